@@ -1,0 +1,30 @@
+# `make test` and `make example` run inside the dev root (tools/devroot), which they make on
+# first use; the other targets are what those two run there.
+DEVROOT := tools/devroot
+BUILD := build
+BUILD_SANITIZE := build-sanitize
+PYTEST_DIR := tests/python
+
+.PHONY: test example check run-example build build-sanitize
+
+test:
+	$(DEVROOT) run $(MAKE) --no-print-directory check
+
+example:
+	$(DEVROOT) run $(MAKE) --no-print-directory run-example
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DTAVLON_WERROR=ON
+	cmake --build $(BUILD)
+
+build-sanitize:
+	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLON_WERROR=ON \
+	  -DTAVLON_SANITIZE=ON -DTAVLON_BUILD_PYTHON=OFF -DTAVLON_BUILD_BENCH=OFF
+	cmake --build $(BUILD_SANITIZE)
+
+check: build build-sanitize
+	ctest --test-dir $(BUILD) --output-on-failure -j4
+	ctest --test-dir $(BUILD_SANITIZE) --output-on-failure -j4
+
+run-example: build
+	$(BUILD)/examples/main_road
