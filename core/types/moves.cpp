@@ -1,0 +1,60 @@
+#include "types/moves.h"
+
+namespace tavlon {
+
+namespace {
+
+// Drop letters in type order: P is type 1 ... G is type 7.
+constexpr std::string_view DROP_LETTERS = "PLNSBRG";
+
+std::optional<Square> square_at(std::string_view text, size_t pos) {
+  const auto square = square_from_usi(text.substr(pos, 2));
+  return square ? std::optional<Square>(*square) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Move> Move::from_usi(std::string_view text) {
+  if (text == "win") return MOVE_WIN;
+  if (text == "resign") return MOVE_RESIGN;
+  if (text == "null" || text == "0000") return MOVE_NULL;
+  if (text == "none") return MOVE_NONE;
+  // Every accepted character is ASCII, so counting bytes decides the same as counting
+  // characters: a non-ASCII character among the first four fails the square or letter test.
+  if (text.size() < 4) return std::nullopt;
+
+  if (text[1] == '*') {
+    const size_t letter = DROP_LETTERS.find(text[0]);
+    if (letter == std::string_view::npos) return std::nullopt;
+    const auto to = square_at(text, 2);
+    if (!to) return std::nullopt;
+    return new_drop(PieceType(PAWN + letter), *to);
+  }
+
+  const auto from = square_at(text, 0);
+  const auto to = square_at(text, 2);
+  if (!from || !to) return std::nullopt;
+  if (text.size() > 4 && text[4] == '+') return new_promote(*from, *to);
+  return new_normal(*from, *to);
+}
+
+std::string Move::to_usi() const {
+  if (*this == MOVE_NONE) return "none";
+  if (*this == MOVE_NULL) return "null";
+  if (*this == MOVE_RESIGN) return "resign";
+  if (*this == MOVE_WIN) return "win";
+  if (*this == MOVE_END || to() >= SQ_NB) return "";
+  if (is_drop()) {
+    const PieceType pt = dropped_piece();
+    if (pt < PAWN || pt > GOLD) return "";
+    return std::string{DROP_LETTERS[pt - PAWN], '*'} + to_string(to());
+  }
+  if (from() >= SQ_NB) return "";
+  return to_string(from()) + to_string(to()) + (is_promotion() ? "+" : "");
+}
+
+std::string to_string(Move move) { return move.to_usi(); }
+
+std::string debug_string(Move32 move) { return std::format("Move32({})", move.raw()); }
+
+}  // namespace tavlon

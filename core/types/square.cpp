@@ -1,0 +1,32 @@
+#include "types/square.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+}  // namespace
+
+std::expected<Square, std::string> square_from_usi(std::string_view text) {
+  // A two-byte text that is one non-ASCII character is not a file and a rank.
+  if (text.size() == 2 && is_ascii(text[0]) && is_ascii(text[1])) {
+    const char file = text[0];
+    const char rank = text[1];
+    if (file < '1' || file > '9') return std::unexpected(std::format("invalid file character: {}", file));
+    if (rank < 'a' || rank > 'i') return std::unexpected(std::format("invalid rank character: {}", rank));
+    return make_square(File(file - '1'), Rank(rank - 'a'));
+  }
+  if (text == "NONE") return SQ_NONE;
+  return std::unexpected(std::format("invalid square string: {}", text));
+}
+
+std::string to_string(Square sq) {
+  if (sq == SQ_NONE) return "NONE";
+  if (sq > SQ_NONE) return "INVALID";
+  return {static_cast<char>('1' + file_of(sq)), static_cast<char>('a' + rank_of(sq))};
+}
+
+std::string debug_string(Square sq) { return std::format("Square({})", static_cast<unsigned>(sq)); }
+
+}  // namespace tavlon
