@@ -98,7 +98,7 @@ consteval bool fits_signature(TypeList<Params...>) {
 // Converts the matched arguments in parameter order, then calls Fn(lead..., arguments...).
 // The holders keep the arguments' borrows until the result is built.
 template <auto Fn, const Signature& signature, class... Params, std::size_t... I, class Finish, class... Lead>
-Result<Ref> convert_and_call(TypeList<Params...>, std::index_sequence<I...>, PyObject* const* objects,
+Result<Ref> convert_and_call(TypeList<Params...>, std::index_sequence<I...>, [[maybe_unused]] PyObject* const* objects,
                              Finish&& finish, Lead&... lead) {
   std::tuple<std::optional<typename FromPython<Params>::Holder>...> holders;
   std::optional<Error> failure;

@@ -3,6 +3,7 @@
 // class whose creation fails, and the shared converters exposed one by one.
 #include "binding/class_def.h"
 #include "binding/registry.h"
+#include "classes/move.h"
 #include "converters.h"
 
 #include <Python.h>
@@ -109,6 +110,7 @@ Result<Ref> metadatas(std::optional<ByteStrings> metadatas) {
   return list;
 }
 std::int64_t add(std::int64_t a, std::int64_t b) { return a + b; }
+std::int64_t add3(std::int64_t a, std::int64_t b, std::int64_t c) { return a + b + c; }
 
 }  // namespace
 
@@ -156,6 +158,8 @@ Result<void> init(PyObject* module) {
       add_class<Cell>,
       add_class<Sealed>,
       add_class<Owned>,
+      add_class<Move>,
+      add_class<Move32>,
       [](PyObject* m) { return add_function(m, &function_definition<"make_sealed()", &make_sealed>); },
       [](PyObject* m) { return add_function(m, &function_definition<"broken_type()", &broken_type>); },
       [](PyObject* m) { return add_function(m, &function_definition<"move_like(move)", &move_like>); },
@@ -164,6 +168,7 @@ Result<void> init(PyObject* module) {
       [](PyObject* m) { return add_function(m, &function_definition<"path_like(path)", &path_like>); },
       [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
       [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
+      [](PyObject* m) { return add_function(m, &function_definition<"add3(a, b, c)", &add3>); },
   };
   for (Registration registration : registrations) {
     if (auto added = registration(module); !added) return added;
