@@ -40,8 +40,6 @@ Result<void> register_module_functions(PyObject* module) {
   return add_function(module, &function_definition<"to_move(move)", &to_move>);
 }
 
-using Registration = Result<void> (*)(PyObject*);
-
 // The module's names in the order of its `__all__`, which is part of its interface: the classes,
 // the label constants, the training-data bindings, the module functions, the move-label
 // functions, the dtype submodule. Each subsystem's registrations take their place in this list.
@@ -51,13 +49,6 @@ constexpr Registration REGISTRATIONS[] = {
     add_label_constants,
     register_module_functions,
 };
-
-Result<void> module_init(PyObject* module) {
-  for (Registration registration : REGISTRATIONS) {
-    if (auto added = registration(module); !added) return added;
-  }
-  return {};
-}
 
 PyModuleDef module_definition = {
     .m_base = PyModuleDef_HEAD_INIT,
@@ -88,7 +79,7 @@ Result<Ref> create_module() {
   Result<PyObject*> module = module_cell.get_or_init([]() -> Result<Ref> {
     Result<Ref> created = checked(PyModule_Create2(&module_definition, PYTHON_API_VERSION));
     if (!created) return created;
-    if (auto initialised = module_init(created->get()); !initialised) {
+    if (auto initialised = register_all(created->get(), REGISTRATIONS); !initialised) {
       return std::unexpected(std::move(initialised.error()));
     }
     return created;

@@ -35,4 +35,11 @@ Result<void> add_function(PyObject* module, PyMethodDef* definition) {
   return add_to_module(module, text, std::move(*function));
 }
 
+Result<void> register_all(PyObject* module, std::span<const Registration> registrations) {
+  for (Registration registration : registrations) {
+    if (auto added = registration(module); !added) return added;
+  }
+  return {};
+}
+
 }  // namespace tavlon::py

@@ -152,9 +152,7 @@ ClassRecord& PyClass<Broken>::record() {
 
 namespace {
 
-Result<void> init(PyObject* module) {
-  using Registration = Result<void> (*)(PyObject*);
-  constexpr Registration registrations[] = {
+constexpr Registration REGISTRATIONS[] = {
       add_class<Cell>,
       add_class<Sealed>,
       add_class<Owned>,
@@ -169,12 +167,7 @@ Result<void> init(PyObject* module) {
       [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
       [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
       [](PyObject* m) { return add_function(m, &function_definition<"add3(a, b, c)", &add3>); },
-  };
-  for (Registration registration : registrations) {
-    if (auto added = registration(module); !added) return added;
-  }
-  return {};
-}
+};
 
 PyModuleDef definition = {
     .m_base = PyModuleDef_HEAD_INIT,
@@ -195,7 +188,7 @@ PyMODINIT_FUNC PyInit__tavlon_testhooks() {
   return tavlon::py::run_entry([]() -> tavlon::py::Result<tavlon::py::Ref> {
     auto module = tavlon::py::checked(PyModule_Create(&tavlon::py::definition));
     if (!module) return module;
-    if (auto done = tavlon::py::init(module->get()); !done) return std::unexpected(std::move(done.error()));
+    if (auto done = tavlon::py::register_all(module->get(), tavlon::py::REGISTRATIONS); !done) return std::unexpected(std::move(done.error()));
     return module;
   });
 }
