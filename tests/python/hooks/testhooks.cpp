@@ -153,20 +153,20 @@ ClassRecord& PyClass<Broken>::record() {
 namespace {
 
 constexpr Registration REGISTRATIONS[] = {
-      add_class<Cell>,
-      add_class<Sealed>,
-      add_class<Owned>,
-      add_class<Move>,
-      add_class<Move32>,
-      [](PyObject* m) { return add_function(m, &function_definition<"make_sealed()", &make_sealed>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"broken_type()", &broken_type>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"move_like(move)", &move_like>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"normal_move(move)", &normal_move>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"uint16(value)", &uint16>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"path_like(path)", &path_like>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
-      [](PyObject* m) { return add_function(m, &function_definition<"add3(a, b, c)", &add3>); },
+    add_class<Cell>,
+    add_class<Sealed>,
+    add_class<Owned>,
+    add_class<Move>,
+    add_class<Move32>,
+    [](PyObject* m) { return add_function(m, &function_definition<"make_sealed()", &make_sealed>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"broken_type()", &broken_type>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"move_like(move)", &move_like>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"normal_move(move)", &normal_move>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"uint16(value)", &uint16>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"path_like(path)", &path_like>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"add3(a, b, c)", &add3>); },
 };
 
 PyModuleDef definition = {
