@@ -1,6 +1,7 @@
 #include "binding/class_def.h"
 #include "binding/once_cell.h"
 #include "binding/registry.h"
+#include "classes/hand_bitboard.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "converters.h"
@@ -49,6 +50,8 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<PieceType>,
     add_class<Piece>,
     add_class<Square>,
+    add_class<Bitboard>,
+    add_class<Hand>,
     add_class<Move>,
     add_class<Move32>,
     add_label_constants,

@@ -12,6 +12,8 @@ REGISTERED = [
     "PieceType",
     "Piece",
     "Square",
+    "Bitboard",
+    "Hand",
     "Move",
     "Move32",
     "MOVE_LABEL_COUNT",
