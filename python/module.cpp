@@ -1,6 +1,7 @@
 #include "binding/class_def.h"
 #include "binding/once_cell.h"
 #include "binding/registry.h"
+#include "classes/enums.h"
 #include "classes/hand_bitboard.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
@@ -52,8 +53,11 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Square>,
     add_class<Bitboard>,
     add_class<Hand>,
+    add_class<MoveType>,
+    add_class<RepetitionState>,
     add_class<Move>,
     add_class<Move32>,
+    add_class<GameResult>,
     add_label_constants,
     register_module_functions,
 };
