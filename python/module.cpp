@@ -5,6 +5,7 @@
 #include "classes/hand_bitboard.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
+#include "classes/svg.h"
 #include "converters.h"
 #include "labels/label_tables.h"
 
@@ -55,6 +56,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Hand>,
     add_class<MoveType>,
     add_class<RepetitionState>,
+    add_class<Svg>,
     add_class<Move>,
     add_class<AperyMove>,
     add_class<Move32>,

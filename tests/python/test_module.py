@@ -16,6 +16,7 @@ REGISTERED = [
     "Hand",
     "MoveType",
     "RepetitionState",
+    "Svg",
     "Move",
     "AperyMove",
     "Move32",
