@@ -4,15 +4,14 @@
 
 #include <initializer_list>
 #include <random>
+#include <vector>
+
+#include "../square_sets.h"
 
 namespace tavlon {
 namespace {
 
-Bitboard squares(std::initializer_list<Square> list) {
-  Bitboard bb;
-  for (Square sq : list) bb.set(sq);
-  return bb;
-}
+using test::squares;
 
 Bitboard walk(Square sq, std::initializer_list<std::pair<int, int>> steps, const Bitboard& occupancy) {
   Bitboard bb;

@@ -2,19 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
 #include "board/attack_tables.h"
+#include "../square_sets.h"
 
 namespace tavlon {
 namespace {
 
-Bitboard squares(std::initializer_list<Square> list) {
-  Bitboard bb;
-  for (Square sq : list) bb.set(sq);
-  return bb;
-}
+using test::squares;
 
 // The (file step, rank step) from a toward b when they share a line, else (0, 0).
 std::pair<int, int> unit_step(int a, int b) {
