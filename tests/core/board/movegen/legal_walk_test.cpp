@@ -100,22 +100,6 @@ void check_node(const Position& pos, WalkFailures& failures) {
   if (is_mated(pos) != expected.empty()) failures.add(pos, "is_mated disagrees with brute force");
 }
 
-// Checks every position from which the walk generates, and counts the leaves from list lengths.
-template <Color C>
-uint64_t walk(Position& pos, int depth, WalkFailures& failures) {
-  check_node<C>(pos, failures);
-  MoveList list;
-  generate_legal_moves<C>(pos, list);
-  if (depth <= 1) return list.size();
-  uint64_t leaves = 0;
-  for (const Move move : list) {
-    pos.do_move(pos.move32_from_move(move));
-    leaves += walk<~C>(pos, depth - 1, failures);
-    (void)pos.undo_move();
-  }
-  return leaves;
-}
-
 struct WalkCase {
   std::string sfen;
   // Published perft counts from depth 1; the walk goes as deep as the build allows.
@@ -130,8 +114,9 @@ TEST_P(LegalWalkTest, GeneratorsAgreeWithBruteForceOnEveryPosition) {
   Position pos = position_from(GetParam().sfen);
   const int depth = std::max(1, GetParam().walk_depth - (test::SANITIZED ? 1 : 0));
   WalkFailures failures;
-  const uint64_t leaves =
-      pos.side_to_move() == BLACK ? walk<BLACK>(pos, depth, failures) : walk<WHITE>(pos, depth, failures);
+  const uint64_t leaves = legal_perft::perft(pos, depth, [&](const Position& node) {
+    node.side_to_move() == BLACK ? check_node<BLACK>(node, failures) : check_node<WHITE>(node, failures);
+  });
   if (static_cast<std::size_t>(depth) <= GetParam().counts.size()) {
     EXPECT_EQ(leaves, GetParam().counts[depth - 1]) << "depth " << depth;
   }
