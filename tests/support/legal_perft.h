@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "board/movegen/legal.h"
+#include "board/movegen/generate.h"
 #include "board/position/position.h"
 
 namespace tavlon::legal_perft {
@@ -15,7 +15,7 @@ template <Color C, class Visit>
 uint64_t perft(Position& position, int depth, Visit& visit) {
   visit(position);
   MoveList list;
-  generate_legal_moves<C>(position, list);
+  generate<C, MoveGenKind::LegalAll>(position, list);
   if (depth <= 1) return list.size();
   uint64_t nodes = 0;
   for (const Move move : list) {
