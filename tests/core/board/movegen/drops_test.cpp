@@ -10,7 +10,7 @@
 namespace tavlon {
 namespace {
 
-using test::position_from;
+using test_positions::position_of;
 using test::split_moves;
 using test::squares;
 using test::usi_texts;
@@ -101,7 +101,7 @@ struct PawnDropCase {
 class PawnDropTest : public testing::TestWithParam<PawnDropCase> {};
 
 TEST_P(PawnDropTest, DropsSkipLastRankPawnFilesAndMate) {
-  const Position pos = position_from(GetParam().sfen);
+  const Position pos = position_of(GetParam().sfen);
   MoveList list;
   if (pos.side_to_move() == BLACK) {
     generate_pawn_drops<BLACK>(pos, list, GetParam().targets, pos.hand(BLACK));

@@ -11,13 +11,13 @@
 namespace tavlon {
 namespace {
 
-using test::position_from;
+using test_positions::position_of;
 using test::split_moves;
 using test::usi_texts;
 
 std::vector<std::string> legal_texts(std::string_view sfen) {
   MoveList list;
-  generate_legal_moves(position_from(sfen), list);
+  generate_legal_moves(position_of(sfen), list);
   return usi_texts(list);
 }
 
@@ -64,7 +64,7 @@ class FilterOrderTest : public testing::TestWithParam<FilterCase> {};
 
 // A removed entry takes the list's last entry, which is examined next.
 TEST_P(FilterOrderTest, RemovedEntryTakesTheLastOne) {
-  const Position pos = position_from(PINNED_ROOK);
+  const Position pos = position_of(PINNED_ROOK);
   MoveList list;
   for (const std::string& text : split_moves(GetParam().generated)) list.push_back(*Move::from_usi(text));
   filter_legal_moves<BLACK>(pos, list);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterOrderTest,
                                          FilterCase{"P*5b 5i5h 5i4i", "P*5b 5i5h 5i4i"}));
 
 TEST(LegalMovesTest, WithoutKingEveryMoveIsKept) {
-  const Position pos = position_from("9/9/9/9/4r4/9/4B4/9/9 b G 1");
+  const Position pos = position_of("9/9/9/9/4r4/9/4B4/9/9 b G 1");
   MoveList pseudo;
   generate_non_evasions<BLACK, PromotionChoice::Full>(pos, pseudo);
   MoveList legal;
@@ -94,7 +94,7 @@ struct MatedCase {
 class MatedTest : public testing::TestWithParam<MatedCase> {};
 
 TEST_P(MatedTest, TrueExactlyWithoutLegalMove) {
-  const Position pos = position_from(GetParam().sfen);
+  const Position pos = position_of(GetParam().sfen);
   EXPECT_EQ(is_mated(pos), GetParam().mated);
   MoveList legal;
   generate_legal_moves(pos, legal);

@@ -20,7 +20,7 @@
 namespace tavlon {
 namespace {
 
-using test::position_from;
+using test_positions::position_of;
 using test::pseudo_legal;
 
 std::vector<uint16_t> sorted_raw(const MoveList& list) {
@@ -105,7 +105,7 @@ struct WalkCase {
 class LegalWalkTest : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(LegalWalkTest, GeneratorsAgreeWithBruteForceOnEveryPosition) {
-  Position pos = position_from(GetParam().sfen);
+  Position pos = position_of(GetParam().sfen);
   const int depth = std::max(1, GetParam().walk_depth - (test::SANITIZED ? 1 : 0));
   WalkFailures failures;
   const uint64_t leaves = legal_perft::perft(pos, depth, [&](const Position& node) {
@@ -118,12 +118,12 @@ TEST_P(LegalWalkTest, GeneratorsAgreeWithBruteForceOnEveryPosition) {
 }
 
 TEST_P(LegalWalkTest, PerftMatchesPublishedCounts) {
-  Position pos = position_from(GetParam().sfen);
+  Position pos = position_of(GetParam().sfen);
   const std::size_t depths = GetParam().counts.size() - (test::SANITIZED && GetParam().counts.size() > 1 ? 1 : 0);
   for (std::size_t depth = 1; depth <= depths; ++depth) {
     EXPECT_EQ(legal_perft::perft(pos, static_cast<int>(depth)), GetParam().counts[depth - 1]) << "depth " << depth;
   }
-  EXPECT_EQ(pos.to_sfen(), position_from(GetParam().sfen).to_sfen());
+  EXPECT_EQ(pos.to_sfen(), position_of(GetParam().sfen).to_sfen());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../../../support/positions.h"
 #include "board/movegen/move_list.h"
 #include "board/movegen/pseudo_legal.h"
 #include "board/position/position.h"
@@ -26,12 +27,6 @@ inline std::vector<std::string> split_moves(std::string_view text) {
     start = end + 1;
   }
   return moves;
-}
-
-inline Position position_from(std::string_view sfen) {
-  auto position = Position::from_sfen(sfen);
-  if (!position) internal_error("test SFEN must parse");
-  return std::move(*position);
 }
 
 // The pseudo-legal list of the choice for C, which is to move: evasions when in check.

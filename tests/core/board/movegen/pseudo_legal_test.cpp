@@ -8,7 +8,7 @@
 namespace tavlon {
 namespace {
 
-using test::position_from;
+using test_positions::position_of;
 using test::split_moves;
 using test::usi_texts;
 
@@ -39,7 +39,7 @@ class GenerationOrderTest : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(GenerationOrderTest, ListsMovesInContractOrder) {
   const OrderCase& c = GetParam();
-  const Position pos = position_from(c.sfen);
+  const Position pos = position_of(c.sfen);
   const std::vector<std::string> reduced = split_moves(c.reduced);
   EXPECT_EQ(usi_texts(pseudo_legal<PromotionChoice::Reduced>(pos)), reduced);
   EXPECT_EQ(usi_texts(pseudo_legal<PromotionChoice::Full>(pos)),
