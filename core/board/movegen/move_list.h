@@ -33,7 +33,6 @@ class MoveList {
   const Move* end() const { return moves_ + count_; }
 
   void push_back(Move move) { moves_[count_++] = move; }
-  void clear() { count_ = 0; }
 
   // Generators write through a cursor and commit the new end once, keeping the count out of
   // memory inside their loops.

@@ -14,7 +14,13 @@ using test::usi_texts;
 
 template <PromotionChoice P>
 MoveList pseudo_legal(const Position& pos) {
-  return pos.side_to_move() == BLACK ? test::pseudo_legal<BLACK, P>(pos) : test::pseudo_legal<WHITE, P>(pos);
+  if constexpr (P == PromotionChoice::Reduced) {
+    MoveList list;
+    generate_pseudo_legal_moves(pos, list);
+    return list;
+  } else {
+    return pos.side_to_move() == BLACK ? test::pseudo_legal<BLACK, P>(pos) : test::pseudo_legal<WHITE, P>(pos);
+  }
 }
 
 // Moves as USI texts. A null `full` means the reduced list with each promotion followed by its
