@@ -11,7 +11,9 @@ namespace tavlon {
 
 namespace {
 
-constexpr Move plain(Square from, Square to) { return Move(static_cast<uint16_t>(from << 7 | to)); }
+constexpr Move plain(Square from, Square to) { return Move::new_normal(from, to); }
+// Squares taken from bitboards are always on the board, so Move::new_promote's range checks
+// would only cost time here.
 constexpr Move promoting(Square from, Square to) {
   return Move(static_cast<uint16_t>(from << 7 | to | Move::PROMOTE_FLAG));
 }
