@@ -5,7 +5,8 @@
 #include <format>
 #include <string>
 
-#include "../board/movegen/move_texts.h"
+#include "../board/movegen/movegen_test_helpers.h"
+#include "../board/movegen/sanitizer_build.h"
 #include "board/movegen/legal.h"
 #include "board/position/handicap_preset.h"
 #include "mate/check_candidates.h"
@@ -14,14 +15,6 @@
 
 namespace tavlon {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-constexpr bool SANITIZED = __has_feature(address_sanitizer);
-#else
-constexpr bool SANITIZED = false;
-#endif
 
 struct WalkCounts {
   uint64_t positions = 0;
@@ -114,7 +107,7 @@ class MateInOneWalk : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(MateInOneWalk, AnswersMateAndMissNothingTheVerifierFinds) {
   Position position = test::position_from(GetParam().sfen);
-  const int plies = GetParam().plies - (SANITIZED && GetParam().shallower_when_sanitized ? 1 : 0);
+  const int plies = GetParam().plies - (test::SANITIZED && GetParam().shallower_when_sanitized ? 1 : 0);
   WalkCounts counts;
   walk(position, plies, counts);
   RecordProperty("positions", std::to_string(counts.positions));
