@@ -10,7 +10,7 @@
 namespace tavlon {
 namespace {
 
-using test::position_from;
+using test_positions::position_of;
 
 std::string answer(const Position& position) {
   const auto move = solve_mate_in_one(position);
@@ -32,7 +32,7 @@ struct SearchCase {
 class MateInOneSearch : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(MateInOneSearch, ReturnsTheFirstMateInSearchOrder) {
-  EXPECT_EQ(answer(position_from(GetParam().sfen)), GetParam().expected);
+  EXPECT_EQ(answer(position_of(GetParam().sfen)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +74,7 @@ struct VerifierCase {
 class MateAfterMove : public testing::TestWithParam<VerifierCase> {};
 
 TEST_P(MateAfterMove, DecidesWithoutPlaying) {
-  const Position position = position_from(GetParam().sfen);
+  const Position position = position_of(GetParam().sfen);
   EXPECT_EQ(is_mate_after_move(position, widened(position, GetParam().move)), GetParam().mate);
 }
 
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerifierCase{"8k/9/6+RPP/9/9/9/9/9/4K4 b G 1", "G*5e", false}));
 
 TEST(MateInOneSearch, DoesNotReturnADropThatIgnoresItsOwnCheck) {
-  const Position position = position_from("8k/9/7G1/9/9/9/9/9/r3K4 b G 1");
+  const Position position = position_of("8k/9/7G1/9/9/9/9/9/r3K4 b G 1");
   // The drop would mate if the rook did not attack Black's king.
   EXPECT_TRUE(is_mate_after_move(position, widened(position, "G*2b")));
   EXPECT_FALSE(position.is_legal_move32(widened(position, "G*2b")));
@@ -111,7 +111,7 @@ TEST(MateInOneSearch, DoesNotReturnADropThatIgnoresItsOwnCheck) {
 }
 
 TEST(CheckCandidates, BlockerOffTheLineFirstThenItsDirectCheckAlongIt) {
-  const Position position = position_from("4k4/9/4G4/9/9/9/9/9/4R3K b - 1");
+  const Position position = position_of("4k4/9/4G4/9/9/9/9/9/4R3K b - 1");
   MoveList list;
   generate_check_candidates(position, list);
   // 5c5d keeps the file closed and checks nothing: it is not a candidate.
@@ -121,7 +121,7 @@ TEST(CheckCandidates, BlockerOffTheLineFirstThenItsDirectCheckAlongIt) {
 TEST(CheckCandidates, PromotionsFirstThenPlainMovesThenDrops) {
   // The White king on 5a; a Black silver on 4c, a lance on 5i behind a White pawn on 5e, a
   // bishop on 9f, and a pawn and a knight in hand.
-  const Position position = position_from("4k4/9/5S3/9/4p4/B8/9/9/4L3K b NP 1");
+  const Position position = position_of("4k4/9/5S3/9/4p4/B8/9/9/4L3K b NP 1");
   MoveList list;
   generate_check_candidates(position, list);
   EXPECT_EQ(test::usi_texts(list),

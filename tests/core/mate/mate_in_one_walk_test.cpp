@@ -106,7 +106,7 @@ struct WalkCase {
 class MateInOneWalk : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(MateInOneWalk, AnswersMateAndMissNothingTheVerifierFinds) {
-  Position position = test::position_from(GetParam().sfen);
+  Position position = test_positions::position_of(GetParam().sfen);
   const int plies = GetParam().plies - (test::SANITIZED && GetParam().shallower_when_sanitized ? 1 : 0);
   WalkCounts counts;
   walk(position, plies, counts);
@@ -121,7 +121,7 @@ TEST_P(MateInOneWalk, AnswersMateAndMissNothingTheVerifierFinds) {
   EXPECT_EQ(counts.bad_answers, 0u) << counts.first_problem;
   EXPECT_EQ(counts.missed, 0u) << counts.first_problem;
   EXPECT_EQ(counts.found, counts.with_mate);
-  EXPECT_EQ(position.to_sfen(), test::position_from(GetParam().sfen).to_sfen());
+  EXPECT_EQ(position.to_sfen(), test_positions::position_of(GetParam().sfen).to_sfen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
