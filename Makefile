@@ -25,6 +25,8 @@ build-sanitize:
 check: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	ctest --test-dir $(BUILD_SANITIZE) --output-on-failure -j4
+	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
+	tools/check-wheel
 
 run-example: build
-	$(BUILD)/examples/main_road
+	PYTHONPATH=$(BUILD)/python python3 examples/main_road.py

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "binding/class_table.h"
+#include "binding/error.h"
+
+#include <Python.h>
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <ranges>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tavlon::py {
+
+// Reading an argument of C++ type T: convert(object) gives a holder that lives for the call
+// (keeping any borrow), get(holder) the value the member receives. `object` is null when an
+// optional parameter was not given. The parameter type chooses the conversion:
+//   PyObject*            the object itself (borrowed; null when not given)
+//   integers             the interpreter's integer conversion, range-checked
+//   bool, double         a bool; a float or anything with __float__
+//   std::string_view     a str, as UTF-8 (std::string: a copy)
+//   const Native&        an instance of a bound class, shared borrow for the call
+//   const Native*        None (nullptr) or an instance, shared borrow for the call
+//   std::optional<T>     None or not given: nullopt; else T
+template <class T>
+struct FromPython;
+
+Error out_of_range_integer();
+Result<std::int64_t> read_signed(PyObject* object);
+Result<std::uint64_t> read_unsigned(PyObject* object);
+
+template <>
+struct FromPython<PyObject*> {
+  using Holder = PyObject*;
+  static Result<Holder> convert(PyObject* object) { return object; }
+  static PyObject* get(Holder holder) { return holder; }
+};
+
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+struct FromPython<T> {
+  using Holder = T;
+  static Result<T> convert(PyObject* object) {
+    if constexpr (std::is_signed_v<T>) {
+      return read_signed(object).and_then([](std::int64_t value) -> Result<T> {
+        if (!std::in_range<T>(value)) return std::unexpected(out_of_range_integer());
+        return static_cast<T>(value);
+      });
+    } else {
+      return read_unsigned(object).and_then([](std::uint64_t value) -> Result<T> {
+        if (!std::in_range<T>(value)) return std::unexpected(out_of_range_integer());
+        return static_cast<T>(value);
+      });
+    }
+  }
+  static T get(Holder holder) { return holder; }
+};
+
+template <>
+struct FromPython<bool> {
+  using Holder = bool;
+  static Result<bool> convert(PyObject* object);
+  static bool get(Holder holder) { return holder; }
+};
+
+template <>
+struct FromPython<double> {
+  using Holder = double;
+  static Result<double> convert(PyObject* object);
+  static double get(Holder holder) { return holder; }
+};
+
+Result<std::string_view> read_str(PyObject* object);
+
+template <>
+struct FromPython<std::string_view> {
+  using Holder = std::string_view;
+  static Result<std::string_view> convert(PyObject* object) { return read_str(object); }
+  static std::string_view get(Holder holder) { return holder; }
+};
+
+template <>
+struct FromPython<std::string> {
+  using Holder = std::string;
+  static Result<std::string> convert(PyObject* object) {
+    return read_str(object).transform([](std::string_view text) { return std::string(text); });
+  }
+  static std::string get(Holder& holder) { return std::move(holder); }
+};
+
+template <RecordedClass Native>
+struct FromPython<const Native&> {
+  using Holder = SharedBorrow<Native>;
+  static Result<Holder> convert(PyObject* object) { return extract_ref<Native>(object); }
+  static const Native& get(const Holder& holder) { return holder.value(); }
+};
+
+template <RecordedClass Native>
+struct FromPython<const Native*> {
+  using Holder = std::optional<SharedBorrow<Native>>;
+  static Result<Holder> convert(PyObject* object) {
+    if (object == nullptr || object == Py_None) return Holder();
+    return extract_ref<Native>(object).transform([](SharedBorrow<Native> borrow) { return Holder(std::move(borrow)); });
+  }
+  static const Native* get(const Holder& holder) { return holder ? &holder->value() : nullptr; }
+};
+
+template <class T>
+struct FromPython<std::optional<T>> {
+  using Inner = FromPython<T>;
+  using Holder = std::optional<typename Inner::Holder>;
+  static Result<Holder> convert(PyObject* object) {
+    if (object == nullptr || object == Py_None) return Holder();
+    return Inner::convert(object).transform([](auto inner) { return Holder(std::move(inner)); });
+  }
+  static std::optional<T> get(Holder& holder) {
+    if (!holder) return std::nullopt;
+    return Inner::get(*holder);
+  }
+};
+
+// Turning a member's result into a new Python object. Ref is handed over as it is; bound
+// classes become new instances; std::nullopt and std::monostate become None.
+template <class T>
+struct ToPython;
+
+template <>
+struct ToPython<Ref> {
+  static Result<Ref> convert(Ref value) { return value; }
+};
+
+template <>
+struct ToPython<bool> {
+  static Result<Ref> convert(bool value) { return Ref::steal(PyBool_FromLong(value ? 1 : 0)); }
+};
+
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+struct ToPython<T> {
+  static Result<Ref> convert(T value) {
+    if constexpr (std::is_signed_v<T>) {
+      return checked(PyLong_FromLongLong(value));
+    } else {
+      return checked(PyLong_FromUnsignedLongLong(value));
+    }
+  }
+};
+
+template <>
+struct ToPython<double> {
+  static Result<Ref> convert(double value) { return checked(PyFloat_FromDouble(value)); }
+};
+
+Result<Ref> make_str(std::string_view text);
+
+template <>
+struct ToPython<std::string> {
+  static Result<Ref> convert(const std::string& value) { return make_str(value); }
+};
+
+template <>
+struct ToPython<std::string_view> {
+  static Result<Ref> convert(std::string_view value) { return make_str(value); }
+};
+
+template <>
+struct ToPython<std::monostate> {
+  static Result<Ref> convert(std::monostate) { return Ref::borrow(Py_None); }
+};
+
+template <RecordedClass Native>
+struct ToPython<Native> {
+  static Result<Ref> convert(Native value) { return create_object<Native>(std::move(value)); }
+};
+
+template <class T>
+struct ToPython<std::optional<T>> {
+  static Result<Ref> convert(std::optional<T> value) {
+    if (!value) return Ref::borrow(Py_None);
+    return ToPython<T>::convert(std::move(*value));
+  }
+};
+
+template <class T>
+Result<Ref> to_python(T&& value) {
+  return ToPython<std::remove_cvref_t<T>>::convert(std::forward<T>(value));
+}
+
+// A new list holding one converted object per item, in order.
+template <class Range>
+Result<Ref> create_list(const Range& items) {
+  Result<Ref> list = checked(PyList_New(static_cast<Py_ssize_t>(std::ranges::size(items))));
+  if (!list) return list;
+  Py_ssize_t index = 0;
+  for (const auto& item : items) {
+    Result<Ref> object = to_python(item);
+    if (!object) return object;
+    PyList_SET_ITEM(list->get(), index++, object->release());
+  }
+  return list;
+}
+
+template <class T>
+struct ToPython<std::vector<T>> {
+  static Result<Ref> convert(const std::vector<T>& values) { return create_list(values); }
+};
+
+}  // namespace tavlon::py

@@ -1,0 +1,110 @@
+#include "binding/error.h"
+
+#include "binding/once_cell.h"
+#include "types/internal_error.h"
+
+#include <format>
+
+namespace tavlon::py {
+
+Error Error::fetch() {
+  if (PyObject* exception = PyErr_GetRaisedException()) return Error(Fetched{Ref::steal(exception)});
+  return message(PyExc_SystemError, "attempted to fetch exception but none was set");
+}
+
+Error Error::message(PyObject* type, std::string text) { return Error(Message{type, std::move(text), Ref(), false}); }
+
+Error Error::cast(PyObject* object, const char* target) {
+  return Error(Cast{Ref::borrow(reinterpret_cast<PyObject*>(Py_TYPE(object))), target});
+}
+
+PyObject* Error::type() const {
+  if (const auto* fetched = std::get_if<Fetched>(&state_)) {
+    return reinterpret_cast<PyObject*>(Py_TYPE(fetched->exception.get()));
+  }
+  if (const auto* message = std::get_if<Message>(&state_)) return message->type;
+  return PyExc_TypeError;
+}
+
+namespace {
+
+// The UTF-8 text of a str made by `make`, or `fallback` when making or encoding it fails.
+std::string text_or(PyObject* made, std::string_view fallback) {
+  Ref text = Ref::steal(made);
+  Py_ssize_t size = 0;
+  const char* utf8 = text ? PyUnicode_AsUTF8AndSize(text.get(), &size) : nullptr;
+  if (utf8 == nullptr) {
+    PyErr_Clear();
+    return std::string(fallback);
+  }
+  return std::string(utf8, static_cast<std::size_t>(size));
+}
+
+std::string qualified_name(PyObject* type) {
+  return text_or(PyType_GetQualName(reinterpret_cast<PyTypeObject*>(type)), "<failed to extract type name>");
+}
+
+}  // namespace
+
+std::string type_name_of(PyObject* object) { return qualified_name(reinterpret_cast<PyObject*>(Py_TYPE(object))); }
+
+std::string Error::text() const {
+  if (const auto* message = std::get_if<Message>(&state_)) return message->text;
+  if (const auto* cast = std::get_if<Cast>(&state_)) {
+    return std::format("'{}' object cannot be cast as '{}'", qualified_name(cast->from_type.get()), cast->target);
+  }
+  return text_or(PyObject_Str(std::get<Fetched>(state_).exception.get()), "<exception str() failed>");
+}
+
+Error Error::wrap_argument(std::string_view name) && {
+  if (type() != PyExc_TypeError) return std::move(*this);
+  Ref cause;
+  if (auto* fetched = std::get_if<Fetched>(&state_)) {
+    cause = Ref::steal(PyException_GetCause(fetched->exception.get()));
+  } else if (auto* message = std::get_if<Message>(&state_)) {
+    cause = std::move(message->cause);
+  }
+  return Error(Message{PyExc_TypeError, std::format("argument '{}': {}", name, text()), std::move(cause), true});
+}
+
+Error Error::with_context(std::string text) && {
+  Error cause = std::move(*this);
+  std::move(cause).raise();
+  return Error(Message{PyExc_RuntimeError, std::move(text), Ref::steal(PyErr_GetRaisedException()), true});
+}
+
+void Error::raise() && {
+  if (auto* fetched = std::get_if<Fetched>(&state_)) {
+    PyErr_SetRaisedException(fetched->exception.release());
+    return;
+  }
+  const std::string message_text = text();
+  PyObject* type = this->type();
+  Ref value = Ref::steal(PyUnicode_DecodeUTF8(message_text.data(), static_cast<Py_ssize_t>(message_text.size()),
+                                              "replace"));
+  if (!value) return;
+  Ref exception = Ref::steal(PyObject_CallOneArg(type, value.get()));
+  if (!exception) return;
+  if (auto* message = std::get_if<Message>(&state_); message != nullptr && message->sets_cause) {
+    PyException_SetCause(exception.get(), message->cause.release());
+  }
+  PyErr_SetObject(type, exception.get());
+}
+
+Result<Ref> checked(PyObject* new_reference) {
+  if (new_reference == nullptr) return fail_fetched();
+  return Ref::steal(new_reference);
+}
+
+PyObject* internal_error_type() {
+  static ObjectCell cell;
+  Result<PyObject*> type = cell.get_or_init([] {
+    return checked(PyErr_NewExceptionWithDoc("_tavlon.InternalError",
+                                             "A broken internal invariant of the binding layer.",
+                                             PyExc_BaseException, nullptr));
+  });
+  if (!type) internal_error("could not create the internal-error exception type");
+  return *type;
+}
+
+}  // namespace tavlon::py

@@ -1,0 +1,95 @@
+#include "binding/class_def.h"
+#include "binding/once_cell.h"
+#include "binding/registry.h"
+#include "classes/move.h"
+#include "converters.h"
+#include "labels/label_tables.h"
+
+#include <Python.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace tavlon::py {
+namespace {
+
+Result<Ref> move_label_to_compact_list() {
+  Result<Ref> list = checked(PyList_New(MOVE_LABEL_COUNT));
+  if (!list) return list;
+  for (std::size_t label = 0; label < MOVE_LABEL_COUNT; ++label) {
+    const CompactLabelEntry entry = MOVE_LABEL_TO_COMPACT[label];
+    Result<Ref> item = entry.present != 0 ? to_python(entry.compact) : Ref::borrow(Py_None);
+    if (!item) return item;
+    PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(label), item->release());
+  }
+  return list;
+}
+
+Result<void> add_label_constants(PyObject* module) {
+  auto add = [module](const char* name, Result<Ref> value) -> Result<void> {
+    if (!value) return std::unexpected(std::move(value.error()));
+    return add_to_module(module, name, std::move(*value));
+  };
+  return add("MOVE_LABEL_COUNT", to_python(MOVE_LABEL_COUNT))
+      .and_then([&] { return add("COMPACT_MOVE_LABEL_COUNT", to_python(COMPACT_MOVE_LABEL_COUNT)); })
+      .and_then([&] { return add("MOVE_LABEL_TO_COMPACT", move_label_to_compact_list()); })
+      .and_then([&] { return add("COMPACT_TO_MOVE_LABEL", create_list(COMPACT_TO_MOVE_LABEL)); });
+}
+
+Result<void> register_module_functions(PyObject* module) {
+  return add_function(module, &function_definition<"to_move(move)", &to_move>);
+}
+
+// The module's names in the order of its `__all__`, which is part of its interface: the classes,
+// the label constants, the training-data bindings, the module functions, the move-label
+// functions, the dtype submodule. Each subsystem's registrations take their place in this list.
+constexpr Registration REGISTRATIONS[] = {
+    add_class<Move>,
+    add_class<Move32>,
+    add_label_constants,
+    register_module_functions,
+};
+
+PyModuleDef module_definition = {
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "_tavlon",
+    .m_doc = "",
+    // No per-module state: with size 0 a re-import after removing the module from sys.modules
+    // calls the entry again, which hands back the same module object.
+    .m_size = 0,
+    .m_methods = nullptr,
+    .m_slots = nullptr,
+    .m_traverse = nullptr,
+    .m_clear = nullptr,
+    .m_free = nullptr,
+};
+
+constexpr std::int64_t NO_INTERPRETER = -1;
+std::atomic<std::int64_t> importing_interpreter{NO_INTERPRETER};
+ObjectCell module_cell;
+
+Result<Ref> create_module() {
+  const std::int64_t interpreter = PyInterpreterState_GetID(PyInterpreterState_Get());
+  if (interpreter == -1) return fail_fetched();
+  std::int64_t expected = NO_INTERPRETER;
+  if (!importing_interpreter.compare_exchange_strong(expected, interpreter) && expected != interpreter) {
+    return fail(PyExc_ImportError, "_tavlon does not support subinterpreters: it can be imported by only one "
+                                   "interpreter per process");
+  }
+  Result<PyObject*> module = module_cell.get_or_init([]() -> Result<Ref> {
+    Result<Ref> created = checked(PyModule_Create2(&module_definition, PYTHON_API_VERSION));
+    if (!created) return created;
+    if (auto initialised = register_all(created->get(), REGISTRATIONS); !initialised) {
+      return std::unexpected(std::move(initialised.error()));
+    }
+    return created;
+  });
+  return std::move(module).transform([](PyObject* object) { return Ref::borrow(object); });
+}
+
+}  // namespace
+}  // namespace tavlon::py
+
+PyMODINIT_FUNC PyInit__tavlon() {
+  return tavlon::py::run_entry(tavlon::py::create_module);
+}

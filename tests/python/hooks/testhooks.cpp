@@ -1,0 +1,194 @@
+// A test-only module over the binding layer: members that re-enter Python while their object is
+// borrowed, every kind of parameter, setters, slots, class constants, an unsendable class, a
+// class whose creation fails, and the shared converters exposed one by one.
+#include "binding/class_def.h"
+#include "binding/registry.h"
+#include "classes/move.h"
+#include "converters.h"
+
+#include <Python.h>
+
+#include <format>
+
+namespace tavlon::py {
+
+struct Cell {
+  std::int64_t value = 0;
+};
+struct Sealed {
+  int tag = 0;
+};
+struct Owned {
+  int tag = 0;
+};
+struct Broken {};
+struct Unmakeable {};
+
+template <>
+struct PyClass<Cell> {
+  static constexpr const char* name = "Cell";
+  static ClassRecord& record();
+};
+template <>
+struct PyClass<Sealed> {
+  static constexpr const char* name = "Sealed";
+  static ClassRecord& record();
+};
+template <>
+struct PyClass<Owned> {
+  static constexpr const char* name = "Owned";
+  static constexpr bool unsendable = true;
+  static ClassRecord& record();
+};
+template <>
+struct PyClass<Broken> {
+  static constexpr const char* name = "Broken";
+  static ClassRecord& record();
+};
+
+template <>
+struct ToPython<Unmakeable> {
+  static Result<Ref> convert(Unmakeable) { return fail(PyExc_ValueError, "this attribute cannot be made"); }
+};
+
+namespace {
+
+Result<Ref> call(PyObject* callback) { return checked(PyObject_CallNoArgs(callback)); }
+
+Cell make_cell(std::optional<std::int64_t> value) { return Cell{value.value_or(0)}; }
+Cell cell_from_pair(std::int64_t a, std::int64_t b) { return Cell{a * 10 + b}; }
+std::int64_t cell_get(const Cell& cell) { return cell.value; }
+void cell_set(Cell& cell, std::int64_t value) { cell.value = value; }
+Result<Ref> cell_mutate(Cell& cell, PyObject* callback) {
+  cell.value += 1;
+  return call(callback);
+}
+Result<Ref> cell_read(const Cell&, PyObject* callback) { return call(callback); }
+std::string cell_combine(const Cell& cell, const Cell& other, std::optional<std::int64_t> scale,
+                         std::optional<std::int64_t> offset, std::optional<std::string_view> label) {
+  return std::format("{} {}", cell.value * scale.value_or(1) + other.value + offset.value_or(0),
+                     label.value_or("-"));
+}
+std::int64_t cell_maybe(const Cell&, const Cell* other) { return other != nullptr ? other->value : -1; }
+std::string cell_repr(const Cell& cell) { return std::format("Cell({})", cell.value); }
+std::int64_t cell_hash(const Cell& cell) { return cell.value; }
+std::size_t cell_len(const Cell& cell) { return static_cast<std::size_t>(cell.value); }
+Result<Ref> cell_compare(const Cell& cell, PyObject* other, int op) {
+  auto borrowed = extract_ref<Cell>(other);
+  if (!borrowed) return fail(PyExc_TypeError, "unsupported comparison for Cell");
+  if (op != Py_EQ && op != Py_NE) return fail(PyExc_TypeError, "Cell only supports == and !=");
+  return to_python((cell.value == borrowed->value().value) == (op == Py_EQ));
+}
+
+int owned_touch(const Owned& owned) { return owned.tag; }
+Owned make_owned() { return Owned{7}; }
+int sealed_tag(const Sealed& sealed) { return sealed.tag; }
+
+Sealed make_sealed() { return Sealed{3}; }
+Result<Ref> broken_type() {
+  return try_type_object<Broken>().transform([](PyTypeObject* type) {
+    return Ref::borrow(reinterpret_cast<PyObject*>(type));
+  });
+}
+Result<std::uint16_t> move_like(PyObject* move) {
+  return extract_move_like(move).transform([](Move m) { return m.raw(); });
+}
+Result<std::uint16_t> normal_move(PyObject* move) {
+  return extract_normal_move(move).transform([](Move m) { return m.raw(); });
+}
+Result<std::optional<std::uint16_t>> uint16(PyObject* value) { return extract_uint16(value, "value"); }
+Result<std::string> path_like(PyObject* path) { return extract_path_like(path); }
+Result<Ref> metadatas(std::optional<ByteStrings> metadatas) {
+  if (!metadatas) return Ref::borrow(Py_None);
+  Result<Ref> list = checked(PyList_New(0));
+  for (const std::optional<std::string>& item : *metadatas) {
+    Result<Ref> object = item ? checked(PyBytes_FromStringAndSize(item->data(), static_cast<Py_ssize_t>(item->size())))
+                              : Ref::borrow(Py_None);
+    if (!object) return object;
+    if (PyList_Append(list->get(), object->get()) < 0) return fail_fetched();
+  }
+  return list;
+}
+std::int64_t add(std::int64_t a, std::int64_t b) { return a + b; }
+std::int64_t add3(std::int64_t a, std::int64_t b, std::int64_t c) { return a + b + c; }
+
+}  // namespace
+
+ClassRecord& PyClass<Cell>::record() {
+  static ClassRecord record(ClassDef<Cell>()
+                                .constructor<"Cell(value=None)", &make_cell>()
+                                .classmethod<"from_pair($cls, a, b)", &cell_from_pair>()
+                                .method<"mutate($self, callback)", &cell_mutate>()
+                                .method<"read($self, callback)", &cell_read>()
+                                .method<"combine($self, other, scale=1, *, offset=None, label=None)", &cell_combine>()
+                                .method<"maybe($self, other=None)", &cell_maybe>()
+                                .property<"value", &cell_get, &cell_set>()
+                                .property<"read_only", &cell_get>()
+                                .repr<&cell_repr>()
+                                .hash<&cell_hash>()
+                                .len<&cell_len>()
+                                .richcompare<&cell_compare>()
+                                .constant("ZERO", Cell{0})
+                                .constant("LIMIT", 99)
+                                .spec());
+  return record;
+}
+
+ClassRecord& PyClass<Sealed>::record() {
+  static ClassRecord record(ClassDef<Sealed>().method<"tag($self)", &sealed_tag>().spec());
+  return record;
+}
+
+ClassRecord& PyClass<Owned>::record() {
+  static ClassRecord record(
+      ClassDef<Owned>().constructor<"Owned()", &make_owned>().method<"touch($self)", &owned_touch>().spec());
+  return record;
+}
+
+ClassRecord& PyClass<Broken>::record() {
+  static ClassRecord record(ClassDef<Broken>().constant("BAD", Unmakeable{}).spec());
+  return record;
+}
+
+namespace {
+
+constexpr Registration REGISTRATIONS[] = {
+    add_class<Cell>,
+    add_class<Sealed>,
+    add_class<Owned>,
+    add_class<Move>,
+    add_class<Move32>,
+    [](PyObject* m) { return add_function(m, &function_definition<"make_sealed()", &make_sealed>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"broken_type()", &broken_type>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"move_like(move)", &move_like>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"normal_move(move)", &normal_move>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"uint16(value)", &uint16>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"path_like(path)", &path_like>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"add3(a, b, c)", &add3>); },
+};
+
+PyModuleDef definition = {
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "_tavlon_testhooks",
+    .m_doc = nullptr,
+    .m_size = 0,
+    .m_methods = nullptr,
+    .m_slots = nullptr,
+    .m_traverse = nullptr,
+    .m_clear = nullptr,
+    .m_free = nullptr,
+};
+
+}  // namespace
+}  // namespace tavlon::py
+
+PyMODINIT_FUNC PyInit__tavlon_testhooks() {
+  return tavlon::py::run_entry([]() -> tavlon::py::Result<tavlon::py::Ref> {
+    auto module = tavlon::py::checked(PyModule_Create(&tavlon::py::definition));
+    if (!module) return module;
+    if (auto done = tavlon::py::register_all(module->get(), tavlon::py::REGISTRATIONS); !done) return std::unexpected(std::move(done.error()));
+    return module;
+  });
+}

@@ -1,0 +1,102 @@
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import _tavlon
+
+# The registrations present so far, in the contractual order of __all__.
+REGISTERED = [
+    "Move",
+    "Move32",
+    "MOVE_LABEL_COUNT",
+    "COMPACT_MOVE_LABEL_COUNT",
+    "MOVE_LABEL_TO_COMPACT",
+    "COMPACT_TO_MOVE_LABEL",
+    "to_move",
+]
+
+
+def test_all_lists_the_registrations_in_order():
+    assert _tavlon.__all__ == REGISTERED
+    for name in REGISTERED:
+        assert hasattr(_tavlon, name)
+
+
+def test_module_doc_is_empty_text():
+    assert _tavlon.__doc__ == ""
+
+
+def test_reimport_returns_the_same_module_without_growing_all():
+    del sys.modules["_tavlon"]
+    import _tavlon as again
+
+    assert again is _tavlon
+    assert again.__all__ == REGISTERED
+
+
+def test_module_function_identity():
+    assert _tavlon.to_move.__module__ == "_tavlon"
+    assert _tavlon.to_move.__self__ is _tavlon
+    assert _tavlon.to_move.__text_signature__ == "(move)"
+    assert _tavlon.to_move.__doc__ is None
+
+
+def test_label_constants():
+    to_compact = _tavlon.MOVE_LABEL_TO_COMPACT
+    to_label = _tavlon.COMPACT_TO_MOVE_LABEL
+    assert _tavlon.MOVE_LABEL_COUNT == 2187
+    assert _tavlon.COMPACT_MOVE_LABEL_COUNT == 1496
+    assert len(to_compact) == 2187 and to_compact.count(None) == 691
+    assert len(to_label) == 1496
+    assert to_compact[0] == 0 and to_label[-1] == 2186 and to_compact[8] is None
+    present = [c for c in to_compact if c is not None]
+    assert present == list(range(1496))
+    assert all(to_label[to_compact[i]] == i for i in range(2187) if to_compact[i] is not None)
+    assert to_label == sorted(set(to_label))
+
+
+def run_isolated(code):
+    """Runs code in a fresh interpreter process, so that subinterpreters start from scratch."""
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True,
+                          env={"PYTHONPATH": ":".join(sys.path)}, check=False)
+
+
+def test_subinterpreter_import_after_main_is_refused():
+    result = run_isolated("""
+        import _interpreters
+        from concurrent import interpreters
+        import _tavlon
+        legacy = _interpreters.create("legacy")
+        failure = _interpreters.exec(legacy, "import _tavlon")
+        print(failure.type.__name__, failure.msg)
+        isolated = interpreters.create()
+        try:
+            isolated.exec("import _tavlon")
+        except interpreters.ExecutionFailed as e:
+            print(e.excinfo.type.__name__)
+        isolated.close()
+        _interpreters.destroy(legacy)
+    """)
+    assert result.returncode == 0, result.stderr
+    lines = result.stdout.splitlines()
+    assert lines[0] == ("ImportError _tavlon does not support subinterpreters: it can be imported by only one "
+                        "interpreter per process")
+    assert lines[1] == "ImportError"
+
+
+def test_subinterpreter_first_is_refused():
+    # The interpreter initialises a single-phase module in the main interpreter first, so the
+    # subinterpreter is the one refused and the main interpreter keeps the module.
+    result = run_isolated("""
+        import _interpreters
+        legacy = _interpreters.create("legacy")
+        failure = _interpreters.exec(legacy, "import _tavlon")
+        print(failure.type.__name__)
+        _interpreters.destroy(legacy)
+        import _tavlon
+        print(_tavlon.to_move(7).value)
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines() == ["ImportError", "7"]
