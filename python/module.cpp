@@ -1,7 +1,11 @@
 #include "binding/class_def.h"
 #include "binding/once_cell.h"
 #include "binding/registry.h"
+#include "classes/enums.h"
+#include "classes/hand_bitboard.h"
 #include "classes/move.h"
+#include "classes/pieces.h"
+#include "classes/svg.h"
 #include "converters.h"
 #include "labels/label_tables.h"
 
@@ -44,8 +48,20 @@ Result<void> register_module_functions(PyObject* module) {
 // the label constants, the training-data bindings, the module functions, the move-label
 // functions, the dtype submodule. Each subsystem's registrations take their place in this list.
 constexpr Registration REGISTRATIONS[] = {
+    add_class<Color>,
+    add_class<PieceType>,
+    add_class<Piece>,
+    add_class<Square>,
+    add_class<Bitboard>,
+    add_class<Hand>,
+    add_class<MoveType>,
+    add_class<RepetitionState>,
+    add_class<Svg>,
     add_class<Move>,
+    add_class<AperyMove>,
     add_class<Move32>,
+    add_class<AperyMove32>,
+    add_class<GameResult>,
     add_label_constants,
     register_module_functions,
 };

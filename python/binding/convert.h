@@ -11,6 +11,7 @@
 #include <ranges>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -24,7 +25,7 @@ namespace tavlon::py {
 //   PyObject*            the object itself (borrowed; null when not given)
 //   integers             the interpreter's integer conversion, range-checked
 //   bool, double         a bool; a float or anything with __float__
-//   std::string_view     a str, as UTF-8 (std::string: a copy)
+//   std::string_view     a str, as UTF-8 (std::string: a copy; StrArgument: with the object)
 //   const Native&        an instance of a bound class, shared borrow for the call
 //   const Native*        None (nullptr) or an instance, shared borrow for the call
 //   std::optional<T>     None or not given: nullopt; else T
@@ -94,6 +95,22 @@ struct FromPython<std::string> {
   static std::string get(Holder& holder) { return std::move(holder); }
 };
 
+// A str argument with its object, for members that also need the interpreter's own text
+// operations (Unicode case mapping, character properties).
+struct StrArgument {
+  PyObject* object;
+  std::string_view text;
+};
+
+template <>
+struct FromPython<StrArgument> {
+  using Holder = StrArgument;
+  static Result<StrArgument> convert(PyObject* object) {
+    return read_str(object).transform([object](std::string_view text) { return StrArgument{object, text}; });
+  }
+  static StrArgument get(Holder holder) { return holder; }
+};
+
 template <RecordedClass Native>
 struct FromPython<const Native&> {
   using Holder = SharedBorrow<Native>;
@@ -126,7 +143,8 @@ struct FromPython<std::optional<T>> {
 };
 
 // Turning a member's result into a new Python object. Ref is handed over as it is; bound
-// classes become new instances; std::nullopt and std::monostate become None.
+// classes become new instances; std::nullopt and std::monostate become None; a std::tuple
+// becomes a tuple.
 template <class T>
 struct ToPython;
 
@@ -191,6 +209,29 @@ template <class T>
 Result<Ref> to_python(T&& value) {
   return ToPython<std::remove_cvref_t<T>>::convert(std::forward<T>(value));
 }
+
+template <class... T>
+struct ToPython<std::tuple<T...>> {
+  static Result<Ref> convert(std::tuple<T...> values) {
+    Result<Ref> tuple = checked(PyTuple_New(sizeof...(T)));
+    if (!tuple) return tuple;
+    std::optional<Error> failure;
+    Py_ssize_t index = 0;
+    std::apply([&](auto&... items) {
+      ([&] {
+        if (failure) return;
+        Result<Ref> item = to_python(std::move(items));
+        if (item) {
+          PyTuple_SET_ITEM(tuple->get(), index++, item->release());
+        } else {
+          failure.emplace(std::move(item.error()));
+        }
+      }(), ...);
+    }, values);
+    if (failure) return std::unexpected(std::move(*failure));
+    return tuple;
+  }
+};
 
 // A new list holding one converted object per item, in order.
 template <class Range>

@@ -8,8 +8,20 @@ import _tavlon
 
 # The registrations present so far, in the contractual order of __all__.
 REGISTERED = [
+    "Color",
+    "PieceType",
+    "Piece",
+    "Square",
+    "Bitboard",
+    "Hand",
+    "MoveType",
+    "RepetitionState",
+    "Svg",
     "Move",
+    "AperyMove",
     "Move32",
+    "AperyMove32",
+    "GameResult",
     "MOVE_LABEL_COUNT",
     "COMPACT_MOVE_LABEL_COUNT",
     "MOVE_LABEL_TO_COMPACT",
