@@ -4,6 +4,7 @@
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "converters.h"
+#include "dtype_module.h"
 #include "labels/label_tables.h"
 
 #include <Python.h>
@@ -53,6 +54,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Move32>,
     add_label_constants,
     register_module_functions,
+    register_dtype_submodule,
 };
 
 PyModuleDef module_definition = {

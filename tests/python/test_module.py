@@ -19,6 +19,7 @@ REGISTERED = [
     "MOVE_LABEL_TO_COMPACT",
     "COMPACT_TO_MOVE_LABEL",
     "to_move",
+    "dtype",
 ]
 
 
