@@ -3,6 +3,7 @@
 #include "binding/registry.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
+#include "classes/position_state.h"
 #include "converters.h"
 #include "dtype_module.h"
 #include "labels/label_tables.h"
@@ -50,6 +51,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<PieceType>,
     add_class<Piece>,
     add_class<Square>,
+    add_class<PositionState>,
     add_class<Move>,
     add_class<Move32>,
     add_label_constants,

@@ -28,6 +28,7 @@ namespace tavlon::py {
 //   const Native&        an instance of a bound class, shared borrow for the call
 //   const Native*        None (nullptr) or an instance, shared borrow for the call
 //   std::optional<T>     None or not given: nullopt; else T
+//   Omittable<T>         not given: nullopt; else T (None included)
 template <class T>
 struct FromPython;
 
@@ -138,6 +139,28 @@ struct FromPython<std::optional<T>> {
   static std::optional<T> get(Holder& holder) {
     if (!holder) return std::nullopt;
     return Inner::get(*holder);
+  }
+};
+
+// An optional parameter whose None is a value like any other: only leaving it out gives
+// nullopt; a given object, None included, goes through T's conversion.
+template <class T>
+struct Omittable {
+  std::optional<T> given;
+  T value_or(T fallback) const { return given.value_or(std::move(fallback)); }
+};
+
+template <class T>
+struct FromPython<Omittable<T>> {
+  using Inner = FromPython<T>;
+  using Holder = std::optional<typename Inner::Holder>;
+  static Result<Holder> convert(PyObject* object) {
+    if (object == nullptr) return Holder();
+    return Inner::convert(object).transform([](auto inner) { return Holder(std::move(inner)); });
+  }
+  static Omittable<T> get(Holder& holder) {
+    if (!holder) return {};
+    return {Inner::get(*holder)};
   }
 };
 

@@ -12,6 +12,7 @@ REGISTERED = [
     "PieceType",
     "Piece",
     "Square",
+    "PositionState",
     "Move",
     "Move32",
     "MOVE_LABEL_COUNT",
