@@ -1,6 +1,8 @@
 #include "binding/class_def.h"
 #include "binding/once_cell.h"
 #include "binding/registry.h"
+#include "classes/enums.h"
+#include "classes/hand_bitboard.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "classes/position_state.h"
@@ -51,9 +53,14 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<PieceType>,
     add_class<Piece>,
     add_class<Square>,
+    add_class<Bitboard>,
+    add_class<Hand>,
+    add_class<MoveType>,
+    add_class<RepetitionState>,
     add_class<PositionState>,
     add_class<Move>,
     add_class<Move32>,
+    add_class<GameResult>,
     add_label_constants,
     register_module_functions,
     register_dtype_submodule,

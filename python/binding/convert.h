@@ -11,6 +11,7 @@
 #include <ranges>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -165,7 +166,8 @@ struct FromPython<Omittable<T>> {
 };
 
 // Turning a member's result into a new Python object. Ref is handed over as it is; bound
-// classes become new instances; std::nullopt and std::monostate become None.
+// classes become new instances; std::nullopt and std::monostate become None; a std::tuple
+// becomes a tuple.
 template <class T>
 struct ToPython;
 
@@ -230,6 +232,29 @@ template <class T>
 Result<Ref> to_python(T&& value) {
   return ToPython<std::remove_cvref_t<T>>::convert(std::forward<T>(value));
 }
+
+template <class... T>
+struct ToPython<std::tuple<T...>> {
+  static Result<Ref> convert(std::tuple<T...> values) {
+    Result<Ref> tuple = checked(PyTuple_New(sizeof...(T)));
+    if (!tuple) return tuple;
+    std::optional<Error> failure;
+    Py_ssize_t index = 0;
+    std::apply([&](auto&... items) {
+      ([&] {
+        if (failure) return;
+        Result<Ref> item = to_python(std::move(items));
+        if (item) {
+          PyTuple_SET_ITEM(tuple->get(), index++, item->release());
+        } else {
+          failure.emplace(std::move(item.error()));
+        }
+      }(), ...);
+    }, values);
+    if (failure) return std::unexpected(std::move(*failure));
+    return tuple;
+  }
+};
 
 // A new list holding one converted object per item, in order.
 template <class Range>

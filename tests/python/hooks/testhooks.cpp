@@ -3,6 +3,7 @@
 // class whose creation fails, and the shared converters exposed one by one.
 #include "binding/class_def.h"
 #include "binding/registry.h"
+#include "classes/enums.h"
 #include "classes/move.h"
 #include "converters.h"
 
@@ -97,6 +98,9 @@ Result<std::uint16_t> normal_move(PyObject* move) {
   return extract_normal_move(move).transform([](Move m) { return m.raw(); });
 }
 Result<std::optional<std::uint16_t>> uint16(PyObject* value) { return extract_uint16(value, "value"); }
+Result<int> game_result(PyObject* result) {
+  return extract_game_result(result).transform([](GameResult value) { return int{value_of(value)}; });
+}
 Result<std::string> path_like(PyObject* path) { return extract_path_like(path); }
 Result<Ref> metadatas(std::optional<ByteStrings> metadatas) {
   if (!metadatas) return Ref::borrow(Py_None);
@@ -163,6 +167,7 @@ constexpr Registration REGISTRATIONS[] = {
     [](PyObject* m) { return add_function(m, &function_definition<"move_like(move)", &move_like>); },
     [](PyObject* m) { return add_function(m, &function_definition<"normal_move(move)", &normal_move>); },
     [](PyObject* m) { return add_function(m, &function_definition<"uint16(value)", &uint16>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"game_result(result)", &game_result>); },
     [](PyObject* m) { return add_function(m, &function_definition<"path_like(path)", &path_like>); },
     [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
     [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
