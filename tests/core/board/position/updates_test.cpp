@@ -4,24 +4,15 @@
 #include <vector>
 
 #include "../../../support/brute_force_perft.h"
+#include "../../../support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/zobrist.h"
 
 namespace tavlon {
 namespace {
 
-Position position_of(const std::string& sfen) {
-  auto position = Position::from_sfen(sfen);
-  if (!position) ADD_FAILURE() << sfen << ": " << to_string(position.error());
-  return position ? *std::move(position) : Position{};
-}
-
-// Widens a USI move and checks that it is legal before it is played.
-Move32 legal(const Position& position, const std::string& text) {
-  const Move32 move = position.move32_from_move(Move::from_usi(text).value_or(MOVE_NONE));
-  EXPECT_TRUE(position.is_legal_move32(move)) << text << " on " << position.to_sfen();
-  return move;
-}
+using test_positions::position_of;
+constexpr auto legal = test_positions::legal_move;
 
 void play(Position& position, const std::string& text) { position.do_move(legal(position, text)); }
 
