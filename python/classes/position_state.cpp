@@ -4,10 +4,12 @@
 #include "board/position/parser.h"
 #include "board/position/position.h"
 #include "board/position/validation.h"
+#include "classes/hand_bitboard.h"
 #include "classes/pieces.h"
 
 #include <format>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tavlon::py {
@@ -73,6 +75,26 @@ Result<void> set_piece(PositionState& state, const Square& square, const Piece& 
   });
 }
 
+std::tuple<Hand, Hand> hands(const PositionState& state) { return {state.hands[BLACK], state.hands[WHITE]}; }
+
+Hand hand(const PositionState& state, const Color& color) { return state.hands[color]; }
+
+constexpr std::uint32_t HAND_FIELDS = [] {
+  std::uint32_t fields = 0;
+  for (std::size_t kind = 0; kind < HAND_PIECE_NB; ++kind) fields |= std::uint32_t{HAND_MAX_COUNT[kind]} << HAND_SHIFT[kind];
+  return fields;
+}();
+
+// A Python Hand may hold any word (its arithmetic runs over into neighbouring fields); a
+// position's hands must keep every bit between the count fields clear.
+Result<void> set_hand(PositionState& state, const Color& color, const Hand& hand) {
+  if ((hand.raw() & ~HAND_FIELDS) != 0) {
+    return fail(PyExc_ValueError, std::format("hand 0x{:x} has counts beyond their fields", hand.raw()));
+  }
+  state.hands[color] = hand;
+  return {};
+}
+
 std::string to_sfen(const PositionState& state, Omittable<bool> include_ply) {
   return state.to_sfen(include_ply.value_or(true));
 }
@@ -112,8 +134,11 @@ ClassRecord& PyClass<PositionState>::record() {
                                 .property<"board", &board>()
                                 .property<"side_to_move", &side_to_move, &set_side_to_move, "color">()
                                 .property<"ply", &ply, &set_ply>()
+                                .property<"hands", &hands>()
                                 .method<"piece_on($self, square)", &piece_on>()
                                 .method<"set_piece($self, square, piece)", &set_piece>()
+                                .method<"hand($self, color)", &hand>()
+                                .method<"set_hand($self, color, hand)", &set_hand>()
                                 .method<"to_sfen($self, include_ply=True)", &to_sfen>()
                                 .method<"copy($self)", &copy>()
                                 .method<"__copy__($self)", &copy>()

@@ -3,7 +3,7 @@ import copy
 import numpy
 import pytest
 
-from _tavlon import Color, Piece, PositionState, Square
+from _tavlon import Color, Hand, Piece, PieceType, PositionState, Square
 
 START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
 MIDGAME = "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 124"
@@ -120,6 +120,34 @@ def test_member_errors_leave_the_state_unchanged(call, error, message):
         call(state)
     assert str(info.value) == message
     assert state == PositionState(START)
+
+
+def test_hands():
+    state = PositionState(MIDGAME)
+    black, white = state.hands
+    assert isinstance(black, Hand) and isinstance(white, Hand)
+    assert black.count(PieceType.ROOK) == 1 and white.count(PieceType.PAWN) == 5
+    assert state.hand(Color.WHITE).value == white.value
+
+    held = state.hand(Color.BLACK)
+    held.add(PieceType.PAWN, 2)
+    assert state.hand(Color.BLACK).value == black.value  # a copy until stored
+    state.set_hand(Color.BLACK, held)
+    assert state.hand(Color.BLACK).count(PieceType.PAWN) == 2
+    assert state.to_sfen() == MIDGAME.replace("RGgsn5p", "RG2Pgsn5p")
+
+
+def test_set_hand_refuses_counts_beyond_their_fields():
+    state = PositionState()
+    overflowing = Hand()
+    overflowing.add(PieceType.PAWN, 32)  # runs into the bit above the pawn field
+    with pytest.raises(ValueError, match="^hand 0x20 has counts beyond their fields$"):
+        state.set_hand(Color.BLACK, overflowing)
+    with pytest.raises(TypeError, match="^argument 'hand': 'int' object cannot be cast as 'Hand'$"):
+        state.set_hand(Color.BLACK, 0)
+    with pytest.raises(TypeError, match="^argument 'color': 'int' object cannot be cast as 'Color'$"):
+        state.hand(0)
+    assert state == PositionState()
 
 
 def test_copies_are_independent():
