@@ -6,6 +6,7 @@
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "classes/position_state.h"
+#include "classes/svg.h"
 #include "converters.h"
 #include "dtype_module.h"
 #include "labels/label_tables.h"
@@ -57,9 +58,12 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Hand>,
     add_class<MoveType>,
     add_class<RepetitionState>,
+    add_class<Svg>,
     add_class<PositionState>,
     add_class<Move>,
+    add_class<AperyMove>,
     add_class<Move32>,
+    add_class<AperyMove32>,
     add_class<GameResult>,
     add_label_constants,
     register_module_functions,
