@@ -1,0 +1,102 @@
+#include "board/attack_tables.h"
+#include "board/lookup.h"
+#include "board/position/position.h"
+
+namespace tavlon {
+
+namespace {
+
+// The empty-board ray from sq toward rank a (ROOK_RAYS slot 0) or rank i (slot 2): where the
+// lances of colour c stand that could reach sq. A Black lance looks toward rank a, so it
+// attacks sq from the rank-i side.
+constexpr int LANCE_SOURCE_RAY[COLOR_NB] = {2, 0};
+
+}  // namespace
+
+template <Color C>
+bool Position::is_attacked_by(Square sq, Bitboard occupancy) const {
+  constexpr Color them = ~C;
+  const Bitboard ours = by_color_[C];
+  // A piece of C attacks sq exactly when the same piece of the other colour on sq would attack
+  // it back; the unions give kings, horses and dragons their single steps.
+  if ((((by_type_[PAWN] & PAWN_ATTACKS[sq][them]) | (by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][them]) |
+       (silver_hdk_ & SILVER_ATTACKS[sq][them]) | (golds_hdk_ & GOLD_ATTACKS[sq][them])) &
+      ours).any()) {
+    return true;
+  }
+  if ((bishop_horse_ & ours & bishop_attacks(sq, occupancy)).any()) return true;
+  const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[C]]) | rook_dragon_;
+  return (rook_like & ours & rook_attacks(sq, occupancy)).any();
+}
+
+template bool Position::is_attacked_by<BLACK>(Square, Bitboard) const;
+template bool Position::is_attacked_by<WHITE>(Square, Bitboard) const;
+
+bool Position::is_attacked_by(Color c, Square sq, Bitboard occupancy) const {
+  return c == BLACK ? is_attacked_by<BLACK>(sq, occupancy) : is_attacked_by<WHITE>(sq, occupancy);
+}
+
+Bitboard Position::attackers_to(Color c, Square sq, Bitboard occupancy) const {
+  if (sq == SQ_NONE) return {};
+  const Color them = ~c;
+  const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[c]]) | rook_dragon_;
+  return ((by_type_[PAWN] & PAWN_ATTACKS[sq][them]) | (by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][them]) |
+          (silver_hdk_ & SILVER_ATTACKS[sq][them]) | (golds_hdk_ & GOLD_ATTACKS[sq][them]) |
+          (bishop_horse_ & bishop_attacks(sq, occupancy)) | (rook_like & rook_attacks(sq, occupancy))) &
+         by_color_[c];
+}
+
+Bitboard Position::attackers_to(Square sq, Bitboard occupancy) const {
+  return attackers_to(BLACK, sq, occupancy) | attackers_to(WHITE, sq, occupancy);
+}
+
+void Position::compute_blockers(Color c, StateInfo& record) const {
+  record.blockers_for_king[c] = {};
+  record.pinners[c] = {};
+  const Square king = king_squares_[c];
+  if (king == SQ_NONE) return;
+  const std::array<Bitboard, 4>& rook_rays = ROOK_RAYS[king];
+  const std::array<Bitboard, 4>& diagonal_rays = DIAGONAL_RAYS[king];
+  // An enemy lance aims at c's king from the side c's own pieces move toward.
+  const Bitboard lance_ray = rook_rays[c == BLACK ? 0 : 2];
+  const Bitboard snipers =
+      ((rook_dragon_ & (rook_rays[0] | rook_rays[1] | rook_rays[2] | rook_rays[3])) |
+       (bishop_horse_ & (diagonal_rays[0] | diagonal_rays[1] | diagonal_rays[2] | diagonal_rays[3])) |
+       (by_type_[LANCE] & lance_ray)) &
+      by_color_[~c];
+  const Bitboard others = occupied_ ^ snipers;
+  for (const Square sniper : snipers) {
+    const Bitboard between = between_bb(sniper, king) & others;
+    if (between.popcount() != 1) continue;
+    record.blockers_for_king[c] |= between;
+    if ((between & by_color_[c]).any()) record.pinners[c].set(sniper);
+  }
+}
+
+Bitboard Position::compute_checkers() const {
+  const Color us = side_to_move_;
+  return attackers_to(~us, king_squares_[us], occupied_);
+}
+
+void Position::compute_check_squares(Color us, StateInfo& record) const {
+  const Color them = ~us;
+  const Square king = king_squares_[them];
+  if (king == SQ_NONE) {
+    record.check_squares = {};
+    return;
+  }
+  // Attacks from the enemy king's square as if it were a piece of the enemy colour: a piece of
+  // ours on one of those squares attacks the king.
+  auto& slots = record.check_squares;
+  slots[CHECK_PAWN] = PAWN_ATTACKS[king][them];
+  slots[CHECK_KNIGHT] = KNIGHT_ATTACKS[king][them];
+  slots[CHECK_SILVER] = SILVER_ATTACKS[king][them];
+  slots[CHECK_GOLD] = GOLD_ATTACKS[king][them];
+  slots[CHECK_BISHOP] = bishop_attacks(king, occupied_);
+  slots[CHECK_ROOK] = rook_attacks(king, occupied_);
+  slots[CHECK_LANCE] = slots[CHECK_ROOK] & ROOK_RAYS[king][them == BLACK ? 0 : 2];
+  slots[CHECK_HORSE] = slots[CHECK_BISHOP] | KING_ATTACKS[king];
+  slots[CHECK_DRAGON] = slots[CHECK_ROOK] | KING_ATTACKS[king];
+}
+
+}  // namespace tavlon

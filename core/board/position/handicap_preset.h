@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tavlon {
+
+inline constexpr std::string_view START_SFEN =
+    "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
+
+// The standard start positions, in the order whose ids the record writers use to pick their
+// format's handicap name.
+enum class HandicapPreset : uint8_t {
+  Even, EmptyBoard, Lance, RightLance, Bishop, Rook, RookLance, TwoPieces, ThreePieces, FourPieces,
+  FivePieces, LeftFivePieces, SixPieces, EightPieces, TenPieces, None,
+};
+
+// Which preset an SFEN text is, by exact byte comparison; None for anything else.
+HandicapPreset handicap_preset_from_sfen(std::string_view sfen);
+
+}  // namespace tavlon

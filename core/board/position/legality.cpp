@@ -1,0 +1,145 @@
+#include "board/attack_tables.h"
+#include "board/lookup.h"
+#include "board/position/position.h"
+
+namespace tavlon {
+
+namespace {
+
+// One bit per (colour, rank index): ranks a-c for Black (bits 0-2), g-i for White (bits 22-24).
+constexpr uint32_t PROMOTION_ZONE = 0x01C00007;
+
+constexpr bool in_promotion_zone(Color c, Square sq) { return (PROMOTION_ZONE >> (16 * c + rank_of(sq)) & 1) != 0; }
+
+// Ranks from which a pawn, lance or knight of colour c could never move again.
+constexpr bool is_dead_square(Color c, PieceType pt, Square sq) {
+  const int forward_rank = c == BLACK ? rank_of(sq) : RANK_I - rank_of(sq);
+  switch (pt) {
+    case PAWN:
+    case LANCE: return forward_rank == 0;
+    case KNIGHT: return forward_rank <= 1;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool can_promote(Color c, Move move) {
+  if (!move.is_promotion()) return true;
+  const Square from = move.from();
+  const Square to = move.to();
+  return (from < SQ_NB && in_promotion_zone(c, from)) || (to < SQ_NB && in_promotion_zone(c, to));
+}
+
+bool Position::is_move_pin_safe(Color c, Square from, Square to) const {
+  if (!blockers_for_king(c).test(from)) return true;
+  const Square king = king_squares_[c];
+  return king == SQ_NONE || aligned(from, to, king);
+}
+
+bool Position::pawn_drop_avoids_mate(Square sq) const {
+  if (sq >= SQ_NB) return true;
+  const Color us = side_to_move_;
+  const Color them = ~us;
+  // An undefended pawn can be taken by the king.
+  if (!is_attacked_by(us, sq, occupied_)) return true;
+  const Bitboard theirs = by_color_[them];
+  const Bitboard capturers =
+      ((by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][us]) |
+       ((by_type_[SILVER] | by_type_[HORSE] | by_type_[DRAGON]) & SILVER_ATTACKS[sq][us]) |
+       ((golds_ | by_type_[HORSE] | by_type_[DRAGON]) & GOLD_ATTACKS[sq][us]) |
+       (bishop_horse_ & bishop_attacks(sq, occupied_)) | (rook_dragon_ & rook_attacks(sq, occupied_))) &
+      theirs;
+  // A pinned piece may still take the pawn along the file its king stands on.
+  const Bitboard pinned = blockers_for_king(them);
+  if ((capturers.andnot(pinned) | (capturers & pinned & FILE_MASKS[file_of(sq)])).any()) return true;
+  const Square king = king_squares_[them];
+  if (king == SQ_NONE) return true;
+  Bitboard with_pawn = occupied_;
+  with_pawn.set(sq);
+  Bitboard escapes = KING_ATTACKS[king].andnot(theirs);
+  escapes.clear(sq);
+  for (const Square escape : escapes) {
+    if (!is_attacked_by(us, escape, with_pawn)) return true;
+  }
+  return false;
+}
+
+bool Position::is_pseudo_legal(Move move) const { return is_pseudo_legal_move32(Move32(move, NO_PIECE)); }
+
+// A piece field of 0 is not compared; otherwise it must be the piece the move leaves on its
+// destination.
+bool Position::is_pseudo_legal_move32(Move32 move) const {
+  const Color us = side_to_move_;
+  const Square to = move.to();
+  const Piece claimed = move.piece_after_move();
+  if (to >= SQ_NB) return false;
+  const Bitboard checkers = state().checkers;
+
+  if (move.is_drop()) {
+    const PieceType type = move.dropped_piece();
+    if (type < PAWN || type > GOLD) return false;
+    if (claimed != NO_PIECE && claimed != make_piece(us, type)) return false;
+    if (board_[to] != NO_PIECE) return false;
+    if (!hands_[us].has(to_hand_piece(type))) return false;
+    if (checkers.any()) {
+      // A drop cannot capture: with one checker it must interpose.
+      if (checkers.popcount() > 1) return false;
+      if (!between_bb(checkers.lsb(), king_squares_[us]).test(to)) return false;
+    }
+    if (is_dead_square(us, type, to)) return false;
+    if (type != PAWN) return true;
+    if ((pieces(us, PAWN) & FILE_MASKS[file_of(to)]).any()) return false;
+    const Square their_king = king_squares_[~us];
+    if (their_king != SQ_NONE && PAWN_ATTACKS[to][us].test(their_king)) return pawn_drop_avoids_mate(to);
+    return true;
+  }
+
+  const Square from = move.from();
+  if (from >= SQ_NB) return false;
+  const Piece piece = board_[from];
+  if (piece == NO_PIECE || color_of(piece) != us) return false;
+  const PieceType type = type_of(piece);
+  if (claimed != NO_PIECE && claimed != (move.is_promotion() ? promote(piece) : piece)) return false;
+  if (!attacks_from(type, from, us, occupied_).test(to) || by_color_[us].test(to)) return false;
+  if (move.is_promotion()) {
+    if (!is_promotable(type)) return false;
+  } else if (is_dead_square(us, type, to)) {
+    return false;
+  }
+  if (checkers.empty() || type == KING) return true;
+  if (checkers.popcount() > 1) return false;
+  const Square checker = checkers.lsb();
+  return to == checker || between_bb(checker, king_squares_[us]).test(to);
+}
+
+bool Position::is_legal_after_pseudo(Move32 move) const {
+  if (move.is_drop()) return true;
+  const Color us = side_to_move_;
+  const Square from = move.from();
+  const Square to = move.to();
+  if (board_[from] == make_piece(us, KING)) {
+    // Without the king on its origin, a slider's ray through that square reaches past it.
+    Bitboard without_king = occupied_;
+    without_king.clear(from);
+    return !is_attacked_by(~us, to, without_king);
+  }
+  return is_move_pin_safe(us, from, to);
+}
+
+bool Position::is_legal_move32(Move32 move) const {
+  return is_pseudo_legal_move32(move) && can_promote(side_to_move_, move.move()) && is_legal_after_pseudo(move);
+}
+
+bool Position::gives_check(Move32 move) const {
+  const Square king = king_squares_[~side_to_move_];
+  if (king == SQ_NONE) return false;
+  const Square to = move.to();
+  const bool direct = check_squares(type_of(move.piece_after_move())).test(to);
+  if (move.is_drop()) return direct;
+  const Square from = move.from();
+  if (blockers_for_king(~side_to_move_).test(from) && !aligned(from, to, king)) return true;
+  return direct;
+}
+
+}  // namespace tavlon

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "board/position/move_delta.h"
+#include "board/position/position_state.h"
+#include "board/position/sfen_error.h"
+#include "board/state_info.h"
+#include "types/bitboard.h"
+#include "types/color.h"
+#include "types/hand.h"
+#include "types/moves.h"
+#include "types/piece.h"
+#include "types/square.h"
+#include "types/undo_error.h"
+
+namespace tavlon {
+
+// The entering-king declaration rule. Every constructor sets None and nothing sets another.
+enum class ImpasseRule : uint8_t { None, Point24, Point24Handicap, Point27, Point27Handicap, TryRule, Unset };
+
+// The variant name: "None", "Point24", ...
+std::string debug_string(ImpasseRule rule);
+
+// Material values by piece type; a held piece counts the value of its type.
+inline constexpr std::array<int32_t, PIECE_TYPE_NB> PIECE_VALUES{
+    0, 90, 315, 405, 495, 855, 990, 540, 15000, 540, 540, 540, 540, 945, 1395, 0,
+};
+
+// The one mutable game state: board, piece sets, hands, keys, side to move, ply, king squares
+// and the per-ply state stack from the root to the current ply.
+class Position {
+ public:
+  // The standard start position.
+  Position();
+
+  // Parses the text and builds the position; nothing about the rules is checked.
+  static std::expected<Position, SfenError> from_sfen(std::string_view sfen);
+  // A new position from raw parts; every board byte must be 0-31 (parsers never give more).
+  static Position from_position_state(const PositionState& state);
+
+  // Replaces the contents by the standard start position, keeping the first state block.
+  void set_startpos();
+
+  // ---- Board and piece sets ----
+  Piece piece_on(Square sq) const { return board_[sq]; }
+  const std::array<Piece, SQ_NB>& board() const { return board_; }
+  Bitboard occupied() const { return occupied_; }
+  Bitboard pieces() const { return occupied_; }
+  Bitboard pieces(Color c) const { return by_color_[c]; }
+  // Pieces of any of the given types, both colours.
+  template <class... More>
+  Bitboard pieces(PieceType pt, More... more) const {
+    return (by_type_[pt] | ... | by_type_[more]);
+  }
+  template <class... More>
+  Bitboard pieces(Color c, PieceType pt, More... more) const {
+    return pieces(pt, more...) & by_color_[c];
+  }
+  // Gold and the four promoted minors.
+  Bitboard golds() const { return golds_; }
+  // Horse, dragon, king.
+  Bitboard hdk() const { return hdk_; }
+  Bitboard bishop_horse() const { return bishop_horse_; }
+  Bitboard rook_dragon() const { return rook_dragon_; }
+  Bitboard silver_hdk() const { return silver_hdk_; }
+  Bitboard golds_hdk() const { return golds_hdk_; }
+  // SQ_NONE when that colour has no king on the board.
+  Square king_square(Color c) const { return king_squares_[c]; }
+  Hand hand(Color c) const { return hands_[c]; }
+  const std::array<Hand, COLOR_NB>& hands() const { return hands_; }
+  Color side_to_move() const { return side_to_move_; }
+  uint16_t game_ply() const { return game_ply_; }
+
+  // ---- Keys ----
+  // board_key ^ hand_key: the position key and the book key.
+  uint64_t key() const { return key_; }
+  uint64_t board_key() const { return board_key_; }
+  uint64_t hand_key() const { return hand_key_; }
+  // (board key, hand key) computed from scratch, not stored.
+  std::pair<uint64_t, uint64_t> compute_keys() const;
+
+  ImpasseRule impasse_rule() const { return impasse_rule_; }
+  int32_t declaration_points(Color c) const { return declaration_points_[c]; }
+  // The points Black needs under the current rule; stores both colours' points.
+  int32_t update_declaration_points();
+
+  // ---- Current ply ----
+  const StateInfo& state() const { return states_.current(); }
+  const StateStack& states() const { return states_; }
+  std::size_t state_index() const { return states_.top(); }
+  Bitboard checkers() const { return state().checkers; }
+  bool in_check() const { return state().checkers.any(); }
+  Bitboard blockers_for_king(Color c) const { return state().blockers_for_king[c]; }
+  Bitboard pinners(Color c) const { return state().pinners[c]; }
+  // Squares from which a piece of this type of the side to move would check the enemy king.
+  Bitboard check_squares(PieceType pt) const {
+    const CheckSlot slot = CHECK_SLOT_OF[pt];
+    return slot == NO_CHECK_SLOT ? Bitboard{} : state().check_squares[slot];
+  }
+  Move32 last_move() const { return state().last_move; }
+  Piece captured_piece() const { return state().captured_piece; }
+  RepetitionState repetition_state() const { return state().repetition_state; }
+
+  // ---- Set-up from scratch ----
+  // Recomputes every bitboard, the unions and the king squares from the board, then the
+  // derived fields of the current state.
+  void rebuild_bitboards();
+  // Fills the derived fields of a record: keys by piece group, material, pins, checkers and
+  // check squares. Leaves board_key, hand_key, repetition, ply and move fields untouched.
+  void compute_state_info(StateInfo& record) const;
+  // Makes the current position the root state, freeing every state block but the first.
+  void reset_state_stack();
+
+  // ---- SFEN ----
+  std::string to_sfen() const;
+  PositionState to_position_state() const;
+
+  // ---- Moves ----
+  // Widens a 16-bit move by the piece after the move; MOVE_NONE's Move32 (0) when it cannot be
+  // widened here. Special moves pass through unchanged. Legality is not checked.
+  Move32 move32_from_move(Move move) const;
+
+  // ---- Attack queries (attacks.cpp) ----
+  template <Color C>
+  bool is_attacked_by(Square sq, Bitboard occupancy) const;
+  bool is_attacked_by(Color c, Square sq, Bitboard occupancy) const;
+  bool is_attacked_by_black(Square sq, Bitboard occupancy) const { return is_attacked_by<BLACK>(sq, occupancy); }
+  bool is_attacked_by_white(Square sq, Bitboard occupancy) const { return is_attacked_by<WHITE>(sq, occupancy); }
+  // Pieces of both colours attacking the square; empty for SQ_NONE.
+  Bitboard attackers_to(Square sq, Bitboard occupancy) const;
+  Bitboard attackers_to(Color c, Square sq, Bitboard occupancy) const;
+
+  // ---- Legality (legality.cpp) ----
+  // Moving a piece of colour c from `from` to `to` keeps c's king out of a pin's line.
+  bool is_move_pin_safe(Color c, Square from, Square to) const;
+  // For a checking pawn drop of the side to move on sq: false exactly when it mates.
+  bool pawn_drop_avoids_mate(Square sq) const;
+  bool is_pseudo_legal(Move move) const;
+  bool is_pseudo_legal_move32(Move32 move) const;
+  // King safety and pins, for a move already known to be pseudo-legal.
+  bool is_legal_after_pseudo(Move32 move) const;
+  // The full test: pseudo-legality, the promotion zone, then king safety and pins.
+  bool is_legal_move32(Move32 move) const;
+  bool gives_check(Move32 move) const;
+
+  // ---- Making and unmaking moves (updates.cpp) ----
+  // The move must be legal here and carry its piece field (move32_from_move).
+  void do_move(Move32 move);
+  // The same with the gives-check answer from the caller, reporting what changed on the board.
+  MoveDelta do_move_with_delta(Move32 move, bool gives_check);
+  // Takes back the move that led to the current state (read from the state itself).
+  std::expected<void, UndoError> undo_move();
+
+  // Field-wise equality, state records from the root to the current ply included.
+  friend bool operator==(const Position&, const Position&) = default;
+
+ private:
+  struct EmptyTag {};
+  explicit Position(EmptyTag) {}
+
+  void set_from_state(const PositionState& state);
+  void rebuild_unions();
+  void compute_blockers(Color c, StateInfo& record) const;
+  void compute_check_squares(Color us, StateInfo& record) const;
+  Bitboard compute_checkers() const;
+  void find_repetition(StateInfo& record) const;
+  template <bool WithDelta>
+  MoveDelta make_move(Move32 move, bool gives_check);
+
+  void put_piece(Piece piece, Square sq);
+  void remove_piece(Square sq);
+
+  std::array<Piece, SQ_NB> board_{};
+  std::array<Bitboard, PIECE_TYPE_NB> by_type_{};
+  std::array<Bitboard, COLOR_NB> by_color_{};
+  Bitboard occupied_{};
+  Bitboard golds_{};
+  Bitboard hdk_{};
+  Bitboard bishop_horse_{};
+  Bitboard rook_dragon_{};
+  Bitboard silver_hdk_{};
+  Bitboard golds_hdk_{};
+  std::array<Hand, COLOR_NB> hands_{};
+  uint64_t key_ = 0;
+  uint64_t board_key_ = 0;
+  uint64_t hand_key_ = 0;
+  Color side_to_move_ = BLACK;
+  ImpasseRule impasse_rule_ = ImpasseRule::None;
+  std::array<int32_t, COLOR_NB> declaration_points_{};
+  uint16_t game_ply_ = 0;
+  std::array<Square, COLOR_NB> king_squares_{SQ_NONE, SQ_NONE};
+  StateStack states_;
+};
+
+// The promotion-zone test of a move's promotion flag: true without the flag, else when the
+// origin or the destination lies in c's zone.
+bool can_promote(Color c, Move move);
+
+}  // namespace tavlon

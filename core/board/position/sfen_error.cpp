@@ -1,0 +1,162 @@
+#include "board/position/sfen_error.h"
+
+#include <format>
+#include <utility>
+
+#include "types/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+std::string_view field_name(SfenField field) {
+  switch (field) {
+    case SfenField::Placement: return "Placement";
+    case SfenField::Turn: return "Turn";
+    case SfenField::Hand: return "Hand";
+    case SfenField::Ply: return "Ply";
+  }
+  return "Placement";
+}
+
+std::string_view int_error_text(IntErrorKind kind) {
+  switch (kind) {
+    case IntErrorKind::Empty: return "cannot parse integer from empty string";
+    case IntErrorKind::InvalidDigit: return "invalid digit found in string";
+    case IntErrorKind::PosOverflow: return "number too large to fit in target type";
+  }
+  return "invalid digit found in string";
+}
+
+std::string_view int_error_name(IntErrorKind kind) {
+  switch (kind) {
+    case IntErrorKind::Empty: return "Empty";
+    case IntErrorKind::InvalidDigit: return "InvalidDigit";
+    case IntErrorKind::PosOverflow: return "PosOverflow";
+  }
+  return "InvalidDigit";
+}
+
+std::string utf8(char32_t character) {
+  std::string text;
+  append_utf8(text, character);
+  return text;
+}
+
+// Escapes one character for a quoted Debug text; `quote` is the quote that delimits it.
+void append_escaped(std::string& out, char32_t c, char32_t quote) {
+  switch (c) {
+    case '\t': out += "\\t"; return;
+    case '\r': out += "\\r"; return;
+    case '\n': out += "\\n"; return;
+    case '\\': out += "\\\\"; return;
+    case '\0': out += "\\0"; return;
+    default: break;
+  }
+  if (c == quote) {
+    out += '\\';
+    out += static_cast<char>(c);
+  } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+    out += std::format("\\u{{{:x}}}", static_cast<uint32_t>(c));
+  } else {
+    append_utf8(out, c);
+  }
+}
+
+std::string quoted_character(char32_t c) {
+  std::string out = "'";
+  append_escaped(out, c, '\'');
+  out += '\'';
+  return out;
+}
+
+std::string quoted_text(const std::string& text) {
+  std::string out = "\"";
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    append_escaped(out, c.code_point, '"');
+    pos += c.length;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+SfenError SfenError::missing_field(SfenField field) {
+  SfenError error(Kind::MissingField);
+  error.field_ = field;
+  return error;
+}
+
+SfenError SfenError::invalid_piece(char32_t character) {
+  SfenError error(Kind::InvalidPiece);
+  error.character_ = character;
+  return error;
+}
+
+SfenError SfenError::invalid_square() { return SfenError(Kind::InvalidSquare); }
+
+SfenError SfenError::invalid_hand_count(PieceType piece, uint32_t count) {
+  SfenError error(Kind::InvalidHandCount);
+  error.piece_ = piece;
+  error.count_ = count;
+  return error;
+}
+
+SfenError SfenError::invalid_turn(char32_t character) {
+  SfenError error(Kind::InvalidTurn);
+  error.character_ = character;
+  return error;
+}
+
+SfenError SfenError::invalid_ply(IntErrorKind kind) {
+  SfenError error(Kind::InvalidPly);
+  error.ply_error_ = kind;
+  return error;
+}
+
+SfenError SfenError::trailing_token(std::string token) {
+  SfenError error(Kind::TrailingToken);
+  error.text_ = std::move(token);
+  return error;
+}
+
+SfenError SfenError::invalid_move(std::string move) {
+  SfenError error(Kind::InvalidMove);
+  error.text_ = std::move(move);
+  return error;
+}
+
+std::string to_string(const SfenError& error) {
+  switch (error.kind()) {
+    case SfenError::Kind::MissingField: return std::format("missing field: {}", field_name(error.field()));
+    case SfenError::Kind::InvalidPiece: return std::format("invalid piece: '{}'", utf8(error.character()));
+    case SfenError::Kind::InvalidSquare: return "invalid square";
+    case SfenError::Kind::InvalidHandCount:
+      return std::format("invalid hand count for {:?}: {}", error.piece(), error.count());
+    case SfenError::Kind::InvalidTurn: return std::format("invalid turn: '{}'", utf8(error.character()));
+    case SfenError::Kind::InvalidPly: return std::format("invalid ply: {}", int_error_text(error.ply_error()));
+    case SfenError::Kind::TrailingToken: return std::format("trailing token: '{}'", error.text());
+    case SfenError::Kind::InvalidMove: return std::format("invalid move in sequence: '{}'", error.text());
+  }
+  return "invalid square";
+}
+
+std::string debug_string(const SfenError& error) {
+  switch (error.kind()) {
+    case SfenError::Kind::MissingField: return std::format("MissingField({})", field_name(error.field()));
+    case SfenError::Kind::InvalidPiece: return std::format("InvalidPiece({})", quoted_character(error.character()));
+    case SfenError::Kind::InvalidSquare: return "InvalidSquare";
+    case SfenError::Kind::InvalidHandCount:
+      return std::format("InvalidHandCount {{ piece: {:?}, count: {} }}", error.piece(), error.count());
+    case SfenError::Kind::InvalidTurn: return std::format("InvalidTurn({})", quoted_character(error.character()));
+    case SfenError::Kind::InvalidPly:
+      return std::format("InvalidPly(ParseIntError {{ kind: {} }})", int_error_name(error.ply_error()));
+    case SfenError::Kind::TrailingToken: return std::format("TrailingToken({})", quoted_text(error.text()));
+    case SfenError::Kind::InvalidMove: return std::format("InvalidMove({})", quoted_text(error.text()));
+  }
+  return "InvalidSquare";
+}
+
+}  // namespace tavlon

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board/zobrist.h"
+#include "types/bitboard.h"
+#include "types/color.h"
+#include "types/hand.h"
+#include "types/moves.h"
+#include "types/piece.h"
+#include "types/repetition_state.h"
+
+namespace tavlon {
+
+// The slots of StateInfo::check_squares: one per way a piece can give check.
+enum CheckSlot : uint8_t {
+  CHECK_PAWN, CHECK_LANCE, CHECK_KNIGHT, CHECK_SILVER, CHECK_BISHOP, CHECK_ROOK, CHECK_GOLD,
+  CHECK_HORSE, CHECK_DRAGON, CHECK_SLOT_NB,
+  NO_CHECK_SLOT = CHECK_SLOT_NB,
+};
+
+// Gold and the four promoted minors share the gold slot; none, king and type 15 have none.
+inline constexpr std::array<CheckSlot, PIECE_TYPE_NB> CHECK_SLOT_OF{
+    NO_CHECK_SLOT, CHECK_PAWN, CHECK_LANCE, CHECK_KNIGHT, CHECK_SILVER, CHECK_BISHOP, CHECK_ROOK,
+    CHECK_GOLD, NO_CHECK_SLOT, CHECK_GOLD, CHECK_GOLD, CHECK_GOLD, CHECK_GOLD, CHECK_HORSE,
+    CHECK_DRAGON, NO_CHECK_SLOT,
+};
+
+// What one ply of a game knows beyond the board: incremental keys and material, the check and
+// pin sets the move generator and legality tests read, and the repetition data.
+struct StateInfo {
+  std::array<uint64_t, COLOR_NB> non_pawn_key{};
+  // pinners[c]: the enemy sliders pinning a piece of c against c's king.
+  std::array<Bitboard, COLOR_NB> pinners{};
+  // blockers_for_king[c]: pieces of either colour that alone stand between c's king and an
+  // enemy slider aimed at it.
+  std::array<Bitboard, COLOR_NB> blockers_for_king{};
+  Bitboard checkers{};
+  // Squares from which a piece of the side to move would attack the enemy king, per slot.
+  std::array<Bitboard, CHECK_SLOT_NB> check_squares{};
+  uint64_t board_key = 0;
+  uint64_t hand_key = 0;
+  uint64_t pawn_key = ZOBRIST_PAWN_SEED;
+  uint64_t minor_key = 0;
+  uint64_t material_key = 0;
+  int32_t material_value = 0;
+  int32_t repetition_count = 0;
+  int32_t repetition_distance = 0;
+  int32_t repetition_chain_count = 0;
+  std::array<uint16_t, COLOR_NB> continuous_checks{};
+  Hand side_to_move_hand{};
+  uint16_t plies_from_root = 0;
+  RepetitionState repetition_state = RepetitionState::None;
+  Move32 last_move{};
+  Piece captured_piece = NO_PIECE;
+
+  friend bool operator==(const StateInfo&, const StateInfo&) = default;
+};
+
+// The per-ply records from the root to the current ply. Records live in blocks of 64 that are
+// never moved or reallocated, so a record keeps its address while the stack grows and pushing a
+// ply allocates only when a block fills.
+class StateStack {
+ public:
+  static constexpr std::size_t CHUNK_SIZE = 64;
+
+  StateStack();
+  // A deep copy: every block, including those above the top.
+  StateStack(const StateStack& other);
+  StateStack& operator=(const StateStack& other);
+  StateStack(StateStack&& other) noexcept = default;
+  StateStack& operator=(StateStack&& other) noexcept = default;
+  ~StateStack() = default;
+
+  std::size_t top() const { return top_; }
+  std::size_t chunk_count() const { return chunks_.size(); }
+  StateInfo& current() { return *current_; }
+  const StateInfo& current() const { return *current_; }
+  // A record at or below the top.
+  const StateInfo& at(std::size_t index) const;
+
+  // Makes the record above the top current (adding a block when needed) and returns it.
+  StateInfo& push();
+  // The caller checks that the top is above the root.
+  void pop();
+  // Makes `root` the only record: keeps the first block, frees the others.
+  void reset(const StateInfo& root);
+
+  // Equal when the records from the root to the top are equal.
+  friend bool operator==(const StateStack& a, const StateStack& b);
+
+ private:
+  using Chunk = std::array<StateInfo, CHUNK_SIZE>;
+
+  StateInfo& record(std::size_t index) { return (*chunks_[index / CHUNK_SIZE])[index % CHUNK_SIZE]; }
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::size_t top_ = 0;
+  StateInfo* current_ = nullptr;
+};
+
+}  // namespace tavlon

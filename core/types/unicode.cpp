@@ -1,0 +1,112 @@
+#include "types/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+Utf8Char decode_utf8(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) {
+    return {lead, 1};
+  }
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  char32_t smallest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code_point = lead & 0x1Fu;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code_point = lead & 0x0Fu;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code_point = lead & 0x07u;
+    smallest = 0x10000;
+  } else {
+    return {REPLACEMENT_CHARACTER, 1};
+  }
+  if (text.size() - pos < length) {
+    return {REPLACEMENT_CHARACTER, 1};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[pos + i]);
+    if (!is_continuation(byte)) {
+      return {REPLACEMENT_CHARACTER, 1};
+    }
+    code_point = code_point << 6 | (byte & 0x3Fu);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not well-formed UTF-8.
+  if (code_point < smallest || code_point > 0x10FFFF ||
+    (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return {REPLACEMENT_CHARACTER, 1};
+  }
+  return {code_point, length};
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string_view trim_unicode_white_space(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const Utf8Char c = decode_utf8(text, begin);
+    if (!is_unicode_white_space(c.code_point)) {
+      break;
+    }
+    begin += c.length;
+  }
+  // Scanning forward keeps multi-byte characters whole; the end is the last non-space one.
+  std::size_t end = begin;
+  for (std::size_t pos = begin; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    pos += c.length;
+    if (!is_unicode_white_space(c.code_point)) {
+      end = pos;
+    }
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::string_view UnicodeTokenizer::next() {
+  while (pos_ < text_.size()) {
+    const Utf8Char c = decode_utf8(text_, pos_);
+    if (!is_unicode_white_space(c.code_point)) {
+      break;
+    }
+    pos_ += c.length;
+  }
+  const std::size_t begin = pos_;
+  while (pos_ < text_.size()) {
+    const Utf8Char c = decode_utf8(text_, pos_);
+    if (is_unicode_white_space(c.code_point)) {
+      break;
+    }
+    pos_ += c.length;
+  }
+  return text_.substr(begin, pos_ - begin);
+}
+
+}  // namespace tavlon

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavlon {
+
+// One code point read from UTF-8 text. A byte that does not start a well-formed sequence reads
+// as U+FFFD with length 1, so scanning always advances and never reads past the text.
+struct Utf8Char {
+  char32_t code_point;
+  std::size_t length;
+};
+
+Utf8Char decode_utf8(std::string_view text, std::size_t pos);
+
+void append_utf8(std::string& out, char32_t code_point);
+
+// The characters with the Unicode White_Space property.
+constexpr bool is_unicode_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+       (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+       c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_unicode_white_space(std::string_view text);
+
+// Splits text at runs of Unicode white space without allocating: each call to next() yields the
+// following token, or an empty view when none is left.
+class UnicodeTokenizer {
+ public:
+  explicit UnicodeTokenizer(std::string_view text) : text_(text) {}
+
+  std::string_view next();
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace tavlon

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../../support/brute_force_perft.h"
+#include "board/position/handicap_preset.h"
+#include "board/zobrist.h"
+
+namespace tavlon {
+namespace {
+
+Position position_of(const std::string& sfen) {
+  auto position = Position::from_sfen(sfen);
+  if (!position) ADD_FAILURE() << sfen << ": " << to_string(position.error());
+  return position ? *std::move(position) : Position{};
+}
+
+// Widens a USI move and checks that it is legal before it is played.
+Move32 legal(const Position& position, const std::string& text) {
+  const Move32 move = position.move32_from_move(Move::from_usi(text).value_or(MOVE_NONE));
+  EXPECT_TRUE(position.is_legal_move32(move)) << text << " on " << position.to_sfen();
+  return move;
+}
+
+void play(Position& position, const std::string& text) { position.do_move(legal(position, text)); }
+
+TEST(DoMove, KeysChangeByTheMovedPieceAndTheSide) {
+  Position position;
+  const uint64_t root_key = position.board_key();
+  play(position, "7g7f");
+  EXPECT_EQ(position.board_key(), root_key ^ ZOBRIST_PSQ[B_PAWN][SQ_7G] ^ ZOBRIST_PSQ[B_PAWN][SQ_7F] ^ ZOBRIST_SIDE);
+  EXPECT_EQ(position.state().board_key, position.board_key());
+  play(position, "3c3d");
+  EXPECT_EQ(position.game_ply(), 3);
+  EXPECT_EQ(position.state().plies_from_root, 2);
+  EXPECT_EQ(position.state().repetition_state, RepetitionState::None);
+  EXPECT_EQ(position.to_sfen(), "lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3");
+  EXPECT_EQ(position.last_move().move(), Move::from_usi("3c3d"));
+}
+
+TEST(DoMove, CapturingADragonPutsARookInHand) {
+  Position position = position_of("4k4/9/9/9/4+r4/4G4/9/9/4K4 b R 1");
+  const Position before = position;
+  const MoveDelta delta = position.do_move_with_delta(legal(position, "5f5e"), false);
+  EXPECT_EQ(position.state().material_value - before.state().material_value, 1395 + 990);
+  EXPECT_EQ(position.hand_key() - before.hand_key(), ZOBRIST_HAND[BLACK][ROOK]);
+  EXPECT_EQ(position.hand(BLACK).count(HAND_ROOK), 2u);
+  EXPECT_EQ(position.captured_piece(), W_DRAGON);
+  EXPECT_EQ(delta.kind, MoveDelta::Kind::Board);
+  EXPECT_EQ(delta.color, BLACK);
+  EXPECT_EQ(delta.from, SQ_5F);
+  EXPECT_EQ(delta.to, SQ_5E);
+  EXPECT_EQ(delta.moved_piece_before, B_GOLD);
+  EXPECT_EQ(delta.moved_piece_after, B_GOLD);
+  ASSERT_TRUE(delta.captured.has_value());
+  EXPECT_EQ(delta.captured->piece, W_DRAGON);
+  EXPECT_EQ(delta.captured->hand_count_before, 1u);
+  ASSERT_TRUE(position.undo_move().has_value());
+  EXPECT_EQ(position, before);
+  EXPECT_EQ(position.piece_on(SQ_5E), W_DRAGON);
+}
+
+TEST(DoMove, DroppingTheLastPawnAndPromoting) {
+  Position position = position_of("4k4/9/9/9/9/9/9/2P6/4K4 b P 1");
+  const MoveDelta drop = position.do_move_with_delta(legal(position, "P*5e"), false);
+  EXPECT_EQ(drop.kind, MoveDelta::Kind::Drop);
+  EXPECT_EQ(drop.piece_type, PAWN);
+  EXPECT_EQ(drop.to, SQ_5E);
+  EXPECT_EQ(drop.hand_count_before, 1u);
+  EXPECT_FALSE(drop.captured.has_value());
+  EXPECT_EQ(position.hand(BLACK).count(HAND_PAWN), 0u);
+  EXPECT_EQ(position.piece_on(SQ_5E), B_PAWN);
+
+  Position promotion = position_of("4k4/9/9/6P2/9/9/9/9/4K4 b - 1");
+  const Position before = promotion;
+  const MoveDelta delta = promotion.do_move_with_delta(legal(promotion, "3d3c+"), false);
+  EXPECT_EQ(delta.moved_piece_before, B_PAWN);
+  EXPECT_EQ(delta.moved_piece_after, B_PRO_PAWN);
+  EXPECT_EQ(promotion.state().material_value - before.state().material_value, 540 - 90);
+  ASSERT_TRUE(promotion.undo_move().has_value());
+  EXPECT_EQ(promotion.piece_on(SQ_3D), B_PAWN);
+  EXPECT_EQ(promotion, before);
+}
+
+TEST(DoMove, CheckersPinsAndCheckSquaresOfTheNewPly) {
+  // The silver uncovers the rook on 5i: a discovered check with the silver not attacking.
+  Position position = position_of("4k4/9/9/9/4S4/9/9/9/K3R4 b - 1");
+  play(position, "5e4d");
+  EXPECT_EQ(position.checkers(), square_bb(SQ_5I));
+  EXPECT_EQ(position.state().continuous_checks[BLACK], 2);
+  EXPECT_EQ(position.state().continuous_checks[WHITE], 0);
+  EXPECT_TRUE(brute_force::incremental_mismatch(position).empty());
+}
+
+TEST(UndoMove, AtTheRootFailsAndChangesNothing) {
+  Position position;
+  const Position before = position;
+  const auto result = position.undo_move();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), UndoError::StackUnderflow);
+  EXPECT_EQ(position, before);
+}
+
+TEST(StateStack, GrowsInBlocksThatNeverMove) {
+  Position position;
+  const StateInfo* root = &position.state();
+  // 2h3h / 8b7b / 3h2h / 7b8b repeated: 130 plies need three blocks.
+  const std::vector<std::string> cycle{"2h3h", "8b7b", "3h2h", "7b8b"};
+  for (int ply = 0; ply < 130; ++ply) play(position, cycle[ply % 4]);
+  EXPECT_EQ(position.state_index(), 130u);
+  EXPECT_EQ(position.states().chunk_count(), 3u);
+  EXPECT_EQ(&position.states().at(0), root);
+  for (int ply = 0; ply < 130; ++ply) ASSERT_TRUE(position.undo_move().has_value());
+  EXPECT_EQ(position, Position{});
+  // Taking moves back keeps the blocks; a new set-up frees all but the first.
+  EXPECT_EQ(position.states().chunk_count(), 3u);
+  position.set_startpos();
+  EXPECT_EQ(position.states().chunk_count(), 1u);
+}
+
+TEST(PositionCopy, CopiesTheWholeStateStack) {
+  Position position;
+  play(position, "7g7f");
+  Position copy = position;
+  EXPECT_EQ(copy, position);
+  EXPECT_NE(&copy.state(), &position.state());
+  ASSERT_TRUE(copy.undo_move().has_value());
+  EXPECT_EQ(copy, Position{});
+  EXPECT_EQ(position.state_index(), 1u);
+}
+
+struct WalkCase {
+  std::string sfen;
+  int depth;
+  uint64_t nodes;
+  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.sfen; }
+};
+
+class UnusualPositions : public testing::TestWithParam<WalkCase> {};
+
+// Positions the rules allow as input though no game reaches them: two kings of one colour, no
+// kings at all, a pawn on a dead square. Every move must still keep the incremental state equal
+// to a rebuild and every undo must restore the position.
+TEST_P(UnusualPositions, KeepIncrementalStateAndUndoExact) {
+  Position position = position_of(GetParam().sfen);
+  brute_force::Walk walk;
+  walk.verify = true;
+  EXPECT_EQ(brute_force::perft(position, GetParam().depth, walk), GetParam().nodes);
+  EXPECT_EQ(walk.mismatches, 0u) << walk.first_mismatch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusualPositions,
+                         testing::Values(WalkCase{"k8/9/9/9/9/9/9/9/K7K b G 1", 3, 4009},
+                                         WalkCase{"9/9/9/4p4/9/4P4/9/9/9 b Pp 1", 3, 13407},
+                                         WalkCase{"P3k4/9/9/9/9/9/9/9/4K4 b - 1", 3, 170}));
+
+// With the side not to move in check, its king can be captured. Checkers follow the moves that
+// give check, so a check left standing from the input is not reported; everything else must
+// match a rebuild, and every undo must be exact, king captures included.
+TEST(DoMove, SideNotToMoveInCheckKeepsEveryMoveExact) {
+  Position position = position_of("4k3R/9/9/9/9/9/9/9/4K4 b - 1");
+  int king_captures = 0;
+  brute_force::for_each_legal_move(position, [&](Move32 move) {
+    const Position saved = position;
+    position.do_move(move);
+    king_captures += position.captured_piece() == W_KING;
+    const std::string what = brute_force::incremental_mismatch(position);
+    EXPECT_TRUE(what.empty() || what == "checkers") << what << " after " << move.move().to_usi();
+    brute_force::for_each_legal_move(position, [&](Move32 reply) {
+      const Position before_reply = position;
+      position.do_move(reply);
+      ASSERT_TRUE(position.undo_move().has_value());
+      EXPECT_EQ(position, before_reply) << reply.move().to_usi();
+    });
+    ASSERT_TRUE(position.undo_move().has_value());
+    EXPECT_EQ(position, saved) << move.move().to_usi();
+  });
+  EXPECT_EQ(king_captures, 2);  // 1a5a and 1a5a+
+}
+
+TEST(DoMove, KingCaptureLeavesNoKingSquareAndUndoesExactly) {
+  Position position = position_of("4k3R/9/9/9/9/9/9/9/4K4 b - 1");
+  const Position before = position;
+  const MoveDelta delta = position.do_move_with_delta(legal(position, "1a5a"), false);
+  EXPECT_EQ(position.king_square(WHITE), SQ_NONE);
+  EXPECT_EQ(position.hand(BLACK), Hand{});
+  ASSERT_TRUE(delta.captured.has_value());
+  EXPECT_EQ(delta.captured->piece, W_KING);
+  EXPECT_EQ(delta.captured->hand_count_before, 0u);
+  EXPECT_TRUE(position.checkers().empty());
+  EXPECT_TRUE(brute_force::incremental_mismatch(position).empty());
+  ASSERT_TRUE(position.undo_move().has_value());
+  EXPECT_EQ(position, before);
+  EXPECT_EQ(position.king_square(WHITE), SQ_5A);
+}
+
+}  // namespace
+}  // namespace tavlon

@@ -1,0 +1,51 @@
+#include "types/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavlon {
+namespace {
+
+std::vector<std::string> tokens_of(std::string_view text) {
+  std::vector<std::string> tokens;
+  UnicodeTokenizer tokenizer(text);
+  for (std::string_view token = tokenizer.next(); !token.empty(); token = tokenizer.next()) {
+    tokens.emplace_back(token);
+  }
+  return tokens;
+}
+
+TEST(UnicodeText, SplitsAtRunsOfEveryWhiteSpaceCharacter) {
+  // Tab, U+3000, U+00A0, U+2028, U+0085 and U+200A all separate tokens.
+  EXPECT_EQ(tokens_of("  a\tb\xe3\x80\x80" "c\xc2\xa0\xc2\xa0" "d\xe2\x80\xa8" "e\xc2\x85" "f\xe2\x80\x8ag  "),
+            (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
+  // U+200B (zero width space) is not white space.
+  EXPECT_EQ(tokens_of("a\xe2\x80\x8b" "b"), (std::vector<std::string>{"a\xe2\x80\x8b" "b"}));
+  EXPECT_TRUE(tokens_of("\xe3\x80\x80 \t").empty());
+}
+
+TEST(UnicodeText, TrimsBothEnds) {
+  EXPECT_EQ(trim_unicode_white_space("\xe3\x80\x80 x y\t\xe3\x80\x80"), "x y");
+  EXPECT_EQ(trim_unicode_white_space(" \n "), "");
+}
+
+TEST(UnicodeText, DecodesWholeCodePointsAndReplacesBrokenBytes) {
+  EXPECT_EQ(decode_utf8("\xe6\xad\xa9", 0).code_point, U'\u6b69');
+  EXPECT_EQ(decode_utf8("\xe6\xad\xa9", 0).length, 3u);
+  EXPECT_EQ(decode_utf8("\xf0\x9f\x98\x80", 0).code_point, U'\U0001F600');
+  // Truncated, overlong and surrogate sequences read as one replacement character each byte.
+  for (const std::string_view bad : {"\xe6\xad", "\xc0\xaf", "\xed\xa0\x80", "\xff", "\x80"}) {
+    const Utf8Char c = decode_utf8(bad, 0);
+    EXPECT_EQ(c.code_point, 0xFFFDu);
+    EXPECT_EQ(c.length, 1u);
+  }
+  std::string out;
+  append_utf8(out, U'\u3000');
+  append_utf8(out, U'\U0001F600');
+  EXPECT_EQ(out, "\xe3\x80\x80\xf0\x9f\x98\x80");
+}
+
+}  // namespace
+}  // namespace tavlon
