@@ -7,10 +7,7 @@ namespace {
 // Drop letters in type order: P is type 1 ... G is type 7.
 constexpr std::string_view DROP_LETTERS = "PLNSBRG";
 
-std::optional<Square> square_at(std::string_view text, size_t pos) {
-  const auto square = square_from_usi(text.substr(pos, 2));
-  return square ? std::optional<Square>(*square) : std::nullopt;
-}
+std::optional<Square> square_at(std::string_view text, size_t pos) { return parse_square(text.substr(pos, 2)); }
 
 }  // namespace
 

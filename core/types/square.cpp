@@ -21,6 +21,11 @@ std::expected<Square, std::string> square_from_usi(std::string_view text) {
   return std::unexpected(std::format("invalid square string: {}", text));
 }
 
+std::optional<Square> parse_square(std::string_view text) {
+  const auto square = square_from_usi(text);
+  return square ? std::optional<Square>(*square) : std::nullopt;
+}
+
 std::string to_string(Square sq) {
   if (sq == SQ_NONE) return "NONE";
   if (sq > SQ_NONE) return "INVALID";

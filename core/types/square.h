@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ constexpr bool is_on_board(Square sq) { return sq < SQ_NB; }
 
 // USI square text: "7g" and "NONE" (81); errors carry the exact message for the caller.
 std::expected<Square, std::string> square_from_usi(std::string_view text);
+// The same with the error dropped, for readers that build a square text and only need a yes/no.
+std::optional<Square> parse_square(std::string_view text);
 
 // Display text: "7g" for 0-80, "NONE" for 81, "INVALID" above.
 std::string to_string(Square sq);
