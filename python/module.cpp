@@ -2,6 +2,7 @@
 #include "binding/once_cell.h"
 #include "binding/registry.h"
 #include "classes/move.h"
+#include "classes/pieces.h"
 #include "converters.h"
 #include "labels/label_tables.h"
 
@@ -44,6 +45,10 @@ Result<void> register_module_functions(PyObject* module) {
 // the label constants, the training-data bindings, the module functions, the move-label
 // functions, the dtype submodule. Each subsystem's registrations take their place in this list.
 constexpr Registration REGISTRATIONS[] = {
+    add_class<Color>,
+    add_class<PieceType>,
+    add_class<Piece>,
+    add_class<Square>,
     add_class<Move>,
     add_class<Move32>,
     add_label_constants,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/class_table.h"
+#include "binding/compare.h"
 #include "binding/convert.h"
 #include "binding/entry.h"
 #include "binding/signature.h"
@@ -8,6 +9,7 @@
 #include <Python.h>
 
 #include <string>
+#include <type_traits>
 
 namespace tavlon::py {
 
@@ -113,10 +115,30 @@ class ClassDef {
     return slot(Py_tp_richcompare, as_slot(&richcompare_slot<Native, Fn>));
   }
 
+  // == and != with instances and with integers that fit `Integer` (NoIntegers: instances only).
+  template <class Integer, auto key, OrderingText text>
+  ClassDef& equality() {
+    return richcompare<&compare_by_value<Native, Integer, key, text>>();
+  }
+
+  // What a value class is by its stored value: the `value` property, int(), hash() and equality
+  // with instances and integers of the key's type.
+  template <auto key, OrderingText text>
+  ClassDef& value_members() {
+    using Key = std::invoke_result_t<decltype(key), const Native&>;
+    return property<"value", key>().template int_conversion<key>().template hash<key>().template equality<Key, key, text>();
+  }
+
   // A class attribute, computed once the type exists (so it may be an instance of the class).
   template <class Value>
   ClassDef& constant(const char* name, Value value) {
     spec_.attributes.push_back({name, [value] { return to_python(value); }});
+    return *this;
+  }
+
+  // A class attribute built by `make` once the type exists.
+  ClassDef& constant_from(const char* name, Result<Ref> (*make)()) {
+    spec_.attributes.push_back({name, make});
     return *this;
   }
 

@@ -24,7 +24,7 @@ namespace tavlon::py {
 //   PyObject*            the object itself (borrowed; null when not given)
 //   integers             the interpreter's integer conversion, range-checked
 //   bool, double         a bool; a float or anything with __float__
-//   std::string_view     a str, as UTF-8 (std::string: a copy)
+//   std::string_view     a str, as UTF-8 (std::string: a copy; StrArgument: with the object)
 //   const Native&        an instance of a bound class, shared borrow for the call
 //   const Native*        None (nullptr) or an instance, shared borrow for the call
 //   std::optional<T>     None or not given: nullopt; else T
@@ -92,6 +92,22 @@ struct FromPython<std::string> {
     return read_str(object).transform([](std::string_view text) { return std::string(text); });
   }
   static std::string get(Holder& holder) { return std::move(holder); }
+};
+
+// A str argument with its object, for members that also need the interpreter's own text
+// operations (Unicode case mapping, character properties).
+struct StrArgument {
+  PyObject* object;
+  std::string_view text;
+};
+
+template <>
+struct FromPython<StrArgument> {
+  using Holder = StrArgument;
+  static Result<StrArgument> convert(PyObject* object) {
+    return read_str(object).transform([object](std::string_view text) { return StrArgument{object, text}; });
+  }
+  static StrArgument get(Holder holder) { return holder; }
 };
 
 template <RecordedClass Native>

@@ -8,6 +8,10 @@ import _tavlon
 
 # The registrations present so far, in the contractual order of __all__.
 REGISTERED = [
+    "Color",
+    "PieceType",
+    "Piece",
+    "Square",
     "Move",
     "Move32",
     "MOVE_LABEL_COUNT",
