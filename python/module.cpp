@@ -1,8 +1,10 @@
 #include "binding/class_def.h"
 #include "binding/once_cell.h"
 #include "binding/registry.h"
+#include "classes/board/board.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
+#include "classes/validation.h"
 #include "converters.h"
 #include "labels/label_tables.h"
 
@@ -49,6 +51,9 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<PieceType>,
     add_class<Piece>,
     add_class<Square>,
+    add_class<ValidationIssue>,
+    add_class<ValidationReport>,
+    add_class<PyBoard>,
     add_class<Move>,
     add_class<Move32>,
     add_label_constants,
