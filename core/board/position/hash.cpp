@@ -35,16 +35,9 @@ void Position::compute_state_info(StateInfo& record) const {
   for (uint8_t s = 0; s < SQ_NB; ++s) {
     const Piece piece = board_[s];
     if (piece == NO_PIECE) continue;
-    const uint64_t key = ZOBRIST_PSQ[piece][s];
-    const PieceType type = type_of(piece);
-    if (type == PAWN) {
-      record.pawn_key ^= key;
-    } else {
-      record.non_pawn_key[color_of(piece)] ^= key;
-    }
+    toggle_group_keys(record, piece, Square(s));
     record.material_key += ZOBRIST_PSQ[piece][SQ_1I];
-    if (is_minor(type)) record.minor_key ^= key;
-    record.material_value += color_of(piece) == BLACK ? PIECE_VALUES[type] : -PIECE_VALUES[type];
+    record.material_value += signed_value(piece);
   }
   for (uint8_t k = 0; k < HAND_PIECE_NB; ++k) {
     const auto kind = HandPiece(k);

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "board/state_info.h"
+#include "board/zobrist.h"
 #include "types/piece.h"
+#include "types/square.h"
 
 namespace tavlon {
+
+// Material values by piece type; a held piece counts the value of its type.
+inline constexpr std::array<int32_t, PIECE_TYPE_NB> PIECE_VALUES{
+    0, 90, 315, 405, 495, 855, 990, 540, 15000, 540, 540, 540, 540, 945, 1395, 0,
+};
+
+// The material value seen from Black.
+constexpr int32_t signed_value(Piece piece) {
+  return color_of(piece) == BLACK ? PIECE_VALUES[type_of(piece)] : -PIECE_VALUES[type_of(piece)];
+}
 
 // Lance, knight, silver, gold and the four promoted minors: the pieces of the minor key.
 inline constexpr uint16_t MINOR_TYPES = 0x1E9C;
@@ -13,5 +27,17 @@ constexpr bool is_minor(PieceType pt) { return (MINOR_TYPES >> pt & 1) != 0; }
 
 // The kind a captured piece becomes in hand; none for kings, empty and type 15.
 constexpr bool has_hand_kind(PieceType pt) { return demote(pt) >= PAWN && demote(pt) <= GOLD; }
+
+// Adds or removes (the same XOR) one piece on one square in the keys of the piece groups.
+inline void toggle_group_keys(StateInfo& st, Piece piece, Square sq) {
+  const uint64_t key = ZOBRIST_PSQ[piece][sq];
+  const PieceType type = type_of(piece);
+  if (type == PAWN) {
+    st.pawn_key ^= key;
+  } else {
+    st.non_pawn_key[color_of(piece)] ^= key;
+  }
+  if (is_minor(type)) st.minor_key ^= key;
+}
 
 }  // namespace tavlon

@@ -89,18 +89,8 @@ void Position::rebuild_bitboards() {
     if (type == KING) king_squares_[color_of(piece)] = sq;
   }
   rebuild_unions();
-  StateInfo fresh;
-  compute_state_info(fresh);
-  StateInfo& current = states_.current();
-  current.non_pawn_key = fresh.non_pawn_key;
-  current.pinners = fresh.pinners;
-  current.blockers_for_king = fresh.blockers_for_king;
-  current.checkers = fresh.checkers;
-  current.check_squares = fresh.check_squares;
-  current.pawn_key = fresh.pawn_key;
-  current.minor_key = fresh.minor_key;
-  current.material_key = fresh.material_key;
-  current.material_value = fresh.material_value;
+  // Only the derived fields are written; keys, hand, repetition and move fields are kept.
+  compute_state_info(states_.current());
 }
 
 void Position::reset_state_stack() {

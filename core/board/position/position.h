@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "board/position/move_delta.h"
+#include "board/position/piece_groups.h"
 #include "board/position/position_state.h"
 #include "board/position/sfen_error.h"
 #include "board/state_info.h"
@@ -26,11 +27,6 @@ enum class ImpasseRule : uint8_t { None, Point24, Point24Handicap, Point27, Poin
 
 // The variant name: "None", "Point24", ...
 std::string debug_string(ImpasseRule rule);
-
-// Material values by piece type; a held piece counts the value of its type.
-inline constexpr std::array<int32_t, PIECE_TYPE_NB> PIECE_VALUES{
-    0, 90, 315, 405, 495, 855, 990, 540, 15000, 540, 540, 540, 540, 945, 1395, 0,
-};
 
 // The one mutable game state: board, piece sets, hands, keys, side to move, ply, king squares
 // and the per-ply state stack from the root to the current ply.

@@ -16,22 +16,6 @@ Square highest_square(Bitboard bb) {
   return SQ_NONE;
 }
 
-constexpr int32_t signed_value(Piece piece) {
-  return color_of(piece) == BLACK ? PIECE_VALUES[type_of(piece)] : -PIECE_VALUES[type_of(piece)];
-}
-
-// Adds or removes the piece-group keys of one piece on one square (XOR: both at once).
-void toggle_group_keys(StateInfo& st, Piece piece, Square sq) {
-  const uint64_t key = ZOBRIST_PSQ[piece][sq];
-  const PieceType type = type_of(piece);
-  if (type == PAWN) {
-    st.pawn_key ^= key;
-  } else {
-    st.non_pawn_key[color_of(piece)] ^= key;
-  }
-  if (is_minor(type)) st.minor_key ^= key;
-}
-
 }  // namespace
 
 // Pieces whose type bits are 0 never enter the bitboards, as in a rebuild.

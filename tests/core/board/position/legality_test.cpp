@@ -2,17 +2,14 @@
 
 #include <string>
 
+#include "../../../support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/position/position.h"
 
 namespace tavlon {
 namespace {
 
-Position position_of(const std::string& sfen) {
-  auto position = Position::from_sfen(sfen);
-  if (!position) ADD_FAILURE() << sfen << ": " << to_string(position.error());
-  return position ? *std::move(position) : Position{};
-}
+using test_positions::position_of;
 
 Move usi(const std::string& text) {
   const auto move = Move::from_usi(text);

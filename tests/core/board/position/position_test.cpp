@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/zobrist.h"
 
 namespace tavlon {
 namespace {
 
-Position from_sfen(std::string_view sfen) {
-  auto position = Position::from_sfen(sfen);
-  if (!position) ADD_FAILURE() << sfen << ": " << to_string(position.error());
-  return position ? *std::move(position) : Position{};
-}
+constexpr auto from_sfen = test_positions::position_of;
 
 TEST(PositionSetUp, StartPosition) {
   const Position position;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/positions.h"
 #include "board/position/position.h"
 
 namespace tavlon {
@@ -28,9 +29,7 @@ TEST_P(Repetition, VerdictOfEachPly) {
   auto position = Position::from_sfen(GetParam().sfen);
   ASSERT_TRUE(position.has_value());
   for (const Ply& ply : GetParam().plies) {
-    const Move32 move = position->move32_from_move(Move::from_usi(ply.move).value_or(MOVE_NONE));
-    ASSERT_TRUE(position->is_legal_move32(move)) << ply.move;
-    position->do_move(move);
+    position->do_move(test_positions::legal_move(*position, ply.move));
     const StateInfo& st = position->state();
     EXPECT_EQ(st.repetition_state, ply.state) << ply.move << " at ply " << st.plies_from_root;
     EXPECT_EQ(st.repetition_count, ply.count) << ply.move << " at ply " << st.plies_from_root;

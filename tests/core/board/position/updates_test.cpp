@@ -4,24 +4,15 @@
 #include <vector>
 
 #include "../../../support/brute_force_perft.h"
+#include "../../../support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/zobrist.h"
 
 namespace tavlon {
 namespace {
 
-Position position_of(const std::string& sfen) {
-  auto position = Position::from_sfen(sfen);
-  if (!position) ADD_FAILURE() << sfen << ": " << to_string(position.error());
-  return position ? *std::move(position) : Position{};
-}
-
-// Widens a USI move and checks that it is legal before it is played.
-Move32 legal(const Position& position, const std::string& text) {
-  const Move32 move = position.move32_from_move(Move::from_usi(text).value_or(MOVE_NONE));
-  EXPECT_TRUE(position.is_legal_move32(move)) << text << " on " << position.to_sfen();
-  return move;
-}
+using test_positions::position_of;
+constexpr auto legal = test_positions::legal_move;
 
 void play(Position& position, const std::string& text) { position.do_move(legal(position, text)); }
 
@@ -154,6 +145,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusualPositions,
                          testing::Values(WalkCase{"k8/9/9/9/9/9/9/9/K7K b G 1", 3, 4009},
                                          WalkCase{"9/9/9/4p4/9/4P4/9/9/9 b Pp 1", 3, 13407},
                                          WalkCase{"P3k4/9/9/9/9/9/9/9/4K4 b - 1", 3, 170}));
+
+// Raw parts may hold bytes no parser gives: 16 (colour bit without a type) is on the board but
+// in no bitboard, 15 and 31 (the gold-like type) are pieces that never move.
+TEST(DoMove, OddPieceBytesFromRawPartsStayConsistent) {
+  PositionState state = test_positions::position_of("4k4/9/9/9/9/9/9/9/4K4 b G 1").to_position_state();
+  state.board[SQ_5H] = Piece(16);
+  state.board[SQ_4H] = Piece(15);
+  state.board[SQ_6B] = Piece(31);
+  Position position = Position::from_position_state(state);
+  EXPECT_TRUE(position.pieces(NO_PIECE_TYPE).empty());
+  EXPECT_FALSE(position.occupied().test(SQ_5H));
+  EXPECT_EQ(position.pieces(GOLD_LIKE).popcount(), 2);
+  brute_force::Walk walk;
+  walk.verify = true;
+  EXPECT_EQ(brute_force::perft(position, 3, walk), 3877u);
+  EXPECT_EQ(walk.mismatches, 0u) << walk.first_mismatch;
+}
 
 // With the side not to move in check, its king can be captured. Checkers follow the moves that
 // give check, so a check left standing from the input is not reported; everything else must
