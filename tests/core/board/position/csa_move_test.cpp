@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/position/position.h"
 
 namespace tavlon {
 namespace {
 
-Position from_sfen(std::string_view sfen) {
-  auto position = Position::from_sfen(sfen);
-  if (!position) ADD_FAILURE() << sfen;
-  return position ? *std::move(position) : Position{};
-}
+using test_positions::position_of;
 
+// Widened only: some of these moves are not legal, which reading CSA text does not test.
 Move32 usi(const Position& position, std::string_view text) {
   return position.move32_from_move(Move::from_usi(text).value_or(MOVE_NONE));
 }
@@ -28,7 +26,7 @@ class CsaRead : public testing::TestWithParam<CsaReadCase> {};
 
 TEST_P(CsaRead, ReadsAgainstThePosition) {
   const CsaReadCase& c = GetParam();
-  const Position position = from_sfen(c.sfen);
+  const Position position = position_of(c.sfen);
   const std::optional<Move32> move = move_from_csa(position, c.csa);
   if (*c.usi == '\0') {
     EXPECT_FALSE(move.has_value()) << debug_string(*move);
@@ -81,9 +79,9 @@ TEST(CsaWrite, SixCharactersWithoutSign) {
   const Position start;
   EXPECT_EQ(to_csa(usi(start, "7g7f")), "7776FU");
   EXPECT_EQ(to_csa(usi(start, "8h2b+")), "8822UM");
-  const Position white = from_sfen(WHITE_START);
+  const Position white = position_of(WHITE_START);
   EXPECT_EQ(to_csa(usi(white, "3c3d")), "3334FU");
-  const Position hands = from_sfen(PROMOTED_ON_7G);
+  const Position hands = position_of(PROMOTED_ON_7G);
   EXPECT_EQ(to_csa(usi(hands, "R*5e")), "0055HI");
   EXPECT_EQ(to_csa(usi(hands, "7g7f")), "7776TO");
 }

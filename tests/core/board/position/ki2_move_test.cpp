@@ -2,34 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include "board/position/handicap_preset.h"
+#include <map>
+
+#include "../../../support/brute_force_perft.h"
+#include "board/position/csa_move.h"
 #include "board/position/position.h"
+#include "board/position/usi_position.h"
 
 namespace tavlon {
 namespace {
 
+// The command is a bare SFEN or a USI position command whose last move the next one may answer.
 struct Ki2Case {
-  const char* sfen;
+  const char* command;
   const char* usi;
   const char* ki2;
-  friend void PrintTo(const Ki2Case& c, std::ostream* os) { *os << c.sfen << " " << c.usi; }
+  friend void PrintTo(const Ki2Case& c, std::ostream* os) { *os << c.command << " " << c.usi; }
 };
 
 class Ki2Write : public testing::TestWithParam<Ki2Case> {};
 
 TEST_P(Ki2Write, NamesTheMoveAmongEveryPieceThatReachesTheSquare) {
   const Ki2Case& c = GetParam();
-  const auto position = Position::from_sfen(c.sfen);
-  ASSERT_TRUE(position.has_value());
-  const Move32 move = position->move32_from_move(Move::from_usi(c.usi).value_or(MOVE_NONE));
-  ASSERT_TRUE(position->is_legal_move32(move)) << c.usi;
-  EXPECT_EQ(move_to_ki2(*position, move), c.ki2);
+  const auto parsed = UsiPositionParts::parse(c.command);
+  ASSERT_TRUE(parsed.has_value()) << to_string(parsed.error());
+  const Position& position = parsed->position;
+  const Move32 move = position.move32_from_move(Move::from_usi(c.usi).value_or(MOVE_NONE));
+  ASSERT_TRUE(position.is_legal_move32(move)) << c.usi;
+  EXPECT_EQ(move_to_ki2(position, move), c.ki2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, Ki2Write,
     testing::Values(
-        Ki2Case{START_SFEN.data(), "7g7f", "▲７六歩"},
+        Ki2Case{"startpos", "7g7f", "▲７六歩"},
         Ki2Case{"lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", "3c3d", "△３四歩"},
         // Two golds level with each other: left and right.
         Ki2Case{"4k4/9/9/9/9/9/9/9/3G1G3 b - 1", "6i5h", "▲５八金左"},
@@ -73,7 +79,45 @@ INSTANTIATE_TEST_SUITE_P(
         // A drop says 打 only when a piece of its kind on the board could also go there.
         Ki2Case{"4k4/9/9/9/9/9/9/5G3/4K4 b G 1", "G*5h", "▲５八金打"},
         Ki2Case{"4k4/9/9/9/9/9/9/9/4K4 b G 1", "G*5h", "▲５八金"},
-        Ki2Case{"3gk4/9/9/9/9/9/9/9/4K4 w g 1", "G*5b", "△５二金打"}));
+        Ki2Case{"3gk4/9/9/9/9/9/9/9/4K4 w g 1", "G*5b", "△５二金打"},
+        // On the previous move's square: 同, padded to a square's width only at three characters.
+        Ki2Case{"startpos moves 7g7f 3c3d 7f7e 3d3e 7e7d", "7c7d", "△同　歩"},
+        Ki2Case{"startpos moves 2g2f 8c8d 2f2e 8d8e 2e2d 2c2d", "2h2d", "▲同　飛"},
+        Ki2Case{"startpos moves 7g7f 3c3d 8h2b+", "3a2b", "△同　銀"},
+        Ki2Case{"startpos moves 7g7f 3c3d 8h2b+ 3a2b", "B*3c", "▲３三角"},
+        Ki2Case{"sfen 4k4/9/9/5S3/9/9/9/9/4K4 w p 1 moves P*5c", "4d5c+", "▲同銀成"},
+        Ki2Case{"sfen 4k4/9/9/5S3/9/9/9/9/4K4 w p 1 moves P*5c", "4d5c", "▲同銀不成"},
+        Ki2Case{"sfen 4k4/9/9/5+S3/9/9/9/9/4K4 w p 1 moves P*5c", "4d5c", "▲同成銀"},
+        Ki2Case{"sfen 4k4/9/9/3S1S3/9/9/9/9/4K4 w p 1 moves P*5c", "4d5c", "▲同銀右不成"}));
+
+// Every legal move of a position gets its own KI2 text, and CSA text reads back as the same
+// move, with or without the side's sign.
+TEST(MoveNotation, DistinctKi2AndCsaRoundTripOverEveryLegalMove) {
+  for (const char* sfen : {
+           "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1",
+           "R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1",
+           "8l/1l+R2P3/p2pBG1pp/kps1p4/Nn1P2G2/P1P1P2PP/1PS6/1KSG3+r1/LN2+p3L w Sbgn3p 124",
+           "4k4/9/9/3+B1+B3/2G1G1G2/3S1S3/3+R1+R3/9/4K4 b 2G 1",
+           "4K4/9/9/3+b1+b3/2g1g1g2/3s1s3/3+r1+r3/9/4k4 w 2g 1",
+       }) {
+    SCOPED_TRACE(sfen);
+    const Position position = *Position::from_sfen(sfen);
+    std::map<std::string, Move32> by_text;
+    brute_force::for_each_legal_move(position, [&](Move32 move) {
+      const std::optional<std::string> ki2 = move_to_ki2(position, move);
+      ASSERT_TRUE(ki2.has_value());
+      const auto [it, inserted] = by_text.emplace(*ki2, move);
+      EXPECT_TRUE(inserted) << *ki2 << " names both " << it->second.move().to_usi() << " and "
+                            << move.move().to_usi();
+
+      const std::optional<std::string> csa = to_csa(move);
+      ASSERT_TRUE(csa.has_value());
+      EXPECT_EQ(move_from_csa(position, *csa), move) << *csa;
+      EXPECT_EQ(move_from_csa(position, (position.side_to_move() == BLACK ? "+" : "-") + *csa), move);
+    });
+    EXPECT_FALSE(by_text.empty());
+  }
+}
 
 TEST(Ki2Write, NothingForUnwritableValues) {
   const Position start;

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../../support/brute_force_perft.h"
+#include "board/position/handicap_preset.h"
+#include "board/position/usi_position.h"
+
+namespace tavlon {
+namespace {
+
+// Valid commands from short random games, which the mutations below then damage.
+std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
+  std::vector<std::string> commands;
+  for (const std::string_view start :
+       {START_SFEN, std::string_view("l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1")}) {
+    for (int game = 0; game < 3; ++game) {
+      Position position = *Position::from_sfen(start);
+      std::string command = std::format("position sfen {} moves", start);
+      for (int ply = 0; ply < 12; ++ply) {
+        std::vector<Move32> moves;
+        brute_force::for_each_legal_move(position, [&](Move32 m) { moves.push_back(m); });
+        if (moves.empty()) break;
+        const Move32 move = moves[rng() % moves.size()];
+        command += ' ' + move.move().to_usi();
+        position.do_move(move);
+      }
+      commands.push_back(command);
+    }
+  }
+  return commands;
+}
+
+constexpr std::array<std::string_view, 24> PIECES{
+    "position", "startpos", "sfen", "moves", "b", "w", "-", "1", "007", "65536", "7g7f", "3c3d", "P*5e",
+    "8h2b+", "resign", "none", "0000", "win", "\u3000", "\t", "\xff", "\xe3\x80", "+", "9/9/9/9/9/9/9/9/9",
+};
+
+std::string mutate(std::string text, std::mt19937_64& rng) {
+  const int edits = 1 + static_cast<int>(rng() % 4);
+  for (int i = 0; i < edits; ++i) {
+    const std::size_t pos = text.empty() ? 0 : rng() % (text.size() + 1);
+    switch (rng() % 5) {
+      case 0:  // a random byte, possibly starting or breaking a UTF-8 sequence
+        text.insert(pos, 1, static_cast<char>(rng() % 256));
+        break;
+      case 1:
+        if (pos < text.size()) text.erase(pos, 1 + rng() % 6);
+        break;
+      case 2:
+        text.insert(pos, PIECES[rng() % PIECES.size()]);
+        break;
+      case 3:
+        if (pos < text.size()) text[pos] = static_cast<char>(text[pos] ^ (1 << (rng() % 8)));
+        break;
+      default:
+        text.resize(pos);
+        break;
+    }
+  }
+  return text;
+}
+
+std::string random_tokens(std::mt19937_64& rng) {
+  std::string text;
+  const int count = static_cast<int>(rng() % 10);
+  for (int i = 0; i < count; ++i) {
+    text += PIECES[rng() % PIECES.size()];
+    text += rng() % 4 == 0 ? "\u2003" : " ";
+  }
+  return text;
+}
+
+// A parse either fails with a message that quotes the whole text, or its parts describe the
+// position it returns: the final SFEN, one state per move, and a replay from the parts alone.
+void check(const std::string& text) {
+  auto result = UsiPositionParts::parse(text);
+  if (!result) {
+    const std::string message = to_string(result.error());
+    if (result.error().kind() != UsiPositionError::Kind::Empty) {
+      EXPECT_NE(message.find(text), std::string::npos) << message;
+    }
+    return;
+  }
+  const UsiPositionParts& parts = result->parts;
+  EXPECT_EQ(parts.final_sfen, result->position.to_sfen());
+  EXPECT_EQ(result->position.state_index(), parts.moves.size());
+  std::string replay = "sfen " + parts.initial_sfen + " moves";
+  for (const Move move : parts.moves) replay += ' ' + move.to_usi();
+  const auto again = UsiPositionParts::parse(replay);
+  ASSERT_TRUE(again.has_value()) << replay;
+  EXPECT_EQ(again->parts, parts);
+}
+
+TEST(UsiPositionFuzz, MutatedAndRandomCommandsNeverCrash) {
+  std::mt19937_64 rng(20240607);
+  const std::vector<std::string> commands = random_game_commands(rng);
+  for (const std::string& command : commands) check(command);
+  for (int i = 0; i < 4000; ++i) {
+    const std::string text =
+        i % 3 == 0 ? random_tokens(rng) : mutate(commands[rng() % commands.size()], rng);
+    SCOPED_TRACE(text);
+    check(text);
+  }
+}
+
+}  // namespace
+}  // namespace tavlon
