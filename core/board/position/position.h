@@ -42,6 +42,9 @@ class Position {
 
   // Replaces the contents by the standard start position, keeping the first state block.
   void set_startpos();
+  // Replaces the contents by raw parts in place, keeping the first state block (the 32-byte
+  // decoders use it); every board byte must be 0-31.
+  void set_from_state(const PositionState& state);
 
   // ---- Board and piece sets ----
   Piece piece_on(Square sq) const { return board_[sq]; }
@@ -160,7 +163,6 @@ class Position {
   struct EmptyTag {};
   explicit Position(EmptyTag) {}
 
-  void set_from_state(const PositionState& state);
   void rebuild_unions();
   void compute_blockers(Color c, StateInfo& record) const;
   void compute_check_squares(Color us, StateInfo& record) const;

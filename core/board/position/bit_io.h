@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "types/internal_error.h"
+
+namespace tavlon {
+
+// The two 32-byte position encodings are 256-bit streams: bit i is bit i % 8 of byte i / 8, and
+// a multi-bit number is stored least significant bit first.
+inline constexpr uint32_t POSITION_BITS = 256;
+using PositionBytes = std::array<uint8_t, POSITION_BITS / 8>;
+
+// A code of at most 8 bits in stream order: its first bit is bit 0 of `bits`.
+struct BitCode {
+  uint8_t bits = 0;
+  uint8_t length = 0;
+
+  friend constexpr bool operator==(BitCode, BitCode) = default;
+};
+
+// "1 1 0 1" -> the code read in that order; the spaces only keep tables legible.
+consteval BitCode bit_code(std::string_view text) {
+  BitCode code;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if ((c != '0' && c != '1') || code.length == 8) throw "a bit code is at most eight 0s and 1s";
+    code.bits = static_cast<uint8_t>(code.bits | (c - '0') << code.length);
+    ++code.length;
+  }
+  return code;
+}
+
+class BitWriter {
+ public:
+  // The encoders size a position before writing it, so a write past bit 255 cannot happen.
+  constexpr void write(uint32_t value, uint32_t length) {
+    if (length > POSITION_BITS - cursor_) internal_error("position encoding overflows 256 bits");
+    for (uint32_t i = 0; i < length; ++i, ++cursor_) {
+      bytes_[cursor_ / 8] = static_cast<uint8_t>(bytes_[cursor_ / 8] | (value >> i & 1) << cursor_ % 8);
+    }
+  }
+  constexpr void write(BitCode code) { write(code.bits, code.length); }
+
+  constexpr uint32_t cursor() const { return cursor_; }
+  constexpr const PositionBytes& bytes() const { return bytes_; }
+
+ private:
+  PositionBytes bytes_{};
+  uint32_t cursor_ = 0;
+};
+
+class BitReader {
+ public:
+  constexpr explicit BitReader(const PositionBytes& bytes) : bytes_(bytes) {}
+
+  constexpr uint32_t remaining() const { return POSITION_BITS - cursor_; }
+  constexpr bool at_end() const { return cursor_ == POSITION_BITS; }
+
+  // The next eight bits without consuming them; bits past 255 read as 0.
+  constexpr uint32_t peek8() const {
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < 8 && cursor_ + i < POSITION_BITS; ++i) value |= bit(cursor_ + i) << i;
+    return value;
+  }
+
+  // Callers never read or skip more than remaining(); that is what they check.
+  constexpr uint32_t read(uint32_t length) {
+    if (length > remaining()) internal_error("read past bit 255");
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < length; ++i, ++cursor_) value |= bit(cursor_) << i;
+    return value;
+  }
+
+ private:
+  constexpr uint32_t bit(uint32_t index) const { return bytes_[index / 8] >> index % 8 & 1u; }
+
+  const PositionBytes& bytes_;
+  uint32_t cursor_ = 0;
+};
+
+// Decodes a prefix code of at most 8 bits with one look-up of the next eight bits.
+class PrefixTable {
+ public:
+  struct Slot {
+    uint8_t length = 0;  // 0: no code begins with these bits
+    uint8_t value = 0;
+  };
+
+  // Adds a code; overlapping codes would make the table ambiguous, so they stop the build.
+  consteval void add(BitCode code, uint8_t value) {
+    for (uint32_t rest = 0; rest < 1u << (8 - code.length); ++rest) {
+      Slot& slot = slots_[code.bits | rest << code.length];
+      if (slot.length != 0) throw "prefix codes overlap";
+      slot = Slot{code.length, value};
+    }
+  }
+
+  constexpr const Slot& lookup(uint32_t next_eight_bits) const { return slots_[next_eight_bits]; }
+
+ private:
+  std::array<Slot, 256> slots_{};
+};
+
+}  // namespace tavlon

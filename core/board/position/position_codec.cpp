@@ -1,0 +1,148 @@
+#include "board/position/position_codec.h"
+
+#include <format>
+
+namespace tavlon {
+namespace {
+
+// Hands and the piece box list the kinds in this order in both formats.
+constexpr std::array<HandPiece, HAND_PIECE_NB> ENCODING_ORDER{
+    HAND_PAWN, HAND_LANCE, HAND_KNIGHT, HAND_SILVER, HAND_GOLD, HAND_BISHOP, HAND_ROOK};
+
+// The standard set by hand piece; it fills the 256 bits exactly.
+constexpr std::array<uint32_t, HAND_PIECE_NB> STANDARD_COUNT{18, 4, 4, 4, 2, 2, 4};
+
+constexpr std::array<std::string_view, HAND_PIECE_NB> KIND_PLURAL{
+    "pawns", "lances", "knights", "silvers", "bishops", "rooks", "golds"};
+
+// Board codes exist for the pieces below the king and the promoted pieces, not for kings
+// (they sit in the header), type 0 with a colour bit or type 15.
+bool has_board_code(const PositionCodeTables& tables, Piece piece) {
+  return piece == NO_PIECE || tables.board[piece].length != 0;
+}
+
+// Reads one code of the table, failing as the formats define: bits that run out first are a
+// cursor failure; eight bits that begin no code are a piece-code failure.
+std::expected<uint8_t, PositionDecodeFailure> read_code(BitReader& reader, const PrefixTable& table) {
+  const PrefixTable::Slot& slot = table.lookup(reader.peek8());
+  if (slot.length == 0 && reader.remaining() >= 8) {
+    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::PieceCode});
+  }
+  if (slot.length == 0 || slot.length > reader.remaining()) {
+    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
+  }
+  reader.read(slot.length);
+  return slot.value;
+}
+
+}  // namespace
+
+std::string to_string(const PositionEncodeError& error) {
+  constexpr std::string_view prefix = "position cannot be encoded in 32 bytes: ";
+  switch (error.kind()) {
+    case PositionEncodeError::Kind::MissingKing:
+      return std::format("{}no {} king", prefix, error.color());
+    case PositionEncodeError::Kind::SecondKing:
+      return std::format("{}a second {} king on {}", prefix, error.color(), error.square());
+    case PositionEncodeError::Kind::TooManyPieces: {
+      const HandPiece kind = to_hand_piece(type_of(error.piece()));
+      return std::format("{}{} {} where the standard set has {}", prefix, error.count(), KIND_PLURAL[kind],
+                         STANDARD_COUNT[kind]);
+    }
+    case PositionEncodeError::Kind::UnencodablePiece:
+      return std::format("{}no code for the piece byte {} on {}", prefix, static_cast<int>(error.piece()),
+                         error.square());
+  }
+  return std::string(prefix);
+}
+
+std::expected<PositionBytes, PositionEncodeError> encode_position(const Position& position,
+                                                                  const PositionCodeTables& tables) {
+  const std::array<Square, COLOR_NB> kings{position.king_square(BLACK), position.king_square(WHITE)};
+  for (const Color c : {BLACK, WHITE}) {
+    if (kings[c] == SQ_NONE) return std::unexpected(PositionEncodeError::missing_king(c));
+  }
+
+  // Size the position first so that the writer never runs past the 32 bytes.
+  std::array<uint32_t, HAND_PIECE_NB> used{};
+  for (uint8_t s = 0; s < SQ_NB; ++s) {
+    const Square sq = Square(s);
+    const Piece piece = position.piece_on(sq);
+    if (sq == kings[BLACK] || sq == kings[WHITE] || piece == NO_PIECE) continue;
+    if (type_of(piece) == KING) return std::unexpected(PositionEncodeError::second_king(color_of(piece), sq));
+    if (!has_board_code(tables, piece)) return std::unexpected(PositionEncodeError::unencodable_piece(piece, sq));
+    ++used[to_hand_piece(demote(type_of(piece)))];
+  }
+  for (const Color c : {BLACK, WHITE}) {
+    for (const HandPiece kind : ENCODING_ORDER) used[kind] += position.hand(c).count(kind);
+  }
+  for (const HandPiece kind : ENCODING_ORDER) {
+    if (used[kind] > STANDARD_COUNT[kind]) {
+      return std::unexpected(PositionEncodeError::too_many_pieces(to_piece_type(kind), used[kind]));
+    }
+  }
+
+  BitWriter writer;
+  writer.write(position.side_to_move(), 1);
+  writer.write(kings[BLACK], 7);
+  writer.write(kings[WHITE], 7);
+  for (uint8_t s = 0; s < SQ_NB; ++s) {
+    if (s == kings[BLACK] || s == kings[WHITE]) continue;
+    writer.write(tables.board[position.piece_on(Square(s))]);
+  }
+  for (const Color c : {BLACK, WHITE}) {
+    for (const HandPiece kind : ENCODING_ORDER) {
+      const BitCode code = tables.hand[make_piece(c, to_piece_type(kind))];
+      for (uint32_t n = position.hand(c).count(kind); n > 0; --n) writer.write(code);
+    }
+  }
+  for (const HandPiece kind : ENCODING_ORDER) {
+    for (uint32_t n = STANDARD_COUNT[kind] - used[kind]; n > 0; --n) writer.write(tables.box[kind]);
+  }
+  if (writer.cursor() != POSITION_BITS) internal_error("a sized position fills 256 bits exactly");
+  return writer.bytes();
+}
+
+std::expected<PositionState, PositionDecodeFailure> decode_position(const PositionBytes& bytes,
+                                                                    const PositionCodeTables& tables,
+                                                                    bool king_may_be_missing) {
+  BitReader reader(bytes);
+  PositionState state;
+  state.side_to_move = Color(reader.read(1));
+  std::array<uint32_t, COLOR_NB> kings{};
+  for (const Color c : {BLACK, WHITE}) {
+    kings[c] = reader.read(7);
+    if (kings[c] < SQ_NB) {
+      state.board[kings[c]] = make_piece(c, KING);
+    } else if (!king_may_be_missing) {
+      return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::KingSquare, kings[c]});
+    }
+  }
+
+  for (uint8_t s = 0; s < SQ_NB; ++s) {
+    if (s == kings[BLACK] || s == kings[WHITE]) continue;
+    const auto piece = read_code(reader, tables.board_lookup);
+    if (!piece) return std::unexpected(piece.error());
+    state.board[s] = Piece(*piece);
+  }
+
+  std::array<std::array<uint32_t, HAND_PIECE_NB>, COLOR_NB> held{};
+  while (!reader.at_end()) {
+    const auto piece = read_code(reader, tables.hand_lookup);
+    if (!piece) return std::unexpected(piece.error());
+    if (*piece != NO_PIECE) ++held[color_of(Piece(*piece))][to_hand_piece(type_of(Piece(*piece)))];
+  }
+  // A hand field cannot hold more than its width allows; such input is refused, not wrapped.
+  for (const Color c : {BLACK, WHITE}) {
+    for (const HandPiece kind : ENCODING_ORDER) {
+      if (held[c][kind] > HAND_MAX_COUNT[kind]) {
+        return std::unexpected(
+            PositionDecodeFailure{PositionDecodeFailure::Kind::HandCount, held[c][kind], to_piece_type(kind)});
+      }
+      state.hands[c].add(kind, held[c][kind]);
+    }
+  }
+  return state;
+}
+
+}  // namespace tavlon

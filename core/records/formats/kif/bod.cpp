@@ -1,0 +1,62 @@
+#include "records/formats/kif/bod.h"
+
+#include <array>
+#include <string_view>
+
+#include "types/kanji.h"
+
+namespace tavlon {
+namespace {
+
+// By piece type; a byte whose type has no character (0 with a colour bit, 15) shows the king's.
+constexpr std::array<std::string_view, PIECE_TYPE_NB> BOD_CHARS{
+    "玉", "歩", "香", "桂", "銀", "角", "飛", "金", "玉", "と", "杏", "圭", "全", "馬", "龍", "玉"};
+
+// Hand lines list the kinds from rook down to pawn.
+constexpr std::array<HandPiece, HAND_PIECE_NB> HAND_LINE_ORDER{
+    HAND_ROOK, HAND_BISHOP, HAND_GOLD, HAND_SILVER, HAND_KNIGHT, HAND_LANCE, HAND_PAWN};
+
+constexpr std::string_view BORDER = "+---------------------------+";
+
+}  // namespace
+
+std::string hand_to_bod(Hand hand) {
+  if (hand.empty()) return "なし";
+  std::string text;
+  for (const HandPiece kind : HAND_LINE_ORDER) {
+    const uint32_t count = hand.count(kind);
+    if (count == 0) continue;
+    if (!text.empty()) text += "\u3000";
+    text += BOD_CHARS[to_piece_type(kind)];
+    if (count >= 2) text += kanji_count(static_cast<uint8_t>(count));
+  }
+  return text;
+}
+
+std::string to_bod(const Position& position) {
+  std::string text = "後手の持駒：" + hand_to_bod(position.hand(WHITE)) + "\n";
+  text += "  ９ ８ ７ ６ ５ ４ ３ ２ １\n";
+  text += BORDER;
+  text += '\n';
+  for (uint8_t r = RANK_A; r < RANK_NB; ++r) {
+    text += '|';
+    for (int f = FILE_9; f >= FILE_1; --f) {
+      const Piece piece = position.piece_on(make_square(File(f), Rank(r)));
+      if (piece == NO_PIECE) {
+        text += " ・";
+        continue;
+      }
+      text += color_of(piece) == WHITE ? 'v' : ' ';
+      text += BOD_CHARS[type_of(piece)];
+    }
+    text += '|';
+    text += kanji_count(static_cast<uint8_t>(r + 1));
+    text += '\n';
+  }
+  text += BORDER;
+  text += "\n先手の持駒：" + hand_to_bod(position.hand(BLACK));
+  if (position.side_to_move() == WHITE) text += "\n後手番";
+  return text;
+}
+
+}  // namespace tavlon
