@@ -2,8 +2,11 @@
 #include "binding/once_cell.h"
 #include "binding/registry.h"
 #include "classes/board/board.h"
+#include "classes/enums.h"
+#include "classes/hand_bitboard.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
+#include "classes/svg.h"
 #include "classes/validation.h"
 #include "converters.h"
 #include "labels/label_tables.h"
@@ -51,11 +54,19 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<PieceType>,
     add_class<Piece>,
     add_class<Square>,
+    add_class<Bitboard>,
+    add_class<Hand>,
+    add_class<MoveType>,
+    add_class<RepetitionState>,
+    add_class<Svg>,
     add_class<ValidationIssue>,
     add_class<ValidationReport>,
     add_class<PyBoard>,
     add_class<Move>,
+    add_class<AperyMove>,
     add_class<Move32>,
+    add_class<AperyMove32>,
+    add_class<GameResult>,
     add_label_constants,
     register_module_functions,
 };

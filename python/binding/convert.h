@@ -11,6 +11,7 @@
 #include <ranges>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -163,7 +164,8 @@ struct FromPython<std::optional<T>> {
 };
 
 // Turning a member's result into a new Python object. Ref is handed over as it is; bound
-// classes become new instances; std::nullopt and std::monostate become None.
+// classes become new instances; std::nullopt and std::monostate become None; a std::tuple
+// becomes a tuple.
 template <class T>
 struct ToPython;
 
@@ -229,6 +231,29 @@ Result<Ref> to_python(T&& value) {
   return ToPython<std::remove_cvref_t<T>>::convert(std::forward<T>(value));
 }
 
+template <class... T>
+struct ToPython<std::tuple<T...>> {
+  static Result<Ref> convert(std::tuple<T...> values) {
+    Result<Ref> tuple = checked(PyTuple_New(sizeof...(T)));
+    if (!tuple) return tuple;
+    std::optional<Error> failure;
+    Py_ssize_t index = 0;
+    std::apply([&](auto&... items) {
+      ([&] {
+        if (failure) return;
+        Result<Ref> item = to_python(std::move(items));
+        if (item) {
+          PyTuple_SET_ITEM(tuple->get(), index++, item->release());
+        } else {
+          failure.emplace(std::move(item.error()));
+        }
+      }(), ...);
+    }, values);
+    if (failure) return std::unexpected(std::move(*failure));
+    return tuple;
+  }
+};
+
 // A new list holding one converted object per item, in order. Items of a bound class are made
 // straight from its type, looked up once per list.
 template <class Range>
@@ -251,18 +276,6 @@ Result<Ref> create_list(const Range& items) {
   }
   return list;
 }
-
-// A 2-tuple of the two converted items.
-template <class First, class Second>
-struct ToPython<std::pair<First, Second>> {
-  static Result<Ref> convert(const std::pair<First, Second>& pair) {
-    Result<Ref> first = to_python(pair.first);
-    if (!first) return first;
-    Result<Ref> second = to_python(pair.second);
-    if (!second) return second;
-    return checked(PyTuple_Pack(2, first->get(), second->get()));
-  }
-};
 
 template <class T>
 struct ToPython<std::vector<T>> {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <utility>
+#include <tuple>
 
 namespace tavlon::py {
 namespace {
@@ -28,7 +28,7 @@ Result<Ref> hand_counts(const PyBoard& board, const Color& color) {
 Square king_square(const PyBoard& board, const Color& color) { return board.position.king_square(color); }
 
 Result<Ref> iter_pieces(const PyBoard& board) {
-  std::array<std::pair<Square, Piece>, SQ_NB> pieces;
+  std::array<std::tuple<Square, Piece>, SQ_NB> pieces;
   std::size_t count = 0;
   for (const Square square : board.position.pieces()) pieces[count++] = {square, board.position.piece_on(square)};
   return create_list(std::span(pieces.data(), count));

@@ -3,7 +3,10 @@
 // class whose creation fails, and the shared converters exposed one by one.
 #include "binding/class_def.h"
 #include "binding/registry.h"
+#include "board/position/svg.h"
+#include "classes/enums.h"
 #include "classes/move.h"
+#include "classes/svg.h"
 #include "converters.h"
 
 #include <Python.h>
@@ -97,6 +100,15 @@ Result<std::uint16_t> normal_move(PyObject* move) {
   return extract_normal_move(move).transform([](Move m) { return m.raw(); });
 }
 Result<std::optional<std::uint16_t>> uint16(PyObject* value) { return extract_uint16(value, "value"); }
+Result<int> game_result(PyObject* result) {
+  return extract_game_result(result).transform([](GameResult value) { return int{value_of(value)}; });
+}
+// An Svg made the way the board makes one, until the board exists.
+Result<Svg> svg_of(std::string_view sfen) {
+  auto position = Position::from_sfen(sfen);
+  if (!position) return fail(PyExc_ValueError, "bad sfen");
+  return Svg{to_svg(*position, std::nullopt, 1.0F)};
+}
 Result<std::string> path_like(PyObject* path) { return extract_path_like(path); }
 Result<Ref> metadatas(std::optional<ByteStrings> metadatas) {
   if (!metadatas) return Ref::borrow(Py_None);
@@ -163,6 +175,8 @@ constexpr Registration REGISTRATIONS[] = {
     [](PyObject* m) { return add_function(m, &function_definition<"move_like(move)", &move_like>); },
     [](PyObject* m) { return add_function(m, &function_definition<"normal_move(move)", &normal_move>); },
     [](PyObject* m) { return add_function(m, &function_definition<"uint16(value)", &uint16>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"game_result(result)", &game_result>); },
+    [](PyObject* m) { return add_function(m, &function_definition<"svg_of(sfen)", &svg_of>); },
     [](PyObject* m) { return add_function(m, &function_definition<"path_like(path)", &path_like>); },
     [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
     [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
