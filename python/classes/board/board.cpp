@@ -1,6 +1,7 @@
 #include "classes/board/board.h"
 
 #include "board/position/parser.h"
+#include "board/position/usi_position.h"
 #include "classes/pieces.h"
 
 #include <optional>
@@ -28,7 +29,15 @@ void reset(PyBoard& board) { board.position.set_startpos(); }
 Result<void> set_sfen(PyBoard& board, std::string_view sfen) {
   auto state = parse_sfen(sfen);
   if (!state) return sfen_failure(state.error());
-  board.position = Position::from_position_state(*state);
+  board.position.set_from_state(*state);
+  return {};
+}
+
+// The command's moves stay on the new state stack, so they can be undone and judged.
+Result<void> set_usi_position(PyBoard& board, std::string_view position) {
+  auto parsed = UsiPositionParts::parse(position);
+  if (!parsed) return fail(PyExc_ValueError, to_string(parsed.error()));
+  board.position = std::move(parsed->position);
   return {};
 }
 
@@ -46,6 +55,7 @@ ClassRecord& PyClass<PyBoard>::record() {
         .method<"__copy__($self)", &copy_board>()
         .method<"reset($self)", &reset>()
         .method<"set_sfen($self, sfen)", &set_sfen>()
+        .method<"set_usi_position($self, position)", &set_usi_position>()
         .method<"to_sfen($self)", &to_sfen>()
         .property<"turn", &turn>()
         .property<"game_ply", &game_ply>();

@@ -1,4 +1,5 @@
 #include "binding/dict_builder.h"
+#include "board/position/apery_move.h"
 #include "board/position/csa_move.h"
 #include "classes/board/board.h"
 #include "classes/move.h"
@@ -121,6 +122,15 @@ Result<Move32> move32_from_move(const PyBoard& board, const Move& move) {
   return widened;
 }
 
+// Special values pass through; the pieces on both squares come from the board.
+AperyMove32 apery_move32_from_move(const PyBoard& board, const Move& move) {
+  return {tavlon::apery_move32_from_move(board.position, move)};
+}
+
+AperyMove32 apery_move32_from_move32(const PyBoard& board, const Move32& move) {
+  return {tavlon::apery_move32_from_move(board.position, move.move())};
+}
+
 // Every state record but the root holds a normal last move; the root holds MOVE_NONE.
 std::optional<Move32> last_move(const PyBoard& board) {
   const Move32 last = board.position.last_move();
@@ -167,6 +177,8 @@ void add_board_move_members(ClassDef<PyBoard>& board) {
       .method<"apply_csa($self, csa)", &apply<&apply_csa_move, std::string_view>>()
       .method<"move_from_csa($self, csa)", &move_from_csa_text>()
       .method<"move32_from_move($self, mv)", &move32_from_move>()
+      .method<"apery_move32_from_move($self, mv)", &apery_move32_from_move>()
+      .method<"apery_move32_from_move32($self, mv)", &apery_move32_from_move32>()
       .method<"undo_move32($self, move)", &undo_move32>()
       .method<"undo_move($self, move)", &undo_move>()
       .method<"pop($self)", &pop>()
