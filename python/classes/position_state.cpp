@@ -95,8 +95,8 @@ Result<void> set_hand(PositionState& state, const Color& color, const Hand& hand
   return {};
 }
 
-std::string to_sfen(const PositionState& state, Omittable<bool> include_ply) {
-  return state.to_sfen(include_ply.value_or(true));
+std::string to_sfen(const PositionState& state, Defaulted<bool, true> include_ply) {
+  return state.to_sfen(include_ply.value);
 }
 
 PositionState copy(const PositionState& state) { return state; }

@@ -146,6 +146,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusualPositions,
                                          WalkCase{"9/9/9/4p4/9/4P4/9/9/9 b Pp 1", 3, 13407},
                                          WalkCase{"P3k4/9/9/9/9/9/9/9/4K4 b - 1", 3, 170}));
 
+// Raw parts may hold bytes no parser gives: 16 (colour bit without a type) is on the board but
+// in no bitboard, 15 and 31 (the gold-like type) are pieces that never move.
+TEST(DoMove, OddPieceBytesFromRawPartsStayConsistent) {
+  PositionState state = test_positions::position_of("4k4/9/9/9/9/9/9/9/4K4 b G 1").to_position_state();
+  state.board[SQ_5H] = Piece(16);
+  state.board[SQ_4H] = Piece(15);
+  state.board[SQ_6B] = Piece(31);
+  Position position = Position::from_position_state(state);
+  EXPECT_TRUE(position.pieces(NO_PIECE_TYPE).empty());
+  EXPECT_FALSE(position.occupied().test(SQ_5H));
+  EXPECT_EQ(position.pieces(GOLD_LIKE).popcount(), 2);
+  brute_force::Walk walk;
+  walk.verify = true;
+  EXPECT_EQ(brute_force::perft(position, 3, walk), 3877u);
+  EXPECT_EQ(walk.mismatches, 0u) << walk.first_mismatch;
+}
+
 // With the side not to move in check, its king can be captured. Checkers follow the moves that
 // give check, so a check left standing from the input is not reported; everything else must
 // match a rebuild, and every undo must be exact, king captures included.

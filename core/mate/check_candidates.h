@@ -1,0 +1,21 @@
+#pragma once
+
+#include "board/movegen/move_list.h"
+#include "board/position/position.h"
+#include "types/bitboard.h"
+#include "types/square.h"
+
+namespace tavlon {
+
+// Appends the moves of the side to move that may give check: discovered checks first (each of
+// our pieces that blocks a line to the enemy king, ascending), then direct checks by the other
+// pieces (ascending), then checking drops by kind. Candidates need not be legal nor give check;
+// nothing is appended when the opponent has no king.
+void generate_check_candidates(const Position& position, MoveList& list);
+
+// Appends the direct checks against the king on `king` of our piece on `from` to the squares of
+// `targets`: promotions first, then plain moves, each in ascending order.
+void generate_piece_check_candidates(const Position& position, Square from, Square king, const Bitboard& targets,
+                                     MoveList& list);
+
+}  // namespace tavlon

@@ -1,0 +1,71 @@
+#include "mate/mate_in_one.h"
+
+#include "board/attack_tables.h"
+#include "board/movegen/move_list.h"
+#include "mate/check_candidates.h"
+#include "mate/mate_after_move.h"
+#include "mate/neighbors.h"
+#include "mate/table.h"
+
+namespace tavlon {
+
+namespace {
+
+inline constexpr HandPiece NEIGHBOR_DROP_ORDER[] = {HAND_GOLD, HAND_SILVER, HAND_ROOK, HAND_LANCE, HAND_BISHOP};
+
+// A legal move that mates; drops are tested too, since a drop that answers no check of ours
+// would leave our own king capturable.
+bool mates(const Position& position, Move32 move) {
+  return position.is_legal_move32(move) && is_mate_after_move(position, move);
+}
+
+template <Color Us>
+std::optional<Move32> neighbor_drop_mate(const Position& position, Square king) {
+  const Bitboard occupied = position.occupied();
+  uint8_t attacked = 0;
+  for (int k = 0; k < NEIGHBOR_NB; ++k) {
+    const Square sq = NEIGHBOR_SQUARES[king][k];
+    if (sq != SQ_NONE && position.is_attacked_by<Us>(sq, occupied)) attacked |= static_cast<uint8_t>(1u << k);
+  }
+  const uint8_t on_board = neighbor_pattern(BB_ALL, king);
+  const uint8_t theirs = neighbor_pattern(position.pieces(~Us), king);
+  const uint8_t ours = neighbor_pattern(position.pieces(Us), king);
+  const auto escape = static_cast<uint8_t>(on_board & ~(attacked | theirs));
+  const auto drop = static_cast<uint8_t>(on_board & ~ours);
+  const uint8_t kinds = MateTable::get().kinds(escape, drop, Us);
+  const Hand hand = position.hand(Us);
+  for (const HandPiece kind : NEIGHBOR_DROP_ORDER) {
+    if ((kinds >> kind & 1) == 0 || !hand.has(kind)) continue;
+    const PieceType pt = to_piece_type(kind);
+    for (int k = 0; k < NEIGHBOR_NB; ++k) {
+      const Square to = NEIGHBOR_SQUARES[king][k];
+      if (to == SQ_NONE || occupied.test(to)) continue;
+      if (!attacks_from(pt, to, Us, occupied | square_bb(to)).test(king)) continue;
+      const Move32 move(Move::new_drop(pt, to), make_piece(Us, pt));
+      if (mates(position, move)) return move;
+    }
+  }
+  return std::nullopt;
+}
+
+template <Color Us>
+std::optional<Move32> solve(const Position& position) {
+  const Bitboard kings = position.pieces(~Us, KING);
+  if (kings.empty()) return std::nullopt;
+  if (const auto move = neighbor_drop_mate<Us>(position, kings.lsb())) return move;
+  MoveList candidates;
+  generate_check_candidates(position, candidates);
+  for (const Move candidate : candidates) {
+    const Move32 move = position.move32_from_move(candidate);
+    if (mates(position, move)) return move;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Move32> solve_mate_in_one(const Position& position) {
+  return position.side_to_move() == BLACK ? solve<BLACK>(position) : solve<WHITE>(position);
+}
+
+}  // namespace tavlon

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/movegen/move_list.h"
+#include "board/position/position.h"
+
+namespace tavlon::test {
+
+inline std::vector<std::string> usi_texts(const MoveList& list) {
+  std::vector<std::string> texts;
+  for (const Move move : list) texts.push_back(move.to_usi());
+  return texts;
+}
+
+// Whitespace-separated USI moves, for expected lists written on one line.
+inline std::vector<std::string> split_moves(std::string_view text) {
+  std::vector<std::string> moves;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start) moves.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return moves;
+}
+
+inline Position position_from(std::string_view sfen) {
+  auto position = Position::from_sfen(sfen);
+  if (!position) internal_error("test SFEN must parse");
+  return std::move(*position);
+}
+
+}  // namespace tavlon::test
