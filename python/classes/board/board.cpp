@@ -62,6 +62,9 @@ ClassRecord& PyClass<PyBoard>::record() {
     add_board_move_members(board);
     add_board_query_members(board);
     add_board_rule_members(board);
+    add_board_encoding_members(board);
+    add_board_text_members(board);
+    add_board_position_state_members(board);
     return board.spec();
   }());
   return record;

@@ -27,5 +27,8 @@ struct PyClass<PyBoard> {
 void add_board_move_members(ClassDef<PyBoard>& board);
 void add_board_query_members(ClassDef<PyBoard>& board);
 void add_board_rule_members(ClassDef<PyBoard>& board);
+void add_board_encoding_members(ClassDef<PyBoard>& board);
+void add_board_text_members(ClassDef<PyBoard>& board);
+void add_board_position_state_members(ClassDef<PyBoard>& board);
 
 }  // namespace tavlon::py
