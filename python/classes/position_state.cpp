@@ -6,6 +6,7 @@
 #include "board/position/validation.h"
 #include "classes/hand_bitboard.h"
 #include "classes/pieces.h"
+#include "classes/validation.h"
 
 #include <format>
 #include <string>
@@ -112,6 +113,10 @@ Result<void> validate_state(const PositionState& state) {
   return {};
 }
 
+ValidationReport validate_all_issues(const PositionState& state) {
+  return {tavlon::validate_all(Position::from_position_state(state))};
+}
+
 std::string repr(const PositionState& state) {
   return std::format("PositionState(side_to_move={}, ply={}, sfen=\"{}\")", to_string(state.side_to_move), state.ply,
                      state.to_sfen(true));
@@ -144,6 +149,7 @@ ClassRecord& PyClass<PositionState>::record() {
                                 .method<"__copy__($self)", &copy>()
                                 .method<"is_valid($self)", &is_valid>()
                                 .method<"validate($self)", &validate_state>()
+                                .method<"validate_all($self)", &validate_all_issues>()
                                 .repr<&repr>()
                                 .richcompare<&compare>()
                                 .spec());

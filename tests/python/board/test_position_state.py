@@ -3,7 +3,7 @@ import copy
 import numpy
 import pytest
 
-from _tavlon import Color, Hand, Piece, PieceType, PositionState, Square
+from _tavlon import Board, Color, Hand, Piece, PieceType, PositionState, Square
 
 START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
 MIDGAME = "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 124"
@@ -17,6 +17,7 @@ def test_empty_state():
         assert state.to_sfen() == "9/9/9/9/9/9/9/9/9 b - 1"
         assert state.is_valid()
         state.validate()
+        assert [issue.kind for issue in state.validate_all().issues] == ["NO_KING", "NO_KING"]
 
 
 @pytest.mark.parametrize("sfen", [START, MIDGAME])
@@ -164,6 +165,10 @@ def test_validation():
     with pytest.raises(ValueError, match="^Black has two or more kings$"):
         state.validate()
     assert PositionState("4k4/9/9/9/9/9/9/9/9 b - 1").is_valid()
+    report = PositionState("4k4/9/9/9/9/9/9/9/3KK4 b 19P 1").validate_all()
+    assert [issue.message for issue in report.issues] == [
+        "Black has two or more kings", "invalid hand count for HandPiece(0): 19"]
+    assert PositionState(START).validate_all().is_valid()
 
 
 def test_repr():
@@ -183,3 +188,34 @@ def test_comparison():
             eval(f"a {op} a")
     with pytest.raises(TypeError):
         hash(a)
+
+
+def test_board_exchange():
+    board = Board(START)
+    for usi in ("7g7f", "3c3d", "8h2b+"):
+        board.push_usi(usi)
+    state = board.to_position_state()
+    assert state.to_sfen() == board.to_sfen()
+    assert board.set_position_state(state) is None
+    assert board.to_sfen() == state.to_sfen()
+    assert board.pop() is None  # the history is gone
+    state.ply = 9
+    assert board.game_ply == 4  # the state is a copy
+
+
+def test_board_takes_states_as_they_are():
+    board = Board(START)
+    board.push_usi("7g7f")
+    board.set_position_state(PositionState())
+    assert board.to_sfen() == "9/9/9/9/9/9/9/9/9 b - 1"
+    assert [issue.kind for issue in board.validate_all().issues] == ["NO_KING", "NO_KING"]
+    with pytest.raises(ValueError, match="^position cannot be encoded in 32 bytes"):
+        board.to_hcp()
+
+
+def test_board_exchange_errors_keep_the_board():
+    board = Board(START)
+    board.push_usi("7g7f")
+    with pytest.raises(TypeError, match=r"^argument 'state': 'str' object cannot be cast as 'PositionState'$"):
+        board.set_position_state(START)
+    assert board.last_move().to_usi() == "7g7f"
