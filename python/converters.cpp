@@ -49,7 +49,8 @@ Result<std::optional<Move>> read_move_value(PyObject* object) {
 }
 
 Result<bool> is_sequence(PyObject* object) {
-  if (PyList_Check(object) || PyTuple_Check(object)) return true;
+  // The interpreter's own test first (lists, tuples, numpy arrays), then registered sequences.
+  if (PySequence_Check(object) != 0) return true;
   static ObjectCell sequence_type;
   Result<PyObject*> sequence = sequence_type.get_or_init([]() -> Result<Ref> {
     Result<Ref> abc = checked(PyImport_ImportModule("collections.abc"));
@@ -87,6 +88,12 @@ Result<void> for_each_item(PyObject* object, Read&& read) {
 
 Result<std::optional<std::string>> read_byte_string(PyObject* item) {
   if (item == Py_None) return std::nullopt;
+  return extract_bytes(item);
+}
+
+}  // namespace
+
+Result<std::string> extract_bytes(PyObject* item) {
   if (PyBytes_Check(item)) {
     return std::string(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
   }
@@ -102,8 +109,6 @@ Result<std::optional<std::string>> read_byte_string(PyObject* item) {
   if (!read) return std::unexpected(std::move(read.error()));
   return bytes;
 }
-
-}  // namespace
 
 Result<std::optional<std::uint16_t>> extract_uint16(PyObject* object, std::string_view name) {
   if (!PyLong_Check(object)) return std::nullopt;

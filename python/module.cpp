@@ -1,12 +1,16 @@
 #include "binding/class_def.h"
 #include "binding/once_cell.h"
 #include "binding/registry.h"
+#include "classes/board/board.h"
 #include "classes/enums.h"
 #include "classes/hand_bitboard.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
+#include "classes/position_state.h"
 #include "classes/svg.h"
+#include "classes/validation.h"
 #include "converters.h"
+#include "dtype_module.h"
 #include "labels/label_tables.h"
 
 #include <Python.h>
@@ -57,6 +61,10 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<MoveType>,
     add_class<RepetitionState>,
     add_class<Svg>,
+    add_class<ValidationIssue>,
+    add_class<ValidationReport>,
+    add_class<PositionState>,
+    add_class<PyBoard>,
     add_class<Move>,
     add_class<AperyMove>,
     add_class<Move32>,
@@ -64,6 +72,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<GameResult>,
     add_label_constants,
     register_module_functions,
+    register_dtype_submodule,
 };
 
 PyModuleDef module_definition = {

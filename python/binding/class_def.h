@@ -79,10 +79,11 @@ class ClassDef {
     return *this;
   }
 
-  template <FixedString Name, auto Get, auto Set>
+  // A settable property; a wrong type of the new value is reported under `Argument`.
+  template <FixedString Name, auto Get, auto Set, FixedString Argument = Name>
   ClassDef& property() {
     spec_.properties.push_back(
-        {Name.chars, &getter_entry<Native, Get>, &setter_entry<Native, Name, Set>, nullptr, nullptr});
+        {Name.chars, &getter_entry<Native, Get>, &setter_entry<Native, Argument, Set>, nullptr, nullptr});
     return *this;
   }
 

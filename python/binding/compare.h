@@ -44,3 +44,19 @@ Result<bool> compare_by_value(const Native& self, PyObject* other, int op) {
 }
 
 }  // namespace tavlon::py
+
+namespace tavlon::py {
+
+// Equality of a class whose instances compare only with each other: another operand is simply
+// unequal, and the ordering operators are refused whatever the other operand is.
+template <RecordedClass Native>
+Result<bool> compare_with_own_class(const Native& self, PyObject* other, int op) {
+  if (op != Py_EQ && op != Py_NE) {
+    return fail(PyExc_TypeError, std::format("{} only supports == and !=", PyClass<Native>::name));
+  }
+  auto instance = extract_ref<Native>(other);
+  const bool equal = instance && self == instance->value();
+  return op == Py_EQ ? equal : !equal;
+}
+
+}  // namespace tavlon::py

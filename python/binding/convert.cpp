@@ -28,9 +28,22 @@ Result<std::uint64_t> read_unsigned(PyObject* object) {
   return static_cast<std::uint64_t>(value);
 }
 
+namespace {
+
+// numpy's scalar bool, known by its type's name so that numpy need not be imported.
+bool is_numpy_bool(PyObject* object) {
+  const std::string_view name = Py_TYPE(object)->tp_name;
+  return name == "numpy.bool" || name == "numpy.bool_";
+}
+
+}  // namespace
+
 Result<bool> FromPython<bool>::convert(PyObject* object) {
-  if (!PyBool_Check(object)) return std::unexpected(Error::cast(object, "bool"));
-  return object == Py_True;
+  if (PyBool_Check(object)) return object == Py_True;
+  if (!is_numpy_bool(object)) return std::unexpected(Error::cast(object, "bool"));
+  const int truth = PyObject_IsTrue(object);
+  if (truth < 0) return fail_fetched();
+  return truth == 1;
 }
 
 Result<double> FromPython<double>::convert(PyObject* object) {

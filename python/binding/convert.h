@@ -128,6 +128,27 @@ struct FromPython<const Native*> {
   static const Native* get(const Holder& holder) { return holder ? &holder->value() : nullptr; }
 };
 
+// A parameter with a default: `Default` when the argument is not given, else T's conversion
+// (so None is refused like any other object T does not accept).
+template <class T, auto Default>
+struct Defaulted {
+  T value = Default;
+};
+
+template <class T, auto Default>
+struct FromPython<Defaulted<T, Default>> {
+  using Inner = FromPython<T>;
+  using Holder = std::optional<typename Inner::Holder>;
+  static Result<Holder> convert(PyObject* object) {
+    if (object == nullptr) return Holder();
+    return Inner::convert(object).transform([](auto inner) { return Holder(std::move(inner)); });
+  }
+  static Defaulted<T, Default> get(Holder& holder) {
+    if (!holder) return {};
+    return {Inner::get(*holder)};
+  }
+};
+
 template <class T>
 struct FromPython<std::optional<T>> {
   using Inner = FromPython<T>;
@@ -233,14 +254,23 @@ struct ToPython<std::tuple<T...>> {
   }
 };
 
-// A new list holding one converted object per item, in order.
+// A new list holding one converted object per item, in order. Items of a bound class are made
+// straight from its type, looked up once per list.
 template <class Range>
 Result<Ref> create_list(const Range& items) {
+  using Item = std::remove_cvref_t<std::ranges::range_reference_t<const Range&>>;
   Result<Ref> list = checked(PyList_New(static_cast<Py_ssize_t>(std::ranges::size(items))));
   if (!list) return list;
+  [[maybe_unused]] PyTypeObject* type = nullptr;
+  if constexpr (RecordedClass<Item>) type = type_object<Item>();
   Py_ssize_t index = 0;
-  for (const auto& item : items) {
-    Result<Ref> object = to_python(item);
+  for (auto&& item : items) {
+    Result<Ref> object;
+    if constexpr (RecordedClass<Item>) {
+      object = create_object<Item>(type, item);
+    } else {
+      object = to_python(item);
+    }
     if (!object) return object;
     PyList_SET_ITEM(list->get(), index++, object->release());
   }

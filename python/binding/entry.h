@@ -87,6 +87,8 @@ template <class T>
 constexpr bool accepts_absent = std::same_as<T, PyObject*> || std::is_pointer_v<T>;
 template <class T>
 constexpr bool accepts_absent<std::optional<T>> = true;
+template <class T, auto Default>
+constexpr bool accepts_absent<Defaulted<T, Default>> = true;
 
 template <const Signature& signature, class... Params>
 consteval bool fits_signature(TypeList<Params...>) {

@@ -17,6 +17,10 @@ REGISTERED = [
     "MoveType",
     "RepetitionState",
     "Svg",
+    "ValidationIssue",
+    "ValidationReport",
+    "PositionState",
+    "Board",
     "Move",
     "AperyMove",
     "Move32",
@@ -27,6 +31,7 @@ REGISTERED = [
     "MOVE_LABEL_TO_COMPACT",
     "COMPACT_TO_MOVE_LABEL",
     "to_move",
+    "dtype",
 ]
 
 

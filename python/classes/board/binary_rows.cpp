@@ -1,0 +1,113 @@
+#include "classes/board/binary_rows.h"
+
+#include "converters.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace tavlon::py {
+namespace {
+
+// The length of the object, or nothing when it has none (the error is dropped).
+std::optional<Py_ssize_t> length_of(PyObject* object) {
+  const Py_ssize_t length = PyObject_Length(object);
+  if (length < 0) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  return length;
+}
+
+Result<void> set_index(PyObject* target, std::size_t index, std::int64_t value) {
+  // Indices and byte values are small ints, which the interpreter keeps ready-made.
+  Ref key = Ref::steal(PyLong_FromSize_t(index));
+  Ref item = Ref::steal(PyLong_FromLongLong(value));
+  if (!key || !item || PyObject_SetItem(target, key.get(), item.get()) < 0) return fail_fetched();
+  return {};
+}
+
+Result<void> assign_bytes(PyObject* target, std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (auto set = set_index(target, i, bytes[i]); !set) return set;
+  }
+  return {};
+}
+
+Result<Ref> item(PyObject* object, PyObject* key) { return checked(PyObject_GetItem(object, key)); }
+
+Result<Ref> item_at(PyObject* object, Py_ssize_t index) {
+  Ref key = Ref::steal(PyLong_FromSsize_t(index));
+  if (!key) return fail_fetched();
+  return item(object, key.get());
+}
+
+Result<Ref> item_named(PyObject* object, const char* name) {
+  Ref key = Ref::steal(PyUnicode_FromString(name));
+  if (!key) return fail_fetched();
+  return item(object, key.get());
+}
+
+// The named field of an object when it holds exactly `size` items.
+Result<Ref> field_of_size(PyObject* row, const char* field, std::size_t size, const char* refusal) {
+  Result<Ref> found = item_named(row, field);
+  if (!found) return found;
+  if (length_of(found->get()) != static_cast<Py_ssize_t>(size)) return fail(PyExc_TypeError, refusal);
+  return found;
+}
+
+Result<void> write_named_row(PyObject* row, const TrainingRow& record) {
+  Result<Ref> position = field_of_size(row, record.position_field, record.position.size(), record.refusal);
+  if (!position) return std::unexpected(std::move(position.error()));
+  if (auto written = assign_bytes(position->get(), record.position); !written) return written;
+  for (const RowField& field : record.fields) {
+    Ref key = Ref::steal(PyUnicode_FromString(field.key));
+    Ref value = Ref::steal(PyLong_FromLongLong(field.value));
+    if (!key || !value || PyObject_SetItem(row, key.get(), value.get()) < 0) return fail_fetched();
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> write_encoding(PyObject* out, const PositionBytes& bytes, const char* field, const char* refusal) {
+  if (length_of(out) == static_cast<Py_ssize_t>(bytes.size())) return assign_bytes(out, bytes);
+  Result<Ref> row = item_at(out, 0);
+  Result<Ref> target = row ? field_of_size(row->get(), field, bytes.size(), refusal) : std::move(row);
+  if (!target) return fail(PyExc_TypeError, refusal);
+  return assign_bytes(target->get(), bytes);
+}
+
+Result<void> write_row(PyObject* out, const TrainingRow& row) {
+  if (length_of(out) == static_cast<Py_ssize_t>(row.record.size())) return assign_bytes(out, row.record);
+  if (Result<Ref> first = item_at(out, 0)) {
+    if (write_named_row(first->get(), row)) return {};
+  }
+  if (write_named_row(out, row)) return {};
+  return fail(PyExc_TypeError, row.refusal);
+}
+
+Result<PositionBytes> read_encoding(PyObject* input, const char* field, const char* wrong_length,
+                                    const char* refusal) {
+  auto candidate = [&](int step) -> Result<Ref> {
+    switch (step) {
+      case 0: return Ref::borrow(input);
+      case 1: return item_named(input, field);
+      case 2: return item_at(input, 0).and_then([&](Ref row) { return item_named(row.get(), field); });
+      default: return item_at(input, 0);
+    }
+  };
+  for (int step = 0; step < 4; ++step) {
+    Result<Ref> object = candidate(step);
+    if (!object) continue;
+    Result<std::string> bytes = extract_bytes(object->get());
+    if (!bytes) continue;
+    PositionBytes result{};
+    if (bytes->size() != result.size()) return fail(PyExc_ValueError, wrong_length);
+    std::ranges::copy(*bytes, result.begin());
+    return result;
+  }
+  return fail(PyExc_TypeError, refusal);
+}
+
+}  // namespace tavlon::py

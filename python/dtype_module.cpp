@@ -1,0 +1,87 @@
+#include "dtype_module.h"
+
+#include "binding/class_def.h"
+#include "binding/registry.h"
+
+#include <array>
+#include <format>
+#include <string_view>
+
+namespace tavlon::py {
+namespace {
+
+struct DtypeSource {
+  const char* name;
+  const char* expression;
+};
+
+// The field names are what the row writers and readers of Board assign and look up.
+constexpr std::array<DtypeSource, 4> DTYPES{{
+    {"PackedSfen", "np.dtype([('sfen', np.uint8, 32)])"},
+    {"PackedSfenValue",
+     "np.dtype([('sfen', np.uint8, 32), ('score', np.int16), ('move', np.uint16), ('game_ply', np.uint16), "
+     "('game_result', np.int8), ('padding', np.uint8)])"},
+    {"HuffmanCodedPos", "np.dtype([('hcp', np.uint8, 32)])"},
+    {"HuffmanCodedPosAndEval",
+     "np.dtype([('hcp', np.uint8, 32), ('eval', np.int16), ('bestMove16', np.uint16), ('gameResult', np.int8), "
+     "('dummy', np.uint8)])"},
+}};
+
+using Dtypes = std::array<Ref, DTYPES.size()>;
+
+// The four dtypes, evaluated afresh with `np` bound to numpy; the first failure otherwise.
+Result<Dtypes> numpy_dtypes() {
+  Result<Ref> numpy = checked(PyImport_ImportModule("numpy"));
+  if (!numpy) return std::unexpected(std::move(numpy.error()));
+  Result<Ref> scope = checked(PyDict_New());
+  if (!scope) return std::unexpected(std::move(scope.error()));
+  if (PyDict_SetItemString(scope->get(), "np", numpy->get()) < 0) return fail_fetched();
+  Dtypes dtypes;
+  for (std::size_t i = 0; i < DTYPES.size(); ++i) {
+    Result<Ref> dtype =
+        checked(PyRun_String(DTYPES[i].expression, Py_eval_input, scope->get(), scope->get()));
+    if (!dtype) return std::unexpected(std::move(dtype.error()));
+    dtypes[i] = std::move(*dtype);
+  }
+  return dtypes;
+}
+
+// The submodule's __getattr__: rebuilt on every call, so the dtypes appear once numpy can be
+// imported even when it could not at import time.
+Result<Ref> dtype_getattr(std::string_view name) {
+  Result<Dtypes> dtypes = numpy_dtypes();
+  if (!dtypes) return fail(PyExc_ImportError, std::format("numpy is required for tavlon.numpy.{}", name));
+  for (std::size_t i = 0; i < DTYPES.size(); ++i) {
+    if (name == DTYPES[i].name) return std::move((*dtypes)[i]);
+  }
+  return fail(PyExc_AttributeError, std::format("module 'tavlon.numpy' has no attribute '{}'", name));
+}
+
+Result<void> add_dtypes(PyObject* submodule) {
+  Result<Dtypes> dtypes = numpy_dtypes();
+  if (!dtypes) return {};  // without numpy the lookups go through dtype_getattr
+  for (std::size_t i = 0; i < DTYPES.size(); ++i) {
+    if (auto added = add_to_module(submodule, DTYPES[i].name, std::move((*dtypes)[i])); !added) return added;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> register_dtype_submodule(PyObject* module) {
+  Result<Ref> submodule = checked(PyModule_New("dtype"));
+  if (!submodule) return std::unexpected(std::move(submodule.error()));
+  PyObject* dtype = submodule->get();
+  if (auto added = add_function(dtype, &function_definition<"dtype_getattr(name)", &dtype_getattr>); !added) {
+    return added;
+  }
+  Result<Ref> getattr = checked(PyObject_GetAttrString(dtype, "dtype_getattr"));
+  if (!getattr) return std::unexpected(std::move(getattr.error()));
+  if (PyObject_SetAttrString(dtype, "__getattr__", getattr->get()) < 0) return fail_fetched();
+  if (auto added = add_dtypes(dtype); !added) return added;
+  const char* name = PyModule_GetName(dtype);
+  if (name == nullptr) return fail_fetched();
+  return add_to_module(module, name, std::move(*submodule));
+}
+
+}  // namespace tavlon::py

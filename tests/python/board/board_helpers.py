@@ -1,0 +1,50 @@
+"""Small helpers shared by the Board tests."""
+
+import threading
+
+from _tavlon import Board, Color, Square
+
+START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
+BLACK = Color.BLACK
+WHITE = Color.WHITE
+
+
+def play(sfen, moves=""):
+    """A board set from the SFEN (None: the start) after the USI moves."""
+    board = Board(sfen)
+    for usi in moves.split():
+        board.push_usi(usi)
+    return board
+
+
+def sq(usi):
+    return Square.from_usi(usi)
+
+
+def usi_list(moves):
+    return [move.to_usi() for move in moves]
+
+
+def history(board):
+    """What a failed member must leave unchanged: the position and every move made."""
+    copy = board.copy()
+    moves = []
+    while (move := copy.pop()) is not None:
+        moves.append(move.value)
+    return board.to_sfen(), moves
+
+
+def in_thread(call):
+    """Runs call on a new thread; returns its result or the exception it raised."""
+    outcome = {}
+
+    def run():
+        try:
+            outcome["result"] = call()
+        except BaseException as error:  # the owner refusal is a BaseException
+            outcome["error"] = error
+
+    thread = threading.Thread(target=run)
+    thread.start()
+    thread.join()
+    return outcome
