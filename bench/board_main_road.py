@@ -22,51 +22,20 @@ def rate(name, operations, run, unit="ops"):
     print(f"{name:<34} {operations / best:>14,.0f} {unit}/s")
 
 
-def legal_moves(board, count):
+def repeat(call, argument, count):
     def run():
         for _ in range(count):
-            board.legal_moves()
+            call(argument)
     return run
 
 
-def push_pop(board, moves, rounds):
+def push_pop(push, pop, moves, rounds):
+    """Each move made and taken back, `rounds` times over."""
     def run():
-        push, pop = board.push_move, board.pop
         for _ in range(rounds):
             for move in moves:
                 push(move)
                 pop()
-    return run
-
-
-def push_usi_pop(board, texts, rounds):
-    def run():
-        push, pop = board.push_usi, board.pop
-        for _ in range(rounds):
-            for text in texts:
-                push(text)
-                pop()
-    return run
-
-
-def sfen_parse(sfen, count):
-    def run():
-        for _ in range(count):
-            Board(sfen)
-    return run
-
-
-def sfen_set(board, sfen, count):
-    def run():
-        for _ in range(count):
-            board.set_sfen(sfen)
-    return run
-
-
-def sfen_print(board, count):
-    def run():
-        for _ in range(count):
-            board.to_sfen()
     return run
 
 
@@ -86,17 +55,19 @@ def perft(board, depth):
 def main():
     start = Board()
     midgame = Board(MIDGAME)
-    rate("legal_moves (start, 30)", 100_000, legal_moves(start, 100_000), "lists")
-    rate("legal_moves (midgame, 207)", 20_000, legal_moves(midgame, 20_000), "lists")
+    rate("legal_moves (start, 30)", 100_000, repeat(Board.legal_moves, start, 100_000), "lists")
+    rate("legal_moves (midgame, 207)", 20_000, repeat(Board.legal_moves, midgame, 20_000), "lists")
+    rate("legal_moves_full (midgame, 207)", 20_000, repeat(Board.legal_moves_full, midgame, 20_000), "lists")
     start_moves = start.legal_moves()
     midgame_moves = midgame.legal_moves()
-    rate("push_move + pop (start)", 30 * 5_000, push_pop(start, start_moves, 5_000), "pairs")
-    rate("push_move + pop (midgame)", 207 * 1_000, push_pop(midgame, midgame_moves, 1_000), "pairs")
+    rate("push_move + pop (start)", 30 * 5_000, push_pop(start.push_move, start.pop, start_moves, 5_000), "pairs")
+    rate("push_move + pop (midgame)", 207 * 1_000, push_pop(midgame.push_move, midgame.pop, midgame_moves, 1_000),
+         "pairs")
     texts = [move.to_usi() for move in midgame_moves]
-    rate("push_usi + pop (midgame)", 207 * 1_000, push_usi_pop(midgame, texts, 1_000), "pairs")
-    rate("Board(sfen)", 100_000, sfen_parse(MIDGAME, 100_000), "boards")
-    rate("set_sfen", 100_000, sfen_set(Board(), MIDGAME, 100_000), "sets")
-    rate("to_sfen (midgame)", 100_000, sfen_print(midgame, 100_000), "texts")
+    rate("push_usi + pop (midgame)", 207 * 1_000, push_pop(midgame.push_usi, midgame.pop, texts, 1_000), "pairs")
+    rate("Board(sfen)", 100_000, repeat(Board, MIDGAME, 100_000), "boards")
+    rate("set_sfen", 100_000, repeat(Board().set_sfen, MIDGAME, 100_000), "sets")
+    rate("to_sfen (midgame)", 100_000, repeat(Board.to_sfen, midgame, 100_000), "texts")
     for name, sfen, depth in (("perft 4 (start)", START, 4), ("perft 3 (midgame)", MIDGAME, 3)):
         board = Board(sfen)
         began = time.perf_counter()
