@@ -33,6 +33,7 @@ constexpr Bitboard candidate_squares(Square king, CheckKind kind, Color c) {
   const PieceType mover = MOVER[kind];
   const Bitboard zone = c == BLACK ? PROMOTION_ZONE<BLACK> : PROMOTION_ZONE<WHITE>;
   const Bitboard checking = attacks_from(mover, king, other, BB_EMPTY);
+  // A lance that already attacks the king counts as well.
   Bitboard origins = kind == CHECK_KIND_LANCE ? checking : BB_EMPTY;
   for (const Square to : checking) origins |= attacks_from(mover, to, other, BB_EMPTY);
   if (PROMOTED_ATTACKER[kind] != NO_PIECE_TYPE) {

@@ -42,9 +42,10 @@ void append_piece_checks(const Position& position, Square from, Square king, con
     // keeps the file open would mean the king stood in check already.
     case LANCE: plain = checks_as(LANCE) & position.pieces(~Us) & BELOW_LAST_TWO<Us>; break;
     case KNIGHT: plain = checks_as(KNIGHT) & BELOW_LAST_TWO<Us>; break;
-    // A bishop or rook that may promote gives its check as a horse or dragon.
+    // A bishop or rook that may promote gives its check as a horse or dragon, which attacks
+    // every square the unpromoted piece does.
     case BISHOP:
-    case ROOK: plain = promotable == BB_ALL ? BB_EMPTY : checks_as(pt) & OUTSIDE_ZONE<Us>; break;
+    case ROOK: plain = PROMOTION_ZONE<Us>.test(from) ? BB_EMPTY : checks_as(pt) & OUTSIDE_ZONE<Us>; break;
     case KING: break;
     default: plain = checks_as(pt); break;
   }

@@ -40,6 +40,8 @@ constexpr uint8_t coverage(HandPiece kind, Color side, int c) {
 
 }  // namespace
 
+static_assert(sizeof(MateTable) == 128 * 1024);
+
 const MateTable& MateTable::get() {
   // The initialisation guard makes concurrent first callers wait for the one build.
   static const MateTable table;

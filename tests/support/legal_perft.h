@@ -5,28 +5,36 @@
 
 #include <cstdint>
 
-#include "board/movegen/legal.h"
+#include "board/movegen/generate.h"
 #include "board/position/position.h"
 
 namespace tavlon::legal_perft {
 
-template <Color C>
-uint64_t perft(Position& position, int depth) {
+// Calls visit(position) at every position the walk generates from, the counted last ply aside.
+template <Color C, class Visit>
+uint64_t perft(Position& position, int depth, Visit& visit) {
+  visit(position);
   MoveList list;
-  generate_legal_moves<C>(position, list);
+  generate<C, MoveGenKind::LegalAll>(position, list);
   if (depth <= 1) return list.size();
   uint64_t nodes = 0;
   for (const Move move : list) {
     position.do_move(position.move32_from_move(move));
-    nodes += perft<~C>(position, depth - 1);
+    nodes += perft<~C>(position, depth - 1, visit);
     (void)position.undo_move();
   }
   return nodes;
 }
 
-inline uint64_t perft(Position& position, int depth) {
+template <class Visit>
+uint64_t perft(Position& position, int depth, Visit&& visit) {
   if (depth <= 0) return 1;
-  return position.side_to_move() == BLACK ? perft<BLACK>(position, depth) : perft<WHITE>(position, depth);
+  return position.side_to_move() == BLACK ? perft<BLACK>(position, depth, visit)
+                                          : perft<WHITE>(position, depth, visit);
+}
+
+inline uint64_t perft(Position& position, int depth) {
+  return perft(position, depth, [](const Position&) {});
 }
 
 }  // namespace tavlon::legal_perft

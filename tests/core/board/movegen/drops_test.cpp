@@ -5,7 +5,7 @@
 #include "../../square_sets.h"
 #include "board/attack_tables.h"
 #include "board/position/position.h"
-#include "move_texts.h"
+#include "movegen_test_helpers.h"
 
 namespace tavlon {
 namespace {

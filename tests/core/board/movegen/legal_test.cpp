@@ -6,7 +6,7 @@
 
 #include "board/movegen/pseudo_legal.h"
 #include "board/position/handicap_preset.h"
-#include "move_texts.h"
+#include "movegen_test_helpers.h"
 
 namespace tavlon {
 namespace {

@@ -11,16 +11,17 @@
 
 #include "../../../support/brute_force_perft.h"
 #include "../../../support/legal_perft.h"
-#include "board/movegen/legal.h"
+#include "board/movegen/generate.h"
 #include "board/movegen/pseudo_legal.h"
 #include "board/position/handicap_preset.h"
-#include "move_texts.h"
+#include "movegen_test_helpers.h"
 #include "sanitizer_build.h"
 
 namespace tavlon {
 namespace {
 
 using test::position_from;
+using test::pseudo_legal;
 
 std::vector<uint16_t> sorted_raw(const MoveList& list) {
   std::vector<uint16_t> raw;
@@ -61,13 +62,6 @@ MoveList without_omitted(const Position& pos, const MoveList& full) {
   return kept;
 }
 
-template <Color C, PromotionChoice P>
-MoveList pseudo_legal(const Position& pos) {
-  MoveList list;
-  pos.in_check() ? generate_evasions<C, P>(pos, list) : generate_non_evasions<C, P>(pos, list);
-  return list;
-}
-
 struct WalkFailures {
   std::vector<std::string> messages;
   void add(const Position& pos, const char* what) {
@@ -94,26 +88,10 @@ void check_node(const Position& pos, WalkFailures& failures) {
   if (!std::ranges::equal(reduced, full_less_omitted)) failures.add(pos, "reduced pseudo-legal list");
 
   MoveList reduced_legal;
-  generate_legal_moves<C, PromotionChoice::Reduced>(pos, reduced_legal);
+  generate<C, MoveGenKind::Legal>(pos, reduced_legal);
   if (sorted_raw(reduced_legal) != sorted_raw(without_omitted(pos, legal))) failures.add(pos, "reduced legal set");
 
   if (is_mated(pos) != expected.empty()) failures.add(pos, "is_mated disagrees with brute force");
-}
-
-// Checks every position from which the walk generates, and counts the leaves from list lengths.
-template <Color C>
-uint64_t walk(Position& pos, int depth, WalkFailures& failures) {
-  check_node<C>(pos, failures);
-  MoveList list;
-  generate_legal_moves<C>(pos, list);
-  if (depth <= 1) return list.size();
-  uint64_t leaves = 0;
-  for (const Move move : list) {
-    pos.do_move(pos.move32_from_move(move));
-    leaves += walk<~C>(pos, depth - 1, failures);
-    (void)pos.undo_move();
-  }
-  return leaves;
 }
 
 struct WalkCase {
@@ -130,8 +108,9 @@ TEST_P(LegalWalkTest, GeneratorsAgreeWithBruteForceOnEveryPosition) {
   Position pos = position_from(GetParam().sfen);
   const int depth = std::max(1, GetParam().walk_depth - (test::SANITIZED ? 1 : 0));
   WalkFailures failures;
-  const uint64_t leaves =
-      pos.side_to_move() == BLACK ? walk<BLACK>(pos, depth, failures) : walk<WHITE>(pos, depth, failures);
+  const uint64_t leaves = legal_perft::perft(pos, depth, [&](const Position& node) {
+    node.side_to_move() == BLACK ? check_node<BLACK>(node, failures) : check_node<WHITE>(node, failures);
+  });
   if (static_cast<std::size_t>(depth) <= GetParam().counts.size()) {
     EXPECT_EQ(leaves, GetParam().counts[depth - 1]) << "depth " << depth;
   }

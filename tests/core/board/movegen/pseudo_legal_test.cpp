@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "board/movegen/legal.h"
 #include "board/position/handicap_preset.h"
-#include "move_texts.h"
+#include "movegen_test_helpers.h"
 
 namespace tavlon {
 namespace {
@@ -13,24 +12,9 @@ using test::position_from;
 using test::split_moves;
 using test::usi_texts;
 
-MoveList pseudo_legal(const Position& pos, PromotionChoice choice) {
-  MoveList list;
-  const bool in_check = pos.in_check();
-  const bool black = pos.side_to_move() == BLACK;
-  if (choice == PromotionChoice::Reduced) {
-    if (black) {
-      in_check ? generate_evasions<BLACK>(pos, list) : generate_non_evasions<BLACK>(pos, list);
-    } else {
-      in_check ? generate_evasions<WHITE>(pos, list) : generate_non_evasions<WHITE>(pos, list);
-    }
-  } else if (black) {
-    in_check ? generate_evasions<BLACK, PromotionChoice::Full>(pos, list)
-             : generate_non_evasions<BLACK, PromotionChoice::Full>(pos, list);
-  } else {
-    in_check ? generate_evasions<WHITE, PromotionChoice::Full>(pos, list)
-             : generate_non_evasions<WHITE, PromotionChoice::Full>(pos, list);
-  }
-  return list;
+template <PromotionChoice P>
+MoveList pseudo_legal(const Position& pos) {
+  return pos.side_to_move() == BLACK ? test::pseudo_legal<BLACK, P>(pos) : test::pseudo_legal<WHITE, P>(pos);
 }
 
 // Moves as USI texts. A null `full` means the reduced list with each promotion followed by its
@@ -57,8 +41,8 @@ TEST_P(GenerationOrderTest, ListsMovesInContractOrder) {
   const OrderCase& c = GetParam();
   const Position pos = position_from(c.sfen);
   const std::vector<std::string> reduced = split_moves(c.reduced);
-  EXPECT_EQ(usi_texts(pseudo_legal(pos, PromotionChoice::Reduced)), reduced);
-  EXPECT_EQ(usi_texts(pseudo_legal(pos, PromotionChoice::Full)),
+  EXPECT_EQ(usi_texts(pseudo_legal<PromotionChoice::Reduced>(pos)), reduced);
+  EXPECT_EQ(usi_texts(pseudo_legal<PromotionChoice::Full>(pos)),
             c.full == nullptr ? plain_after_each_promotion(reduced) : split_moves(c.full));
 }
 

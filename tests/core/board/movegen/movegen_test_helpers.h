@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/movegen/move_list.h"
+#include "board/movegen/pseudo_legal.h"
 #include "board/position/position.h"
 
 namespace tavlon::test {
@@ -31,6 +32,14 @@ inline Position position_from(std::string_view sfen) {
   auto position = Position::from_sfen(sfen);
   if (!position) internal_error("test SFEN must parse");
   return std::move(*position);
+}
+
+// The pseudo-legal list of the choice for C, which is to move: evasions when in check.
+template <Color C, PromotionChoice P>
+MoveList pseudo_legal(const Position& pos) {
+  MoveList list;
+  pos.in_check() ? generate_evasions<C, P>(pos, list) : generate_non_evasions<C, P>(pos, list);
+  return list;
 }
 
 }  // namespace tavlon::test
