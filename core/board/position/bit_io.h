@@ -33,51 +33,65 @@ consteval BitCode bit_code(std::string_view text) {
   return code;
 }
 
+// Both sides work on four little-endian 64-bit words, so a code costs a shift or two.
 class BitWriter {
  public:
   // The encoders size a position before writing it, so a write past bit 255 cannot happen.
   constexpr void write(uint32_t value, uint32_t length) {
     if (length > POSITION_BITS - cursor_) internal_error("position encoding overflows 256 bits");
-    for (uint32_t i = 0; i < length; ++i, ++cursor_) {
-      bytes_[cursor_ / 8] = static_cast<uint8_t>(bytes_[cursor_ / 8] | (value >> i & 1) << cursor_ % 8);
-    }
+    if (length == 0) return;
+    const uint64_t bits = value & ((uint64_t{1} << length) - 1);
+    const uint32_t offset = cursor_ % 64;
+    words_[cursor_ / 64] |= bits << offset;
+    if (offset + length > 64) words_[cursor_ / 64 + 1] |= bits >> (64 - offset);
+    cursor_ += length;
   }
   constexpr void write(BitCode code) { write(code.bits, code.length); }
 
   constexpr uint32_t cursor() const { return cursor_; }
-  constexpr const PositionBytes& bytes() const { return bytes_; }
+  constexpr PositionBytes bytes() const {
+    PositionBytes bytes{};
+    for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(words_[i / 8] >> (i % 8 * 8));
+    return bytes;
+  }
 
  private:
-  PositionBytes bytes_{};
+  std::array<uint64_t, 4> words_{};
   uint32_t cursor_ = 0;
 };
 
 class BitReader {
  public:
-  constexpr explicit BitReader(const PositionBytes& bytes) : bytes_(bytes) {}
+  constexpr explicit BitReader(const PositionBytes& bytes) {
+    for (uint32_t i = 0; i < bytes.size(); ++i) words_[i / 8] |= uint64_t{bytes[i]} << (i % 8 * 8);
+  }
 
   constexpr uint32_t remaining() const { return POSITION_BITS - cursor_; }
   constexpr bool at_end() const { return cursor_ == POSITION_BITS; }
 
   // The next eight bits without consuming them; bits past 255 read as 0.
-  constexpr uint32_t peek8() const {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < 8 && cursor_ + i < POSITION_BITS; ++i) value |= bit(cursor_ + i) << i;
-    return value;
-  }
+  constexpr uint32_t peek8() const { return window() & 0xFF; }
 
-  // Callers never read or skip more than remaining(); that is what they check.
+  // Callers never read more than remaining() (at most 32 bits); that is what they check.
   constexpr uint32_t read(uint32_t length) {
-    if (length > remaining()) internal_error("read past bit 255");
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < length; ++i, ++cursor_) value |= bit(cursor_) << i;
-    return value;
+    if (length > remaining() || length > 32) internal_error("read past bit 255");
+    const uint64_t value = window() & ((uint64_t{1} << length) - 1);
+    cursor_ += length;
+    return static_cast<uint32_t>(value);
   }
 
  private:
-  constexpr uint32_t bit(uint32_t index) const { return bytes_[index / 8] >> index % 8 & 1u; }
+  // The bits from the cursor on, as many as one word holds.
+  constexpr uint64_t window() const {
+    if (at_end()) return 0;
+    const uint32_t index = cursor_ / 64;
+    const uint32_t offset = cursor_ % 64;
+    uint64_t value = words_[index] >> offset;
+    if (offset != 0 && index + 1 < words_.size()) value |= words_[index + 1] << (64 - offset);
+    return value;
+  }
 
-  const PositionBytes& bytes_;
+  std::array<uint64_t, 4> words_{};
   uint32_t cursor_ = 0;
 };
 
