@@ -13,27 +13,6 @@ namespace {
 
 using Kind = ValidationIssue::Kind;
 
-// The message as a double-quoted literal: backslash, quote and control characters escaped.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          out += std::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 std::string_view issue_kind(const ValidationIssue& issue) { return kind_name(issue.kind()); }
 
 std::optional<Color> issue_color(const ValidationIssue& issue) {
@@ -67,8 +46,10 @@ std::optional<PieceType> issue_piece_type(const ValidationIssue& issue) {
 
 std::string issue_message(const ValidationIssue& issue) { return to_string(issue); }
 
+// The message in double quotes; the texts hold only letters, digits, spaces and punctuation
+// that need no escape.
 std::string issue_repr(const ValidationIssue& issue) {
-  return std::format("ValidationIssue(kind='{}', message={})", kind_name(issue.kind()), quoted(to_string(issue)));
+  return std::format("ValidationIssue(kind='{}', message=\"{}\")", kind_name(issue.kind()), to_string(issue));
 }
 
 Result<Ref> report_issues(const ValidationReport& report) { return create_list(report.issues); }

@@ -1,8 +1,7 @@
-import threading
-
 import pytest
 
 import _tavlon
+from thread_helpers import in_thread
 
 
 @pytest.mark.parametrize(
@@ -136,21 +135,6 @@ def test_slots(hooks):
     cell = hooks.Cell(5)
     assert repr(cell) == "Cell(5)" and len(cell) == 5 and hash(cell) == 5
     assert hash(hooks.Cell(-1)) == -2
-
-
-def in_thread(function):
-    outcome = {}
-
-    def run():
-        try:
-            outcome["value"] = function()
-        except BaseException as error:  # the owner refusal is a BaseException
-            outcome["error"] = error
-
-    thread = threading.Thread(target=run)
-    thread.start()
-    thread.join()
-    return outcome
 
 
 def test_unsendable_object_is_refused_on_another_thread(hooks):

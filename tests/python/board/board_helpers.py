@@ -1,7 +1,5 @@
 """Small helpers shared by the Board tests."""
 
-import threading
-
 from _tavlon import Board, Color, Square
 
 START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
@@ -33,18 +31,3 @@ def history(board):
         moves.append(move.value)
     return board.to_sfen(), moves
 
-
-def in_thread(call):
-    """Runs call on a new thread; returns its result or the exception it raised."""
-    outcome = {}
-
-    def run():
-        try:
-            outcome["result"] = call()
-        except BaseException as error:  # the owner refusal is a BaseException
-            outcome["error"] = error
-
-    thread = threading.Thread(target=run)
-    thread.start()
-    thread.join()
-    return outcome

@@ -7,7 +7,8 @@ import sys
 import pytest
 
 from _tavlon import Bitboard, Board, Color, Move, Move32, Square
-from board_helpers import START, history, in_thread, play
+from board_helpers import START, history, play
+from thread_helpers import in_thread
 
 REFUSAL = "tavlon::PyBoard is unsendable, but sent to another thread"
 
@@ -46,7 +47,7 @@ def test_board_made_on_another_thread_belongs_to_it():
     previous = sys.unraisablehook
     sys.unraisablehook = reports.append
     try:
-        board = made.pop("result")
+        board = made.pop("value")
         with pytest.raises(BaseException) as error:
             board.to_sfen()
         assert str(error.value) == REFUSAL
