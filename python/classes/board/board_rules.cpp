@@ -20,17 +20,10 @@ namespace {
 // published counts.
 void legal(const Position& position, MoveList& list) { generate_legal_moves(position, list); }
 
-// Evasions when in check, else every move the pieces and the hand allow; king safety and pins are
-// not tested.
-void pseudo_legal(const Position& position, MoveList& list) {
-  if (position.side_to_move() == BLACK) {
-    position.in_check() ? generate_evasions<BLACK, PromotionChoice::Full>(position, list)
-                        : generate_non_evasions<BLACK, PromotionChoice::Full>(position, list);
-  } else {
-    position.in_check() ? generate_evasions<WHITE, PromotionChoice::Full>(position, list)
-                        : generate_non_evasions<WHITE, PromotionChoice::Full>(position, list);
-  }
-}
+// Evasions when in check, else the non-evasions, with the reduced promotion choice (no pawn
+// non-promotion into the zone, no bishop or rook non-promotion where promotion is possible);
+// king safety and pins are not tested.
+void pseudo_legal(const Position& position, MoveList& list) { generate_pseudo_legal_moves(position, list); }
 
 using Generator = void (*)(const Position&, MoveList&);
 

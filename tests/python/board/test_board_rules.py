@@ -72,12 +72,26 @@ def test_pseudo_legal_moves_skip_king_safety():
     pinned = Board("4r4/9/9/9/9/9/9/4R4/4K4 b - 1")
     assert "5h4h" in usi_list(pinned.pseudo_legal_moves())
     assert "5h4h" not in usi_list(pinned.legal_moves())
-    assert set(usi_list(pinned.legal_moves())) < set(usi_list(pinned.pseudo_legal_moves()))
+    pseudo = set(usi_list(pinned.pseudo_legal_moves()))
+    # Every legal move is pseudo-legal, or the plain form of a listed promotion (5h5a for 5h5a+).
+    assert all(move in pseudo or move + "+" in pseudo for move in usi_list(pinned.legal_moves()))
     # In check only evasions are listed: king steps, captures of the checker and blocks.
     checked = Board("4r4/9/9/9/9/9/9/9/4K3G b G 1")
     moves = usi_list(checked.pseudo_legal_moves())
     assert "1i1h" not in moves and "G*4e" not in moves
     assert "G*5e" in moves and "5i4i" in moves
+
+
+def test_pseudo_legal_moves_leave_out_the_reduced_non_promotions():
+    # Pawn into the zone, bishop where it can promote: only the promotions are pseudo-legal,
+    # while the legal list also holds the plain moves.
+    board = Board("4k4/9/9/4P4/9/9/9/1B7/4K4 b - 1")
+    pseudo = usi_list(board.pseudo_legal_moves())
+    legal = usi_list(board.legal_moves())
+    assert "5d5c+" in pseudo and "5d5c" not in pseudo
+    assert "8h3c+" in pseudo and "8h3c" not in pseudo
+    assert {"5d5c", "8h3c"} <= set(legal)
+    assert set(pseudo) < set(legal)
 
 
 @pytest.mark.parametrize(
