@@ -1,5 +1,6 @@
 #include "binding/class_def.h"
 #include "board/position/apery_move.h"
+#include "classes/board/board.h"
 #include "classes/enums.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
@@ -92,6 +93,14 @@ PieceType piece_type_after(const AperyMove32& move) {
 }
 
 AperyMove to_apery_move(const AperyMove32& move) { return AperyMove{apery_of(move)}; }
+
+// The stored piece types are not used: a well-formed move takes its piece from the board, and
+// a special or malformed one is returned with no piece field without consulting the board.
+Move32 to_move32_on(const AperyMove32& move, const PyBoard& board) {
+  const Move move16 = to_move(move);
+  if (!move16.is_normal()) return Move32(move16.raw());
+  return board.position.move32_from_move(move16);
+}
 std::string apery32_repr(const AperyMove32& move) { return std::format("AperyMove32({})", to_usi(move)); }
 
 }  // namespace
@@ -133,6 +142,7 @@ ClassRecord& PyClass<AperyMove32>::record() {
                                 .method<"to_usi($self)", &to_usi<AperyMove32>>()
                                 .method<"to_apery_move($self)", &to_apery_move>()
                                 .method<"to_move($self)", &to_move<AperyMove32>>()
+                                .method<"to_move32($self, board)", &to_move32_on>()
                                 .value_members<&stored<AperyMove32>, OrderingText::ClassNamed>()
                                 .str<&to_usi<AperyMove32>>()
                                 .repr<&apery32_repr>()

@@ -3,6 +3,8 @@
 #include "binding/class_def.h"
 #include "board/position/apery_move.h"
 #include "board/position/csa_move.h"
+#include "board/position/ki2_move.h"
+#include "classes/board/board.h"
 #include "classes/enums.h"
 #include "classes/pieces.h"
 
@@ -79,10 +81,26 @@ Move make_move(std::uint16_t value) { return Move(value); }
 std::string move_repr(const Move& move) { return std::format("Move({})", move.to_usi()); }
 AperyMove move_to_apery(const Move& move) { return AperyMove{to_apery(move)}; }
 
+// The move is widened on the board first; a special value or a move that does not fit the
+// position is refused.
+Result<std::optional<std::string>> move_to_ki2_on(const Move& move, const PyBoard& board) {
+  const Move32 widened = board.position.move32_from_move(move);
+  if (!widened.move().is_normal()) return fail(PyExc_ValueError, "invalid move value");
+  return move_to_ki2(board.position, widened);
+}
+
 Move32 make_move32(std::uint32_t value) { return Move32(value); }
 Piece piece_after_move(const Move32& move) { return move.piece_after_move(); }
 Move move32_to_move(const Move32& move) { return move.move(); }
 std::optional<std::string> move32_to_csa(const Move32& move) { return to_csa(move); }
+// The stored value goes to the KI2 writer as it is: no widening, no check.
+std::optional<std::string> move32_to_ki2_on(const Move32& move, const PyBoard& board) {
+  return move_to_ki2(board.position, move);
+}
+// The moved and captured types come from the board's squares, not from the piece field.
+AperyMove32 move32_to_apery_on(const Move32& move, const PyBoard& board) {
+  return AperyMove32{apery_move32_from_move(board.position, move.move())};
+}
 std::string move32_repr(const Move32& move) { return std::format("Move32({})", move.move().to_usi()); }
 
 }  // namespace
@@ -100,6 +118,7 @@ ClassRecord& PyClass<Move>::record() {
                                 .method<"is_normal($self)", &is_normal<Move>>()
                                 .method<"to_usi($self)", &to_usi<Move>>()
                                 .method<"to_apery($self)", &move_to_apery>()
+                                .method<"to_ki2($self, board)", &move_to_ki2_on>()
                                 .value_members<&stored<Move>, OrderingText::ClassNamed>()
                                 .str<&to_usi<Move>>()
                                 .repr<&move_repr>()
@@ -127,6 +146,8 @@ ClassRecord& PyClass<Move32>::record() {
                                 .method<"to_usi($self)", &to_usi<Move32>>()
                                 .method<"to_move($self)", &move32_to_move>()
                                 .method<"to_csa($self)", &move32_to_csa>()
+                                .method<"to_ki2($self, board)", &move32_to_ki2_on>()
+                                .method<"to_apery($self, board)", &move32_to_apery_on>()
                                 .value_members<&stored<Move32>, OrderingText::ClassNamed>()
                                 .str<&to_usi<Move32>>()
                                 .repr<&move32_repr>()
