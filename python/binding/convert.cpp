@@ -9,9 +9,9 @@ Error out_of_range_integer() {
 Result<std::int64_t> read_signed(PyObject* object) {
   Result<Ref> index = checked(PyNumber_Index(object));
   if (!index) return std::unexpected(std::move(index.error()));
-  int overflow = 0;
-  const long long value = PyLong_AsLongLongAndOverflow(index->get(), &overflow);
-  if (overflow != 0) return std::unexpected(out_of_range_integer());
+  // A number beyond 64 bits keeps the interpreter's own OverflowError; narrower ranges are
+  // checked by the caller with out_of_range_integer().
+  const long long value = PyLong_AsLongLong(index->get());
   if (value == -1 && PyErr_Occurred() != nullptr) return fail_fetched();
   return static_cast<std::int64_t>(value);
 }

@@ -87,7 +87,7 @@ def test_type_error_subclass_and_other_errors_pass_unchanged(hooks):
     with pytest.raises(IndexError_) as raised:
         hooks.add(RaisesFromIndex(error), 1)
     assert raised.value is error
-    with pytest.raises(OverflowError, match="^out of range integral type conversion attempted$"):
+    with pytest.raises(OverflowError):
         hooks.add(2**63, 1)
 
 

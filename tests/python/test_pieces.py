@@ -56,6 +56,13 @@ def test_constructor_overflow(cls, value):
 
 
 @pytest.mark.parametrize("cls", BYTE_CLASSES)
+def test_constructor_beyond_64_bits_keeps_the_interpreters_overflow(cls):
+    with pytest.raises(OverflowError) as raised:
+        cls(2**64)
+    assert str(raised.value) != "out of range integral type conversion attempted"
+
+
+@pytest.mark.parametrize("cls", BYTE_CLASSES)
 def test_constructor_argument_errors(cls):
     with pytest.raises(TypeError, match=rf"^{cls.__name__}.__new__\(\) missing 1 required positional argument: 'value'$"):
         cls()
