@@ -1,25 +1,33 @@
-"""A first look at tavlon: moves in any form a caller holds, and the policy label space."""
+"""A first look at tavlon: a board, moves in the forms a caller holds, rule answers and packed rows."""
 
 import _tavlon
+from _tavlon import Board, Move
 
-# A move given as a 16-bit integer: origin 7g (square 60) in bits 7-13, destination 7f (59).
-move = _tavlon.to_move(60 << 7 | 59)
-print(move, "value", move.value)
+board = Board()
+print(board.to_sfen())
+print("legal moves:", len(board.legal_moves()))
 
-# The low 16 bits of a 32-bit move (bits 16-20 hold the piece after the move).
-print(_tavlon.to_move(_tavlon.Move32(1 << 16 | move.value)))
+# USI text in, a 32-bit move (with the piece after the move) out.
+for usi in "7g7f 3c3d 8h2b+".split():
+    print(usi, "->", repr(board.push_usi(usi)))
+print("in check:", board.is_in_check(), "| last move:", board.last_move())
 
-# Special moves pass unchanged.
-print(_tavlon.to_move(258))
-
+# A malformed or illegal move is refused and leaves the board as it was.
 try:
-    _tavlon.to_move(70000)
+    board.push_usi("7g7f")
 except ValueError as error:
     print("refused:", error)
 
-# The policy label space and its compact numbering.
-print("labels", _tavlon.MOVE_LABEL_COUNT, "compact", _tavlon.COMPACT_MOVE_LABEL_COUNT)
-label = 59  # a straight step forward onto 7f, seen from the mover
-compact = _tavlon.MOVE_LABEL_TO_COMPACT[label]
-print("label", label, "-> compact", compact, "-> label", _tavlon.COMPACT_TO_MOVE_LABEL[compact])
-print("label 8 is structurally valid:", _tavlon.MOVE_LABEL_TO_COMPACT[8] is not None)
+# The same move in other notations, read on the board before it is played.
+reply = Move.from_usi("3a2b")
+print("KI2:", reply.to_ki2(board), "| CSA:", board.move32_from_move(reply).to_csa())
+
+# Undo, then a mate in one and the packed forms training pipelines store.
+board.pop()
+print("after pop:", board.to_sfen())
+puzzle = Board("4k4/9/4P4/9/9/9/9/9/4K4 b G 1")
+print("mate in one:", puzzle.solve_mate_in_one())
+print("packed position:", puzzle.to_packed_sfen().hex())
+
+# Any move-like value converts to a 16-bit Move; the policy label space has fixed sizes.
+print(_tavlon.to_move(60 << 7 | 59), _tavlon.MOVE_LABEL_COUNT, _tavlon.COMPACT_MOVE_LABEL_COUNT)
