@@ -1,13 +1,11 @@
 #include "board/position/ki2_move.h"
 
 #include "board/position/position.h"
+#include "types/kanji.h"
 
 namespace tavlon {
 
 namespace {
-
-constexpr std::array<std::string_view, 9> FULL_WIDTH_DIGITS{"１", "２", "３", "４", "５", "６", "７", "８", "９"};
-constexpr std::array<std::string_view, 9> KANJI_RANKS{"一", "二", "三", "四", "五", "六", "七", "八", "九"};
 
 constexpr std::string_view SAME_SQUARE = "同";
 constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
@@ -108,8 +106,8 @@ constexpr bool must_promote(PieceType pt, Color us, Square to) {
 }  // namespace
 
 std::string ki2_square(Square sq) {
-  std::string text(FULL_WIDTH_DIGITS[file_of(sq)]);
-  text += KANJI_RANKS[rank_of(sq)];
+  std::string text(FULLWIDTH_DIGITS[file_of(sq)]);
+  text += KANJI_NUMERALS[rank_of(sq)];
   return text;
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "records/formats/csa/piece_code.h"
+#include "board/position/csa_move.h"
 
 namespace tavlon {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "../../../support/brute_force_perft.h"
 #include "board/position/csa_move.h"
@@ -129,6 +130,46 @@ TEST(Ki2Write, NothingForUnwritableValues) {
   EXPECT_FALSE(move_to_ki2(start, Move32(Move::new_normal(SQ_7G, SQ_7F), Piece(15))).has_value());
   // A promotion whose piece field is not a promoted type cannot name its moving piece.
   EXPECT_FALSE(move_to_ki2(start, Move32(Move::new_promote(SQ_6I, SQ_5H), B_GOLD)).has_value());
+}
+
+// Arbitrary 32-bit values and byte strings: every writer and the reader answer or decline,
+// never read outside their tables (the sanitizer build watches).
+TEST(MoveNotation, ArbitraryValuesAndTextsNeverFault) {
+  std::mt19937_64 random(7);
+  int read_count = 0;
+  const std::string stray = "+-0FUKY\xe2\x96\xb2";
+  for (const char* sfen : {"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1",
+                           "4k4/9/9/3+B1+B3/2G1G1G2/3S1S3/3+R1+R3/9/4K4 b 2G 1"}) {
+    const Position position = *Position::from_sfen(sfen);
+    for (int round = 0; round < 20000; ++round) {
+      // Low fields kept in range half of the time, so that the writers get past their first checks.
+      uint32_t raw = static_cast<uint32_t>(random());
+      if (round % 2 == 0) {
+        raw = (raw & 0xFFFFC000u) | static_cast<uint32_t>(random() % 81 << 7 | random() % 81);
+      }
+      const Move32 move(raw);
+      const auto ki2 = move_to_ki2(position, move);
+      EXPECT_TRUE(!ki2 || !ki2->empty());
+      const auto csa = to_csa(move);
+      EXPECT_TRUE(!csa || csa->size() == 6u);
+
+      // Mostly well-shaped texts (sign, four digits, a code), some with stray bytes.
+      std::string text = random() % 3 == 0 ? "" : random() % 2 == 0 ? "+" : "-";
+      for (int n = 0; n < 4; ++n) text += static_cast<char>('0' + random() % 10);
+      text += random() % 4 == 0 ? std::string(2, stray[random() % stray.size()])
+                                : std::string(CSA_PIECE_CODES[1 + random() % 14]);
+      const auto read = move_from_csa(position, text);
+      if (read) {
+        ASSERT_TRUE(read->move().is_normal()) << text;
+        // A board move writes back as read; a drop names its unpromoted kind.
+        if (!read->is_drop()) {
+          EXPECT_EQ(to_csa(*read), text.substr(text.size() - 6)) << text;
+        }
+        ++read_count;
+      }
+    }
+  }
+  EXPECT_GT(read_count, 100);
 }
 
 TEST(Ki2Square, FullWidthFileAndKanjiRank) {
