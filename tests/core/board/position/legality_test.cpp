@@ -165,5 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                     GivesCheckCase{"4k4/9/5P3/9/9/9/9/9/4K4 b - 1", "4c4b", false},
                     GivesCheckCase{"9/9/9/9/9/9/9/9/4K4 b G 1", "G*5b", false}));
 
+TEST(AttackQueriesDeathTest, RefuseSquaresOffTheBoard) {
+  const Position position;
+  EXPECT_TRUE(position.attackers_to(SQ_NONE, position.occupied()).empty());
+  EXPECT_DEATH(position.is_attacked_by_black(SQ_NONE, position.occupied()), "index out of range");
+  EXPECT_DEATH(position.is_attacked_by_white(Square(200), position.occupied()), "index out of range");
+  EXPECT_DEATH(position.attackers_to(Square(82), position.occupied()), "index out of range");
+}
+
 }  // namespace
 }  // namespace tavlon

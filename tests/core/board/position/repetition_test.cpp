@@ -56,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"3i1i", NONE, 0, 0}, {"1a2a", NONE, 0, 0}, {"1i2i", NONE, 0, 0},
                         {"2a1a", NONE, 0, 0}, {"2i1i", RepetitionState::Win, 1, 4},
                         {"1a2a", RepetitionState::Lose, 1, 4}}},
+        // The check on 1i is first repeated after a quiet rook move (a draw); repeated again
+        // after checks only, the earlier verdict differs, so it stays a draw.
+        RepetitionCase{"EarlierDifferentVerdictKeepsTheDraw",
+                       "8k/9/9/9/9/9/9/9/K5R2 b - 1",
+                       {{"3i1i", NONE, 0, 0}, {"1a2a", NONE, 0, 0}, {"1i3i", NONE, 0, 0},
+                        {"2a1a", DRAW, 1, 4}, {"3i1i", DRAW, 1, 4}, {"1a2a", DRAW, 1, 4},
+                        {"1i2i", NONE, 0, 0}, {"2a1a", NONE, 0, 0}, {"2i1i", DRAW, 2, 4}}},
         // White takes a pawn and Black drops it back: the same board with one pawn more in
         // White's hand eight plies later.
         RepetitionCase{"MoreInHandIsSuperior",
