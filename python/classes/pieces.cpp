@@ -9,8 +9,12 @@
 namespace tavlon::py {
 namespace {
 
+// The str type's own case mapping: a subclass of str that redefines lower() or upper() does not
+// change what a text means.
 Result<Ref> call_str_method(PyObject* text, const char* method) {
-  return checked(PyObject_CallMethod(text, method, nullptr));
+  Result<Ref> mapping = checked(PyObject_GetAttrString(reinterpret_cast<PyObject*>(&PyUnicode_Type), method));
+  if (!mapping) return mapping;
+  return checked(PyObject_CallOneArg(mapping->get(), text));
 }
 
 bool is_color_byte(std::uint8_t byte) { return byte <= WHITE; }

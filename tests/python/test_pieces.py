@@ -149,6 +149,23 @@ def test_color_from_usi(text, expected):
     assert Color.from_usi(usi=text) == expected
 
 
+class OwnCaseMapping(str):
+    """A str whose own case mapping lies; the text alone decides."""
+
+    def lower(self):
+        return "black"
+
+    def upper(self):
+        return "K"
+
+
+def test_from_usi_reads_str_subclasses_by_their_text():
+    assert Color.from_usi(OwnCaseMapping("White")) == Color.WHITE
+    assert Piece.from_usi(OwnCaseMapping("p")) == 17
+    with pytest.raises(ValueError, match="^invalid color string: x$"):
+        Color.from_usi(OwnCaseMapping("x"))
+
+
 @pytest.mark.parametrize("text", ["", "x", "bl", "black ", " white", "0"])
 def test_color_from_usi_refuses(text):
     with pytest.raises(ValueError) as raised:
