@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "board/attack_tables.h"
 #include "types/bitboard.h"
 #include "types/color.h"
+#include "types/promotion.h"
 #include "types/square.h"
 
 namespace tavlon {
@@ -15,10 +15,7 @@ namespace tavlon {
 template <Color C>
 inline constexpr std::array<uint8_t, SQ_NB> RELATIVE_RANK = [] {
   std::array<uint8_t, SQ_NB> table{};
-  for (int s = 0; s < SQ_NB; ++s) {
-    const uint8_t rank = RANK_OF_SQUARE[s];
-    table[s] = C == BLACK ? rank : static_cast<uint8_t>(8 - rank);
-  }
+  for (int s = 0; s < SQ_NB; ++s) table[s] = static_cast<uint8_t>(relative_rank(C, Square(s)));
   return table;
 }();
 

@@ -2,6 +2,7 @@
 
 #include "board/position/position.h"
 #include "types/kanji.h"
+#include "types/promotion.h"
 
 namespace tavlon {
 
@@ -92,17 +93,6 @@ std::string disambiguation(const CandidateCounts& counts, Relation mover, PieceT
   return text;
 }
 
-constexpr bool in_promotion_zone(Color us, Square sq) {
-  return us == BLACK ? rank_of(sq) <= RANK_C : rank_of(sq) >= RANK_G;
-}
-
-// Ranks still ahead of a piece on sq: 0 on the mover's last rank.
-constexpr int ranks_ahead(Color us, Square sq) { return us == BLACK ? rank_of(sq) : RANK_I - rank_of(sq); }
-
-constexpr bool must_promote(PieceType pt, Color us, Square to) {
-  return ((pt == PAWN || pt == LANCE) && ranks_ahead(us, to) == 0) || (pt == KNIGHT && ranks_ahead(us, to) <= 1);
-}
-
 }  // namespace
 
 std::string ki2_square(Square sq) {
@@ -139,7 +129,7 @@ std::optional<std::string> move_to_ki2(const Position& position, Move32 move) {
     }
     const bool promotion_optional = is_promotable(pt) && candidates.test(from) &&
                                     (in_promotion_zone(us, from) || in_promotion_zone(us, to)) &&
-                                    !must_promote(pt, us, to);
+                                    !is_dead_square(us, pt, to);
     if (move.is_promotion()) {
       text += "成";
     } else if (promotion_optional) {

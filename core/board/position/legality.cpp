@@ -1,28 +1,9 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
 #include "board/position/position.h"
+#include "types/promotion.h"
 
 namespace tavlon {
-
-namespace {
-
-// One bit per (colour, rank index): ranks a-c for Black (bits 0-2), g-i for White (bits 22-24).
-constexpr uint32_t PROMOTION_ZONE = 0x01C00007;
-
-constexpr bool in_promotion_zone(Color c, Square sq) { return (PROMOTION_ZONE >> (16 * c + rank_of(sq)) & 1) != 0; }
-
-// Ranks from which a pawn, lance or knight of colour c could never move again.
-constexpr bool is_dead_square(Color c, PieceType pt, Square sq) {
-  const int forward_rank = c == BLACK ? rank_of(sq) : RANK_I - rank_of(sq);
-  switch (pt) {
-    case PAWN:
-    case LANCE: return forward_rank == 0;
-    case KNIGHT: return forward_rank <= 1;
-    default: return false;
-  }
-}
-
-}  // namespace
 
 bool can_promote(Color c, Move move) {
   if (!move.is_promotion()) return true;

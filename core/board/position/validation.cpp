@@ -5,6 +5,7 @@
 
 #include "board/attack_tables.h"
 #include "board/position/position.h"
+#include "types/promotion.h"
 
 namespace tavlon {
 
@@ -20,16 +21,6 @@ constexpr std::array<HandLimit, HAND_PIECE_NB> HAND_LIMITS{{
     {HAND_PAWN, 18}, {HAND_LANCE, 4}, {HAND_KNIGHT, 4}, {HAND_SILVER, 4},
     {HAND_GOLD, 4}, {HAND_BISHOP, 2}, {HAND_ROOK, 2},
 }};
-
-// A piece that could never move again from its square: its last rank for a pawn or lance, its
-// last two for a knight.
-bool is_dead_placement(Piece pc, Square sq) {
-  const PieceType pt = type_of(pc);
-  const int ranks_from_far_edge = color_of(pc) == BLACK ? rank_of(sq) : RANK_I - rank_of(sq);
-  if (pt == PAWN || pt == LANCE) return ranks_from_far_edge == 0;
-  if (pt == KNIGHT) return ranks_from_far_edge <= 1;
-  return false;
-}
 
 // Reports each issue to `sink` in the check order until the sink returns false. Both public
 // operations walk this one order, so they cannot disagree on it.
@@ -59,7 +50,8 @@ void for_each_issue(const Position& position, bool report_missing_kings, Sink&& 
   for (uint8_t s = 0; s < SQ_NB; ++s) {
     const Square sq = Square(s);
     const Piece pc = position.piece_on(sq);
-    if (is_dead_placement(pc, sq) && !sink(ValidationIssue::invalid_placement(sq, type_of(pc)))) return;
+    const PieceType pt = type_of(pc);
+    if (is_dead_square(color_of(pc), pt, sq) && !sink(ValidationIssue::invalid_placement(sq, pt))) return;
   }
 }
 
