@@ -60,8 +60,7 @@ void Position::compute_blockers(Color c, StateInfo& record) const {
   if (king == SQ_NONE) return;
   const std::array<Bitboard, 4>& rook_rays = ROOK_RAYS[king];
   const std::array<Bitboard, 4>& diagonal_rays = DIAGONAL_RAYS[king];
-  // An enemy lance aims at c's king from the side c's own pieces move toward.
-  const Bitboard lance_ray = rook_rays[c == BLACK ? 0 : 2];
+  const Bitboard lance_ray = rook_rays[LANCE_SOURCE_RAY[~c]];
   const Bitboard snipers =
       ((rook_dragon_ & (rook_rays[0] | rook_rays[1] | rook_rays[2] | rook_rays[3])) |
        (bishop_horse_ & (diagonal_rays[0] | diagonal_rays[1] | diagonal_rays[2] | diagonal_rays[3])) |
@@ -97,7 +96,7 @@ void Position::compute_check_squares(Color us, StateInfo& record) const {
   slots[CHECK_GOLD] = GOLD_ATTACKS[king][them];
   slots[CHECK_BISHOP] = bishop_attacks(king, occupied_);
   slots[CHECK_ROOK] = rook_attacks(king, occupied_);
-  slots[CHECK_LANCE] = slots[CHECK_ROOK] & ROOK_RAYS[king][them == BLACK ? 0 : 2];
+  slots[CHECK_LANCE] = slots[CHECK_ROOK] & ROOK_RAYS[king][LANCE_SOURCE_RAY[us]];
   slots[CHECK_HORSE] = slots[CHECK_BISHOP] | KING_ATTACKS[king];
   slots[CHECK_DRAGON] = slots[CHECK_ROOK] | KING_ATTACKS[king];
 }
