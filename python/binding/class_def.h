@@ -100,10 +100,6 @@ class ClassDef {
     return slot(Py_nb_int, as_slot(&unary_slot<Native, Fn>));
   }
   template <auto Fn>
-  ClassDef& index() {
-    return slot(Py_nb_index, as_slot(&unary_slot<Native, Fn>));
-  }
-  template <auto Fn>
   ClassDef& hash() {
     return slot(Py_tp_hash, as_slot(&hash_slot<Native, Fn>));
   }

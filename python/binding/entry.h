@@ -247,7 +247,7 @@ int setter_entry(PyObject* self, PyObject* new_value, void*) {
   return 0;
 }
 
-// Slots taking only `self`: repr, str, int, index.
+// Slots taking only `self`: repr, str, int.
 template <class Native, auto Fn>
 PyObject* unary_slot(PyObject* self) {
   using SelfParam = typename SplitFirst<typename FunctionTraits<decltype(Fn)>::Args>::Head;
