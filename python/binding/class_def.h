@@ -4,6 +4,7 @@
 #include "binding/compare.h"
 #include "binding/convert.h"
 #include "binding/entry.h"
+#include "binding/registry.h"
 #include "binding/signature.h"
 
 #include <Python.h>
@@ -154,10 +155,15 @@ class ClassDef {
   ClassSpec spec_;
 };
 
-// A module function's definition, made once: register it with
-// add_function(module, &function_definition<"to_move(move)", &to_move>).
+// A module function's definition, made once.
 template <FixedString Doc, auto Fn>
 inline PyMethodDef function_definition{DocText<Doc>::NAME.data(), as_method(&function_entry<Doc, Fn>),
                                        METH_FASTCALL | METH_KEYWORDS, DocText<Doc>::c_str()};
+
+// Adds the module function, as a step of a module body: add_function<"to_move(move)", &to_move>.
+template <FixedString Doc, auto Fn>
+Result<void> add_function(PyObject* module) {
+  return add_function(module, &function_definition<Doc, Fn>);
+}
 
 }  // namespace tavlon::py
