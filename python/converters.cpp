@@ -3,7 +3,6 @@
 #include "binding/class_table.h"
 #include "binding/once_cell.h"
 #include "classes/move.h"
-#include "types/internal_error.h"
 
 #include <algorithm>
 #include <format>
@@ -57,7 +56,7 @@ Result<bool> is_sequence(PyObject* object) {
     if (!abc) return abc;
     return checked(PyObject_GetAttrString(abc->get(), "Sequence"));
   });
-  if (!sequence) internal_error("could not import collections.abc.Sequence");
+  if (!sequence) return std::unexpected(std::move(sequence.error()));
   const int answer = PyObject_IsInstance(object, *sequence);
   if (answer < 0) return fail_fetched();
   return answer == 1;

@@ -113,6 +113,7 @@ Result<std::string> path_like(PyObject* path) { return extract_path_like(path); 
 Result<Ref> metadatas(std::optional<ByteStrings> metadatas) {
   if (!metadatas) return Ref::borrow(Py_None);
   Result<Ref> list = checked(PyList_New(0));
+  if (!list) return list;
   for (const std::optional<std::string>& item : *metadatas) {
     Result<Ref> object = item ? checked(PyBytes_FromStringAndSize(item->data(), static_cast<Py_ssize_t>(item->size())))
                               : Ref::borrow(Py_None);
