@@ -3,7 +3,6 @@
 #include "binding/class_table.h"
 #include "binding/once_cell.h"
 #include "classes/move.h"
-#include "types/internal_error.h"
 
 #include <algorithm>
 #include <format>
@@ -57,7 +56,7 @@ Result<bool> is_sequence(PyObject* object) {
     if (!abc) return abc;
     return checked(PyObject_GetAttrString(abc->get(), "Sequence"));
   });
-  if (!sequence) internal_error("could not import collections.abc.Sequence");
+  if (!sequence) return std::unexpected(std::move(sequence.error()));
   const int answer = PyObject_IsInstance(object, *sequence);
   if (answer < 0) return fail_fetched();
   return answer == 1;
@@ -145,11 +144,8 @@ Result<Move> extract_normal_move(PyObject* object) {
 }
 
 Result<std::string> extract_path_like(PyObject* object) {
-  Result<Ref> os = checked(PyImport_ImportModule("os"));
-  if (!os) return std::unexpected(std::move(os.error()));
-  Result<Ref> fspath = checked(PyObject_GetAttrString(os->get(), "fspath"));
-  if (!fspath) return std::unexpected(std::move(fspath.error()));
-  Result<Ref> path = checked(PyObject_CallOneArg(fspath->get(), object));
+  // The interpreter's own os.fspath, without importing os on every call.
+  Result<Ref> path = checked(PyOS_FSPath(object));
   if (!path) return std::unexpected(std::move(path.error()));
   return read_str(path->get()).transform([](std::string_view text) { return std::string(text); });
 }

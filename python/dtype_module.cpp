@@ -69,19 +69,16 @@ Result<void> add_dtypes(PyObject* submodule) {
 }  // namespace
 
 Result<void> register_dtype_submodule(PyObject* module) {
-  Result<Ref> submodule = checked(PyModule_New("dtype"));
+  constexpr const char* NAME = "dtype";
+  Result<Ref> submodule = checked(PyModule_New(NAME));
   if (!submodule) return std::unexpected(std::move(submodule.error()));
   PyObject* dtype = submodule->get();
-  if (auto added = add_function(dtype, &function_definition<"dtype_getattr(name)", &dtype_getattr>); !added) {
-    return added;
-  }
+  if (auto added = add_function<"dtype_getattr(name)", &dtype_getattr>(dtype); !added) return added;
   Result<Ref> getattr = checked(PyObject_GetAttrString(dtype, "dtype_getattr"));
   if (!getattr) return std::unexpected(std::move(getattr.error()));
   if (PyObject_SetAttrString(dtype, "__getattr__", getattr->get()) < 0) return fail_fetched();
   if (auto added = add_dtypes(dtype); !added) return added;
-  const char* name = PyModule_GetName(dtype);
-  if (name == nullptr) return fail_fetched();
-  return add_to_module(module, name, std::move(*submodule));
+  return add_to_module(module, NAME, std::move(*submodule));
 }
 
 }  // namespace tavlon::py

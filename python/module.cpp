@@ -44,10 +44,6 @@ Result<void> add_label_constants(PyObject* module) {
       .and_then([&] { return add("COMPACT_TO_MOVE_LABEL", create_list(COMPACT_TO_MOVE_LABEL)); });
 }
 
-Result<void> register_module_functions(PyObject* module) {
-  return add_function(module, &function_definition<"to_move(move)", &to_move>);
-}
-
 // The module's names in the order of its `__all__`, which is part of its interface: the classes,
 // the label constants, the training-data bindings, the module functions, the move-label
 // functions, the dtype submodule. Each subsystem's registrations take their place in this list.
@@ -71,7 +67,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<AperyMove32>,
     add_class<GameResult>,
     add_label_constants,
-    register_module_functions,
+    add_function<"to_move(move)", &to_move>,
     register_dtype_submodule,
 };
 

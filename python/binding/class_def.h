@@ -4,6 +4,7 @@
 #include "binding/compare.h"
 #include "binding/convert.h"
 #include "binding/entry.h"
+#include "binding/registry.h"
 #include "binding/signature.h"
 
 #include <Python.h>
@@ -100,10 +101,6 @@ class ClassDef {
     return slot(Py_nb_int, as_slot(&unary_slot<Native, Fn>));
   }
   template <auto Fn>
-  ClassDef& index() {
-    return slot(Py_nb_index, as_slot(&unary_slot<Native, Fn>));
-  }
-  template <auto Fn>
   ClassDef& hash() {
     return slot(Py_tp_hash, as_slot(&hash_slot<Native, Fn>));
   }
@@ -158,10 +155,15 @@ class ClassDef {
   ClassSpec spec_;
 };
 
-// A module function's definition, made once: register it with
-// add_function(module, &function_definition<"to_move(move)", &to_move>).
+// A module function's definition, made once.
 template <FixedString Doc, auto Fn>
 inline PyMethodDef function_definition{DocText<Doc>::NAME.data(), as_method(&function_entry<Doc, Fn>),
                                        METH_FASTCALL | METH_KEYWORDS, DocText<Doc>::c_str()};
+
+// Adds the module function, as a step of a module body: add_function<"to_move(move)", &to_move>.
+template <FixedString Doc, auto Fn>
+Result<void> add_function(PyObject* module) {
+  return add_function(module, &function_definition<Doc, Fn>);
+}
 
 }  // namespace tavlon::py

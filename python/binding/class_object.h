@@ -76,7 +76,6 @@ class SharedBorrow {
     if (object_ != nullptr) object_->borrow_flag.fetch_sub(1, std::memory_order_release);
   }
   const Native& value() const { return object_->value; }
-  PyObject* object() const { return &object_->ob_base; }
 
  private:
   explicit SharedBorrow(ClassObject<Native>* object) : object_(object) {}
@@ -100,7 +99,6 @@ class ExclusiveBorrow {
     if (object_ != nullptr) object_->borrow_flag.store(BORROW_FREE, std::memory_order_release);
   }
   Native& value() const { return object_->value; }
-  PyObject* object() const { return &object_->ob_base; }
 
  private:
   explicit ExclusiveBorrow(ClassObject<Native>* object) : object_(object) {}

@@ -43,10 +43,6 @@ Result<bool> compare_by_value(const Native& self, PyObject* other, int op) {
   }
 }
 
-}  // namespace tavlon::py
-
-namespace tavlon::py {
-
 // Equality of a class whose instances compare only with each other: another operand is simply
 // unequal, and the ordering operators are refused whatever the other operand is.
 template <RecordedClass Native>

@@ -14,7 +14,6 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace tavlon::py {
@@ -164,8 +163,7 @@ struct FromPython<std::optional<T>> {
 };
 
 // Turning a member's result into a new Python object. Ref is handed over as it is; bound
-// classes become new instances; std::nullopt and std::monostate become None; a std::tuple
-// becomes a tuple.
+// classes become new instances; std::nullopt becomes None; a std::tuple becomes a tuple.
 template <class T>
 struct ToPython;
 
@@ -191,11 +189,6 @@ struct ToPython<T> {
   }
 };
 
-template <>
-struct ToPython<double> {
-  static Result<Ref> convert(double value) { return checked(PyFloat_FromDouble(value)); }
-};
-
 Result<Ref> make_str(std::string_view text);
 
 template <>
@@ -206,11 +199,6 @@ struct ToPython<std::string> {
 template <>
 struct ToPython<std::string_view> {
   static Result<Ref> convert(std::string_view value) { return make_str(value); }
-};
-
-template <>
-struct ToPython<std::monostate> {
-  static Result<Ref> convert(std::monostate) { return Ref::borrow(Py_None); }
 };
 
 template <RecordedClass Native>

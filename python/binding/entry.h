@@ -44,11 +44,6 @@ struct SplitFirst<TypeList<First, Rest...>> {
   using Tail = TypeList<Rest...>;
 };
 
-template <class... T>
-constexpr std::size_t list_size(TypeList<T...>) {
-  return sizeof...(T);
-}
-
 template <class T>
 constexpr bool is_result = false;
 template <class T>
@@ -99,24 +94,26 @@ consteval bool fits_signature(TypeList<Params...>) {
 
 // Converts the matched arguments in parameter order, then calls Fn(lead..., arguments...).
 // The holders keep the arguments' borrows until the result is built.
-template <auto Fn, const Signature& signature, class... Params, std::size_t... I, class Finish, class... Lead>
-Result<Ref> convert_and_call(TypeList<Params...>, std::index_sequence<I...>, [[maybe_unused]] PyObject* const* objects,
-                             Finish&& finish, Lead&... lead) {
-  std::tuple<std::optional<typename FromPython<Params>::Holder>...> holders;
-  std::optional<Error> failure;
-  (
-      [&] {
-        if (failure) return;
-        auto converted = FromPython<Params>::convert(objects[I]);
-        if (converted) {
-          std::get<I>(holders).emplace(std::move(*converted));
-        } else {
-          failure.emplace(std::move(converted.error()).wrap_argument(signature.parameters[I]));
-        }
-      }(),
-      ...);
-  if (failure) return std::unexpected(std::move(*failure));
-  return deliver(finish, [&] { return Fn(lead..., FromPython<Params>::get(*std::get<I>(holders))...); });
+template <auto Fn, const Signature& signature, class... Params, class Finish, class... Lead>
+Result<Ref> convert_and_call(TypeList<Params...>, [[maybe_unused]] PyObject* const* objects, Finish&& finish,
+                             Lead&... lead) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) -> Result<Ref> {
+    std::tuple<std::optional<typename FromPython<Params>::Holder>...> holders;
+    std::optional<Error> failure;
+    (
+        [&] {
+          if (failure) return;
+          auto converted = FromPython<Params>::convert(objects[I]);
+          if (converted) {
+            std::get<I>(holders).emplace(std::move(*converted));
+          } else {
+            failure.emplace(std::move(converted.error()).wrap_argument(signature.parameters[I]));
+          }
+        }(),
+        ...);
+    if (failure) return std::unexpected(std::move(*failure));
+    return deliver(finish, [&] { return Fn(lead..., FromPython<Params>::get(*std::get<I>(holders))...); });
+  }(std::index_sequence_for<Params...>());
 }
 
 // Reaches the value behind `self`: type test, owner-thread test, then the borrow the member's
@@ -157,18 +154,26 @@ struct Parsed {
   static constexpr std::size_t SLOTS = std::max<std::size_t>(signature.count, 1);
 };
 
+// The call's arguments matched to the parameters of Doc, which the member's `Params` must fit;
+// `call` is the fast calling convention's arguments or a tuple with a dict.
+template <FixedString Doc, class Params, class... Call>
+Result<std::array<PyObject*, Parsed<Doc>::SLOTS>> matched(std::string_view owner, std::string_view member,
+                                                           Call... call) {
+  static_assert(fits_signature<Parsed<Doc>::signature>(Params{}), "the parameters must match the text signature");
+  std::array<PyObject*, Parsed<Doc>::SLOTS> objects{};
+  if (auto matched = match_arguments(Parsed<Doc>::signature, {owner, member}, call..., objects); !matched) {
+    return std::unexpected(std::move(matched.error()));
+  }
+  return objects;
+}
+
 // A call without `self`: a module function (empty owner) or a class method.
 template <FixedString Doc, auto Fn>
 Result<Ref> call_without_self(std::string_view owner, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   using Params = typename FunctionTraits<decltype(Fn)>::Args;
-  constexpr const Signature& signature = Parsed<Doc>::signature;
-  static_assert(fits_signature<Parsed<Doc>::signature>(Params{}), "the parameters must match the text signature");
-  std::array<PyObject*, Parsed<Doc>::SLOTS> objects{};
-  if (auto matched = match_arguments(signature, {owner, signature.name}, args, nargs, kwnames, objects); !matched) {
-    return std::unexpected(std::move(matched.error()));
-  }
-  return convert_and_call<Fn, Parsed<Doc>::signature>(
-      Params{}, std::make_index_sequence<list_size(Params{})>(), objects.data(), to_python_object);
+  auto objects = matched<Doc, Params>(owner, Parsed<Doc>::signature.name, args, nargs, kwnames);
+  if (!objects) return std::unexpected(std::move(objects.error()));
+  return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, objects->data(), to_python_object);
 }
 
 template <FixedString Doc, auto Fn>
@@ -186,17 +191,10 @@ PyObject* method_entry(PyObject* self, PyObject* const* args, Py_ssize_t nargs, 
   return run_entry([&]() -> Result<Ref> {
     using Split = SplitFirst<typename FunctionTraits<decltype(Fn)>::Args>;
     using Params = typename Split::Tail;
-    constexpr const Signature& signature = Parsed<Doc>::signature;
-    static_assert(fits_signature<Parsed<Doc>::signature>(Params{}), "the parameters must match the text signature");
-    std::array<PyObject*, Parsed<Doc>::SLOTS> objects{};
-    if (auto matched = match_arguments(signature, {PyClass<Native>::name, signature.name}, args, nargs, kwnames,
-                                       objects);
-        !matched) {
-      return std::unexpected(std::move(matched.error()));
-    }
+    auto objects = matched<Doc, Params>(PyClass<Native>::name, Parsed<Doc>::signature.name, args, nargs, kwnames);
+    if (!objects) return std::unexpected(std::move(objects.error()));
     return with_self<Native, typename Split::Head>(self, [&](auto& value) {
-      return convert_and_call<Fn, Parsed<Doc>::signature>(
-          Params{}, std::make_index_sequence<list_size(Params{})>(), objects.data(), to_python_object, value);
+      return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, objects->data(), to_python_object, value);
     });
   });
 }
@@ -206,27 +204,27 @@ template <class Native, FixedString Doc, auto Fn>
 PyObject* new_entry(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   return run_entry([&]() -> Result<Ref> {
     using Params = typename FunctionTraits<decltype(Fn)>::Args;
-    constexpr const Signature& signature = Parsed<Doc>::signature;
-    static_assert(fits_signature<Parsed<Doc>::signature>(Params{}), "the parameters must match the text signature");
-    std::array<PyObject*, Parsed<Doc>::SLOTS> objects{};
-    if (auto matched = match_arguments(signature, {PyClass<Native>::name, "__new__"}, args, kwargs, objects);
-        !matched) {
-      return std::unexpected(std::move(matched.error()));
-    }
+    auto objects = matched<Doc, Params>(PyClass<Native>::name, "__new__", args, kwargs);
+    if (!objects) return std::unexpected(std::move(objects.error()));
     auto create = [subtype](Native value) { return create_object<Native>(subtype, std::move(value)); };
-    return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, std::make_index_sequence<list_size(Params{})>(),
-                                                         objects.data(), create);
+    return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, objects->data(), create);
+  });
+}
+
+// Slots taking only `self` (repr, str, int) and property getters.
+template <class Native, auto Fn>
+PyObject* unary_slot(PyObject* self) {
+  using SelfParam = typename SplitFirst<typename FunctionTraits<decltype(Fn)>::Args>::Head;
+  return run_entry([&] {
+    return with_self<Native, SelfParam>(self, [](auto& value) {
+      return deliver(to_python_object, [&] { return Fn(value); });
+    });
   });
 }
 
 template <class Native, auto Get>
 PyObject* getter_entry(PyObject* self, void*) {
-  using SelfParam = typename SplitFirst<typename FunctionTraits<decltype(Get)>::Args>::Head;
-  return run_entry([&] {
-    return with_self<Native, SelfParam>(self, [](auto& value) {
-      return deliver(to_python_object, [&] { return Get(value); });
-    });
-  });
+  return unary_slot<Native, Get>(self);
 }
 
 // A setter converts the new value first and only then reaches `self`, exclusively.
@@ -247,16 +245,6 @@ int setter_entry(PyObject* self, PyObject* new_value, void*) {
   return 0;
 }
 
-// Slots taking only `self`: repr, str, int, index.
-template <class Native, auto Fn>
-PyObject* unary_slot(PyObject* self) {
-  using SelfParam = typename SplitFirst<typename FunctionTraits<decltype(Fn)>::Args>::Head;
-  return run_entry([&] {
-    return with_self<Native, SelfParam>(self, [](auto& value) {
-      return deliver(to_python_object, [&] { return Fn(value); });
-    });
-  });
-}
 
 // Slots answering a C integer (hash, len); -1 is their failure marker.
 template <class Native, auto Fn, class Integer>

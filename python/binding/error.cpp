@@ -46,8 +46,6 @@ std::string qualified_name(PyObject* type) {
 
 }  // namespace
 
-std::string type_name_of(PyObject* object) { return qualified_name(reinterpret_cast<PyObject*>(Py_TYPE(object))); }
-
 std::string Error::text() const {
   if (const auto* message = std::get_if<Message>(&state_)) return message->text;
   if (const auto* cast = std::get_if<Cast>(&state_)) {

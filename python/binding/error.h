@@ -59,9 +59,6 @@ inline std::unexpected<Error> fail(PyObject* type, std::string text) {
 }
 inline std::unexpected<Error> fail_fetched() { return std::unexpected(Error::fetch()); }
 
-// The qualified name of an object's type, as messages show it.
-std::string type_name_of(PyObject* object);
-
 // A Ref for a new object, or the interpreter's error when making it failed.
 Result<Ref> checked(PyObject* new_reference);
 

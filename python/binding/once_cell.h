@@ -23,8 +23,6 @@ class ObjectCell {
     return expected;
   }
 
-  PyObject* get() const { return value_.load(std::memory_order_acquire); }
-
  private:
   std::atomic<PyObject*> value_{nullptr};
 };

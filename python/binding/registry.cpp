@@ -27,12 +27,7 @@ Result<void> add_function(PyObject* module, PyMethodDef* definition) {
   if (!module_name) return std::unexpected(std::move(module_name.error()));
   Result<Ref> function = checked(PyCFunction_NewEx(definition, module, module_name->get()));
   if (!function) return std::unexpected(std::move(function.error()));
-  Result<Ref> name = checked(PyObject_GetAttrString(function->get(), "__name__"));
-  if (!name) return std::unexpected(std::move(name.error()));
-  if (!PyUnicode_Check(name->get())) return std::unexpected(Error::cast(name->get(), "str"));
-  const char* text = PyUnicode_AsUTF8(name->get());
-  if (text == nullptr) return fail_fetched();
-  return add_to_module(module, text, std::move(*function));
+  return add_to_module(module, definition->ml_name, std::move(*function));
 }
 
 Result<void> register_all(PyObject* module, std::span<const Registration> registrations) {

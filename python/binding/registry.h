@@ -13,7 +13,7 @@ namespace tavlon::py {
 Result<void> add_to_module(PyObject* module, const char* name, Ref value);
 
 // Creates a module function bound to the module, with the module's name as its `__module__`,
-// and adds it under its own `__name__`.
+// and adds it under its own name.
 Result<void> add_function(PyObject* module, PyMethodDef* definition);
 
 // One step of a module body: adds some names, or returns the first error.

@@ -1,4 +1,6 @@
 import pathlib
+import subprocess
+import sys
 
 import pytest
 
@@ -153,3 +155,19 @@ def test_metadatas_iteration_error_passes(hooks):
 
     with pytest.raises(KeyError):
         hooks.metadatas(metadatas=Broken([b"a"]))
+
+
+def test_sequence_test_without_collections_abc_raises(hooks):
+    # A fresh process: the Sequence type is looked up once, on the first object that needs it.
+    code = """
+import sys
+import _tavlon_testhooks as hooks
+sys.modules["collections.abc"] = None
+try:
+    hooks.metadatas(metadatas={})
+except ImportError:
+    print("ImportError")
+"""
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                            env={"PYTHONPATH": ":".join(sys.path)}, check=False)
+    assert (result.returncode, result.stdout) == (0, "ImportError\n"), result.stderr

@@ -113,6 +113,7 @@ Result<std::string> path_like(PyObject* path) { return extract_path_like(path); 
 Result<Ref> metadatas(std::optional<ByteStrings> metadatas) {
   if (!metadatas) return Ref::borrow(Py_None);
   Result<Ref> list = checked(PyList_New(0));
+  if (!list) return list;
   for (const std::optional<std::string>& item : *metadatas) {
     Result<Ref> object = item ? checked(PyBytes_FromStringAndSize(item->data(), static_cast<Py_ssize_t>(item->size())))
                               : Ref::borrow(Py_None);
@@ -170,17 +171,17 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Owned>,
     add_class<Move>,
     add_class<Move32>,
-    [](PyObject* m) { return add_function(m, &function_definition<"make_sealed()", &make_sealed>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"broken_type()", &broken_type>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"move_like(move)", &move_like>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"normal_move(move)", &normal_move>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"uint16(value)", &uint16>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"game_result(result)", &game_result>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"svg_of(sfen)", &svg_of>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"path_like(path)", &path_like>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"metadatas(*, metadatas=None)", &metadatas>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"add(a, b)", &add>); },
-    [](PyObject* m) { return add_function(m, &function_definition<"add3(a, b, c)", &add3>); },
+    add_function<"make_sealed()", &make_sealed>,
+    add_function<"broken_type()", &broken_type>,
+    add_function<"move_like(move)", &move_like>,
+    add_function<"normal_move(move)", &normal_move>,
+    add_function<"uint16(value)", &uint16>,
+    add_function<"game_result(result)", &game_result>,
+    add_function<"svg_of(sfen)", &svg_of>,
+    add_function<"path_like(path)", &path_like>,
+    add_function<"metadatas(*, metadatas=None)", &metadatas>,
+    add_function<"add(a, b)", &add>,
+    add_function<"add3(a, b, c)", &add3>,
 };
 
 PyModuleDef definition = {
