@@ -1,6 +1,7 @@
 #include "classes/position_state.h"
 
 #include "binding/class_def.h"
+#include "binding/compare.h"
 #include "board/position/parser.h"
 #include "board/position/position.h"
 #include "board/position/validation.h"
@@ -122,14 +123,6 @@ std::string repr(const PositionState& state) {
                      state.to_sfen(true));
 }
 
-Result<bool> compare(const PositionState& self, PyObject* other, int op) {
-  bool equal = false;
-  if (auto instance = extract_ref<PositionState>(other)) equal = instance->value() == self;
-  if (op == Py_EQ) return equal;
-  if (op == Py_NE) return !equal;
-  return fail(PyExc_TypeError, "PositionState only supports == and !=");
-}
-
 }  // namespace
 
 ClassRecord& PyClass<PositionState>::record() {
@@ -151,7 +144,7 @@ ClassRecord& PyClass<PositionState>::record() {
                                 .method<"validate($self)", &validate_state>()
                                 .method<"validate_all($self)", &validate_all_issues>()
                                 .repr<&repr>()
-                                .richcompare<&compare>()
+                                .richcompare<&compare_with_own_class<PositionState>>()
                                 .spec());
   return record;
 }
