@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t MAX_PLY = 0xFFFF;
 
-Result<PositionState> parse(std::string_view sfen) {
+Result<PositionState> from_sfen(std::string_view sfen) {
   auto state = parse_sfen(sfen);
   if (!state) return fail(PyExc_ValueError, to_string(state.error()));
   return *state;
@@ -33,10 +33,8 @@ PositionState empty_state() {
 
 Result<PositionState> make_state(std::optional<std::string_view> sfen) {
   if (!sfen) return empty_state();
-  return parse(*sfen);
+  return from_sfen(*sfen);
 }
-
-Result<PositionState> from_sfen(std::string_view sfen) { return parse(sfen); }
 
 std::vector<Piece> board(const PositionState& state) { return {state.board.begin(), state.board.end()}; }
 
