@@ -3,7 +3,8 @@
 #include "classes/pieces.h"
 
 #include <format>
-#include <limits>
+#include <optional>
+#include <utility>
 
 namespace tavlon::py {
 namespace {

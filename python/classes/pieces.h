@@ -31,10 +31,6 @@ struct PyClass<Square> {
   static ClassRecord& record();
 };
 
-}  // namespace tavlon::py
-
-namespace tavlon::py {
-
 // The square with its file mirrored (file f becomes 8 - f, rank kept) and the square seen from
 // the other side (80 - s), computed on the stored byte read as a signed number and taken modulo
 // 256, so they are defined for every byte: NONE gives 247 and 255.

@@ -1,6 +1,7 @@
 #include "classes/position_state.h"
 
 #include "binding/class_def.h"
+#include "binding/compare.h"
 #include "board/position/parser.h"
 #include "board/position/position.h"
 #include "board/position/validation.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t MAX_PLY = 0xFFFF;
 
-Result<PositionState> parse(std::string_view sfen) {
+Result<PositionState> from_sfen(std::string_view sfen) {
   auto state = parse_sfen(sfen);
   if (!state) return fail(PyExc_ValueError, to_string(state.error()));
   return *state;
@@ -32,10 +33,8 @@ PositionState empty_state() {
 
 Result<PositionState> make_state(std::optional<std::string_view> sfen) {
   if (!sfen) return empty_state();
-  return parse(*sfen);
+  return from_sfen(*sfen);
 }
-
-Result<PositionState> from_sfen(std::string_view sfen) { return parse(sfen); }
 
 std::vector<Piece> board(const PositionState& state) { return {state.board.begin(), state.board.end()}; }
 
@@ -122,14 +121,6 @@ std::string repr(const PositionState& state) {
                      state.to_sfen(true));
 }
 
-Result<bool> compare(const PositionState& self, PyObject* other, int op) {
-  bool equal = false;
-  if (auto instance = extract_ref<PositionState>(other)) equal = instance->value() == self;
-  if (op == Py_EQ) return equal;
-  if (op == Py_NE) return !equal;
-  return fail(PyExc_TypeError, "PositionState only supports == and !=");
-}
-
 }  // namespace
 
 ClassRecord& PyClass<PositionState>::record() {
@@ -151,7 +142,7 @@ ClassRecord& PyClass<PositionState>::record() {
                                 .method<"validate($self)", &validate_state>()
                                 .method<"validate_all($self)", &validate_all_issues>()
                                 .repr<&repr>()
-                                .richcompare<&compare>()
+                                .richcompare<&compare_with_own_class<PositionState>>()
                                 .spec());
   return record;
 }

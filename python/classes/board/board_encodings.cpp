@@ -21,6 +21,11 @@ namespace {
 
 constexpr std::uint32_t MAX_GAME_PLY = 0xFFFF;
 
+Result<std::uint16_t> checked_game_ply(std::uint32_t ply) {
+  if (ply > MAX_GAME_PLY) return fail(PyExc_ValueError, "game_ply must fit in uint16 range (0..65535)");
+  return static_cast<std::uint16_t>(ply);
+}
+
 // Positions beyond the 256 bits (no king, extra pieces) can be built through PositionState or a
 // kingless SFEN, so this is an error a pipeline can catch, not a broken invariant.
 Result<PositionBytes> encoded(std::expected<PositionBytes, PositionEncodeError> bytes) {
@@ -82,18 +87,18 @@ Result<Ref> to_psv(const PyBoard& board, PyObject* mv, Defaulted<std::int16_t, 0
                                     ? INVALID_RESULT
                                     : extract_game_result(game_result).transform(value_of);
   if (!result) return std::unexpected(std::move(result.error()));
-  if (game_ply && *game_ply > MAX_GAME_PLY) return fail(PyExc_ValueError, "game_ply must fit in uint16 range (0..65535)");
+  Result<std::uint16_t> ply = game_ply ? checked_game_ply(*game_ply) : board.position.game_ply();
+  if (!ply) return std::unexpected(std::move(ply.error()));
   const std::int16_t eval = score.value;
-  const std::uint16_t ply = game_ply ? static_cast<std::uint16_t>(*game_ply) : board.position.game_ply();
 
   RecordBytes<40> record(*packed);
   record.put(static_cast<std::uint16_t>(eval), 2);
   record.put(move->raw(), 2);
-  record.put(ply, 2);
+  record.put(*ply, 2);
   record.put(*result, 1);
   record.put(0, 1);
   const std::array<RowField, 5> fields{{
-      {"score", eval}, {"move", move->raw()}, {"game_ply", ply}, {"game_result", *result}, {"padding", 0}}};
+      {"score", eval}, {"move", move->raw()}, {"game_ply", *ply}, {"game_result", *result}, {"padding", 0}}};
   const TrainingRow row{record.bytes(), "sfen", *packed, fields,
                         "out must be writable uint8[40] or PackedSfenValue ndarray with fields"};
   return deliver_record(out, record.bytes(), [&](PyObject* target) { return write_row(target, row); });
@@ -175,13 +180,13 @@ Result<Ref> to_hcpe(const PyBoard& board, PyObject* best_move, Defaulted<std::in
 }
 
 Result<void> set_hcp(PyBoard& board, PyObject* hcp, Defaulted<std::uint32_t, 1> game_ply) {
-  const std::uint32_t ply = game_ply.value;
-  if (ply > MAX_GAME_PLY) return fail(PyExc_ValueError, "game_ply must fit in uint16 range (0..65535)");
+  Result<std::uint16_t> ply = checked_game_ply(game_ply.value);
+  if (!ply) return std::unexpected(std::move(ply.error()));
   Result<PositionBytes> bytes =
       read_encoding(hcp, "hcp", "hcp must be 32 bytes",
                     "hcp must be bytes-like, uint8[32], or HuffmanCodedPos ndarray with 'hcp' field");
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  auto decoded = tavlon::set_hcp(board.position, *bytes, static_cast<std::uint16_t>(ply));
+  auto decoded = tavlon::set_hcp(board.position, *bytes, *ply);
   if (!decoded) return fail(PyExc_ValueError, to_string(decoded.error()));
   return {};
 }

@@ -19,13 +19,18 @@ std::unexpected<Error> not_the_last_move() { return fail(PyExc_ValueError, "can 
 
 bool is_normal(Move32 move) { return move.move().is_normal(); }
 
+// A move widened against the position; a special value or one that does not fit is refused.
+Result<Move32> widen(const Position& position, Move move) {
+  const Move32 widened = position.move32_from_move(move);
+  if (!is_normal(widened)) return invalid_move_value();
+  return widened;
+}
+
 // USI text widened against the position: a move of the side to move, not yet tested for legality.
 Result<Move32> move_from_usi(const Position& position, std::string_view usi) {
   const std::optional<Move> move = Move::from_usi(usi);
   if (!move) return invalid_usi_move();
-  const Move32 widened = position.move32_from_move(*move);
-  if (!is_normal(widened)) return invalid_move_value();
-  return widened;
+  return widen(position, *move);
 }
 
 Result<Move32> csa_move(const Position& position, std::string_view csa) {
@@ -116,11 +121,7 @@ Result<Ref> push_usi_with_delta(PyBoard& board, std::string_view usi) {
 
 Result<Move32> move_from_csa_text(const PyBoard& board, std::string_view csa) { return csa_move(board.position, csa); }
 
-Result<Move32> move32_from_move(const PyBoard& board, const Move& move) {
-  const Move32 widened = board.position.move32_from_move(move);
-  if (!is_normal(widened)) return invalid_move_value();
-  return widened;
-}
+Result<Move32> move32_from_move(const PyBoard& board, const Move& move) { return widen(board.position, move); }
 
 // Special values pass through; the pieces on both squares come from the board.
 AperyMove32 apery_move32_from_move(const PyBoard& board, const Move& move) {

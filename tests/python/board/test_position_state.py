@@ -4,9 +4,7 @@ import numpy
 import pytest
 
 from _tavlon import Board, Color, Hand, Piece, PieceType, PositionState, Square
-
-START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
-MIDGAME = "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 124"
+from board_helpers import MIDGAME, START
 
 
 def test_empty_state():
