@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../tests/support/brute_force_perft.h"
-#include "board/position/huffman_coded_pos.h"
-#include "board/position/packed_sfen.h"
+#include "board/codecs/huffman_coded_pos.h"
+#include "board/codecs/packed_sfen.h"
 
 namespace {
 

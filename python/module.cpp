@@ -11,7 +11,7 @@
 #include "classes/validation.h"
 #include "converters.h"
 #include "dtype_module.h"
-#include "labels/label_tables.h"
+#include "training/label_tables.h"
 
 #include <Python.h>
 

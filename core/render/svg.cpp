@@ -1,4 +1,4 @@
-#include "board/position/svg.h"
+#include "render/svg.h"
 
 #include <array>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "types/kanji.h"
+#include "text/kanji.h"
 
 namespace tavlon {
 namespace {

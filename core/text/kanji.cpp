@@ -1,4 +1,4 @@
-#include "types/kanji.h"
+#include "text/kanji.h"
 
 namespace tavlon {
 

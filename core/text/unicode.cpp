@@ -1,4 +1,4 @@
-#include "types/unicode.h"
+#include "text/unicode.h"
 
 namespace tavlon {
 

@@ -1,4 +1,4 @@
-#include "board/position/hcpe_error.h"
+#include "training/hcpe_error.h"
 
 #include <format>
 

@@ -1,5 +1,5 @@
 #include "binding/class_def.h"
-#include "board/position/apery_move.h"
+#include "board/codecs/apery_move.h"
 #include "classes/board/board.h"
 #include "classes/enums.h"
 #include "classes/move.h"

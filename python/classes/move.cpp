@@ -1,9 +1,9 @@
 #include "classes/move.h"
 
 #include "binding/class_def.h"
-#include "board/position/apery_move.h"
-#include "board/position/csa_move.h"
-#include "board/position/ki2_move.h"
+#include "board/codecs/apery_move.h"
+#include "records/formats/csa/csa_move.h"
+#include "records/formats/kif/ki2_move.h"
 #include "classes/board/board.h"
 #include "classes/enums.h"
 #include "classes/pieces.h"

@@ -1,4 +1,4 @@
-#include "board/position/huffman_coded_pos.h"
+#include "board/codecs/huffman_coded_pos.h"
 
 #include <format>
 

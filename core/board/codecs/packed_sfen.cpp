@@ -1,4 +1,4 @@
-#include "board/position/packed_sfen.h"
+#include "board/codecs/packed_sfen.h"
 
 #include <format>
 

@@ -4,9 +4,9 @@
 #include <expected>
 #include <string>
 
-#include "board/position/bit_io.h"
+#include "board/codecs/bit_io.h"
 #include "board/position/position.h"
-#include "board/position/position_codec.h"
+#include "board/codecs/position_codec.h"
 #include "types/text_form.h"
 
 namespace tavlon {

@@ -1,4 +1,4 @@
-#include "board/position/position_codec.h"
+#include "board/codecs/position_codec.h"
 
 #include <format>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/position/bit_io.h"
+#include "board/codecs/bit_io.h"
 #include "board/position/position.h"
 #include "board/position/position_state.h"
 #include "types/text_form.h"

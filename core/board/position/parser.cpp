@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "types/unicode.h"
+#include "text/unicode.h"
 
 namespace tavlon {
 

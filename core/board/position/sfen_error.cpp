@@ -3,7 +3,7 @@
 #include <format>
 #include <utility>
 
-#include "types/unicode.h"
+#include "text/unicode.h"
 
 namespace tavlon {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "binding/error.h"
-#include "board/position/bit_io.h"
+#include "board/codecs/bit_io.h"
 
 #include <Python.h>
 

@@ -1,7 +1,7 @@
 #include "classes/board/board.h"
 
 #include "board/position/parser.h"
-#include "board/position/usi_position.h"
+#include "records/formats/usi/usi_position.h"
 #include "classes/pieces.h"
 
 #include <optional>

@@ -1,13 +1,13 @@
 #include "binding/class_def.h"
-#include "board/position/apery_move.h"
-#include "board/position/hcpe_error.h"
-#include "board/position/huffman_coded_pos.h"
-#include "board/position/packed_sfen.h"
+#include "board/codecs/apery_move.h"
+#include "board/codecs/huffman_coded_pos.h"
+#include "board/codecs/packed_sfen.h"
 #include "classes/board/binary_rows.h"
 #include "classes/board/board.h"
 #include "classes/enums.h"
 #include "classes/move.h"
 #include "converters.h"
+#include "training/rows.h"
 
 #include <algorithm>
 #include <array>
@@ -60,21 +60,6 @@ Result<Ref> to_packed_sfen(const PyBoard& board, PyObject* out) {
                           "out must be writable uint8[32] or PackedSfen ndarray with 'sfen' field");
 }
 
-// A training record: the 32-byte position, then little-endian fields of the given widths.
-template <std::size_t Size>
-class RecordBytes {
- public:
-  explicit RecordBytes(const PositionBytes& position) { std::ranges::copy(position, bytes_.begin()); }
-  void put(std::uint64_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) bytes_[next_++] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
-
- private:
-  std::array<std::uint8_t, Size> bytes_{};
-  std::size_t next_ = 32;
-};
-
 constexpr std::uint8_t INVALID_RESULT = value_of(GameResult::Invalid);
 
 Result<Ref> to_psv(const PyBoard& board, PyObject* mv, Defaulted<std::int16_t, 0> score, PyObject* game_result,
@@ -91,17 +76,16 @@ Result<Ref> to_psv(const PyBoard& board, PyObject* mv, Defaulted<std::int16_t, 0
   if (!ply) return std::unexpected(std::move(ply.error()));
   const std::int16_t eval = score.value;
 
-  RecordBytes<40> record(*packed);
-  record.put(static_cast<std::uint16_t>(eval), 2);
-  record.put(move->raw(), 2);
-  record.put(*ply, 2);
-  record.put(*result, 1);
-  record.put(0, 1);
-  const std::array<RowField, 5> fields{{
-      {"score", eval}, {"move", move->raw()}, {"game_ply", *ply}, {"game_result", *result}, {"padding", 0}}};
-  const TrainingRow row{record.bytes(), "sfen", *packed, fields,
+  const PsvRow record{*packed, eval, move->raw(), *ply, *result};
+  const auto bytes = record.bytes();
+  const std::array<RowField, 5> fields{{{"score", record.score},
+                                         {"move", record.move},
+                                         {"game_ply", record.game_ply},
+                                         {"game_result", record.game_result},
+                                         {"padding", 0}}};
+  const TrainingRow row{bytes, "sfen", record.position, fields,
                         "out must be writable uint8[40] or PackedSfenValue ndarray with fields"};
-  return deliver_record(out, record.bytes(), [&](PyObject* target) { return write_row(target, row); });
+  return deliver_record(out, bytes, [&](PyObject* target) { return write_row(target, row); });
 }
 
 // The Apery 16-bit form of the best move: Apery moves as they are, Move and Move32 converted,
@@ -125,35 +109,22 @@ Result<std::uint16_t> hcpe_best_move(PyObject* object) {
   return fail(PyExc_TypeError, "best_move must be AperyMove, AperyMove32, Move, Move32, int, or USI str");
 }
 
-Result<std::uint8_t> hcpe_result_code(std::int8_t code) {
-  if (code < 0 || code > 2) return fail(PyExc_ValueError, to_string(HcpeError::invalid_game_result(code)));
-  return static_cast<std::uint8_t>(code);
+Result<std::uint8_t> hcpe_result(std::expected<std::uint8_t, HcpeError> code) {
+  if (!code) return fail(PyExc_ValueError, to_string(code.error()));
+  return *code;
 }
 
-// 0 draw, 1 Black won, 2 White won.
 Result<std::uint8_t> hcpe_game_result(PyObject* object) {
   if (object == nullptr || object == Py_None) return fail(PyExc_ValueError, "game_result is required for hcpe export");
-  if (auto instance = extract_ref<GameResult>(object)) {
-    const GameResult result = instance->value();
-    if (result == GameResult::BlackWin) return std::uint8_t{1};
-    if (result == GameResult::WhiteWin) return std::uint8_t{2};
-    if (result == GameResult::DrawByRepetition || result == GameResult::DrawByMaxPlies ||
-        result == GameResult::DrawByImpasse) {
-      return std::uint8_t{0};
-    }
-    return fail(PyExc_ValueError, to_string(HcpeError::unsupported_game_result(debug_string(result))));
+  if (auto instance = extract_ref<GameResult>(object)) return hcpe_result(hcpe_result_of(instance->value()));
+  if (auto code = FromPython<std::int8_t>::convert(object)) return hcpe_result(hcpe_result_of_code(*code));
+  if (auto code = FromPython<std::uint8_t>::convert(object)) {
+    return hcpe_result(hcpe_result_of_code(static_cast<std::int8_t>(*code)));
   }
-  if (auto code = FromPython<std::int8_t>::convert(object)) return hcpe_result_code(*code);
-  if (auto code = FromPython<std::uint8_t>::convert(object)) return hcpe_result_code(static_cast<std::int8_t>(*code));
   if (PyUnicode_Check(object)) {
     Result<std::string_view> text = read_str(object);
     if (!text) return std::unexpected(std::move(text.error()));
-    std::string name(*text);
-    std::ranges::transform(name, name.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-    if (name == "BLACK_WIN") return std::uint8_t{1};
-    if (name == "WHITE_WIN") return std::uint8_t{2};
-    if (name == "DRAW") return std::uint8_t{0};
-    return fail(PyExc_ValueError, std::format("invalid hcpe game result name: {}", name));
+    return hcpe_result(hcpe_result_of_name(*text));
   }
   return fail(PyExc_TypeError, "game_result must be GameResult, int, or str");
 }
@@ -168,15 +139,13 @@ Result<Ref> to_hcpe(const PyBoard& board, PyObject* best_move, Defaulted<std::in
   if (!hcp) return std::unexpected(std::move(hcp.error()));
   const std::int16_t eval = score.value;
 
-  RecordBytes<38> record(*hcp);
-  record.put(static_cast<std::uint16_t>(eval), 2);
-  record.put(*best, 2);
-  record.put(*result, 1);
-  record.put(0, 1);
-  const std::array<RowField, 4> fields{{{"eval", eval}, {"bestMove16", *best}, {"gameResult", *result}, {"dummy", 0}}};
-  const TrainingRow row{record.bytes(), "hcp", *hcp, fields,
+  const HcpeRow record{*hcp, eval, *best, *result};
+  const auto bytes = record.bytes();
+  const std::array<RowField, 4> fields{
+      {{"eval", record.eval}, {"bestMove16", record.best_move}, {"gameResult", record.game_result}, {"dummy", 0}}};
+  const TrainingRow row{bytes, "hcp", record.position, fields,
                         "out must be writable uint8[38] or HuffmanCodedPosAndEval ndarray with fields"};
-  return deliver_record(out, record.bytes(), [&](PyObject* target) { return write_row(target, row); });
+  return deliver_record(out, bytes, [&](PyObject* target) { return write_row(target, row); });
 }
 
 Result<void> set_hcp(PyBoard& board, PyObject* hcp, Defaulted<std::uint32_t, 1> game_ply) {

@@ -1,6 +1,6 @@
 #include "binding/dict_builder.h"
-#include "board/position/apery_move.h"
-#include "board/position/csa_move.h"
+#include "board/codecs/apery_move.h"
+#include "records/formats/csa/csa_move.h"
 #include "classes/board/board.h"
 #include "classes/move.h"
 #include "classes/pieces.h"

@@ -1,6 +1,5 @@
 #include "binding/class_def.h"
-#include "board/position/ki2_move.h"
-#include "board/position/svg.h"
+#include "render/svg.h"
 #include "classes/board/board.h"
 #include "classes/move.h"
 #include "classes/svg.h"
@@ -26,29 +25,10 @@ std::string to_csa(const PyBoard& board) {
   return text;
 }
 
-constexpr std::string_view SAME_SQUARE = "同";
-constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
-
-// BOD names the square even for a recapture: ▲同　歩 becomes ▲２四同歩, ▲同歩成 ▲２四同歩成.
-std::string with_square_named(std::string ki2, Square to) {
-  const std::size_t side_mark = std::string_view("▲").size();
-  if (std::string_view(ki2).substr(side_mark, SAME_SQUARE.size()) != SAME_SQUARE) return ki2;
-  std::string_view rest = std::string_view(ki2).substr(side_mark + SAME_SQUARE.size());
-  if (rest.starts_with(IDEOGRAPHIC_SPACE)) rest.remove_prefix(IDEOGRAPHIC_SPACE.size());
-  return ki2.substr(0, side_mark) + ki2_square(to) + std::string(SAME_SQUARE) + std::string(rest);
-}
-
-// The diagram, and after a normal last move a line naming it in the position it was made from.
 Result<std::string> to_bod(const PyBoard& board) {
-  const Position& position = board.position;
-  const Move32 last = position.last_move();
-  if (!last.move().is_normal()) return tavlon::to_bod(position);
-  Position before = position;
-  std::optional<std::string> ki2;
-  if (before.undo_move()) ki2 = move_to_ki2(before, last);
-  if (!ki2) return fail(PyExc_ValueError, "invalid move");
-  return tavlon::to_bod(position) + "\n手数＝" + std::to_string(before.game_ply()) + "\u3000" +
-         with_square_named(std::move(*ki2), last.move().to()) + "\u3000まで";
+  std::optional<std::string> text = to_bod_with_last_move(board.position);
+  if (!text) return fail(PyExc_ValueError, "invalid move");
+  return std::move(*text);
 }
 
 // A Move32 as it is, a Move widened here (0 when it does not fit the position).

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "../square_sets.h"
+#include "core/square_sets.h"
 
 namespace tavlon {
 namespace {

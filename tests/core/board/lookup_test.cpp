@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "board/attack_tables.h"
-#include "../square_sets.h"
+#include "core/square_sets.h"
 
 namespace tavlon {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../board/movegen/movegen_test_helpers.h"
+#include "core/board/movegen/movegen_test_helpers.h"
 #include "mate/check_candidates.h"
 #include "mate/mate_after_move.h"
 #include "mate/mate_in_one.h"

@@ -5,8 +5,8 @@
 #include <format>
 #include <string>
 
-#include "../board/movegen/movegen_test_helpers.h"
-#include "../board/movegen/sanitizer_build.h"
+#include "core/board/movegen/movegen_test_helpers.h"
+#include "core/board/movegen/sanitizer_build.h"
 #include "board/movegen/legal.h"
 #include "board/position/handicap_preset.h"
 #include "mate/check_candidates.h"

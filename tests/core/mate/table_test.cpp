@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../square_sets.h"
+#include "core/square_sets.h"
 
 #include "board/attack_tables.h"
 #include "mate/neighbors.h"

@@ -1,4 +1,4 @@
-#include "board/position/svg.h"
+#include "render/svg.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "labels/label_tables.h"
+#include "training/label_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // class whose creation fails, and the shared converters exposed one by one.
 #include "binding/class_def.h"
 #include "binding/registry.h"
-#include "board/position/svg.h"
+#include "render/svg.h"
 #include "classes/enums.h"
 #include "classes/move.h"
 #include "classes/svg.h"

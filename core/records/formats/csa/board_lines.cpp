@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "board/position/csa_move.h"
+#include "records/formats/csa/csa_move.h"
 
 namespace tavlon {
 namespace {

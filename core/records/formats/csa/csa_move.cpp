@@ -1,4 +1,4 @@
-#include "board/position/csa_move.h"
+#include "records/formats/csa/csa_move.h"
 
 #include "board/position/position.h"
 

@@ -3,7 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "types/kanji.h"
+#include "records/formats/kif/ki2_move.h"
+#include "text/kanji.h"
 
 namespace tavlon {
 namespace {
@@ -57,6 +58,33 @@ std::string to_bod(const Position& position) {
   text += "\n先手の持駒：" + hand_to_bod(position.hand(BLACK));
   if (position.side_to_move() == WHITE) text += "\n後手番";
   return text;
+}
+
+namespace {
+
+constexpr std::string_view SAME_SQUARE = "同";
+constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
+
+// BOD names the square even for a recapture: ▲同　歩 becomes ▲２四同歩, ▲同歩成 ▲２四同歩成.
+std::string with_square_named(std::string ki2, Square to) {
+  const std::size_t side_mark = std::string_view("▲").size();
+  if (std::string_view(ki2).substr(side_mark, SAME_SQUARE.size()) != SAME_SQUARE) return ki2;
+  std::string_view rest = std::string_view(ki2).substr(side_mark + SAME_SQUARE.size());
+  if (rest.starts_with(IDEOGRAPHIC_SPACE)) rest.remove_prefix(IDEOGRAPHIC_SPACE.size());
+  return ki2.substr(0, side_mark) + ki2_square(to) + std::string(SAME_SQUARE) + std::string(rest);
+}
+
+}  // namespace
+
+std::optional<std::string> to_bod_with_last_move(const Position& position) {
+  const Move32 last = position.last_move();
+  if (!last.move().is_normal()) return to_bod(position);
+  Position before = position;
+  std::optional<std::string> ki2;
+  if (before.undo_move()) ki2 = move_to_ki2(before, last);
+  if (!ki2) return std::nullopt;
+  return to_bod(position) + "\n手数＝" + std::to_string(before.game_ply()) + "\u3000" +
+         with_square_named(std::move(*ki2), last.move().to()) + "\u3000まで";
 }
 
 }  // namespace tavlon

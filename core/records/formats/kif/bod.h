@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "board/position/position.h"
@@ -15,5 +16,10 @@ std::string hand_to_bod(Hand hand);
 // pieces marked "v", Black's hand line and "後手番" when White is to move; lines joined with
 // "\n", no final newline.
 std::string to_bod(const Position& position);
+
+// The diagram and, after a normal last move, a line naming that move in KI2 text as played from
+// the position before it ("手数＝1　▲７六歩　まで"); nothing when the last move cannot be undone or
+// named.
+std::optional<std::string> to_bod_with_last_move(const Position& position);
 
 }  // namespace tavlon

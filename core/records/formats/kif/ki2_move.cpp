@@ -1,7 +1,7 @@
-#include "board/position/ki2_move.h"
+#include "records/formats/kif/ki2_move.h"
 
 #include "board/position/position.h"
-#include "types/kanji.h"
+#include "text/kanji.h"
 #include "types/promotion.h"
 
 namespace tavlon {

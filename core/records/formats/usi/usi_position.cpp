@@ -1,11 +1,11 @@
-#include "board/position/usi_position.h"
+#include "records/formats/usi/usi_position.h"
 
 #include <array>
 #include <format>
 
 #include "board/position/handicap_preset.h"
 #include "board/position/parser.h"
-#include "types/unicode.h"
+#include "text/unicode.h"
 
 namespace tavlon {
 

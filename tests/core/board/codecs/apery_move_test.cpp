@@ -1,4 +1,4 @@
-#include "board/position/apery_move.h"
+#include "board/codecs/apery_move.h"
 
 #include <gtest/gtest.h>
 

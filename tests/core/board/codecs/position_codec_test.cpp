@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "../../../support/brute_force_perft.h"
-#include "board/position/bit_io.h"
-#include "board/position/huffman_coded_pos.h"
-#include "board/position/packed_sfen.h"
+#include "support/brute_force_perft.h"
+#include "board/codecs/bit_io.h"
+#include "board/codecs/huffman_coded_pos.h"
+#include "board/codecs/packed_sfen.h"
 
 namespace tavlon {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../square_sets.h"
+#include "core/square_sets.h"
 #include "board/attack_tables.h"
 #include "board/position/position.h"
 #include "movegen_test_helpers.h"

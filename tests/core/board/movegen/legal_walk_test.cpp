@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../support/brute_force_perft.h"
-#include "../../../support/legal_perft.h"
+#include "support/brute_force_perft.h"
+#include "support/legal_perft.h"
 #include "board/movegen/generate.h"
 #include "board/movegen/pseudo_legal.h"
 #include "board/position/handicap_preset.h"

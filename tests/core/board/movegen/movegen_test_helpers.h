@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../../support/positions.h"
+#include "support/positions.h"
 #include "board/movegen/move_list.h"
 #include "board/movegen/pseudo_legal.h"
 #include "board/position/position.h"

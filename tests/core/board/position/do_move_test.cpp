@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../support/brute_force_perft.h"
-#include "../../../support/positions.h"
+#include "support/brute_force_perft.h"
+#include "support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/zobrist.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../../support/positions.h"
+#include "support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/position/position.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../support/brute_force_perft.h"
+#include "support/brute_force_perft.h"
 #include "board/position/handicap_preset.h"
 
 namespace tavlon {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../support/positions.h"
+#include "support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/zobrist.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../support/positions.h"
+#include "support/positions.h"
 #include "board/position/position.h"
 
 namespace tavlon {

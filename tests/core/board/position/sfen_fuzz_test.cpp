@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "../../../support/brute_force_perft.h"
+#include "support/brute_force_perft.h"
 #include "board/position/handicap_preset.h"
 #include "board/position/parser.h"
 

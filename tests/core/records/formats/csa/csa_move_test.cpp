@@ -1,8 +1,8 @@
-#include "board/position/csa_move.h"
+#include "records/formats/csa/csa_move.h"
 
 #include <gtest/gtest.h>
 
-#include "../../../support/positions.h"
+#include "support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/position/position.h"
 

@@ -1,14 +1,14 @@
-#include "board/position/ki2_move.h"
+#include "records/formats/kif/ki2_move.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
-#include "../../../support/brute_force_perft.h"
-#include "board/position/csa_move.h"
+#include "support/brute_force_perft.h"
+#include "records/formats/csa/csa_move.h"
 #include "board/position/position.h"
-#include "board/position/usi_position.h"
+#include "records/formats/usi/usi_position.h"
 
 namespace tavlon {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../support/brute_force_perft.h"
+#include "support/brute_force_perft.h"
 #include "board/position/handicap_preset.h"
-#include "board/position/usi_position.h"
+#include "records/formats/usi/usi_position.h"
 
 namespace tavlon {
 namespace {

@@ -1,4 +1,4 @@
-#include "board/position/usi_position.h"
+#include "records/formats/usi/usi_position.h"
 
 #include <gtest/gtest.h>
 
