@@ -71,13 +71,15 @@ Result<void> check_list_like(PyObject* object) {
   });
 }
 
-// Calls `read` on each item of a list-like object, in order.
+// Calls `read` on each item of a list-like object, in order, on at most `max_items` of them.
 template <class Read>
-Result<void> for_each_item(PyObject* object, Read&& read) {
+Result<void> for_each_item(PyObject* object, Read&& read, std::size_t max_items = SIZE_MAX) {
   if (auto checked_list = check_list_like(object); !checked_list) return checked_list;
   Result<Ref> iterator = checked(PyObject_GetIter(object));
   if (!iterator) return std::unexpected(std::move(iterator.error()));
-  while (PyObject* item = PyIter_Next(iterator->get())) {
+  for (std::size_t count = 0; count < max_items; ++count) {
+    PyObject* item = PyIter_Next(iterator->get());
+    if (item == nullptr) break;
     Ref owned = Ref::steal(item);
     if (auto done = read(owned.get()); !done) return done;
   }
@@ -92,7 +94,7 @@ Result<std::optional<std::string>> read_byte_string(PyObject* item) {
 
 }  // namespace
 
-Result<std::string> extract_bytes(PyObject* item) {
+Result<std::string> extract_bytes(PyObject* item, std::size_t max_size) {
   if (PyBytes_Check(item)) {
     return std::string(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
   }
@@ -104,7 +106,7 @@ Result<std::string> extract_bytes(PyObject* item) {
     return FromPython<std::uint8_t>::convert(element).transform([&](std::uint8_t byte) {
       bytes.push_back(static_cast<char>(byte));
     });
-  });
+  }, max_size + 1);
   if (!read) return std::unexpected(std::move(read.error()));
   return bytes;
 }

@@ -26,8 +26,10 @@ Result<Move> extract_normal_move(PyObject* object);
 // A str or path-like object whose os.fspath is a str, as UTF-8.
 Result<std::string> extract_path_like(PyObject* object);
 
-// The bytes of a bytes or bytearray object, or of a sequence (not a str) of ints 0-255.
-Result<std::string> extract_bytes(PyObject* object);
+// The bytes of a bytes or bytearray object, or of a sequence (not a str) of ints 0-255. A
+// sequence is read no further than one item past `max_size`, so an endless one still ends and
+// its excess shows as a wrong length.
+Result<std::string> extract_bytes(PyObject* object, std::size_t max_size = SIZE_MAX - 1);
 
 // One optional byte string per item of a sequence (None, bytes, bytearray or a sequence of
 // ints 0-255). Take it as std::optional<ByteStrings> to accept None.

@@ -57,6 +57,10 @@ struct StateInfo {
   RepetitionState repetition_state = RepetitionState::None;
   Move32 last_move{};
   Piece captured_piece = NO_PIECE;
+  // Set-up accepts positions no game reaches. In them the incremental update cannot take its
+  // shortcuts: a colour holds two or more kings, or the side not to move is in check.
+  bool several_kings = false;
+  bool waiting_side_in_check = false;
 
   friend bool operator==(const StateInfo&, const StateInfo&) = default;
 };

@@ -110,9 +110,8 @@ void append_checking_drops(const Position& position, MoveList& list) {
 
 template <Color Us>
 void generate(const Position& position, MoveList& list) {
-  const Bitboard kings = position.pieces(~Us, KING);
-  if (kings.empty()) return;
-  const Square king = kings.lsb();
+  const Square king = position.king_square(~Us);
+  if (king == SQ_NONE) return;
   const Bitboard ours = position.pieces(Us);
   const Bitboard direct = direct_check_pieces<Us>(position, king);
   const Bitboard blockers = position.blockers_for_king(~Us) & ours;

@@ -67,9 +67,8 @@ bool can_drop_on(Hand hand, Square sq, const Bitboard& their_pawns) {
 template <Color Us>
 bool mate_after(const Position& position, Move32 move) {
   constexpr Color them = ~Us;
-  const Bitboard kings = position.pieces(them, KING);
-  if (kings.empty()) internal_error("opponent must have a king");
-  const Square king = kings.lsb();
+  const Square king = position.king_square(them);
+  if (king == SQ_NONE) internal_error("opponent must have a king");
   const AfterMove<Us> after(position, move);
   const Bitboard occupied = after.occupied();
 

@@ -1,6 +1,7 @@
 #include "mate/mate_in_one.h"
 
 #include "board/attack_tables.h"
+#include "board/movegen/legal.h"
 #include "board/movegen/move_list.h"
 #include "mate/check_candidates.h"
 #include "mate/mate_after_move.h"
@@ -48,11 +49,27 @@ std::optional<Move32> neighbor_drop_mate(const Position& position, Square king) 
   return std::nullopt;
 }
 
+// Positions only set-up gives (several kings, the side not to move in check, a hand that cannot
+// take one more piece of some kind) break the table search's assumptions: every legal move is
+// played out instead.
+std::optional<Move32> played_out_mate(const Position& position) {
+  Position after = position;
+  for (const Move candidate : generate_all_legal_moves(position)) {
+    const Move32 move = position.move32_from_move(candidate);
+    after.do_move(move);
+    const bool mate = after.in_check() && is_mated(after);
+    (void)after.undo_move();
+    if (mate) return move;
+  }
+  return std::nullopt;
+}
+
 template <Color Us>
 std::optional<Move32> solve(const Position& position) {
-  const Bitboard kings = position.pieces(~Us, KING);
-  if (kings.empty()) return std::nullopt;
-  if (const auto move = neighbor_drop_mate<Us>(position, kings.lsb())) return move;
+  const Square king = position.king_square(~Us);
+  if (king == SQ_NONE) return std::nullopt;
+  if (position.is_irregular() || position.hand(~Us).has_full_field()) [[unlikely]] return played_out_mate(position);
+  if (const auto move = neighbor_drop_mate<Us>(position, king)) return move;
   MoveList candidates;
   generate_check_candidates(position, candidates);
   for (const Move candidate : candidates) {

@@ -67,10 +67,10 @@ template <Color C>
 void generate_pawn_drops(const Position& pos, MoveList& list, const Bitboard& targets, Hand hand) {
   if (!hand.has(HAND_PAWN)) return;
   Bitboard allowed = targets & BELOW_LAST_RANK<C> & files_without(pos.pieces(C, PAWN));
-  const Bitboard their_kings = pos.pieces(~C, KING);
-  if (their_kings.any()) {
+  const Square their_king = pos.king_square(~C);
+  if (their_king != SQ_NONE) {
     // Only the square in front of the king can check, so the costly mate test runs at most once.
-    const Bitboard check_square = PAWN_ATTACKS[their_kings.lsb()][~C] & allowed;
+    const Bitboard check_square = PAWN_ATTACKS[their_king][~C] & allowed;
     if (check_square.any() && !pos.pawn_drop_avoids_mate(check_square.lsb())) allowed ^= check_square;
   }
   constexpr uint16_t pawn_drop = drop_move(PAWN);

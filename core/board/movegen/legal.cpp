@@ -33,9 +33,30 @@ void filter_legal_moves(const Position& pos, MoveList& list) {
   }
 }
 
+namespace {
+
+// With several kings of one colour the filter's shortcuts guard one king only; the full
+// legality test decides instead, over every move that could pass it.
+template <Color C, PromotionChoice P>
+void generate_with_legality_test(const Position& pos, MoveList& list) {
+  generate_non_evasions<C, P>(pos, list);
+  std::size_t i = 0;
+  while (i < list.size()) {
+    if (pos.is_legal_move32(pos.move32_from_move(list[i]))) {
+      ++i;
+    } else {
+      list.swap_remove(i);
+    }
+  }
+}
+
+}  // namespace
+
 template <Color C, PromotionChoice P>
 void generate_legal_moves(const Position& pos, MoveList& list) {
-  if (pos.in_check()) {
+  if (pos.state().several_kings) [[unlikely]] {
+    generate_with_legality_test<C, P>(pos, list);
+  } else if (pos.in_check()) {
     generate_evasions<C, P>(pos, list);
   } else {
     generate_non_evasions<C, P>(pos, list);

@@ -154,7 +154,7 @@ void generate_drops(const Position& pos, MoveList& list, const Bitboard& targets
 template <Color C, PromotionChoice P>
 void generate_non_evasions(const Position& pos, MoveList& list) {
   BoardMoveGenerator<C, P> gen(pos, list.end_cursor());
-  gen.all_pieces(pos.golds_hdk() & pos.pieces(C), ~pos.pieces(C));
+  gen.all_pieces(pos.golds_hdk() & pos.pieces(C), ~(pos.pieces(C) | pos.unholdable_pieces(C)));
   list.set_end(gen.end());
   generate_drops<C>(pos, list, ~pos.occupied());
 }
@@ -163,8 +163,10 @@ template <Color C, PromotionChoice P>
 void generate_evasions(const Position& pos, MoveList& list) {
   Bitboard checkers = pos.checkers();
   if (checkers.empty()) return;
-  const Bitboard kings = pos.pieces(C, KING);
-  const Square king = kings.lsb();
+  // The king the checkers attack; another king of the same colour moves like a gold here.
+  const Square king = pos.king_square(C);
+  const Bitboard kings = square_bb(king);
+  const Bitboard unholdable = pos.unholdable_pieces(C);
   // Sliders see through the king, so stepping back along a checking line stays refused.
   const Bitboard occupancy = pos.occupied().andnot(square_bb(king));
   Bitboard checked;
@@ -174,14 +176,14 @@ void generate_evasions(const Position& pos, MoveList& list) {
   });
 
   BoardMoveGenerator<C, P> gen(pos, list.end_cursor());
-  gen.king_steps(king, KING_ATTACKS[king].andnot(checked | pos.pieces(C)));
+  gen.king_steps(king, KING_ATTACKS[king].andnot(checked | pos.pieces(C) | unholdable));
   const Square checker = checkers.pop_lsb();
   if (checkers.any()) {
     list.set_end(gen.end());
     return;
   }
   const Bitboard between = between_bb(king, checker);
-  gen.all_pieces((pos.golds_hdk() & pos.pieces(C)).andnot(kings), between | square_bb(checker));
+  gen.all_pieces((pos.golds_hdk() & pos.pieces(C)).andnot(kings), (between | square_bb(checker)).andnot(unholdable));
   list.set_end(gen.end());
   generate_drops<C>(pos, list, between);
 }

@@ -18,27 +18,41 @@ bool Position::is_move_pin_safe(Color c, Square from, Square to) const {
   return king == SQ_NONE || aligned(from, to, king);
 }
 
+Bitboard Position::pieces_of_full_kinds(Color c) const {
+  Bitboard kinds;
+  for (uint8_t k = 0; k < HAND_PIECE_NB; ++k) {
+    const auto kind = HandPiece(k);
+    if (!hands_[c].is_full(kind)) continue;
+    const PieceType base = to_piece_type(kind);
+    kinds |= by_type_[base] | by_type_[promote(base)];
+  }
+  return kinds & by_color_[~c];
+}
+
 bool Position::pawn_drop_avoids_mate(Square sq) const {
   if (sq >= SQ_NB) return true;
   const Color us = side_to_move_;
   const Color them = ~us;
-  // An undefended pawn can be taken by the king.
-  if (!is_attacked_by(us, sq, occupied_)) return true;
   const Bitboard theirs = by_color_[them];
-  const Bitboard capturers =
-      ((by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][us]) |
-       ((by_type_[SILVER] | by_type_[HORSE] | by_type_[DRAGON]) & SILVER_ATTACKS[sq][us]) |
-       ((golds_ | by_type_[HORSE] | by_type_[DRAGON]) & GOLD_ATTACKS[sq][us]) |
-       (bishop_horse_ & bishop_attacks(sq, occupied_)) | (rook_dragon_ & rook_attacks(sq, occupied_))) &
-      theirs;
-  // A pinned piece may still take the pawn along the file its king stands on.
-  const Bitboard pinned = blockers_for_king(them);
-  if ((capturers.andnot(pinned) | (capturers & pinned & FILE_MASKS[file_of(sq)])).any()) return true;
+  // A side whose pawn count is at its field's maximum cannot take the pawn at all.
+  if (!hands_[them].is_full(HAND_PAWN)) {
+    // An undefended pawn can be taken by the king.
+    if (!is_attacked_by(us, sq, occupied_)) return true;
+    const Bitboard capturers =
+        ((by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][us]) |
+         ((by_type_[SILVER] | by_type_[HORSE] | by_type_[DRAGON]) & SILVER_ATTACKS[sq][us]) |
+         ((golds_ | by_type_[HORSE] | by_type_[DRAGON]) & GOLD_ATTACKS[sq][us]) |
+         (bishop_horse_ & bishop_attacks(sq, occupied_)) | (rook_dragon_ & rook_attacks(sq, occupied_))) &
+        theirs;
+    // A pinned piece may still take the pawn along the file its king stands on.
+    const Bitboard pinned = blockers_for_king(them);
+    if ((capturers.andnot(pinned) | (capturers & pinned & FILE_MASKS[file_of(sq)])).any()) return true;
+  }
   const Square king = king_squares_[them];
   if (king == SQ_NONE) return true;
   Bitboard with_pawn = occupied_;
   with_pawn.set(sq);
-  Bitboard escapes = KING_ATTACKS[king].andnot(theirs);
+  Bitboard escapes = KING_ATTACKS[king].andnot(theirs | unholdable_pieces(them));
   escapes.clear(sq);
   for (const Square escape : escapes) {
     if (!is_attacked_by(us, escape, with_pawn)) return true;
@@ -83,6 +97,7 @@ bool Position::is_pseudo_legal_move32(Move32 move) const {
   const PieceType type = type_of(piece);
   if (claimed != NO_PIECE && claimed != (move.is_promotion() ? promote(piece) : piece)) return false;
   if (!attacks_from(type, from, us, occupied_).test(to) || by_color_[us].test(to)) return false;
+  if (unholdable_pieces(us).test(to)) return false;
   if (move.is_promotion()) {
     if (!is_promotable(type)) return false;
   } else if (is_dead_square(us, type, to)) {

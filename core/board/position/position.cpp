@@ -193,6 +193,8 @@ void Position::compute_state_info(StateInfo& record) const {
   for (const Color c : {BLACK, WHITE}) compute_blockers(c, record);
   record.checkers = compute_checkers();
   compute_check_squares(side_to_move_, record);
+  record.several_kings = has_several_kings();
+  record.waiting_side_in_check = is_waiting_side_in_check();
 
   record.non_pawn_key = {0, 0};
   record.pawn_key = ZOBRIST_PAWN_SEED;
@@ -243,8 +245,19 @@ void Position::remove_piece(Square sq) {
   occupied_.clear(sq);
 }
 
+bool Position::has_several_kings() const {
+  return pieces(BLACK, KING).popcount() > 1 || pieces(WHITE, KING).popcount() > 1;
+}
+
+bool Position::is_waiting_side_in_check() const {
+  const Square king = king_squares_[~side_to_move_];
+  return king != SQ_NONE && attackers_to(side_to_move_, king, occupied_).any();
+}
+
 void Position::do_move(Move32 move) {
-  const bool check = king_squares_[~side_to_move_] != SQ_NONE && gives_check(move);
+  // A value built without a position (piece field 0) is completed for the check test only.
+  const Move32 full = move.piece_after_move() != NO_PIECE ? move : move32_from_move(move.move());
+  const bool check = king_squares_[~side_to_move_] != SQ_NONE && gives_check(full);
   make_move<false>(move, check);
 }
 
@@ -342,6 +355,19 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   st.board_key = board_key;
   st.hand_key = hand_key;
 
+  if (prev.several_kings || prev.waiting_side_in_check) [[unlikely]] {
+    // A check that stood before the move, or one on a king other than the one the check test
+    // looks at, escapes the incremental answer: take everything from the board.
+    st.checkers = compute_checkers();
+    st.several_kings = has_several_kings();
+    st.waiting_side_in_check = is_waiting_side_in_check();
+    gives_check = st.checkers.any();
+  } else {
+    // Every piece of ours that attacks their king: the moved piece and any slider it uncovered.
+    st.checkers = gives_check ? attackers_to(us, king_squares_[them], occupied_) : Bitboard{};
+    st.several_kings = false;
+    st.waiting_side_in_check = false;
+  }
   st.continuous_checks = prev.continuous_checks;
   st.continuous_checks[us] = gives_check ? static_cast<uint16_t>(prev.continuous_checks[us] + 2) : 0;
   st.plies_from_root = static_cast<uint16_t>(prev.plies_from_root + 1);
@@ -351,8 +377,6 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   compute_blockers(BLACK, st);
   compute_blockers(WHITE, st);
   compute_check_squares(them, st);
-  // Every piece of ours that attacks their king: the moved piece and any slider it uncovered.
-  st.checkers = gives_check ? attackers_to(us, king_squares_[them], occupied_) : Bitboard{};
   st.last_move = move;
   st.captured_piece = captured;
   return delta;

@@ -72,6 +72,12 @@ class Position {
   // SQ_NONE when that colour has no king on the board.
   Square king_square(Color c) const { return king_squares_[c]; }
   Hand hand(Color c) const { return hands_[c]; }
+  // The opponent's pieces that c could not take into its hand, the count of their kind being
+  // at its field's maximum: capturing one is no legal move. Empty in every game from the start.
+  Bitboard unholdable_pieces(Color c) const {
+    if (!hands_[c].has_full_field()) [[likely]] return {};
+    return pieces_of_full_kinds(c);
+  }
   const std::array<Hand, COLOR_NB>& hands() const { return hands_; }
   Color side_to_move() const { return side_to_move_; }
   uint16_t game_ply() const { return game_ply_; }
@@ -102,6 +108,9 @@ class Position {
     const CheckSlot slot = CHECK_SLOT_OF[pt];
     return slot == NO_CHECK_SLOT ? Bitboard{} : state().check_squares[slot];
   }
+  // A colour with several kings or the side not to move in check: positions only set-up gives,
+  // where the move generator and the mate search take the slow road the legality test defines.
+  bool is_irregular() const { return state().several_kings || state().waiting_side_in_check; }
   Move32 last_move() const { return state().last_move; }
   Piece captured_piece() const { return state().captured_piece; }
   RepetitionState repetition_state() const { return state().repetition_state; }
@@ -149,7 +158,8 @@ class Position {
   bool gives_check(Move32 move) const;
 
   // ---- Making and unmaking moves (updates.cpp) ----
-  // The move must be legal here and carry its piece field (move32_from_move).
+  // The move must be legal here. A piece field of 0 is completed from the board for the check
+  // test; the state records the value as given.
   void do_move(Move32 move);
   // The same with the gives-check answer from the caller, reporting what changed on the board.
   MoveDelta do_move_with_delta(Move32 move, bool gives_check);
@@ -164,9 +174,12 @@ class Position {
   explicit Position(EmptyTag) {}
 
   void rebuild_unions();
+  Bitboard pieces_of_full_kinds(Color c) const;
   void compute_blockers(Color c, StateInfo& record) const;
   void compute_check_squares(Color us, StateInfo& record) const;
   Bitboard compute_checkers() const;
+  bool has_several_kings() const;
+  bool is_waiting_side_in_check() const;
   void find_repetition(StateInfo& record) const;
   template <bool WithDelta>
   MoveDelta make_move(Move32 move, bool gives_check);

@@ -100,9 +100,9 @@ Result<PositionBytes> read_encoding(PyObject* input, const char* field, const ch
   for (int step = 0; step < 4; ++step) {
     Result<Ref> object = candidate(step);
     if (!object) continue;
-    Result<std::string> bytes = extract_bytes(object->get());
-    if (!bytes) continue;
     PositionBytes result{};
+    Result<std::string> bytes = extract_bytes(object->get(), result.size());
+    if (!bytes) continue;
     if (bytes->size() != result.size()) return fail(PyExc_ValueError, wrong_length);
     std::ranges::copy(*bytes, result.begin());
     return result;

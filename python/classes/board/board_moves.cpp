@@ -49,13 +49,11 @@ Result<Move32> make_legal(Position& position, Move32 move) {
   return move;
 }
 
-// Making a move decides whether it checks from its piece field, so a value built without a
-// position (piece field 0) is completed from the board first; the completed value is the one
-// made, stored and returned.
+// The value as given is tested, made, stored and returned; making it completes a piece field of
+// 0 for its own check test.
 Result<Move32> push_move32(PyBoard& board, const Move32& move) {
   if (!is_normal(move)) return invalid_move_value();
-  Position& position = board.position;
-  return make_legal(position, move.piece_after_move() == NO_PIECE ? position.move32_from_move(move.move()) : move);
+  return make_legal(board.position, move);
 }
 
 Result<Move32> push_move(PyBoard& board, const Move& move) {

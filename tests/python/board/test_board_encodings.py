@@ -386,3 +386,29 @@ def test_setter_errors_leave_the_board_unchanged(call, error, message):
     board = Board(MIDGAME)
     raises(error, message, lambda: call(board))
     assert board.to_sfen() == MIDGAME
+
+
+class EndlessBytes:
+    """A sequence whose iteration never ends; it refuses to be read far past 32 items."""
+
+    def __init__(self):
+        self.reads = 0
+
+    def __getitem__(self, index):
+        if not isinstance(index, int):
+            raise TypeError("indices only")
+        self.reads += 1
+        if self.reads > 1000:
+            raise RuntimeError("read far past the encoding's size")
+        return 0
+
+
+@pytest.mark.parametrize(
+    "setter, message", [("set_hcp", "hcp must be 32 bytes"), ("set_packed_sfen", "psfen must be 32 bytes")]
+)
+def test_setters_stop_reading_an_endless_sequence(setter, message):
+    board = Board(MIDGAME)
+    endless = EndlessBytes()
+    raises(ValueError, message, lambda: getattr(board, setter)(endless))
+    assert endless.reads == 33
+    assert board.to_sfen() == MIDGAME

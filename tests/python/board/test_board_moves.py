@@ -78,14 +78,33 @@ def test_is_legal_move32_agrees_with_the_legal_list_for_any_value():
         assert board.is_legal_move32(Move32(value)) == expected, value
 
 
-def test_push_move32_completes_a_missing_piece_field():
+def test_push_move32_keeps_the_value_as_given():
+    # Without a piece field the move is still made with its check test right, and the history
+    # holds the value as it came, so undo_move32 with it works.
     board = Board()
-    made = board.push_move32(Move32.from_usi("7g7f"))
-    assert made.piece_after_move == Piece.from_usi("P")
-    assert board.last_move() == made
-    board.pop()
-    assert board.apply_move32(made) is None
-    assert board.last_move() == made
+    given = Move32.from_usi("7g7f")
+    made = board.push_move32(given)
+    assert made == given and made.piece_after_move == 0
+    assert board.last_move() == given
+    assert board.undo_move32(given) is None
+    assert board.apply_move32(given) is None
+    assert board.pop() == given
+    assert board.to_sfen() == START
+
+    checking = Board("4k4/9/9/9/9/9/9/9/4K4 b G 1")
+    checking.push_move32(Move32.from_usi("G*5b"))
+    assert checking.is_in_check()
+    assert checking.is_in_check() == Board(checking.to_sfen()).is_in_check()
+
+
+@pytest.mark.parametrize("value", [0xC228, 0xC228 | 4 << 16])
+def test_push_move32_and_is_legal_move32_agree_on_a_drop_with_the_promotion_bit(value):
+    # S*5e with the promotion bit: neither square is in the zone.
+    board = Board("4k4/9/9/9/9/9/9/9/4K4 b S 1")
+    assert not board.is_legal_move32(Move32(value))
+    with pytest.raises(ValueError, match="^illegal move$"):
+        board.push_move32(Move32(value))
+    assert board.to_sfen() == "4k4/9/9/9/9/9/9/9/4K4 b S 1"
 
 
 def test_push_move32_refuses_a_wrong_piece_field():
