@@ -65,6 +65,8 @@ inline std::string incremental_mismatch(const Position& position) {
   if (now.material_key != expected.material_key) return "material_key";
   if (now.material_value != expected.material_value) return "material_value";
   if (now.side_to_move_hand != position.hand(position.side_to_move())) return "side_to_move_hand";
+  if (now.several_kings != expected.several_kings) return "several_kings";
+  if (now.waiting_side_in_check != expected.waiting_side_in_check) return "waiting_side_in_check";
   // Last, so that a caller can tell a checkers difference from every other one.
   if (now.checkers != expected.checkers) return "checkers";
   return {};

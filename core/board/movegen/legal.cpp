@@ -56,7 +56,9 @@ template <Color C, PromotionChoice P>
 void generate_legal_moves(const Position& pos, MoveList& list) {
   if (pos.state().several_kings) [[unlikely]] {
     generate_with_legality_test<C, P>(pos, list);
-  } else if (pos.in_check()) {
+    return;
+  }
+  if (pos.in_check()) {
     generate_evasions<C, P>(pos, list);
   } else {
     generate_non_evasions<C, P>(pos, list);

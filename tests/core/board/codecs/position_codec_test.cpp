@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/brute_force_perft.h"
+#include "support/fuzz_settings.h"
 #include "board/codecs/bit_io.h"
 #include "board/codecs/huffman_coded_pos.h"
 #include "board/codecs/packed_sfen.h"
@@ -260,14 +261,17 @@ TEST(PositionDecoders, HuffmanHandCodesWithoutAMeaning) {
 // Random and mutated strings: no abort, no read past the stream (the sanitizer build watches),
 // the position untouched on failure, and whatever decodes re-encodes to the same position.
 TEST(PositionDecoders, HostileBytes) {
-  std::mt19937_64 random(20240611);
+  const uint64_t seed = fuzz::seed(20240611);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 random(seed);
   std::vector<PositionBytes> seeds;
   for (const std::string_view sfen : {START, MIDGAME, BISHOP_HANDICAP, SIX_PIECE_HANDICAP}) {
     seeds.push_back(*to_packed_sfen(position_of(sfen)));
     seeds.push_back(*to_hcp(position_of(sfen)));
   }
   uint64_t decoded_count = 0;
-  for (int round = 0; round < 40000; ++round) {
+  const uint64_t rounds = fuzz::iterations(40000);
+  for (uint64_t round = 0; round < rounds; ++round) {
     PositionBytes bytes;
     if (round % 2 == 0) {
       for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
@@ -291,7 +295,7 @@ TEST(PositionDecoders, HostileBytes) {
       ASSERT_EQ(round_trip.to_sfen(), position.to_sfen()) << format->name << " " << hex(bytes);
     }
   }
-  EXPECT_GT(decoded_count, 1000u);
+  EXPECT_GT(decoded_count, rounds / 40);
 }
 
 // ---- Positions that need more than 256 bits ----

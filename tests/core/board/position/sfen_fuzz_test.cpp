@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "support/brute_force_perft.h"
+#include "support/fuzz_settings.h"
 #include "board/position/handicap_preset.h"
 #include "board/position/parser.h"
 
@@ -110,9 +111,12 @@ void exercise(const std::string& text) {
 }
 
 TEST(SfenFuzz, MutatedAndRandomTextsNeverCrash) {
-  std::mt19937_64 rng(20151225);
-  int accepted = 0;
-  for (int round = 0; round < 6000; ++round) {
+  const uint64_t seed = fuzz::seed(20151225);
+  const uint64_t rounds = fuzz::iterations(6000);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 rng(seed);
+  uint64_t accepted = 0;
+  for (uint64_t round = 0; round < rounds; ++round) {
     std::string text;
     switch (round % 4) {
       case 0: text = random_text(rng); break;
@@ -125,7 +129,7 @@ TEST(SfenFuzz, MutatedAndRandomTextsNeverCrash) {
     if (HasFatalFailure()) return;
   }
   // The mutations must leave enough texts valid for the position checks to mean something.
-  EXPECT_GT(accepted, 1500);
+  EXPECT_GT(accepted, rounds / 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "support/brute_force_perft.h"
+#include "support/fuzz_settings.h"
 #include "records/formats/csa/csa_move.h"
 #include "board/position/position.h"
 #include "records/formats/usi/usi_position.h"
@@ -135,13 +136,16 @@ TEST(Ki2Write, NothingForUnwritableValues) {
 // Arbitrary 32-bit values and byte strings: every writer and the reader answer or decline,
 // never read outside their tables (the sanitizer build watches).
 TEST(MoveNotation, ArbitraryValuesAndTextsNeverFault) {
-  std::mt19937_64 random(7);
+  const uint64_t seed = fuzz::seed(7);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 random(seed);
+  const uint64_t rounds = fuzz::iterations(20000);
   int read_count = 0;
   const std::string stray = "+-0FUKY\xe2\x96\xb2";
   for (const char* sfen : {"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1",
                            "4k4/9/9/3+B1+B3/2G1G1G2/3S1S3/3+R1+R3/9/4K4 b 2G 1"}) {
     const Position position = *Position::from_sfen(sfen);
-    for (int round = 0; round < 20000; ++round) {
+    for (uint64_t round = 0; round < rounds; ++round) {
       // Low fields kept in range half of the time, so that the writers get past their first checks.
       uint32_t raw = static_cast<uint32_t>(random());
       if (round % 2 == 0) {

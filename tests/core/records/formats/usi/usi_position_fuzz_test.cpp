@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/brute_force_perft.h"
+#include "support/fuzz_settings.h"
 #include "board/position/handicap_preset.h"
 #include "records/formats/usi/usi_position.h"
 
@@ -96,10 +97,13 @@ void check(const std::string& text) {
 }
 
 TEST(UsiPositionFuzz, MutatedAndRandomCommandsNeverCrash) {
-  std::mt19937_64 rng(20240607);
+  const uint64_t seed = fuzz::seed(20240607);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 rng(seed);
   const std::vector<std::string> commands = random_game_commands(rng);
   for (const std::string& command : commands) check(command);
-  for (int i = 0; i < 4000; ++i) {
+  const uint64_t rounds = fuzz::iterations(4000);
+  for (uint64_t i = 0; i < rounds; ++i) {
     const std::string text =
         i % 3 == 0 ? random_tokens(rng) : mutate(commands[rng() % commands.size()], rng);
     SCOPED_TRACE(text);
