@@ -188,8 +188,9 @@ constexpr RayParts split_ray(uint64_t near_mask, uint64_t near_occupancy, uint64
           far_mask & (far_occupancy ^ ((far_occupancy & far_mask) - carry))};
 }
 
+// Every caller passes a square taken from a bitboard or already tested against the board.
 constexpr void check_slider_square(Square sq, std::source_location location = std::source_location::current()) {
-  if (sq >= SQ_NB) [[unlikely]] internal_error("index out of range", location);
+  debug_assert(sq < SQ_NB, "index out of range", location);
 }
 
 }  // namespace attack_detail

@@ -1,7 +1,5 @@
 #include "board/lookup.h"
 
-#include <cstdlib>
-
 #include "board/attack_tables.h"
 
 namespace tavlon {
@@ -9,19 +7,20 @@ namespace tavlon {
 namespace {
 
 constexpr int sign(int x) { return (x > 0) - (x < 0); }
+constexpr int magnitude(int x) { return x < 0 ? -x : x; }
 
 // The square step from a toward b along a shared line, or 0 when they share none.
-int line_step(Square a, Square b) {
+constexpr int line_step(Square a, Square b) {
   const int file_delta = file_of(b) - file_of(a);
   const int rank_delta = rank_of(b) - rank_of(a);
   if (a == b) return 0;
   if (file_delta == 0) return sign(rank_delta);
   if (rank_delta == 0) return 9 * sign(file_delta);
-  if (std::abs(file_delta) == std::abs(rank_delta)) return 9 * sign(file_delta) + sign(rank_delta);
+  if (magnitude(file_delta) == magnitude(rank_delta)) return 9 * sign(file_delta) + sign(rank_delta);
   return 0;
 }
 
-Direction direction_of_step(int step) {
+constexpr Direction direction_of_step(int step) {
   switch (step) {
     case -10: return DIR_M10;
     case -9: return DIR_M9;
@@ -35,11 +34,7 @@ Direction direction_of_step(int step) {
   }
 }
 
-}  // namespace
-
-namespace lookup_detail {
-
-BetweenTable build_between_table() {
+constexpr BetweenTable build_between_table() {
   BetweenTable table{};
   int slot = 0;
   for (int a = 0; a < SQ_NB; ++a) {
@@ -49,7 +44,7 @@ BetweenTable build_between_table() {
       Bitboard between;
       for (int s = a + step; s != b; s += step) between.set(Square(s));
       if (between.empty()) continue;  // adjacent squares
-      if (++slot >= BetweenTable::SLOT_COUNT) internal_error("between table slot count");
+      ++slot;
       table.slots[slot] = between;
       table.index[a][b] = table.index[b][a] = static_cast<uint16_t>(slot);
     }
@@ -57,7 +52,7 @@ BetweenTable build_between_table() {
   return table;
 }
 
-DirectionTable build_direction_table() {
+constexpr DirectionTable build_direction_table() {
   DirectionTable table{};
   for (int a = 0; a < SQ_NB; ++a) {
     for (int b = 0; b < SQ_NB; ++b) table[a][b] = direction_of_step(line_step(Square(a), Square(b)));
@@ -65,7 +60,7 @@ DirectionTable build_direction_table() {
   return table;
 }
 
-LineTable build_line_table() {
+constexpr LineTable build_line_table() {
   LineTable table{};
   for (int s = 0; s < SQ_NB; ++s) {
     const Bitboard self = square_bb(Square(s));
@@ -77,12 +72,10 @@ LineTable build_line_table() {
   return table;
 }
 
-}  // namespace lookup_detail
+}  // namespace
 
-void force_lookup_tables() {
-  between_table();
-  direction_table();
-  line_table();
-}
+constinit const BetweenTable BETWEEN_TABLE = build_between_table();
+constinit const DirectionTable DIRECTION_TABLE = build_direction_table();
+constinit const LineTable LINE_TABLE = build_line_table();
 
 }  // namespace tavlon

@@ -38,55 +38,39 @@ using DirectionTable = std::array<std::array<Direction, SQ_NB + 1>, SQ_NB + 1>;
 enum LineCode : uint8_t { LINE_DIAGONAL_10 = 0, LINE_RANK = 1, LINE_DIAGONAL_8 = 2, LINE_FILE = 3 };
 using LineTable = std::array<std::array<Bitboard, 4>, SQ_NB>;
 
+// Computed at compile time (lookup.cpp), so a lookup is a plain load with no first-use guard.
+extern const BetweenTable BETWEEN_TABLE;
+extern const DirectionTable DIRECTION_TABLE;
+extern const LineTable LINE_TABLE;
+
+inline const BetweenTable& between_table() { return BETWEEN_TABLE; }
+inline const DirectionTable& direction_table() { return DIRECTION_TABLE; }
+inline const LineTable& line_table() { return LINE_TABLE; }
+
 namespace lookup_detail {
 
-BetweenTable build_between_table();
-DirectionTable build_direction_table();
-LineTable build_line_table();
-
+// Squares come from bitboards or from tested input; 81 is allowed and names the empty slot.
 constexpr void check_square(Square sq, std::source_location location = std::source_location::current()) {
-  if (sq > SQ_NONE) [[unlikely]] internal_error("index out of range", location);
+  debug_assert(sq <= SQ_NONE, "index out of range", location);
 }
 
 }  // namespace lookup_detail
-
-// Each table is built on its first use; concurrent first callers wait for the one build, and
-// later calls pay only the initialisation-guard test.
-inline const BetweenTable& between_table() {
-  static const BetweenTable table = lookup_detail::build_between_table();
-  return table;
-}
-
-inline const DirectionTable& direction_table() {
-  static const DirectionTable table = lookup_detail::build_direction_table();
-  return table;
-}
-
-inline const LineTable& line_table() {
-  static const LineTable table = lookup_detail::build_line_table();
-  return table;
-}
-
-// Creating a position builds all three up front, in this order, so later lookups find them.
-void force_lookup_tables();
 
 // The squares strictly between a and b when they share a file, rank or diagonal; else empty.
 inline Bitboard between_bb(Square a, Square b) {
   lookup_detail::check_square(a);
   lookup_detail::check_square(b);
-  const BetweenTable& table = between_table();
-  return table.slots[table.index[a][b]];
+  return BETWEEN_TABLE.slots[BETWEEN_TABLE.index[a][b]];
 }
 
 // True when a and b lie on one line through c and on the same side of c.
 inline bool aligned(Square a, Square b, Square c) {
   lookup_detail::check_square(a);
   lookup_detail::check_square(c);
-  const DirectionTable& table = direction_table();
-  const Direction from_a = table[a][c];
+  const Direction from_a = DIRECTION_TABLE[a][c];
   if (from_a == DIR_NONE) return false;
   lookup_detail::check_square(b);
-  return from_a == table[b][c];
+  return from_a == DIRECTION_TABLE[b][c];
 }
 
 // The line_table entry shared by two aligned squares.

@@ -9,4 +9,19 @@ namespace tavlon {
 [[noreturn]] void internal_error(const char* message,
                                  std::source_location location = std::source_location::current());
 
+// Debug and sanitizer builds (TAVLON_CHECKED) also test the preconditions that every caller
+// already guarantees; release builds leave them out of the hot paths.
+#if defined(TAVLON_CHECKED) || !defined(NDEBUG)
+inline constexpr bool CHECKED_BUILD = true;
+#else
+inline constexpr bool CHECKED_BUILD = false;
+#endif
+
+constexpr void debug_assert(bool condition, const char* message,
+                            std::source_location location = std::source_location::current()) {
+  if constexpr (CHECKED_BUILD) {
+    if (!condition) [[unlikely]] internal_error(message, location);
+  }
+}
+
 }  // namespace tavlon

@@ -16,7 +16,8 @@ constexpr int LANCE_SOURCE_RAY[COLOR_NB] = {2, 0};
 
 template <Color C>
 bool Position::is_attacked_by(Square sq, Bitboard occupancy) const {
-  if (sq >= SQ_NB) [[unlikely]] internal_error("index out of range");
+  // Callers test the square against the board first; the binding does so for Python's.
+  debug_assert(sq < SQ_NB, "index out of range");
   constexpr Color them = ~C;
   const Bitboard ours = by_color_[C];
   // A piece of C attacks sq exactly when the same piece of the other colour on sq would attack
@@ -40,7 +41,7 @@ bool Position::is_attacked_by(Color c, Square sq, Bitboard occupancy) const {
 
 Bitboard Position::attackers_to(Color c, Square sq, Bitboard occupancy) const {
   if (sq == SQ_NONE) return {};
-  if (sq > SQ_NONE) [[unlikely]] internal_error("index out of range");
+  debug_assert(sq < SQ_NONE, "index out of range");
   const Color them = ~c;
   const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[c]]) | rook_dragon_;
   return ((by_type_[PAWN] & PAWN_ATTACKS[sq][them]) | (by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][them]) |

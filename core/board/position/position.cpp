@@ -47,7 +47,6 @@ void Position::set_startpos() {
 }
 
 void Position::set_from_state(const PositionState& state) {
-  force_lookup_tables();
   for (const Piece piece : state.board) {
     if (piece >= PIECE_NB) internal_error("piece index out of range");
   }

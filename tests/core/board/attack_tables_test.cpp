@@ -150,6 +150,7 @@ TEST(BoardGeometry, FileAndRankTables) {
 }
 
 TEST(SliderAttacksDeathTest, RefuseSquaresOffTheBoard) {
+  if (!CHECKED_BUILD) GTEST_SKIP() << "preconditions are tested in debug and sanitizer builds";
   EXPECT_DEATH(bishop_attacks(SQ_NONE, BB_EMPTY), "index out of range");
   EXPECT_DEATH(rook_attacks(Square(200), BB_EMPTY), "index out of range");
   EXPECT_DEATH(attacks_from(LANCE, SQ_NONE, BLACK, BB_EMPTY), "index out of range");

@@ -23,7 +23,6 @@ std::pair<int, int> unit_step(int a, int b) {
 }
 
 TEST(BetweenTable, SlotsAndDistinctSets) {
-  force_lookup_tables();
   const BetweenTable& table = between_table();
   std::set<int> slots_used;
   std::set<std::pair<uint64_t, uint64_t>> distinct;
@@ -119,6 +118,7 @@ TEST(LineTable, FullLinesThroughTheSquare) {
 }
 
 TEST(LookupDeathTest, RefusesSquaresAboveNone) {
+  if (!CHECKED_BUILD) GTEST_SKIP() << "preconditions are tested in debug and sanitizer builds";
   EXPECT_DEATH(between_bb(Square(82), SQ_1A), "index out of range");
   EXPECT_DEATH(aligned(SQ_1A, SQ_1B, Square(200)), "index out of range");
 }

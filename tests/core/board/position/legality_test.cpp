@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AttackQueriesDeathTest, RefuseSquaresOffTheBoard) {
   const Position position;
   EXPECT_TRUE(position.attackers_to(SQ_NONE, position.occupied()).empty());
+  if (!CHECKED_BUILD) GTEST_SKIP() << "preconditions are tested in debug and sanitizer builds";
   EXPECT_DEATH(position.is_attacked_by_black(SQ_NONE, position.occupied()), "index out of range");
   EXPECT_DEATH(position.is_attacked_by_white(Square(200), position.occupied()), "index out of range");
   EXPECT_DEATH(position.attackers_to(Square(82), position.occupied()), "index out of range");
