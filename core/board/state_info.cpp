@@ -38,11 +38,12 @@ void StateStack::pop() {
   current_ = &record(top_);
 }
 
-void StateStack::reset(const StateInfo& root) {
+StateInfo& StateStack::reset() {
   chunks_.resize(1);
   top_ = 0;
   current_ = &record(0);
-  *current_ = root;
+  *current_ = StateInfo{};
+  return *current_;
 }
 
 bool operator==(const StateStack& a, const StateStack& b) {

@@ -91,8 +91,8 @@ class StateStack {
   StateInfo& push();
   // The caller checks that the top is above the root.
   void pop();
-  // Makes `root` the only record: keeps the first block, frees the others.
-  void reset(const StateInfo& root);
+  // Makes a fresh record the only one and returns it: keeps the first block, frees the others.
+  StateInfo& reset();
 
   // Equal when the records from the root to the top are equal.
   friend bool operator==(const StateStack& a, const StateStack& b);

@@ -46,23 +46,26 @@ void Position::set_startpos() {
   set_from_state(*state);
 }
 
+// One pass over the board fills the bitboards, the board key and the root's piece keys and
+// material; the hands add theirs; then the pins, checks and check squares of the root.
 void Position::set_from_state(const PositionState& state) {
-  for (const Piece piece : state.board) {
-    if (piece >= PIECE_NB) internal_error("piece index out of range");
-  }
   board_ = state.board;
   hands_ = state.hands;
   side_to_move_ = state.side_to_move;
   game_ply_ = state.ply;
   impasse_rule_ = ImpasseRule::None;
   declaration_points_ = {0, 0};
-  rebuild_bitboards();
-  const auto [board_key, hand_key] = compute_keys();
-  board_key_ = board_key;
-  hand_key_ = hand_key;
-  key_ = board_key ^ hand_key;
-  reset_state_stack();
+  StateInfo& root = states_.reset();
+  scan_board(root);
+  scan_hands(root);
+  key_ = board_key_ ^ hand_key_;
+  root.board_key = board_key_;
+  root.hand_key = hand_key_;
+  root.side_to_move_hand = hands_[side_to_move_];
+  compute_attack_sets(root);
 }
+
+void Position::reset_state_stack() { set_from_state(to_position_state()); }
 
 void Position::rebuild_unions() {
   golds_ = by_type_[GOLD] | by_type_[PRO_PAWN] | by_type_[PRO_LANCE] | by_type_[PRO_KNIGHT] |
@@ -72,36 +75,6 @@ void Position::rebuild_unions() {
   rook_dragon_ = by_type_[ROOK] | by_type_[DRAGON];
   silver_hdk_ = by_type_[SILVER] | hdk_;
   golds_hdk_ = golds_ | hdk_;
-}
-
-void Position::rebuild_bitboards() {
-  by_type_ = {};
-  by_color_ = {};
-  occupied_ = {};
-  king_squares_ = {SQ_NONE, SQ_NONE};
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    const auto sq = Square(s);
-    const Piece piece = board_[sq];
-    const PieceType type = type_of(piece);
-    if (type == NO_PIECE_TYPE) continue;
-    by_type_[type].set(sq);
-    by_color_[color_of(piece)].set(sq);
-    occupied_.set(sq);
-    // With two kings of one colour the one on the higher square is kept.
-    if (type == KING) king_squares_[color_of(piece)] = sq;
-  }
-  rebuild_unions();
-  // Only the derived fields are written; keys, hand, repetition and move fields are kept.
-  compute_state_info(states_.current());
-}
-
-void Position::reset_state_stack() {
-  StateInfo root;
-  root.board_key = board_key_;
-  root.hand_key = hand_key_;
-  root.side_to_move_hand = hands_[side_to_move_];
-  compute_state_info(root);
-  states_.reset(root);
 }
 
 PositionState Position::to_position_state() const {
@@ -168,53 +141,6 @@ Move32 Position::move32_from_move(Move move) const {
   return Move32::new_promote(from, to, piece);
 }
 
-// Keys and per-ply state computed from scratch, for set-up and for checking the incremental update.
-
-std::pair<uint64_t, uint64_t> Position::compute_keys() const {
-  uint64_t board_key = 0;
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    const Piece piece = board_[s];
-    if (piece != NO_PIECE) board_key ^= ZOBRIST_PSQ[piece][s];
-  }
-  if (side_to_move_ == WHITE) board_key ^= ZOBRIST_SIDE;
-  // The hand key is a sum, so a held piece entering or leaving adds or subtracts one key.
-  uint64_t hand_key = 0;
-  for (const Color c : {BLACK, WHITE}) {
-    for (uint8_t k = 0; k < HAND_PIECE_NB; ++k) {
-      const auto kind = HandPiece(k);
-      hand_key += hands_[c].count(kind) * ZOBRIST_HAND[c][to_piece_type(kind)];
-    }
-  }
-  return {board_key, hand_key};
-}
-
-void Position::compute_state_info(StateInfo& record) const {
-  for (const Color c : {BLACK, WHITE}) compute_blockers(c, record);
-  record.checkers = compute_checkers();
-  compute_check_squares(side_to_move_, record);
-  record.several_kings = has_several_kings();
-  record.waiting_side_in_check = is_waiting_side_in_check();
-
-  record.non_pawn_key = {0, 0};
-  record.pawn_key = ZOBRIST_PAWN_SEED;
-  record.minor_key = 0;
-  record.material_key = 0;
-  record.material_value = 0;
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    const Piece piece = board_[s];
-    if (piece == NO_PIECE) continue;
-    toggle_group_keys(record, piece, Square(s));
-    record.material_key += ZOBRIST_PSQ[piece][SQ_1I];
-    record.material_value += signed_value(piece);
-  }
-  for (uint8_t k = 0; k < HAND_PIECE_NB; ++k) {
-    const auto kind = HandPiece(k);
-    const int32_t value = PIECE_VALUES[to_piece_type(kind)];
-    record.material_value += static_cast<int32_t>(hands_[BLACK].count(kind)) * value;
-    record.material_value -= static_cast<int32_t>(hands_[WHITE].count(kind)) * value;
-  }
-}
-
 namespace {
 
 // The king square rule of a rebuild: with two kings of one colour, the higher square.
@@ -225,6 +151,58 @@ Square highest_square(Bitboard bb) {
 }
 
 }  // namespace
+
+// Keys and per-ply state computed from scratch, for set-up.
+
+void Position::scan_board(StateInfo& root) {
+  by_type_ = {};
+  by_color_ = {};
+  uint64_t board_key = 0;
+  for (uint8_t s = 0; s < SQ_NB; ++s) {
+    const auto sq = Square(s);
+    const Piece piece = board_[sq];
+    if (piece == NO_PIECE) continue;
+    if (piece >= PIECE_NB) internal_error("piece index out of range");
+    board_key ^= ZOBRIST_PSQ[piece][sq];
+    toggle_group_keys(root, piece, sq);
+    root.material_key += ZOBRIST_PSQ[piece][SQ_1I];
+    root.material_value += signed_value(piece);
+    // A piece whose type bits are 0 has a key but no bitboard.
+    const PieceType type = type_of(piece);
+    if (type == NO_PIECE_TYPE) continue;
+    by_type_[type].set(sq);
+    by_color_[color_of(piece)].set(sq);
+  }
+  occupied_ = by_color_[BLACK] | by_color_[WHITE];
+  rebuild_unions();
+  // With two kings of one colour the one on the higher square is kept.
+  for (const Color c : {BLACK, WHITE}) king_squares_[c] = highest_square(pieces(c, KING));
+  if (side_to_move_ == WHITE) board_key ^= ZOBRIST_SIDE;
+  board_key_ = board_key;
+}
+
+// The hand key is a sum, so a held piece entering or leaving adds or subtracts one key.
+void Position::scan_hands(StateInfo& root) {
+  uint64_t hand_key = 0;
+  for (uint8_t k = 0; k < HAND_PIECE_NB; ++k) {
+    const auto kind = HandPiece(k);
+    const PieceType type = to_piece_type(kind);
+    const uint32_t black = hands_[BLACK].count(kind);
+    const uint32_t white = hands_[WHITE].count(kind);
+    hand_key += black * ZOBRIST_HAND[BLACK][type] + white * ZOBRIST_HAND[WHITE][type];
+    root.material_value += (static_cast<int32_t>(black) - static_cast<int32_t>(white)) * PIECE_VALUES[type];
+  }
+  hand_key_ = hand_key;
+}
+
+void Position::compute_attack_sets(StateInfo& record) const {
+  for (const Color c : {BLACK, WHITE}) compute_blockers(c, record);
+  record.checkers = compute_checkers();
+  compute_check_squares(side_to_move_, record);
+  record.several_kings = has_several_kings();
+  record.waiting_side_in_check = is_waiting_side_in_check();
+}
+
 
 // Pieces whose type bits are 0 never enter the bitboards, as in a rebuild.
 void Position::put_piece(Piece piece, Square sq) {

@@ -5,7 +5,6 @@
 #include <expected>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "board/position/move_delta.h"
 #include "board/position/piece_groups.h"
@@ -87,8 +86,6 @@ class Position {
   uint64_t key() const { return key_; }
   uint64_t board_key() const { return board_key_; }
   uint64_t hand_key() const { return hand_key_; }
-  // (board key, hand key) computed from scratch, not stored.
-  std::pair<uint64_t, uint64_t> compute_keys() const;
 
   ImpasseRule impasse_rule() const { return impasse_rule_; }
   int32_t declaration_points(Color c) const { return declaration_points_[c]; }
@@ -116,12 +113,6 @@ class Position {
   RepetitionState repetition_state() const { return state().repetition_state; }
 
   // ---- Set-up from scratch ----
-  // Recomputes every bitboard, the unions and the king squares from the board, then the
-  // derived fields of the current state.
-  void rebuild_bitboards();
-  // Fills the derived fields of a record: keys by piece group, material, pins, checkers and
-  // check squares. Leaves board_key, hand_key, repetition, ply and move fields untouched.
-  void compute_state_info(StateInfo& record) const;
   // Makes the current position the root state, freeing every state block but the first.
   void reset_state_stack();
 
@@ -174,6 +165,12 @@ class Position {
   explicit Position(EmptyTag) {}
 
   void rebuild_unions();
+  // Set-up: bitboards, king squares, board key and the root's piece keys and material.
+  void scan_board(StateInfo& root);
+  // Set-up: hand key and the hands' material.
+  void scan_hands(StateInfo& root);
+  // Pins, checkers, check squares and the flags of positions only set-up gives.
+  void compute_attack_sets(StateInfo& record) const;
   Bitboard pieces_of_full_kinds(Color c) const;
   void compute_blockers(Color c, StateInfo& record) const;
   void compute_check_squares(Color us, StateInfo& record) const;
