@@ -14,14 +14,23 @@ namespace {
 
 inline constexpr HandPiece NEIGHBOR_DROP_ORDER[] = {HAND_GOLD, HAND_SILVER, HAND_ROOK, HAND_LANCE, HAND_BISHOP};
 
-// A legal move that mates; drops are tested too, since a drop that answers no check of ours
-// would leave our own king capturable.
+// A legal move that mates. The cheap check test goes first: most candidates give no check. A
+// drop can expose our own king only when it stands in check already, and the candidates' drops
+// are otherwise pseudo-legal by construction, so drops take the legality test only then.
 bool mates(const Position& position, Move32 move) {
-  return position.is_legal_move32(move) && is_mate_after_move(position, move);
+  if (!position.gives_check(move)) return false;
+  if ((!move.is_drop() || position.in_check()) && !position.is_legal_move32(move)) return false;
+  return is_mate_after_move(position, move);
 }
+
+constexpr uint32_t NEIGHBOR_DROP_KINDS =
+    HAND_MAX_COUNT[HAND_GOLD] << HAND_SHIFT[HAND_GOLD] | HAND_MAX_COUNT[HAND_SILVER] << HAND_SHIFT[HAND_SILVER] |
+    HAND_MAX_COUNT[HAND_ROOK] << HAND_SHIFT[HAND_ROOK] | HAND_MAX_COUNT[HAND_LANCE] << HAND_SHIFT[HAND_LANCE] |
+    HAND_MAX_COUNT[HAND_BISHOP] << HAND_SHIFT[HAND_BISHOP];
 
 template <Color Us>
 std::optional<Move32> neighbor_drop_mate(const Position& position, Square king) {
+  if ((position.hand(Us).raw() & NEIGHBOR_DROP_KINDS) == 0) return std::nullopt;
   const Bitboard occupied = position.occupied();
   uint8_t attacked = 0;
   for (int k = 0; k < NEIGHBOR_NB; ++k) {
