@@ -1,5 +1,6 @@
 #include "converters.h"
 
+#include "binding/byte_buffer.h"
 #include "binding/class_table.h"
 #include "binding/once_cell.h"
 #include "classes/move.h"
@@ -100,6 +101,13 @@ Result<std::string> extract_bytes(PyObject* item, std::size_t max_size) {
   }
   if (PyByteArray_Check(item)) {
     return std::string(PyByteArray_AS_STRING(item), static_cast<std::size_t>(PyByteArray_GET_SIZE(item)));
+  }
+  // A sequence of unsigned bytes in one block (a uint8 array, a memoryview) is read in one copy;
+  // item by item it would give the same bytes.
+  if (PySequence_Check(item) != 0) {
+    if (ByteBuffer buffer(item, false); buffer) {
+      return std::string(reinterpret_cast<const char*>(buffer.bytes().data()), buffer.bytes().size());
+    }
   }
   std::string bytes;
   auto read = for_each_item(item, [&](PyObject* element) -> Result<void> {

@@ -57,6 +57,7 @@ class ClassDef {
     spec_.doc = DocText<Doc>::c_str();
     spec_.has_constructor = true;
     spec_.slots.push_back({Py_tp_new, as_slot(&new_entry<Native, Doc, Fn>)});
+    spec_.slots.push_back({Py_tp_vectorcall, as_slot(&new_vectorcall<Native, Doc, Fn>)});
     return *this;
   }
 

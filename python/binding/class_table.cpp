@@ -8,10 +8,10 @@
 
 namespace tavlon::py {
 
-std::uint64_t current_thread_id() {
+std::uint64_t assign_thread_id() {
   static std::atomic<std::uint64_t> next_id{1};
-  thread_local const std::uint64_t id = next_id.fetch_add(1, std::memory_order_relaxed);
-  return id;
+  thread_id = next_id.fetch_add(1, std::memory_order_relaxed);
+  return thread_id;
 }
 
 Error already_mutably_borrowed() { return Error::message(PyExc_RuntimeError, "Already mutably borrowed"); }

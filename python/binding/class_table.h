@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,23 @@ Result<PyTypeObject*> try_type_object() {
   return PyClass<Native>::record().ensure();
 }
 
+// The complete type of the class once it is known, read without reaching the class's record.
+template <class Native>
+inline constinit std::atomic<PyTypeObject*> known_type{nullptr};
+
+template <RecordedClass Native>
+[[gnu::noinline]] PyTypeObject* first_type_object() {
+  ClassRecord& record = PyClass<Native>::record();
+  PyTypeObject* type = record.ready_type();
+  if (type == nullptr) return type_object_or_abort(record);
+  known_type<Native>.store(type, std::memory_order_release);
+  return type;
+}
+
 template <RecordedClass Native>
 PyTypeObject* type_object() {
-  ClassRecord& record = PyClass<Native>::record();
-  if (PyTypeObject* type = record.ready_type()) return type;
-  return type_object_or_abort(record);
+  if (PyTypeObject* type = known_type<Native>.load(std::memory_order_acquire)) [[likely]] return type;
+  return first_type_object<Native>();
 }
 
 template <RecordedClass Native>
@@ -90,17 +103,17 @@ bool is_instance(PyObject* object) {
 // The type test alone: the object seen as an instance of the class, no borrow.
 template <RecordedClass Native>
 Result<ClassObject<Native>*> downcast(PyObject* object) {
-  if (!is_instance<Native>(object)) return std::unexpected(Error::cast(object, PyClass<Native>::name));
+  if (!is_instance<Native>(object)) [[unlikely]] return std::unexpected(Error::cast(object, PyClass<Native>::name));
   return as_class_object<Native>(object);
 }
 
-Error sent_to_another_thread(const char* class_name);
+[[gnu::cold]] Error sent_to_another_thread(const char* class_name);
 
 // The owner-thread test of unsendable classes; nothing for the others.
 template <RecordedClass Native>
 Result<void> check_owner(ClassObject<Native>* object) {
   if constexpr (is_unsendable<Native>) {
-    if (object->owner.owner_thread != current_thread_id()) {
+    if (object->owner.owner_thread != current_thread_id()) [[unlikely]] {
       return std::unexpected(sent_to_another_thread(PyClass<Native>::name));
     }
   }
@@ -110,17 +123,61 @@ Result<void> check_owner(ClassObject<Native>* object) {
 // Type test, owner-thread test and shared borrow: the way a class-typed argument is read.
 template <RecordedClass Native>
 Result<SharedBorrow<Native>> extract_ref(PyObject* object) {
-  return downcast<Native>(object).and_then([](ClassObject<Native>* instance) {
-    return check_owner(instance).and_then([&] { return SharedBorrow<Native>::take(instance); });
-  });
+  Result<ClassObject<Native>*> instance = downcast<Native>(object);
+  if (!instance) [[unlikely]] return std::unexpected(std::move(instance.error()));
+  if (auto owned = check_owner(*instance); !owned) [[unlikely]] return std::unexpected(std::move(owned.error()));
+  return SharedBorrow<Native>::take(*instance);
 }
+
+// Small instances of a class are kept after release and reused, so that making one (a move in
+// a list of hundreds) costs what making an int costs. Only under the interpreter lock, which
+// guards the list; every kept block came from the type's own allocation.
+template <class Native>
+constexpr bool keeps_free_list = sizeof(ClassObject<Native>) <= 64 && !is_unsendable<Native>
+#ifdef Py_GIL_DISABLED
+                                 && false
+#endif
+    ;
+
+template <class Native>
+class FreeList {
+ public:
+  static PyObject* pop() {
+    Block* block = first_;
+    if (block == nullptr) return nullptr;
+    first_ = block->next;
+    --count_;
+    return reinterpret_cast<PyObject*>(block);
+  }
+  static bool push(PyObject* object) {
+    if (count_ == CAPACITY) return false;
+    first_ = ::new (static_cast<void*>(object)) Block{first_};
+    ++count_;
+    return true;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  static constexpr int CAPACITY = 1024;
+  static inline constinit Block* first_ = nullptr;
+  static inline constinit int count_ = 0;
+};
 
 // A new instance of `type` holding `value`, borrow flag free, owned by the calling thread.
 template <RecordedClass Native>
 Result<Ref> create_object(PyTypeObject* type, Native value) {
-  allocfunc alloc = type->tp_alloc != nullptr ? type->tp_alloc : PyType_GenericAlloc;
-  PyObject* object = alloc(type, 0);
-  if (object == nullptr) return fail_fetched();
+  PyObject* object = nullptr;
+  if constexpr (keeps_free_list<Native>) {
+    if (type == known_type<Native>.load(std::memory_order_relaxed)) object = FreeList<Native>::pop();
+    if (object != nullptr) PyObject_Init(object, type);
+  }
+  if (object == nullptr) {
+    allocfunc alloc = type->tp_alloc != nullptr ? type->tp_alloc : PyType_GenericAlloc;
+    object = alloc(type, 0);
+    if (object == nullptr) [[unlikely]] return fail_fetched();
+  }
   ClassObject<Native>* instance = as_class_object<Native>(object);
   std::construct_at(&instance->value, std::move(value));
   std::construct_at(&instance->borrow_flag, BORROW_FREE);
@@ -133,7 +190,7 @@ Result<Ref> create_object(Native value) {
   return create_object<Native>(type_object<Native>(), std::move(value));
 }
 
-void report_dropped_on_another_thread(const char* class_name);
+[[gnu::cold]] void report_dropped_on_another_thread(const char* class_name);
 void free_instance(PyObject* object);
 
 template <RecordedClass Native>
@@ -148,6 +205,13 @@ void dealloc(PyObject* object) {
     }
   }
   std::destroy_at(&instance->value);
+  if constexpr (keeps_free_list<Native>) {
+    PyTypeObject* type = Py_TYPE(object);
+    if (type == known_type<Native>.load(std::memory_order_relaxed) && FreeList<Native>::push(object)) {
+      Py_DECREF(type);
+      return;
+    }
+  }
   free_instance(object);
 }
 

@@ -92,45 +92,60 @@ consteval bool fits_signature(TypeList<Params...>) {
   return ((index++ < signature.required || accepts_absent<Params>) && ...);
 }
 
-// Converts the matched arguments in parameter order, then calls Fn(lead..., arguments...).
-// The holders keep the arguments' borrows until the result is built.
-template <auto Fn, const Signature& signature, class... Params, class Finish, class... Lead>
-Result<Ref> convert_and_call(TypeList<Params...>, [[maybe_unused]] PyObject* const* objects, Finish&& finish,
-                             Lead&... lead) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) -> Result<Ref> {
-    std::tuple<std::optional<typename FromPython<Params>::Holder>...> holders;
-    std::optional<Error> failure;
-    (
-        [&] {
-          if (failure) return;
-          auto converted = FromPython<Params>::convert(objects[I]);
-          if (converted) {
-            std::get<I>(holders).emplace(std::move(*converted));
-          } else {
-            failure.emplace(std::move(converted.error()).wrap_argument(signature.parameters[I]));
-          }
-        }(),
-        ...);
-    if (failure) return std::unexpected(std::move(*failure));
-    return deliver(finish, [&] { return Fn(lead..., FromPython<Params>::get(*std::get<I>(holders))...); });
-  }(std::index_sequence_for<Params...>());
+template <std::size_t I, class... T>
+using NthType = std::tuple_element_t<I, std::tuple<T...>>;
+
+// Converts the matched arguments from parameter I on, in parameter order, then hands the
+// holders to `call`. Each holder lives in the frame that made it, keeping the argument's borrow
+// until the result is built.
+template <const Signature& signature, std::size_t I, class... Params, class Call, class... Holders>
+Result<Ref> convert_from(TypeList<Params...> params, [[maybe_unused]] PyObject* const* objects, Call& call,
+                         Holders&... holders) {
+  if constexpr (I == sizeof...(Params)) {
+    return call(holders...);
+  } else {
+    using Param = NthType<I, Params...>;
+    auto converted = FromPython<Param>::convert(objects[I]);
+    if (!converted) [[unlikely]] {
+      return std::unexpected(std::move(converted.error()).wrap_argument(signature.parameters[I]));
+    }
+    return convert_from<signature, I + 1>(params, objects, call, holders..., *converted);
+  }
 }
 
-// Reaches the value behind `self`: type test, owner-thread test, then the borrow the member's
-// first parameter asks for, held while `use` runs.
+// Converts the matched arguments in parameter order, then calls Fn(lead..., arguments...).
+template <auto Fn, const Signature& signature, class... Params, class Finish, class... Lead>
+Result<Ref> convert_and_call(TypeList<Params...> params, PyObject* const* objects, Finish&& finish, Lead&... lead) {
+  auto call = [&](auto&... holders) {
+    return deliver(finish, [&] { return Fn(lead..., FromPython<Params>::get(holders)...); });
+  };
+  return convert_from<signature, 0>(params, objects, call);
+}
+
+// Reaches the value behind `self`, whose type the interpreter has already tested (a method
+// descriptor, a property or a slot of the class is only ever called with an instance of it):
+// owner-thread test, then the borrow the member's first parameter asks for, held while `use`
+// runs.
 template <class Native, class SelfParam, class Use>
 auto with_self(PyObject* self, Use&& use) -> decltype(use(std::declval<SelfParam>())) {
-  Result<ClassObject<Native>*> instance = downcast<Native>(self);
-  if (!instance) return std::unexpected(std::move(instance.error()));
-  if (auto owned = check_owner<Native>(*instance); !owned) return std::unexpected(std::move(owned.error()));
+  ClassObject<Native>* instance = as_class_object<Native>(self);
+  if (auto owned = check_owner<Native>(instance); !owned) [[unlikely]] {
+    return std::unexpected(std::move(owned.error()));
+  }
   if constexpr (std::is_const_v<std::remove_reference_t<SelfParam>>) {
-    auto borrow = SharedBorrow<Native>::take(*instance);
-    if (!borrow) return std::unexpected(std::move(borrow.error()));
-    return use(borrow->value());
+    if (!try_share(instance)) [[unlikely]] return std::unexpected(already_mutably_borrowed());
+    struct Release {
+      ClassObject<Native>* instance;
+      ~Release() { release_share(instance); }
+    } release{instance};
+    return use(std::as_const(instance->value));
   } else {
-    auto borrow = ExclusiveBorrow<Native>::take(*instance);
-    if (!borrow) return std::unexpected(std::move(borrow.error()));
-    return use(borrow->value());
+    if (!try_take_exclusive(instance)) [[unlikely]] return std::unexpected(already_borrowed());
+    struct Release {
+      ClassObject<Native>* instance;
+      ~Release() { release_exclusive(instance); }
+    } release{instance};
+    return use(instance->value);
   }
 }
 
@@ -140,7 +155,7 @@ template <class Body>
 PyObject* run_entry(Body&& body) noexcept {
   try {
     Result<Ref> outcome = body();
-    if (outcome) return outcome->release();
+    if (outcome) [[likely]] return outcome->release();
     std::move(outcome.error()).raise();
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
@@ -154,14 +169,51 @@ struct Parsed {
   static constexpr std::size_t SLOTS = std::max<std::size_t>(signature.count, 1);
 };
 
+template <FixedString Doc>
+using Slots = std::array<PyObject*, Parsed<Doc>::SLOTS>;
+
+// The common call, only positionals and as many as the signature allows: the slots are the
+// arguments themselves, and the matcher (with its messages) is not needed.
+template <FixedString Doc>
+bool match_positionals(PyObject* const* args, Py_ssize_t nargs, Slots<Doc>& objects) {
+  constexpr const Signature& signature = Parsed<Doc>::signature;
+  if (nargs < static_cast<Py_ssize_t>(signature.required) || nargs > static_cast<Py_ssize_t>(signature.positional)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < Parsed<Doc>::SLOTS; ++i) {
+    objects[i] = static_cast<Py_ssize_t>(i) < nargs ? args[i] : nullptr;
+  }
+  return true;
+}
+
 // The call's arguments matched to the parameters of Doc, which the member's `Params` must fit;
 // `call` is the fast calling convention's arguments or a tuple with a dict.
-template <FixedString Doc, class Params, class... Call>
-Result<std::array<PyObject*, Parsed<Doc>::SLOTS>> matched(std::string_view owner, std::string_view member,
-                                                           Call... call) {
+template <FixedString Doc, class Params>
+Result<Slots<Doc>> matched(std::string_view owner, std::string_view member, PyObject* const* args, Py_ssize_t nargsf,
+                           PyObject* kwnames) {
   static_assert(fits_signature<Parsed<Doc>::signature>(Params{}), "the parameters must match the text signature");
-  std::array<PyObject*, Parsed<Doc>::SLOTS> objects{};
-  if (auto matched = match_arguments(Parsed<Doc>::signature, {owner, member}, call..., objects); !matched) {
+  Slots<Doc> objects;
+  if (kwnames == nullptr && match_positionals<Doc>(args, PyVectorcall_NARGS(nargsf), objects)) [[likely]] {
+    return objects;
+  }
+  objects.fill(nullptr);
+  if (auto matched = match_arguments(Parsed<Doc>::signature, {owner, member}, args, nargsf, kwnames, objects);
+      !matched) {
+    return std::unexpected(std::move(matched.error()));
+  }
+  return objects;
+}
+
+template <FixedString Doc, class Params>
+Result<Slots<Doc>> matched(std::string_view owner, std::string_view member, PyObject* args, PyObject* kwargs) {
+  static_assert(fits_signature<Parsed<Doc>::signature>(Params{}), "the parameters must match the text signature");
+  Slots<Doc> objects;
+  if (args != nullptr && (kwargs == nullptr || PyDict_GET_SIZE(kwargs) == 0) &&
+      match_positionals<Doc>(&PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args), objects)) [[likely]] {
+    return objects;
+  }
+  objects.fill(nullptr);
+  if (auto matched = match_arguments(Parsed<Doc>::signature, {owner, member}, args, kwargs, objects); !matched) {
     return std::unexpected(std::move(matched.error()));
   }
   return objects;
@@ -172,7 +224,7 @@ template <FixedString Doc, auto Fn>
 Result<Ref> call_without_self(std::string_view owner, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   using Params = typename FunctionTraits<decltype(Fn)>::Args;
   auto objects = matched<Doc, Params>(owner, Parsed<Doc>::signature.name, args, nargs, kwnames);
-  if (!objects) return std::unexpected(std::move(objects.error()));
+  if (!objects) [[unlikely]] return std::unexpected(std::move(objects.error()));
   return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, objects->data(), to_python_object);
 }
 
@@ -192,7 +244,7 @@ PyObject* method_entry(PyObject* self, PyObject* const* args, Py_ssize_t nargs, 
     using Split = SplitFirst<typename FunctionTraits<decltype(Fn)>::Args>;
     using Params = typename Split::Tail;
     auto objects = matched<Doc, Params>(PyClass<Native>::name, Parsed<Doc>::signature.name, args, nargs, kwnames);
-    if (!objects) return std::unexpected(std::move(objects.error()));
+    if (!objects) [[unlikely]] return std::unexpected(std::move(objects.error()));
     return with_self<Native, typename Split::Head>(self, [&](auto& value) {
       return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, objects->data(), to_python_object, value);
     });
@@ -205,8 +257,24 @@ PyObject* new_entry(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   return run_entry([&]() -> Result<Ref> {
     using Params = typename FunctionTraits<decltype(Fn)>::Args;
     auto objects = matched<Doc, Params>(PyClass<Native>::name, "__new__", args, kwargs);
-    if (!objects) return std::unexpected(std::move(objects.error()));
+    if (!objects) [[unlikely]] return std::unexpected(std::move(objects.error()));
     auto create = [subtype](Native value) { return create_object<Native>(subtype, std::move(value)); };
+    return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, objects->data(), create);
+  });
+}
+
+// Calling the class itself: the same `__new__` reached through the fast calling convention, so
+// no argument tuple is built. The class cannot be subclassed, so the class called is `type`.
+template <class Native, FixedString Doc, auto Fn>
+PyObject* new_vectorcall(PyObject* type, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
+  return run_entry([&]() -> Result<Ref> {
+    using Params = typename FunctionTraits<decltype(Fn)>::Args;
+    auto objects = matched<Doc, Params>(PyClass<Native>::name, "__new__", args, static_cast<Py_ssize_t>(nargsf),
+                                        kwnames);
+    if (!objects) [[unlikely]] return std::unexpected(std::move(objects.error()));
+    auto create = [type](Native value) {
+      return create_object<Native>(reinterpret_cast<PyTypeObject*>(type), std::move(value));
+    };
     return convert_and_call<Fn, Parsed<Doc>::signature>(Params{}, objects->data(), create);
   });
 }
@@ -270,14 +338,14 @@ Py_hash_t hash_slot(PyObject* self) {
   return hash == -1 && PyErr_Occurred() == nullptr ? -2 : hash;
 }
 
-// Rich comparison: a `self` that cannot be reached, or an unknown operator, gives
+// Rich comparison (called only with an instance of the class as `self`): a `self` that cannot be reached, or an unknown operator, gives
 // NotImplemented; Fn(self, other, op) reads the other operand its own way.
 template <class Native, auto Fn>
 PyObject* richcompare_slot(PyObject* self, PyObject* other, int op) {
   if (op < Py_LT || op > Py_GE) Py_RETURN_NOTIMPLEMENTED;
-  Result<ClassObject<Native>*> instance = downcast<Native>(self);
-  if (!instance || !check_owner<Native>(*instance)) Py_RETURN_NOTIMPLEMENTED;
-  auto borrow = SharedBorrow<Native>::take(*instance);
+  ClassObject<Native>* instance = as_class_object<Native>(self);
+  if (!check_owner<Native>(instance)) Py_RETURN_NOTIMPLEMENTED;
+  auto borrow = SharedBorrow<Native>::take(instance);
   if (!borrow) Py_RETURN_NOTIMPLEMENTED;
   return run_entry([&] { return deliver(to_python_object, [&] { return Fn(borrow->value(), other, op); }); });
 }

@@ -4,25 +4,52 @@
 #include "types/internal_error.h"
 
 #include <format>
+#include <variant>
 
 namespace tavlon::py {
 
+namespace {
+
+struct Fetched {
+  Ref exception;
+};
+struct Message {
+  PyObject* type;
+  std::string text;
+  Ref cause;
+  bool sets_cause = false;
+};
+struct Cast {
+  Ref from_type;
+  const char* target;
+};
+
+}  // namespace
+
+struct Error::State {
+  std::variant<Fetched, Message, Cast> kind;
+};
+
+void Error::destroy(State* state) { delete state; }
+
 Error Error::fetch() {
-  if (PyObject* exception = PyErr_GetRaisedException()) return Error(Fetched{Ref::steal(exception)});
+  if (PyObject* exception = PyErr_GetRaisedException()) return Error(new State{Fetched{Ref::steal(exception)}});
   return message(PyExc_SystemError, "attempted to fetch exception but none was set");
 }
 
-Error Error::message(PyObject* type, std::string text) { return Error(Message{type, std::move(text), Ref(), false}); }
+Error Error::message(PyObject* type, std::string text) {
+  return Error(new State{Message{type, std::move(text), Ref(), false}});
+}
 
 Error Error::cast(PyObject* object, const char* target) {
-  return Error(Cast{Ref::borrow(reinterpret_cast<PyObject*>(Py_TYPE(object))), target});
+  return Error(new State{Cast{Ref::borrow(reinterpret_cast<PyObject*>(Py_TYPE(object))), target}});
 }
 
 PyObject* Error::type() const {
-  if (const auto* fetched = std::get_if<Fetched>(&state_)) {
+  if (const auto* fetched = std::get_if<Fetched>(&state_->kind)) {
     return reinterpret_cast<PyObject*>(Py_TYPE(fetched->exception.get()));
   }
-  if (const auto* message = std::get_if<Message>(&state_)) return message->type;
+  if (const auto* message = std::get_if<Message>(&state_->kind)) return message->type;
   return PyExc_TypeError;
 }
 
@@ -47,32 +74,32 @@ std::string qualified_name(PyObject* type) {
 }  // namespace
 
 std::string Error::text() const {
-  if (const auto* message = std::get_if<Message>(&state_)) return message->text;
-  if (const auto* cast = std::get_if<Cast>(&state_)) {
+  if (const auto* message = std::get_if<Message>(&state_->kind)) return message->text;
+  if (const auto* cast = std::get_if<Cast>(&state_->kind)) {
     return std::format("'{}' object cannot be cast as '{}'", qualified_name(cast->from_type.get()), cast->target);
   }
-  return text_or(PyObject_Str(std::get<Fetched>(state_).exception.get()), "<exception str() failed>");
+  return text_or(PyObject_Str(std::get<Fetched>(state_->kind).exception.get()), "<exception str() failed>");
 }
 
 Error Error::wrap_argument(std::string_view name) && {
   if (type() != PyExc_TypeError) return std::move(*this);
   Ref cause;
-  if (auto* fetched = std::get_if<Fetched>(&state_)) {
+  if (auto* fetched = std::get_if<Fetched>(&state_->kind)) {
     cause = Ref::steal(PyException_GetCause(fetched->exception.get()));
-  } else if (auto* message = std::get_if<Message>(&state_)) {
+  } else if (auto* message = std::get_if<Message>(&state_->kind)) {
     cause = std::move(message->cause);
   }
-  return Error(Message{PyExc_TypeError, std::format("argument '{}': {}", name, text()), std::move(cause), true});
+  return Error(new State{Message{PyExc_TypeError, std::format("argument '{}': {}", name, text()), std::move(cause), true}});
 }
 
 Error Error::with_context(std::string text) && {
   Error cause = std::move(*this);
   std::move(cause).raise();
-  return Error(Message{PyExc_RuntimeError, std::move(text), Ref::steal(PyErr_GetRaisedException()), true});
+  return Error(new State{Message{PyExc_RuntimeError, std::move(text), Ref::steal(PyErr_GetRaisedException()), true}});
 }
 
 void Error::raise() && {
-  if (auto* fetched = std::get_if<Fetched>(&state_)) {
+  if (auto* fetched = std::get_if<Fetched>(&state_->kind)) {
     PyErr_SetRaisedException(fetched->exception.release());
     return;
   }
@@ -83,15 +110,10 @@ void Error::raise() && {
   if (!value) return;
   Ref exception = Ref::steal(PyObject_CallOneArg(type, value.get()));
   if (!exception) return;
-  if (auto* message = std::get_if<Message>(&state_); message != nullptr && message->sets_cause) {
+  if (auto* message = std::get_if<Message>(&state_->kind); message != nullptr && message->sets_cause) {
     PyException_SetCause(exception.get(), message->cause.release());
   }
   PyErr_SetObject(type, exception.get());
-}
-
-Result<Ref> checked(PyObject* new_reference) {
-  if (new_reference == nullptr) return fail_fetched();
-  return Ref::steal(new_reference);
 }
 
 PyObject* internal_error_type() {

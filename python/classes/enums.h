@@ -17,18 +17,21 @@ enum class MoveType : std::uint8_t { Normal, Promotion, Drop };
 template <>
 struct PyClass<MoveType> {
   static constexpr const char* name = "MoveType";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<RepetitionState> {
   static constexpr const char* name = "RepetitionState";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<GameResult> {
   static constexpr const char* name = "GameResult";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 

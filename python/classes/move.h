@@ -18,24 +18,28 @@ struct AperyMove32 {
 template <>
 struct PyClass<Move> {
   static constexpr const char* name = "Move";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<Move32> {
   static constexpr const char* name = "Move32";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<AperyMove> {
   static constexpr const char* name = "AperyMove";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<AperyMove32> {
   static constexpr const char* name = "AperyMove32";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 

@@ -10,24 +10,28 @@ namespace tavlon::py {
 template <>
 struct PyClass<Color> {
   static constexpr const char* name = "Color";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<PieceType> {
   static constexpr const char* name = "PieceType";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<Piece> {
   static constexpr const char* name = "Piece";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<Square> {
   static constexpr const char* name = "Square";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 

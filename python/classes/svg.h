@@ -14,6 +14,7 @@ struct Svg {
 template <>
 struct PyClass<Svg> {
   static constexpr const char* name = "Svg";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 

@@ -17,12 +17,14 @@ struct ValidationReport {
 template <>
 struct PyClass<ValidationIssue> {
   static constexpr const char* name = "ValidationIssue";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 
 template <>
 struct PyClass<ValidationReport> {
   static constexpr const char* name = "ValidationReport";
+  static constexpr bool read_only = true;
   static ClassRecord& record();
 };
 

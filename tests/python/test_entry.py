@@ -160,3 +160,46 @@ def test_unsendable_object_dropped_on_another_thread_is_reported(hooks):
     assert len(reports) == 1
     assert isinstance(reports[0].exc_value, RuntimeError)
     assert str(reports[0].exc_value) == "tavlon::PyOwned is unsendable, but is being dropped on another thread"
+
+
+# Calling a class takes the fast calling convention; Class.__new__(Class, ...) passes a tuple and
+# a dict. Both must match, convert and refuse alike, with and without keywords.
+@pytest.mark.parametrize(
+    "args, kwargs",
+    [
+        ((), {}),
+        ((4,), {}),
+        ((), {"value": 4}),
+        ((None,), {}),
+        ((1, 2), {}),
+        ((4,), {"value": 4}),
+        ((), {"valu": 4}),
+        (("4",), {}),
+    ],
+)
+def test_constructor_calls_by_either_convention_agree(hooks, args, kwargs):
+    def outcome(make):
+        try:
+            return repr(make())
+        except TypeError as error:
+            return type(error), str(error)
+
+    assert outcome(lambda: hooks.Cell(*args, **kwargs)) == outcome(
+        lambda: hooks.Cell.__new__(hooks.Cell, *args, **kwargs))
+
+
+# Positional calls skip the argument matcher; keywords still go through it.
+@pytest.mark.parametrize(
+    "by_keyword, by_position",
+    [
+        (lambda b: b.piece_on(square=_tavlon.Square(40)), lambda b: b.piece_on(_tavlon.Square(40))),
+        (lambda b: b.is_legal_move(move=_tavlon.Move.from_usi("7g7f")),
+         lambda b: b.is_legal_move(_tavlon.Move.from_usi("7g7f"))),
+        (lambda b: _tavlon.Move(value=60 << 7 | 59), lambda b: _tavlon.Move(60 << 7 | 59)),
+        (lambda b: _tavlon.Move.from_usi(usi="7g7f"), lambda b: _tavlon.Move.from_usi("7g7f")),
+        (lambda b: b.to_hcp(out=None), lambda b: b.to_hcp()),
+        (lambda b: b.push_usi(usi="7g7f"), lambda b: b.push_usi("7g7f")),
+    ],
+)
+def test_keywords_reach_the_same_members(by_keyword, by_position):
+    assert by_keyword(_tavlon.Board()) == by_position(_tavlon.Board())

@@ -1,5 +1,6 @@
 #include "classes/board/binary_rows.h"
 
+#include "binding/byte_buffer.h"
 #include "converters.h"
 
 #include <algorithm>
@@ -27,7 +28,12 @@ Result<void> set_index(PyObject* target, std::size_t index, std::int64_t value) 
   return {};
 }
 
+// Straight into the target's memory when it is a byte buffer of the same size, else item by item.
 Result<void> assign_bytes(PyObject* target, std::span<const std::uint8_t> bytes) {
+  if (ByteBuffer buffer(target, true); buffer && buffer.bytes().size() == bytes.size()) {
+    std::ranges::copy(bytes, buffer.bytes().begin());
+    return {};
+  }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (auto set = set_index(target, i, bytes[i]); !set) return set;
   }
