@@ -7,6 +7,7 @@
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "classes/position_state.h"
+#include "classes/records/usi_position_parts.h"
 #include "classes/svg.h"
 #include "classes/validation.h"
 #include "converters.h"
@@ -66,7 +67,11 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Move32>,
     add_class<AperyMove32>,
     add_class<GameResult>,
+    add_class<UsiPositionParts>,
     add_label_constants,
+    add_function<"parse_usi_position(position)", &parse_usi_position>,
+    add_function<"parse_usi_position_parts(position)", &parse_usi_position_parts>,
+    add_function<"normalize_usi_position(position)", &normalize_usi_position>,
     add_function<"to_move(move)", &to_move>,
     register_dtype_submodule,
 };
