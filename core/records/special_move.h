@@ -19,6 +19,12 @@ inline constexpr std::size_t SPECIAL_KIND_NB = 16;
 
 // The member name: "INTERRUPT", "REPETITION_DRAW", ...
 std::string_view member_name(SpecialKind kind);
+// The kind whose member name is exactly the text (upper case); nothing for any other text.
+std::optional<SpecialKind> special_kind_from_member_name(std::string_view name);
+
+// The kind of terminal a result implies when only the result is known (RESIGN for BLACK_WIN,
+// TRY for BLACK_WIN_BY_TRY_RULE, INTERRUPT for INVALID, ...).
+SpecialKind result_to_special_kind(GameResult result);
 
 // A terminal entry's kind; Unknown carries a free name.
 struct SpecialMoveKind {

@@ -1,4 +1,5 @@
 #include "records/record.h"
+#include "records/result_info.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,41 @@ TEST(RecordErrorText, EveryKindHasItsMessage) {
             "invalid initial position SFEN: invalid square");
   EXPECT_EQ(debug_string(RecordError::not_child(0, 3)), "NotChild { parent: 0, child: 3 }");
   EXPECT_EQ(debug_string(RecordError::terminal_node(4)), "TerminalNode(4)");
+}
+
+
+TEST(SpecialKinds, ResultTableAndNames) {
+  using R = GameResult;
+  using K = SpecialKind;
+  const std::vector<std::pair<R, K>> table{
+      {R::BlackWin, K::Resign}, {R::WhiteWin, K::Resign}, {R::DrawByRepetition, K::RepetitionDraw},
+      {R::Error, K::Interrupt}, {R::BlackWinByDeclaration, K::WinByDeclaration},
+      {R::WhiteWinByDeclaration, K::WinByDeclaration}, {R::DrawByMaxPlies, K::MaxMoves}, {R::Invalid, K::Interrupt},
+      {R::BlackWinByForfeit, K::WinByDefault}, {R::WhiteWinByForfeit, K::WinByDefault}, {R::DrawByImpasse, K::Impasse},
+      {R::Paused, K::Interrupt}, {R::BlackWinByIllegalMove, K::WinByIllegalMove},
+      {R::WhiteWinByIllegalMove, K::WinByIllegalMove}, {R::BlackWinByTimeout, K::Timeout},
+      {R::WhiteWinByTimeout, K::Timeout}, {R::BlackWinByTryRule, K::Try}, {R::WhiteWinByTryRule, K::Try},
+  };
+  for (const auto& [result, kind] : table) EXPECT_EQ(result_to_special_kind(result), kind) << value_of(result);
+  for (uint8_t i = 0; i < SPECIAL_KIND_NB; ++i) {
+    EXPECT_EQ(special_kind_from_member_name(member_name(SpecialKind(i))), SpecialKind(i));
+  }
+  EXPECT_EQ(member_name(K::RepetitionDraw), "REPETITION_DRAW");
+  EXPECT_EQ(special_kind_from_member_name("resign"), std::nullopt);
+}
+
+TEST(ResultInfo, SummarisesTheMainLineTerminal) {
+  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d"}), std::nullopt);
+  EXPECT_EQ(record_result_info(record), (GameResultInfo{GameResult::Invalid, 2, std::nullopt, std::nullopt, std::nullopt}));
+  NodeAnnotation note;
+  note.comment = "end";
+  note.time = ElapsedTime::from_milliseconds(1500);
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{"%TORYO", SpecialKind::Resign, GameResult::WhiteWin}, note));
+  EXPECT_EQ(record_result_info(record), (GameResultInfo{GameResult::WhiteWin, 2, "%TORYO", 1500, "end"}));
+  note.time = ElapsedTime::from_milliseconds(4294967296);
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::WhiteWin}, note));
+  EXPECT_EQ(record_result_info(record).end_time_ms, std::nullopt);
+  EXPECT_EQ(record_result_info(record).reason, std::nullopt);
 }
 
 }  // namespace
