@@ -7,6 +7,13 @@
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "classes/position_state.h"
+#include "classes/records/engine_info.h"
+#include "classes/records/game_result_info.h"
+#include "classes/records/move_entry.h"
+#include "classes/records/record_entry.h"
+#include "classes/records/record_metadata.h"
+#include "classes/records/special_move_entry.h"
+#include "classes/records/time_control.h"
 #include "classes/records/usi_position_parts.h"
 #include "classes/svg.h"
 #include "classes/validation.h"
@@ -67,7 +74,15 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Move32>,
     add_class<AperyMove32>,
     add_class<GameResult>,
+    add_class<GameResultInfo>,
+    add_class<TimeControl>,
+    add_class<EngineInfo>,
+    add_class<AnnotatedMove>,
+    add_class<AnnotatedSpecial>,
+    add_class<NodeEntry>,
     add_class<UsiPositionParts>,
+    add_class<RecordMetadataKey>,
+    add_class<RecordMetadata>,
     add_label_constants,
     add_function<"parse_usi_position(position)", &parse_usi_position>,
     add_function<"parse_usi_position_parts(position)", &parse_usi_position_parts>,
