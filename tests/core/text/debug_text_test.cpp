@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "text/unicode.h"
 
 namespace tavlon {
 namespace {
@@ -40,6 +43,30 @@ TEST(DebugText, QuotesWithShortAndUnicodeEscapes) {
   // Japanese text stays; a combining acute accent and U+3000 are escaped in lower-case hex.
   EXPECT_EQ(debug_quoted("\xe5\x90\x8d\xe4\xba\xba" "e\xcc\x81\xe3\x80\x80"), "\"\xe5\x90\x8d\xe4\xba\xba" "e\\u{301}\\u{3000}\"");
   EXPECT_EQ(debug_quoted("'"), "\"'\"");
+}
+
+// Any bytes quote to text that holds no character needing an escape and no bare quote.
+TEST(DebugText, RandomBytesQuoteToPrintableText) {
+  std::mt19937_64 rng(754);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    for (int count = static_cast<int>(rng() % 16); count > 0; --count) {
+      // Mostly bytes of multi-byte sequences, so that well-formed characters of every plane occur.
+      text += static_cast<char>(rng() % 4 == 0 ? rng() % 128 : 0x80 + rng() % 128);
+    }
+    const std::string quoted = debug_quoted(text);
+    ASSERT_GE(quoted.size(), 2u);
+    ASSERT_EQ(quoted.front(), '"');
+    ASSERT_EQ(quoted.back(), '"');
+    for (std::size_t pos = 1; pos + 1 < quoted.size();) {
+      const Utf8Char c = decode_utf8(quoted, pos);
+      EXPECT_FALSE(needs_unicode_escape(c.code_point)) << std::hex << static_cast<unsigned>(c.code_point);
+      if (c.code_point == '"') {
+        EXPECT_EQ(quoted[pos - 1], '\\');
+      }
+      pos += c.length;
+    }
+  }
 }
 
 }  // namespace
