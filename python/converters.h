@@ -45,6 +45,30 @@ Result<void> for_each_item(PyObject* object, Read&& read) {
   return {};
 }
 
+// The items of a list-like object, each read as T would be read as an argument (so an item
+// of a T = std::optional<U> may be None). Take it as std::optional<SequenceOf<T>> to accept None.
+template <class T>
+struct SequenceOf {
+  std::vector<T> items;
+};
+
+template <class T>
+struct FromPython<SequenceOf<T>> {
+  using Holder = SequenceOf<T>;
+  static Result<Holder> convert(PyObject* object) {
+    Holder sequence;
+    auto read = for_each_item(object, [&](PyObject* item) -> Result<void> {
+      auto holder = FromPython<T>::convert(item);
+      if (!holder) return std::unexpected(std::move(holder.error()));
+      sequence.items.push_back(FromPython<T>::get(*holder));
+      return {};
+    });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return sequence;
+  }
+  static Holder get(Holder& holder) { return std::move(holder); }
+};
+
 // The bytes of a bytes or bytearray object, or of a sequence (not a str) of ints 0-255.
 Result<std::string> extract_bytes(PyObject* object);
 
