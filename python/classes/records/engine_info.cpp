@@ -4,6 +4,7 @@
 #include "binding/dict_items.h"
 #include "classes/records/optional_repr.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <format>

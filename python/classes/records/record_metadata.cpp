@@ -152,6 +152,7 @@ ClassRecord& PyClass<RecordMetadataKey>::record() {
   static ClassRecord record([] {
     ClassDef<RecordMetadataKey> namespace_class;
     namespace_class.constructor<"RecordMetadataKey()", &refuse_instances>();
+    // The member names are literals, so their views end in a NUL as the attribute name needs.
     for (std::size_t index = 0; index < RECORD_METADATA_KEY_NB; ++index) {
       namespace_class.constant(member_name(static_cast<Key>(index)).data(), STANDARD_FIELD_NAMES[index]);
     }
