@@ -46,6 +46,14 @@ TEST(DebugText, QuotesWithShortAndUnicodeEscapes) {
   EXPECT_EQ(debug_quoted("'"), "\"'\"");
 }
 
+TEST(DebugText, QuotesOneCharacterBetweenSingleQuotes) {
+  EXPECT_EQ(debug_quoted_char(U'x'), "'x'");
+  EXPECT_EQ(debug_quoted_char(U'\''), "'\\''");
+  EXPECT_EQ(debug_quoted_char(U'"'), "'\"'");
+  EXPECT_EQ(debug_quoted_char(U'\u0301'), "'\\u{301}'");
+  EXPECT_EQ(debug_quoted_char(U'\u6b69'), "'\xe6\xad\xa9'");
+}
+
 // Any bytes quote to text that holds no character needing an escape and no bare quote.
 TEST(DebugText, RandomBytesQuoteToPrintableText) {
   std::mt19937_64 rng(754);
