@@ -80,6 +80,7 @@ def test_extract_forms(hooks):
     ({"increment_seconds": 1.0, "base_seconds": "x"}, TypeError, "'base_seconds' must be int"),
     ({"increment_seconds": 1.0}, TypeError, "'increment_seconds' must be int"),
     ("600+30", ValueError, "invalid time control spec"),
+    ("\ud800+0+0", ValueError, "invalid time control spec"),
     (600, TypeError, "time control must be TimeControl, str, dict, or None"),
     ([600, 30, 0], TypeError, "time control must be TimeControl, str, dict, or None"),
 ])
