@@ -152,7 +152,8 @@ Result<std::map<std::string, std::string>> FromPython<std::map<std::string, std:
   auto read = for_each_dict_item(object, [&](PyObject* key, PyObject* value) -> Result<void> {
     Result<std::string_view> key_text = read_str(key);
     if (!key_text) return std::unexpected(std::move(key_text.error()));
-    return read_str(value).transform([&](std::string_view text) { pairs.insert_or_assign(std::string(*key_text), std::string(text)); });
+    return read_str(value).transform(
+        [&](std::string_view text) { pairs.insert_or_assign(std::string(*key_text), std::string(text)); });
   });
   if (!read) return std::unexpected(std::move(read.error()));
   return pairs;

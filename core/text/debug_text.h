@@ -14,4 +14,8 @@ bool needs_unicode_escape(char32_t c);
 // needs_unicode_escape are \u{hex} in lower case; everything else is written unchanged.
 std::string debug_quoted(std::string_view text);
 
+// One character between single quotes, escaped the same way except that a single quote, not a
+// double quote, gets the backslash.
+std::string debug_quoted_char(char32_t c);
+
 }  // namespace tavlon

@@ -1,9 +1,11 @@
 #include "classes/records/engine_info.h"
 
 #include "binding/class_def.h"
+#include "binding/dict_builder.h"
 #include "binding/dict_items.h"
 #include "classes/records/optional_repr.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <format>
@@ -222,18 +224,7 @@ Result<EngineInfo> extract_engine_info(PyObject* object, bool strict) {
   return fail(PyExc_TypeError, "engine_info must be EngineInfo or dict");
 }
 
-Result<Ref> extras_to_dict(const Extras& extras) {
-  Result<Ref> dict = checked(PyDict_New());
-  if (!dict) return dict;
-  for (const auto& [key, value] : extras) {
-    Result<Ref> key_object = make_str(key);
-    if (!key_object) return key_object;
-    Result<Ref> value_object = extra_value_to_py(value);
-    if (!value_object) return value_object;
-    if (PyDict_SetItem(dict->get(), key_object->get(), value_object->get()) < 0) return fail_fetched();
-  }
-  return dict;
-}
+Result<Ref> extras_to_dict(const Extras& extras) { return dict_from_map(extras, extra_value_to_py); }
 
 ClassRecord& PyClass<EngineInfo>::record() {
   static ClassRecord record(

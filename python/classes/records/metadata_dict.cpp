@@ -61,18 +61,23 @@ const SchemaKey* schema_key(std::string_view name) {
   return found == std::ranges::end(SCHEMA) ? nullptr : found;
 }
 
-bool is_removed_metadata_key(std::string_view name) { return std::ranges::find(REMOVED_KEYS, name) != std::ranges::end(REMOVED_KEYS); }
+bool is_removed_metadata_key(std::string_view name) {
+  return std::ranges::find(REMOVED_KEYS, name) != std::ranges::end(REMOVED_KEYS);
+}
 
-std::string_view prefix(Reader reader) { return reader == Reader::MetadataDict ? "metadata dict: " : "update_metadata: "; }
+std::string_view prefix(Reader reader) {
+  return reader == Reader::MetadataDict ? "metadata dict: " : "update_metadata: ";
+}
 
 std::unexpected<Error> key_not_str(Reader reader) {
-  return fail(PyExc_TypeError,
-              reader == Reader::MetadataDict ? "metadata dict keys must be str" : "update_metadata: patch keys must be str");
+  return fail(PyExc_TypeError, reader == Reader::MetadataDict ? "metadata dict keys must be str"
+                                                              : "update_metadata: patch keys must be str");
 }
 
 std::unexpected<Error> wrong_value(Reader reader, const SchemaKey& key) {
   switch (key.kind) {
-    case FieldKind::MaxMoves: return fail(PyExc_TypeError, std::format("{}'max_moves' must be int or None", prefix(reader)));
+    case FieldKind::MaxMoves:
+      return fail(PyExc_TypeError, std::format("{}'max_moves' must be int or None", prefix(reader)));
     case FieldKind::Attributes:
       return fail(PyExc_TypeError, std::format("{}'attributes' must be dict[str, str]{}", prefix(reader),
                                                reader == Reader::Patch ? " or None" : ""));
@@ -81,8 +86,9 @@ std::unexpected<Error> wrong_value(Reader reader, const SchemaKey& key) {
 }
 
 std::unexpected<Error> removed_key(Reader reader, std::string_view name) {
-  return fail(PyExc_ValueError, std::format("{}key '{}' was removed; use black_time_control/white_time_control/time_control",
-                                            prefix(reader), name));
+  return fail(PyExc_ValueError,
+              std::format("{}key '{}' was removed; use black_time_control/white_time_control/time_control",
+                          prefix(reader), name));
 }
 
 // The text of a str key; one that is no str fails with the reader's message.

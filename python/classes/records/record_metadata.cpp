@@ -1,6 +1,7 @@
 #include "classes/records/record_metadata.h"
 
 #include "binding/class_def.h"
+#include "binding/dict_builder.h"
 #include "classes/records/optional_repr.h"
 #include "classes/records/time_control.h"
 #include "converters.h"
@@ -72,16 +73,7 @@ void set_time_control(RecordMetadata& metadata, const TimeControl* value) {
 }
 
 Result<Ref> attributes(const RecordMetadata& metadata) {
-  Result<Ref> dict = checked(PyDict_New());
-  if (!dict) return dict;
-  for (const auto& [key, value] : metadata.attributes) {
-    Result<Ref> key_object = make_str(key);
-    if (!key_object) return key_object;
-    Result<Ref> value_object = make_str(value);
-    if (!value_object) return value_object;
-    if (PyDict_SetItem(dict->get(), key_object->get(), value_object->get()) < 0) return fail_fetched();
-  }
-  return dict;
+  return dict_from_map(metadata.attributes, to_python_object);
 }
 
 void set_attributes(RecordMetadata& metadata, Attributes value) { metadata.attributes = std::move(value); }
@@ -152,6 +144,7 @@ ClassRecord& PyClass<RecordMetadataKey>::record() {
   static ClassRecord record([] {
     ClassDef<RecordMetadataKey> namespace_class;
     namespace_class.constructor<"RecordMetadataKey()", &refuse_instances>();
+    // The member names are literals, so their views end in a NUL as the attribute name needs.
     for (std::size_t index = 0; index < RECORD_METADATA_KEY_NB; ++index) {
       namespace_class.constant(member_name(static_cast<Key>(index)).data(), STANDARD_FIELD_NAMES[index]);
     }

@@ -24,9 +24,11 @@ constexpr DictField DICT_FIELDS[] = {
     {"increment_seconds", &TimeControl::increment_seconds},
 };
 
+std::unexpected<Error> invalid_spec() { return fail(PyExc_ValueError, "invalid time control spec"); }
+
 Result<TimeControl> read_spec(std::string_view spec) {
   if (auto value = TimeControl::from_spec(spec)) return *value;
-  return fail(PyExc_ValueError, "invalid time control spec");
+  return invalid_spec();
 }
 
 Result<TimeControl> read_dict(PyObject* dict) {
@@ -69,7 +71,12 @@ Result<std::optional<TimeControl>> extract_time_control(PyObject* object) {
   if (object == Py_None) return std::nullopt;
   if (auto instance = extract_ref<TimeControl>(object)) return instance->value();
   auto present = [](TimeControl value) { return std::optional<TimeControl>(value); };
-  if (PyUnicode_Check(object)) return read_str(object).and_then(read_spec).transform(present);
+  if (PyUnicode_Check(object)) {
+    // A text that is not even UTF-8 (a lone surrogate) is no spec either.
+    Result<std::string_view> text = read_str(object);
+    if (!text) return invalid_spec();
+    return read_spec(*text).transform(present);
+  }
   if (PyDict_Check(object)) return read_dict(object).transform(present);
   return fail(PyExc_TypeError, "time control must be TimeControl, str, dict, or None");
 }

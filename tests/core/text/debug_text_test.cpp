@@ -41,8 +41,17 @@ TEST(DebugText, QuotesWithShortAndUnicodeEscapes) {
   EXPECT_EQ(debug_quoted(std::string("\t\r\n\0", 4)), "\"\\t\\r\\n\\0\"");
   EXPECT_EQ(debug_quoted("\x1b[\x7f"), "\"\\u{1b}[\\u{7f}\"");
   // Japanese text stays; a combining acute accent and U+3000 are escaped in lower-case hex.
-  EXPECT_EQ(debug_quoted("\xe5\x90\x8d\xe4\xba\xba" "e\xcc\x81\xe3\x80\x80"), "\"\xe5\x90\x8d\xe4\xba\xba" "e\\u{301}\\u{3000}\"");
+  EXPECT_EQ(debug_quoted("\xe5\x90\x8d\xe4\xba\xba" "e\xcc\x81\xe3\x80\x80"),
+            "\"\xe5\x90\x8d\xe4\xba\xba" "e\\u{301}\\u{3000}\"");
   EXPECT_EQ(debug_quoted("'"), "\"'\"");
+}
+
+TEST(DebugText, QuotesOneCharacterBetweenSingleQuotes) {
+  EXPECT_EQ(debug_quoted_char(U'x'), "'x'");
+  EXPECT_EQ(debug_quoted_char(U'\''), "'\\''");
+  EXPECT_EQ(debug_quoted_char(U'"'), "'\"'");
+  EXPECT_EQ(debug_quoted_char(U'\u0301'), "'\\u{301}'");
+  EXPECT_EQ(debug_quoted_char(U'\u6b69'), "'\xe6\xad\xa9'");
 }
 
 // Any bytes quote to text that holds no character needing an escape and no bare quote.

@@ -230,7 +230,8 @@ constexpr Registration REGISTRATIONS[] = {
     add_function<"patch_metadata(current, patch, strict)", &patch_metadata>,
     add_function<"move_entries(entries)", &move_entries>,
     add_function<"record_entries(entries, terminal=None)", &record_entries>,
-    add_function<"result_info(result, ply_count, reason=None, end_time_ms=None, end_comment=None)", &result_info>,
+    add_function<"result_info(result, ply_count, reason=None, end_time_ms=None, end_comment=None)",
+                 &result_info>,
     add_function<"add(a, b)", &add>,
     add_function<"add3(a, b, c)", &add3>,
 };

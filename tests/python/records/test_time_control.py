@@ -63,7 +63,8 @@ def test_spec_must_be_str():
 # extract_time_control, through the test hooks: the dict form of what it reads.
 def test_extract_forms(hooks):
     assert hooks.time_control(None) is None
-    assert hooks.time_control(hooks.TimeControl(1, 2, 3)) == {"base_seconds": 1, "byoyomi_seconds": 2, "increment_seconds": 3}
+    assert hooks.time_control(hooks.TimeControl(1, 2, 3)) == {
+        "base_seconds": 1, "byoyomi_seconds": 2, "increment_seconds": 3}
     assert list(hooks.time_control("600+30+0")) == ["base_seconds", "byoyomi_seconds", "increment_seconds"]
     assert hooks.time_control({}) == {"base_seconds": 0, "byoyomi_seconds": 0, "increment_seconds": 0}
     assert hooks.time_control({"base_seconds": 600, "other": "x"})["base_seconds"] == 600
@@ -79,6 +80,7 @@ def test_extract_forms(hooks):
     ({"increment_seconds": 1.0, "base_seconds": "x"}, TypeError, "'base_seconds' must be int"),
     ({"increment_seconds": 1.0}, TypeError, "'increment_seconds' must be int"),
     ("600+30", ValueError, "invalid time control spec"),
+    ("\ud800+0+0", ValueError, "invalid time control spec"),
     (600, TypeError, "time control must be TimeControl, str, dict, or None"),
     ([600, 30, 0], TypeError, "time control must be TimeControl, str, dict, or None"),
 ])
