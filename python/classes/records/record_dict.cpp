@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <span>
 #include <format>
 #include <optional>
@@ -68,19 +67,6 @@ Result<Ref> moves_list(const Record& record) {
   return list;
 }
 
-Result<Ref> attributes_dict(const std::map<std::string, std::string>& attributes) {
-  Result<Ref> dict = checked(PyDict_New());
-  if (!dict) return dict;
-  for (const auto& [key, value] : attributes) {
-    Result<Ref> key_object = make_str(key);
-    if (!key_object) return key_object;
-    Result<Ref> value_object = make_str(value);
-    if (!value_object) return value_object;
-    if (PyDict_SetItem(dict->get(), key_object->get(), value_object->get()) < 0) return fail_fetched();
-  }
-  return dict;
-}
-
 Result<Ref> metadata_dict(const RecordMetadata& metadata) {
   using Key = RecordMetadataKey;
   return DictBuilder()
@@ -99,7 +85,7 @@ Result<Ref> metadata_dict(const RecordMetadata& metadata) {
       .set("time_control", optional_time_control(metadata.time_control))
       .set("black_time_control", optional_time_control(metadata.black_time_control))
       .set("white_time_control", optional_time_control(metadata.white_time_control))
-      .set("attributes", attributes_dict(metadata.attributes))
+      .set("attributes", dict_from_map(metadata.attributes, to_python_object))
       .finish();
 }
 
