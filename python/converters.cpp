@@ -109,6 +109,10 @@ Result<std::string> extract_bytes(PyObject* item) {
   return bytes;
 }
 
+Result<void> for_each_list_item(PyObject* object, const std::function<Result<void>(PyObject*)>& read) {
+  return for_each_item(object, read);
+}
+
 Result<std::optional<std::uint16_t>> extract_uint16(PyObject* object, std::string_view name) {
   if (!PyLong_Check(object)) return std::nullopt;
   Result<Ref> text = checked(PyObject_Str(object));

@@ -7,6 +7,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ Result<std::string> extract_path_like(PyObject* object);
 
 // The bytes of a bytes or bytearray object, or of a sequence (not a str) of ints 0-255.
 Result<std::string> extract_bytes(PyObject* object);
+
+// Calls `read` on each item of a sequence that is not a str, in order; a str or another object
+// gives the TypeError the list converters share.
+Result<void> for_each_list_item(PyObject* object, const std::function<Result<void>(PyObject*)>& read);
 
 // One optional byte string per item of a sequence (None, bytes, bytearray or a sequence of
 // ints 0-255). Take it as std::optional<ByteStrings> to accept None.

@@ -8,6 +8,8 @@
 #include "classes/pieces.h"
 #include "classes/position_state.h"
 #include "classes/svg.h"
+#include "classes/training/move_labels.h"
+#include "classes/training/saz.h"
 #include "classes/validation.h"
 #include "converters.h"
 #include "dtype_module.h"
@@ -67,7 +69,9 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<AperyMove32>,
     add_class<GameResult>,
     add_label_constants,
+    register_sazpack_bindings,
     add_function<"to_move(move)", &to_move>,
+    register_move_label_functions,
     register_dtype_submodule,
 };
 
