@@ -3,16 +3,17 @@
 #include <optional>
 
 #include "board/position/position.h"
+#include "records/replay.h"
 #include "types/moves.h"
 
 namespace tavlon {
 
-// The move widened for making, when it is legal in the position: pseudo-legal, promoting only
-// where the zone allows, and leaving the mover's king safe. Moves read from records or files
-// pass through here before they are made, so an illegal move never reaches do_move.
+// The move widened for making, when the record editor's legality test accepts it. Moves read
+// from records or files pass through here before they are made, so an illegal move never
+// reaches do_move. Unlike the editor, a long line may run the game ply past its 16 bits: the
+// training formats do not print it.
 inline std::optional<Move32> legal_move32(const Position& position, Move move) {
-  // A piece field of 0 is not compared, so the test sees the 16-bit move alone.
-  if (!position.is_legal_move32(Move32(move, NO_PIECE))) return std::nullopt;
+  if (!is_legal_record_move(position, move)) return std::nullopt;
   return position.move32_from_move(move);
 }
 

@@ -14,6 +14,7 @@
 #include "board/codecs/bit_io.h"
 #include "board/codecs/huffman_coded_pos.h"
 #include "board/position/sfen_error.h"
+#include "records/record.h"
 #include "training/byte_io.h"
 #include "types/moves.h"
 
@@ -143,9 +144,18 @@ struct PackRecord {
   PackEndReason end_reason = PackEndReason::Kind::Resign;
   PackOutcome outcome = PackOutcome::Draw;
 
+  // The main line of a record that ends in a terminal, every move tested before it is made.
+  static std::expected<PackRecord, PackError> from_record(const Record& record);
+
   // Appends the record's bytes.
   void encode(Bytes& out) const;
 };
+
+// The pack records of the records in order, or the first error.
+std::expected<std::vector<PackRecord>, PackError> encode_pack_records(std::span<const Record> records);
+
+// The records of a buffer in order, each replayed and checked; nothing partial on failure.
+std::expected<std::vector<Record>, PackError> decode_pack_bytes(std::span<const std::uint8_t> data);
 
 // The next record's layout, read before any position work; the reader is left after it.
 std::expected<PackRecord, PackError> read_pack_record(ByteReader& in);
