@@ -13,6 +13,7 @@
 #include "classes/svg.h"
 #include "classes/training/move_labels.h"
 #include "classes/training/saz.h"
+#include "classes/training/training_functions.h"
 #include "classes/validation.h"
 #include "converters.h"
 #include "dtype_module.h"
@@ -77,6 +78,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_label_constants,
     register_sazpack_bindings,
     add_function<"to_move(move)", &to_move>,
+    register_pack_and_sbinpack_functions,
     register_move_label_functions,
     register_dtype_submodule,
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <format>
+#include <iterator>
 
 #include "records/replay.h"
 #include "training/legal_move.h"
@@ -89,6 +90,25 @@ std::expected<std::vector<SbinpackChain>, SbinpackError> sbinpack_chains_from_re
     }
     stack.insert(stack.end(), children.begin(), children.end());
   }
+  return chains;
+}
+
+std::expected<std::vector<SbinpackChain>, std::string> sbinpack_chains_from_records(
+    std::span<const Record> records, std::int16_t stem_score, bool include_main, bool include_variations,
+    const std::optional<std::vector<Bytes>>& metadatas) {
+  if (metadatas && metadatas->size() != records.size()) return std::unexpected("sbinpack: metadatas length must match records length");
+  std::vector<SbinpackChain> chains;
+  const Bytes none;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Bytes& metadata = metadatas ? (*metadatas)[i] : none;
+    if (metadata.size() > SBINPACK_MAX_METADATA) {
+      return std::unexpected(std::format("sbinpack: {:?}", SbinpackError(SbinpackError::MetadataTooLarge{metadata.size()})));
+    }
+    auto record_chains = sbinpack_chains_from_record(records[i], stem_score, metadata, include_main, include_variations);
+    if (!record_chains) return std::unexpected(std::format("sbinpack: {:?}", record_chains.error()));
+    std::ranges::move(*record_chains, std::back_inserter(chains));
+  }
+  if (chains.empty()) return std::unexpected("sbinpack: no chains to serialize");
   return chains;
 }
 

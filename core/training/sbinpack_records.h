@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ std::expected<std::vector<SbinpackChain>, SbinpackError> sbinpack_chains_from_re
                                                                                     const Bytes& metadata,
                                                                                     bool include_main,
                                                                                     bool include_variations);
+
+// The chains of several records in record order, each record with its own metadata blob (an
+// empty one for every record when `metadatas` is absent); the message ("sbinpack: ...") when a
+// blob or a record fails, or when nothing is left to write.
+std::expected<std::vector<SbinpackChain>, std::string> sbinpack_chains_from_records(
+    std::span<const Record> records, std::int16_t stem_score, bool include_main, bool include_variations,
+    const std::optional<std::vector<Bytes>>& metadatas);
 
 // A record of the chain's line: the stem with its stored ply, one move node per move with the
 // score as its only engine information, and a terminal made from the stored result. The
