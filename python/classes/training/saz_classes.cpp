@@ -144,13 +144,14 @@ Result<std::vector<std::uint16_t>> played_compact_labels(const SazGame& game) {
   return values;
 }
 
-Result<Ref> float_list(std::span<const float> values) {
+// Most of a row is zero: its entries share one float object.
+Result<Ref> float_list(std::span<const float> values, PyObject* zero) {
   Result<Ref> list = checked(PyList_New(static_cast<Py_ssize_t>(values.size())));
   if (!list) return list;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    Result<Ref> item = checked(PyFloat_FromDouble(values[i]));
-    if (!item) return item;
-    PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(i), item->release());
+    PyObject* item = values[i] == 0.0f ? Py_NewRef(zero) : PyFloat_FromDouble(values[i]);
+    if (item == nullptr) return fail_fetched();
+    PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(i), item);
   }
   return list;
 }
@@ -161,9 +162,11 @@ Result<Ref> expand_policies(const SazGame& game) {
   const std::size_t count = game.moves.size();
   Result<Ref> list = checked(PyList_New(static_cast<Py_ssize_t>(count)));
   if (!list) return list;
+  Result<Ref> zero = checked(PyFloat_FromDouble(0.0));
+  if (!zero) return zero;
   const std::span<const float> all(*rows);
   for (std::size_t i = 0; i < count; ++i) {
-    Result<Ref> row = float_list(all.subspan(i * COMPACT_MOVE_LABEL_COUNT, COMPACT_MOVE_LABEL_COUNT));
+    Result<Ref> row = float_list(all.subspan(i * COMPACT_MOVE_LABEL_COUNT, COMPACT_MOVE_LABEL_COUNT), zero->get());
     if (!row) return row;
     PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(i), row->release());
   }
