@@ -1,21 +1,12 @@
 #include "binding/class_def.h"
 #include "classes/records/record.h"
+#include "classes/training/training_arguments.h"
 #include "classes/training/training_functions.h"
 
 namespace tavlon::py {
 
 Result<std::vector<Record>> extract_record_list(PyObject* records) {
-  Result<Ref> iterator = checked(PyObject_GetIter(records));
-  if (!iterator) return std::unexpected(std::move(iterator.error()));
-  std::vector<Record> copies;
-  while (PyObject* item = PyIter_Next(iterator->get())) {
-    const Ref owned = Ref::steal(item);
-    auto record = extract_ref<Record>(owned.get());
-    if (!record) return fail(PyExc_TypeError, "records must contain Record instances");
-    copies.push_back(record->value());
-  }
-  if (PyErr_Occurred() != nullptr) return fail_fetched();
-  return copies;
+  return extract_copies<Record>(records, PyExc_TypeError, "records must contain Record instances");
 }
 
 Result<Ref> record_list(std::vector<Record> records) {

@@ -11,19 +11,8 @@ namespace {
 
 constexpr std::string_view FORMAT = "sazpack";
 
-// Copies of the games an iterable yields; an item of another class is a ValueError.
 Result<std::vector<SazGame>> extract_saz_games(PyObject* games) {
-  Result<Ref> iterator = checked(PyObject_GetIter(games));
-  if (!iterator) return std::unexpected(std::move(iterator.error()));
-  std::vector<SazGame> values;
-  while (PyObject* item = PyIter_Next(iterator->get())) {
-    const Ref owned = Ref::steal(item);
-    auto game = extract_ref<SazGame>(owned.get());
-    if (!game) return fail(PyExc_ValueError, "games must contain SazGame instances");
-    values.push_back(game->value());
-  }
-  if (PyErr_Occurred() != nullptr) return fail_fetched();
-  return values;
+  return extract_copies<SazGame>(games, PyExc_ValueError, "games must contain SazGame instances");
 }
 
 Result<Bytes> encoded_chunk(PyObject* games) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/class_table.h"
 #include "binding/convert.h"
 #include "binding/error.h"
 #include "training/byte_io.h"
@@ -10,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the training-data functions share on the Python side: byte buffers in and out, and the
 // files they read and write whole.
@@ -33,6 +35,24 @@ struct FromPython<ByteVector> {
   }
   static ByteVector get(Holder& holder) { return std::move(holder); }
 };
+
+// Copies of the values an iterable yields, all taken before the caller converts any; an item
+// that is not a `Native` (or cannot be read now) fails with `wrong_item`. Errors of the
+// iteration itself propagate.
+template <RecordedClass Native>
+Result<std::vector<Native>> extract_copies(PyObject* iterable, PyObject* error_type, const char* wrong_item) {
+  Result<Ref> iterator = checked(PyObject_GetIter(iterable));
+  if (!iterator) return std::unexpected(std::move(iterator.error()));
+  std::vector<Native> copies;
+  while (PyObject* item = PyIter_Next(iterator->get())) {
+    const Ref owned = Ref::steal(item);
+    auto value = extract_ref<Native>(owned.get());
+    if (!value) return fail(error_type, wrong_item);
+    copies.push_back(value->value());
+  }
+  if (PyErr_Occurred() != nullptr) return fail_fetched();
+  return copies;
+}
 
 // The whole file, or ValueError "failed to read {format} file '{path}': {error}".
 Result<Bytes> read_training_file(std::string_view format, const std::string& path);
