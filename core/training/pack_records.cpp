@@ -55,7 +55,7 @@ PackEndReason reason_of_result(const SpecialMove& terminal, const RecordMetadata
     case GameResult::BlackWinByDeclaration:
     case GameResult::WhiteWinByDeclaration: {
       if (terminal.kind.tag == SpecialKind::Try) return Reason::WinTryRule;
-      const std::string_view rule = metadata.impasse_rule.value_or("");
+      const std::string_view rule = metadata.impasse_rule ? std::string_view(*metadata.impasse_rule) : std::string_view();
       if (rule.starts_with("CSARule24")) return Reason::WinCsa24;
       if (rule == "TryRule") return Reason::WinTryRule;
       return Reason::WinCsa27;

@@ -15,18 +15,16 @@ namespace {
 
 using test_positions::position_of;
 
-std::vector<SbinpackEntry> entries_of(const Position& start, std::initializer_list<const char*> moves,
-                                      std::vector<std::int16_t> evals) {
+std::vector<SbinpackEntry> entries_of(std::initializer_list<const char*> moves, std::vector<std::int16_t> evals) {
   std::vector<SbinpackEntry> entries;
   std::size_t i = 0;
   for (const char* usi : moves) entries.push_back({evals[i++], Move::from_usi(usi).value()});
-  (void)start;
   return entries;
 }
 
 SbinpackChain chain_of(const Position& start, std::initializer_list<const char*> moves, std::vector<std::int16_t> evals,
                        std::int16_t stem_score = 0, GameResult result = GameResult::BlackWin) {
-  return SbinpackChain::from_position(start, entries_of(start, moves, evals), stem_score, {}, result).value();
+  return SbinpackChain::from_position(start, entries_of(moves, evals), stem_score, {}, result).value();
 }
 
 std::string error_text(const std::expected<std::vector<SbinpackChain>, SbinpackError>& decoded) {
