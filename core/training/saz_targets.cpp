@@ -44,20 +44,21 @@ std::expected<std::vector<CompactMoveLabel>, SazpackError> resolve_compact_label
 }
 
 std::expected<std::vector<float>, SazpackError> expand_policies(const SazGame& game) {
-  std::vector<float> rows(game.moves.size() * COMPACT_MOVE_LABEL_COUNT, 0.0f);
-  float* row = rows.data();
+  // Rows are added as the replay reaches them, so that a bad move stops the call before the
+  // rows of a long game are allocated.
+  std::vector<float> rows;
   auto replayed = replay(game, Kind::InvalidStem, [&](const Position& position, const SazMove& move) -> std::expected<void, SazpackError> {
-    if (!move.policy.empty()) {
-      const std::uint64_t sum = visit_sum(move.policy);
-      if (sum == 0) return std::unexpected(SazpackError::of(Kind::ZeroVisits));
-      const auto total = static_cast<float>(sum);
-      for (const SazPolicyEntry& entry : move.policy) {
-        const std::optional<CompactMoveLabel> label = compact_move_label(entry.mv, position.side_to_move());
-        if (!label) return std::unexpected(SazpackError::with_move(Kind::UnencodableMove, entry.mv));
-        row[label->value] += static_cast<float>(entry.visits) / total;
-      }
+    rows.resize(rows.size() + COMPACT_MOVE_LABEL_COUNT, 0.0f);
+    float* row = rows.data() + rows.size() - COMPACT_MOVE_LABEL_COUNT;
+    if (move.policy.empty()) return {};
+    const std::uint64_t sum = visit_sum(move.policy);
+    if (sum == 0) return std::unexpected(SazpackError::of(Kind::ZeroVisits));
+    const auto total = static_cast<float>(sum);
+    for (const SazPolicyEntry& entry : move.policy) {
+      const std::optional<CompactMoveLabel> label = compact_move_label(entry.mv, position.side_to_move());
+      if (!label) return std::unexpected(SazpackError::with_move(Kind::UnencodableMove, entry.mv));
+      row[label->value] += static_cast<float>(entry.visits) / total;
     }
-    row += COMPACT_MOVE_LABEL_COUNT;
     return {};
   });
   if (!replayed) return std::unexpected(std::move(replayed.error()));
