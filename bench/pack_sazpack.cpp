@@ -60,6 +60,25 @@ int main() {
   std::vector<Record> records;
   for (const test::RandomGame& game : games) records.push_back(record_of(game));
 
+  std::uint64_t sink = 0;
+  const double floor = seconds([&] {
+    for (const test::RandomGame& game : games) {
+      Position position = game.start;
+      for (const Move32 move : game.moves) position.do_move(*legal_move32(position, move.move()));
+    }
+  });
+  Bytes pack_bytes;
+  const double pack_encode = seconds([&] {
+    for (const PackRecord& pack : *encode_pack_records(records)) pack.encode(pack_bytes);
+  });
+  // The decoded records are freed outside the timing.
+  std::vector<Record> decoded;
+  const double pack_decode = seconds([&] { decoded = *decode_pack_bytes(pack_bytes); });
+  const std::size_t pack_records = decoded.size();
+  decoded.clear();
+
+  records.clear();
+  records.shrink_to_fit();
   std::vector<SazGame> saz_games;
   for (const test::RandomGame& game : games) {
     SazGame saz{*to_packed_sfen(game.start), GameResult::WhiteWin, {}};
@@ -76,13 +95,6 @@ int main() {
     saz_games.push_back(std::move(saz));
   }
 
-  std::uint64_t sink = 0;
-  const double floor = seconds([&] {
-    for (const test::RandomGame& game : games) {
-      Position position = game.start;
-      for (const Move32 move : game.moves) position.do_move(*legal_move32(position, move.move()));
-    }
-  });
   const double label_floor = seconds([&] {
     for (const SazGame& game : saz_games) {
       Position position = *position_from_stem(game.stem);
@@ -93,17 +105,11 @@ int main() {
     }
   });
 
-  Bytes pack_bytes;
-  const double pack_encode = seconds([&] {
-    for (const PackRecord& pack : *encode_pack_records(records)) pack.encode(pack_bytes);
-  });
-  std::size_t pack_records = 0;
-  const double pack_decode = seconds([&] { pack_records = decode_pack_bytes(pack_bytes)->size(); });
-
   Bytes chunk;
   const double saz_encode = seconds([&] { chunk = *encode_sazpack_chunk(saz_games); });
-  std::size_t saz_count = 0;
-  const double saz_decode = seconds([&] { saz_count = decode_sazpack_chunk(chunk)->size(); });
+  std::vector<SazGame> saz_decoded;
+  const double saz_decode = seconds([&] { saz_decoded = *decode_sazpack_chunk(chunk); });
+  const std::size_t saz_count = saz_decoded.size();
   const double expand = seconds([&] {
     for (const SazGame& game : saz_games) sink += expand_policies(game)->size();
   });
