@@ -104,8 +104,19 @@ Result<std::string> extract_bytes(PyObject* item, std::size_t max_size) {
   return bytes;
 }
 
+Result<void> for_each_list_item(PyObject* object, const std::function<Result<void>(PyObject*)>& read) {
+  return for_each_item(object, read);
+}
+
 Result<std::optional<std::uint16_t>> extract_uint16(PyObject* object, std::string_view name) {
   if (!PyLong_Check(object)) return std::nullopt;
+  // An exact int's text is its decimal value, so one in range needs no text; the rest take the
+  // text path for its messages.
+  if (PyLong_CheckExact(object)) {
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(object, &overflow);
+    if (overflow == 0 && value >= 0 && value <= 0xFFFF) return static_cast<std::uint16_t>(value);
+  }
   Result<Ref> text = checked(PyObject_Str(object));
   if (!text) return std::unexpected(std::move(text.error()));
   Result<std::string_view> utf8 = read_str(text->get());

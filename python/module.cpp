@@ -19,6 +19,9 @@
 #include "classes/records/time_control.h"
 #include "classes/records/usi_position_parts.h"
 #include "classes/svg.h"
+#include "classes/training/move_labels.h"
+#include "classes/training/saz.h"
+#include "classes/training/training_functions.h"
 #include "classes/validation.h"
 #include "converters.h"
 #include "dtype_module.h"
@@ -90,10 +93,13 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<PyRecordEditor>,
     add_class<Record>,
     add_label_constants,
+    register_sazpack_bindings,
     add_function<"parse_usi_position(position)", &parse_usi_position>,
     add_function<"parse_usi_position_parts(position)", &parse_usi_position_parts>,
     add_function<"normalize_usi_position(position)", &normalize_usi_position>,
     add_function<"to_move(move)", &to_move>,
+    register_pack_and_sbinpack_functions,
+    register_move_label_functions,
     register_dtype_submodule,
 };
 

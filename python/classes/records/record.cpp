@@ -27,6 +27,7 @@ ClassRecord& PyClass<Record>::record() {
     add_record_editor_members(definition);
     add_record_usi_members(definition);
     add_record_dict_members(definition);
+    add_record_training_members(definition);
     return definition.spec();
   }());
   return record;

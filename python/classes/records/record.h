@@ -26,6 +26,7 @@ void add_record_property_members(ClassDef<Record>& record);
 void add_record_editor_members(ClassDef<Record>& record);
 void add_record_usi_members(ClassDef<Record>& record);
 void add_record_dict_members(ClassDef<Record>& record);
+void add_record_training_members(ClassDef<Record>& record);
 
 // A `moves` argument: copies of the entries of a sequence of MoveEntry objects.
 struct MoveEntries {

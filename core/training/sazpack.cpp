@@ -1,0 +1,243 @@
+#include "training/sazpack.h"
+
+#include <algorithm>
+#include <format>
+#include <limits>
+
+namespace tavlon {
+namespace {
+
+constexpr std::string_view MAGIC = "SAZ1";
+constexpr std::uint8_t VERSION = 1;
+constexpr std::size_t HEADER_SIZE = 10;
+constexpr std::uint64_t U32_LIMIT = std::uint64_t{1} << 32;
+// The fewest bytes a move (played, flags, policy count) and a policy entry (move, visits) take;
+// counts read from the data reserve no more than the remaining bytes could hold.
+constexpr std::size_t MIN_MOVE_SIZE = 4;
+constexpr std::size_t MIN_ENTRY_SIZE = 3;
+constexpr std::size_t MAX_RESERVE = 1024;
+
+using Kind = SazpackError::Kind;
+
+std::unexpected<SazpackError> failure(Kind kind) { return std::unexpected(SazpackError::of(kind)); }
+std::unexpected<SazpackError> truncated() { return failure(Kind::Truncated); }
+
+std::size_t reserve_for(std::uint32_t count, std::size_t remaining, std::size_t min_size) {
+  return std::min({std::size_t{count}, remaining / min_size, MAX_RESERVE});
+}
+
+std::expected<void, SazpackError> encode_move(ByteWriter& out, const SazMove& move) {
+  if (move.metadata.size() > SAZ_MAX_METADATA) {
+    return std::unexpected(SazpackError::with_numbers(Kind::MetadataTooLarge, move.metadata.size(), SAZ_MAX_METADATA));
+  }
+  if (!move.policy.empty() && visit_sum(move.policy) == 0) return failure(Kind::ZeroVisits);
+  std::uint8_t flags = 0;
+  if (move.has_score_q) flags |= SazMoveFlags::SCORE_Q;
+  if (move.mate) flags |= SazMoveFlags::MATE;
+  if (!move.metadata.empty()) flags |= SazMoveFlags::METADATA;
+  out.u16(move.played.raw());
+  out.u8(flags);
+  if (move.has_score_q) out.u16(static_cast<std::uint16_t>(move.score_q));
+  if (move.mate) out.u8(static_cast<std::uint8_t>(*move.mate));
+  if (move.policy.size() >= U32_LIMIT) return failure(Kind::CountOverflow);
+  out.varint(static_cast<std::uint32_t>(move.policy.size()));
+  for (const SazPolicyEntry& entry : move.policy) {
+    out.u16(entry.mv.raw());
+    out.varint(entry.visits);
+  }
+  if (!move.metadata.empty()) {
+    out.u8(static_cast<std::uint8_t>(move.metadata.size()));
+    out.bytes(move.metadata);
+  }
+  return {};
+}
+
+std::uint8_t chunk_flags(std::span<const SazGame> games) {
+  bool any_move = false;
+  bool any_metadata = false;
+  bool all_hard = true;
+  bool all_soft = true;
+  bool all_score_q = true;
+  for (const SazGame& game : games) {
+    for (const SazMove& move : game.moves) {
+      any_move = true;
+      any_metadata |= !move.metadata.empty();
+      all_hard &= move.policy.empty();
+      all_soft &= !move.policy.empty();
+      all_score_q &= move.has_score_q;
+    }
+  }
+  std::uint8_t flags = any_metadata ? 0 : SazChunkFlags::NO_METADATA;
+  if (any_move) {
+    if (all_hard) flags |= SazChunkFlags::ALL_HARD;
+    if (all_soft) flags |= SazChunkFlags::ALL_SOFT;
+    if (all_score_q) flags |= SazChunkFlags::ALL_HAVE_SCORE_Q;
+  }
+  return flags;
+}
+
+std::expected<SazMove, SazpackError> decode_move(ByteReader& in) {
+  SazMove move;
+  const auto played = in.u16();
+  if (!played) return truncated();
+  const auto flags = in.u8();
+  if (!flags) return truncated();
+  if (*flags > SazMoveFlags::KNOWN) {
+    return std::unexpected(SazpackError::with_numbers(Kind::ReservedTargetFlags, *flags));
+  }
+  move.played = Move(*played);
+  if ((*flags & SazMoveFlags::SCORE_Q) != 0) {
+    const auto score = in.u16();
+    if (!score) return truncated();
+    move.score_q = static_cast<std::int16_t>(*score);
+    move.has_score_q = true;
+  }
+  if ((*flags & SazMoveFlags::MATE) != 0) {
+    const auto mate = in.u8();
+    if (!mate) return truncated();
+    move.mate = static_cast<std::int8_t>(*mate);
+  }
+  const auto count = in.varint();
+  if (!count) return truncated();
+  move.policy.reserve(reserve_for(*count, in.remaining(), MIN_ENTRY_SIZE));
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    const auto mv = in.u16();
+    if (!mv) return truncated();
+    const auto visits = in.varint();
+    if (!visits) return truncated();
+    move.policy.push_back({Move(*mv), *visits});
+  }
+  if (!move.policy.empty() && visit_sum(move.policy) == 0) return failure(Kind::ZeroVisits);
+  if ((*flags & SazMoveFlags::METADATA) != 0) {
+    const auto length = in.u8();
+    if (!length) return truncated();
+    if (*length > SAZ_MAX_METADATA) {
+      return std::unexpected(SazpackError::with_numbers(Kind::MetadataTooLarge, *length, SAZ_MAX_METADATA));
+    }
+    const auto metadata = in.bytes(*length);
+    if (!metadata) return truncated();
+    move.metadata.assign(metadata->begin(), metadata->end());
+  }
+  return move;
+}
+
+std::expected<SazGame, SazpackError> decode_game(ByteReader& in) {
+  SazGame game;
+  const auto stem = in.bytes(game.stem.size());
+  if (!stem) return truncated();
+  std::ranges::copy(*stem, game.stem.begin());
+  const auto result_byte = in.u8();
+  if (!result_byte) return truncated();
+  // Every result the writer accepts reads back as itself, the try-rule wins included.
+  const std::optional<GameResult> result = game_result_from_value(*result_byte);
+  if (!result) return std::unexpected(SazpackError::with_numbers(Kind::InvalidGameResult, *result_byte));
+  game.game_result = *result;
+  const auto count = in.varint();
+  if (!count) return truncated();
+  game.moves.reserve(reserve_for(*count, in.remaining(), MIN_MOVE_SIZE));
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    auto move = decode_move(in);
+    if (!move) return std::unexpected(std::move(move.error()));
+    game.moves.push_back(std::move(*move));
+  }
+  return game;
+}
+
+std::unexpected<SazpackError> flag_mismatch(const char* text) {
+  return std::unexpected(SazpackError::with_text(Kind::FlagMismatch, text));
+}
+
+}  // namespace
+
+std::string to_string(const SazpackError& error) {
+  switch (error.kind()) {
+    case Kind::InvalidMagic: return "invalid sazpack magic";
+    case Kind::UnsupportedVersion: return std::format("unsupported sazpack version: {}", error.first());
+    case Kind::Truncated: return "truncated sazpack data";
+    case Kind::TrailingBytes:
+      return std::format("trailing bytes after sazpack chunk: expected end {}, actual len {}", error.first(),
+                         error.second());
+    case Kind::PackedSfen: return std::format("packed sfen decode failed: {}", error.text());
+    case Kind::InvalidGameResult: return std::format("invalid game result byte: {}", error.first());
+    case Kind::MetadataTooLarge:
+      return std::format("metadata too large: {} bytes (max {})", error.first(), error.second());
+    case Kind::ReservedTargetFlags: return std::format("reserved sazpack target flags: 0x{:02x}", error.first());
+    case Kind::ReservedChunkFlags: return std::format("reserved sazpack chunk flags: 0x{:02x}", error.first());
+    case Kind::CountOverflow: return "sazpack count exceeds u32";
+    case Kind::FlagMismatch: return std::format("sazpack flag mismatch: {}", error.text());
+    case Kind::ZeroVisits: return "sazpack policy visits sum to zero";
+    case Kind::IllegalMove:
+      return std::format("illegal sazpack move: {}", Move(static_cast<std::uint16_t>(error.first())).to_usi());
+    case Kind::UnencodableMove:
+      return std::format("cannot convert sazpack move to compact policy label: {}",
+                         Move(static_cast<std::uint16_t>(error.first())).to_usi());
+    case Kind::InvalidStem: return std::format("invalid stem packed sfen: {}", error.text());
+  }
+  return "truncated sazpack data";
+}
+
+std::expected<Bytes, SazpackError> encode_sazpack_chunk(std::span<const SazGame> games) {
+  Bytes chunk;
+  ByteWriter out(chunk);
+  out.text(MAGIC);
+  out.u8(VERSION);
+  out.u8(chunk_flags(games));
+  out.u32(0);  // the payload length, filled in below
+  for (const SazGame& game : games) {
+    out.bytes(game.stem);
+    out.u8(value_of(game.game_result));
+    if (game.moves.size() >= U32_LIMIT) return failure(Kind::CountOverflow);
+    out.varint(static_cast<std::uint32_t>(game.moves.size()));
+    for (const SazMove& move : game.moves) {
+      if (auto written = encode_move(out, move); !written) return std::unexpected(std::move(written.error()));
+    }
+  }
+  const std::size_t payload = chunk.size() - HEADER_SIZE;
+  if (payload >= U32_LIMIT) return failure(Kind::CountOverflow);
+  out.patch_u32(6, static_cast<std::uint32_t>(payload));
+  return chunk;
+}
+
+std::expected<std::vector<SazGame>, SazpackError> decode_sazpack_chunk(std::span<const std::uint8_t> data) {
+  if (data.size() < HEADER_SIZE) return truncated();
+  if (!std::ranges::equal(data.first(4), MAGIC, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); })) {
+    return failure(Kind::InvalidMagic);
+  }
+  if (data[4] != VERSION) return std::unexpected(SazpackError::with_numbers(Kind::UnsupportedVersion, data[4]));
+  const std::uint8_t flags = data[5];
+  if (flags > SazChunkFlags::KNOWN) return std::unexpected(SazpackError::with_numbers(Kind::ReservedChunkFlags, flags));
+  ByteReader header(data.subspan(6, 4));
+  const std::uint64_t end = HEADER_SIZE + std::uint64_t{*header.u32()};
+  if (data.size() < end) return truncated();
+  if (data.size() > end) return std::unexpected(SazpackError::with_numbers(Kind::TrailingBytes, end, data.size()));
+
+  std::vector<SazGame> games;
+  ByteReader in(data.subspan(HEADER_SIZE));
+  while (!in.at_end()) {
+    auto game = decode_game(in);
+    if (!game) return std::unexpected(std::move(game.error()));
+    games.push_back(std::move(*game));
+  }
+  if (auto checked = check_sazpack_chunk_flags(games, flags); !checked) return std::unexpected(std::move(checked.error()));
+  return games;
+}
+
+std::expected<void, SazpackError> check_sazpack_chunk_flags(std::span<const SazGame> games, std::uint8_t flags) {
+  const auto has = [flags](std::uint8_t bit) { return (flags & bit) != 0; };
+  if (has(SazChunkFlags::ALL_HARD) && has(SazChunkFlags::ALL_SOFT)) return flag_mismatch("all-hard and all-soft both set");
+  for (const SazGame& game : games) {
+    for (const SazMove& move : game.moves) {
+      if (has(SazChunkFlags::NO_METADATA) && !move.metadata.empty()) {
+        return flag_mismatch("no-metadata flag set but move has metadata");
+      }
+      if (has(SazChunkFlags::ALL_SOFT) && move.policy.empty()) return flag_mismatch("all-soft flag set but move lacks policy");
+      if (has(SazChunkFlags::ALL_HARD) && !move.policy.empty()) return flag_mismatch("all-hard flag set but move has policy");
+      if (has(SazChunkFlags::ALL_HAVE_SCORE_Q) && !move.has_score_q) {
+        return flag_mismatch("all-has-score-q flag set but move lacks score_q");
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace tavlon
