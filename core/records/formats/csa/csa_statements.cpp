@@ -1,5 +1,6 @@
 #include "records/formats/csa/csa_statements.h"
 
+#include "records/time_control.h"
 #include "text/unicode.h"
 
 namespace tavlon {
@@ -46,6 +47,18 @@ std::optional<std::string_view> csa_comment_text(std::string_view statement) {
     return std::nullopt;
   }
   return trim_unicode_white_space(text.substr(2));
+}
+
+std::optional<uint32_t> parse_csa_time_token(std::string_view statement) {
+  std::string_view text = trim_unicode_white_space(statement);
+  if (text.starts_with("T=")) {
+    while (text.starts_with("T=")) text.remove_prefix(2);
+  } else if (text.starts_with('T')) {
+    while (text.starts_with('T')) text.remove_prefix(1);
+  } else {
+    return std::nullopt;
+  }
+  return parse_elapsed_time(text);
 }
 
 }  // namespace tavlon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ std::vector<std::string_view> split_csa_statements(std::string_view text);
 // The text of a comment statement ("'*good" gives "good"), trimmed; nothing for other
 // apostrophe statements, among them "'** " lines and evaluations.
 std::optional<std::string_view> csa_comment_text(std::string_view statement);
+
+// The milliseconds of a time statement: "T" or "T=" (repeated or not) before an elapsed time
+// (T10, T1:30); nothing for other statements and times that do not fit in 32 bits.
+std::optional<uint32_t> parse_csa_time_token(std::string_view statement);
 
 // The prefix of an evaluation statement.
 inline constexpr std::string_view CSA_EVAL_PREFIX = "'**評価値=";
