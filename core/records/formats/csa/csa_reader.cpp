@@ -169,7 +169,7 @@ std::expected<Record, CsaError> from_csa_str(std::string_view text) {
   if (!record) return std::unexpected(CsaError::invalid_line(to_string(record.error())));
   record->set_initial_comment(std::move(header.initial_comment));
   record->metadata() = std::move(header.metadata);
-  return record;
+  return std::move(*record);
 }
 
 }  // namespace tavlon

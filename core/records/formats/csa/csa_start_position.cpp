@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "board/position/position.h"
-#include "records/formats/csa/board_maps.h"
+#include "records/board_maps.h"
 #include "records/formats/csa/csa_move.h"
 #include "text/unicode.h"
 
@@ -35,6 +35,11 @@ std::string_view csa_base_code(std::string_view code) {
 
 constexpr bool is_square_digit(char c) { return c >= '1' && c <= '9'; }
 
+// The map key of two square digits, file then rank.
+CsaBoardMap::key_type square_key(std::string_view digits) {
+  return {static_cast<uint8_t>(digits[0] - '0'), static_cast<uint8_t>(digits[1] - '0')};
+}
+
 // Two bytes that form whole UTF-8 characters by themselves (a real U+FFFD needs three).
 bool is_utf8_pair(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size();) {
@@ -58,7 +63,7 @@ CsaBoardMap start_board_map() {
   for (uint8_t sq = 0; sq < SQ_NB; ++sq) {
     const Piece piece = position.piece_on(Square(sq));
     if (piece == NO_PIECE) continue;
-    map.insert_or_assign(CsaSquare{static_cast<uint8_t>(file_of(Square(sq)) + 1), static_cast<uint8_t>(rank_of(Square(sq)) + 1)},
+    map.insert_or_assign({static_cast<uint8_t>(file_of(Square(sq)) + 1), static_cast<uint8_t>(rank_of(Square(sq)) + 1)},
                          CsaBoardPiece{std::string(CSA_PIECE_CODES[type_of(piece)]), color_of(piece) == BLACK ? '+' : '-'});
   }
   return map;
@@ -71,7 +76,7 @@ std::expected<void, CsaError> remove_handicap(std::string_view statement, CsaBoa
     const std::string_view square = rest.substr(pos, 2);
     if (!is_utf8_pair(square)) return std::unexpected(CsaError::invalid_board_line(std::string(statement)));
     if (is_square_digit(square[0]) && is_square_digit(square[1])) {
-      board.erase(CsaSquare{static_cast<uint8_t>(square[0] - '0'), static_cast<uint8_t>(square[1] - '0')});
+      board.erase(square_key(square));
     }
   }
   return {};
@@ -94,7 +99,7 @@ std::expected<void, CsaError> read_row(uint8_t rank, std::string_view row, CsaBo
         code_end += decode_utf8(text, code_end).length;
       }
       if (code_end > code_start && decode_utf8(text, code_start).length + code_start < code_end) {
-        board.insert_or_assign(CsaSquare{file, rank},
+        board.insert_or_assign({file, rank},
                                CsaBoardPiece{text.substr(code_start, code_end - code_start), c});
         pos = code_end;
         continue;
@@ -129,8 +134,7 @@ std::expected<void, CsaError> read_hand_line(std::string_view statement, CsaBoar
         add_to_hand(hands, side, code, 1);
       }
     } else if (is_square_digit(square[0]) && is_square_digit(square[1])) {
-      board.insert_or_assign(CsaSquare{static_cast<uint8_t>(square[0] - '0'), static_cast<uint8_t>(square[1] - '0')},
-                             CsaBoardPiece{std::string(code), side});
+      board.insert_or_assign(square_key(square), CsaBoardPiece{std::string(code), side});
     }
   }
   return {};
