@@ -13,13 +13,14 @@ namespace tavlon {
 
 namespace {
 
-// How many pieces of each kind one side's "00AL" completes to.
-struct Quota {
+// The whole set of pieces, both sides together: "00AL" gives its side every piece of the set
+// that is neither on the board nor in a hand.
+struct SetCount {
   std::string_view code;
   uint8_t count;
 };
-constexpr std::array<Quota, 8> PIECE_SET{{
-    {"FU", 9}, {"KY", 2}, {"KE", 2}, {"GI", 2}, {"KI", 2}, {"KA", 1}, {"HI", 1}, {"OU", 1},
+constexpr std::array<SetCount, 7> PIECE_SET{{
+    {"FU", 18}, {"KY", 4}, {"KE", 4}, {"GI", 4}, {"KI", 4}, {"KA", 2}, {"HI", 2},
 }};
 
 // Promoted codes count as the kind they promote from.
@@ -140,17 +141,18 @@ std::expected<void, CsaError> read_hand_line(std::string_view statement, CsaBoar
   return {};
 }
 
-// Each side is measured against its own set, the king included.
 void complete_hand(char side, const CsaBoardMap& board, CsaHandMap& hands) {
-  for (const Quota& quota : PIECE_SET) {
+  for (const SetCount& set : PIECE_SET) {
     unsigned placed = 0;
     for (const auto& [square, piece] : board) {
-      if ((piece.sign == '-') == (side == '-') && csa_base_code(piece.code) == quota.code) ++placed;
+      if (csa_base_code(piece.code) == set.code) ++placed;
     }
-    for (const auto& [code, count] : hands[side]) {
-      if (csa_base_code(code) == quota.code) placed += count;
+    for (const auto& [owner, counts] : hands) {
+      for (const auto& [code, count] : counts) {
+        if (csa_base_code(code) == set.code) placed += count;
+      }
     }
-    if (placed < quota.count) add_to_hand(hands, side, quota.code, static_cast<uint8_t>(quota.count - placed));
+    if (placed < set.count) add_to_hand(hands, side, set.code, static_cast<uint8_t>(set.count - placed));
   }
 }
 

@@ -27,8 +27,9 @@ struct CsaPositionStatements {
 };
 
 // The start SFEN, "{board} {b|w} {hands} 1": the rows, or the standard arrangement less the
-// handicap's pieces, then the pieces placed by the hand lines, with "00AL" giving a side every
-// piece of its set not yet placed. `side` is the sign of the last side line, if any.
+// handicap's pieces, then the pieces placed by the hand lines; "00AL" gives its side every
+// piece of the whole set that is neither on the board nor in a hand. `side` is the sign of the
+// last side line, if any.
 std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements& statements,
                                                     std::optional<char> side);
 
