@@ -7,6 +7,9 @@
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "classes/position_state.h"
+#include "classes/records/record.h"
+#include "classes/records/record_editor.h"
+#include "classes/records/record_node_id.h"
 #include "classes/svg.h"
 #include "classes/validation.h"
 #include "converters.h"
@@ -66,6 +69,9 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Move32>,
     add_class<AperyMove32>,
     add_class<GameResult>,
+    add_class<RecordNodeIdValue>,
+    add_class<PyRecordEditor>,
+    add_class<Record>,
     add_label_constants,
     add_function<"to_move(move)", &to_move>,
     register_dtype_submodule,
