@@ -26,6 +26,7 @@ ClassRecord& PyClass<Record>::record() {
     add_record_property_members(definition);
     add_record_editor_members(definition);
     add_record_usi_members(definition);
+    add_record_text_format_members(definition);
     return definition.spec();
   }());
   return record;

@@ -23,6 +23,8 @@ void add_record_tree_members(ClassDef<Record>& record);
 void add_record_property_members(ClassDef<Record>& record);
 void add_record_editor_members(ClassDef<Record>& record);
 void add_record_usi_members(ClassDef<Record>& record);
+// The readers and writers of the record text formats, strings and files (record_text_formats.cpp).
+void add_record_text_format_members(ClassDef<Record>& record);
 
 // The internal id of a node id given from Python (0-based, read through __index__), or
 // IndexError "node_id out of range" when it names no node.
