@@ -6,6 +6,7 @@
 #include "render/svg.h"
 #include "classes/enums.h"
 #include "classes/move.h"
+#include "classes/records/record_files.h"
 #include "classes/svg.h"
 #include "converters.h"
 
@@ -179,6 +180,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_function<"game_result(result)", &game_result>,
     add_function<"svg_of(sfen)", &svg_of>,
     add_function<"path_like(path)", &path_like>,
+    add_function<"default_kif_encoding(path)", &default_kif_encoding>,
     add_function<"metadatas(*, metadatas=None)", &metadatas>,
     add_function<"add(a, b)", &add>,
     add_function<"add3(a, b, c)", &add3>,
