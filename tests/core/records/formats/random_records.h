@@ -78,18 +78,21 @@ inline Record random_record(std::mt19937_64& rng, const RandomRecordShape& shape
   return record;
 }
 
-// One line per node: its parent, its entry (a USI move, or a terminal's kind and result), its
-// time (a move's absent time as 0, as both formats write it), and its comment as the writers
-// print it (trimmed non-blank lines).
-inline std::vector<std::string> describe_tree(const Record& record, bool with_specials_raw = false) {
+// One line per node in depth-first order, children in their stored order: its depth, its entry
+// (a USI move, or a terminal's kind and result), its time (a move's absent time as 0, as both
+// formats write it), and its comment as the writers print it (trimmed non-blank lines). Node ids
+// are left out: they record the order in which nodes were made, which no format keeps.
+inline std::vector<std::string> describe_tree(const Record& record) {
   std::vector<std::string> lines;
-  for (RecordNodeId id = ROOT_RECORD_NODE; id <= record.node_count(); ++id) {
+  std::vector<std::pair<RecordNodeId, std::size_t>> stack{{ROOT_RECORD_NODE, 0}};
+  while (!stack.empty()) {
+    const auto [id, depth] = stack.back();
+    stack.pop_back();
     const RecordNode& node = record.node(id);
-    std::string line = std::format("{} <- {}:", node_index(id), node.parent == NO_RECORD_NODE ? -1 : int64_t(node_index(node.parent)));
+    std::string line = std::format("{}:", depth);
     if (const Move* move = node.move()) line += " " + move->to_usi();
     if (const SpecialMove* special = node.special()) {
       line += std::format(" {} {} {}", member_name(special->kind.tag), special->kind.name, member_name(special->result));
-      if (with_specials_raw) line += " raw=" + special->raw.value_or("-");
     }
     if (node.annotation.time || node.move()) {
       line += std::format(" t={}", node.annotation.time ? *node.annotation.time->milliseconds() : 0);
@@ -98,6 +101,7 @@ inline std::vector<std::string> describe_tree(const Record& record, bool with_sp
       for (const std::string_view comment : comment_lines(*node.annotation.comment)) line += std::format(" '{}'", comment);
     }
     lines.push_back(std::move(line));
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) stack.emplace_back(*child, depth + 1);
   }
   return lines;
 }
