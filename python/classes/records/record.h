@@ -27,6 +27,8 @@ void add_record_editor_members(ClassDef<Record>& record);
 void add_record_usi_members(ClassDef<Record>& record);
 void add_record_dict_members(ClassDef<Record>& record);
 void add_record_training_members(ClassDef<Record>& record);
+// The readers and writers of the record text formats, strings and files (record_text_formats.cpp).
+void add_record_text_format_members(ClassDef<Record>& record);
 
 // A `moves` argument: copies of the entries of a sequence of MoveEntry objects.
 struct MoveEntries {
