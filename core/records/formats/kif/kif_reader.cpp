@@ -1,0 +1,184 @@
+#include "records/formats/kif/kif_reader.h"
+
+#include <utility>
+#include <vector>
+
+#include "records/formats/kif/kif_move_line.h"
+#include "records/formats/kif/kif_terminal.h"
+#include "records/formats/kif/kif_text.h"
+#include "records/formats/kif/text_record_reader.h"
+#include "records/replay.h"
+#include "text/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool ends_kif_header(std::string_view line) {
+  return line.starts_with("変化：") || line.starts_with("手数") || line.starts_with("まで") || is_ascii_digit(line[0]);
+}
+
+bool is_move_table_header(std::string_view line) {
+  return line.size() >= 6 && line.starts_with("手数") && line.find("指手") != std::string_view::npos;
+}
+
+bool is_move_line(std::string_view line) {
+  return is_ascii_digit(line[0]) || line.find("手数") != std::string_view::npos;
+}
+
+// The terminal entry of a terminal or result line, its raw text the whole trimmed line.
+AnnotatedSpecial special_entry(std::string_view line, SpecialMove special, std::optional<uint32_t> time_ms) {
+  special.raw = std::string(line);
+  NodeAnnotation annotation;
+  if (time_ms) annotation.time = ElapsedTime::from_milliseconds(*time_ms);
+  return {std::move(special), std::move(annotation)};
+}
+
+// The position a text replays, with the line points and moves it has read.
+struct Replay {
+  Position position;
+  uint64_t counter = 0;
+  std::optional<Square> previous;
+};
+
+// Tests and plays a parsed move: false when the move is illegal; a game ply past its 16 bits
+// or a failing rebuild is an error.
+std::expected<bool, KifError> play(Replay& replay, Move move) {
+  const auto widened = check_record_move(replay.position, move);
+  if (!widened) {
+    if (widened.error().kind() == RecordError::Kind::PlyOverflow) {
+      return std::unexpected(KifError::invalid_line(to_string(widened.error())));
+    }
+    return false;
+  }
+  replay.position.do_move(*widened);
+  if (auto compacted = compact_replay_state(replay.position, replay.counter); !compacted) {
+    return std::unexpected(KifError::sfen_error(std::move(compacted.error())));
+  }
+  return true;
+}
+
+std::expected<VariationMoves, KifError> read_block(const VariationBlock& block, const LinePoint& from) {
+  Replay replay{Position::from_position_state(from.position), 0, from.previous};
+  VariationMoves variation;
+  NodeAnnotation pending;
+  for (const std::string_view raw : block.lines) {
+    const std::string_view line = trim_unicode_white_space(raw);
+    if (line.empty() || line.starts_with('&') || is_move_table_header(line)) continue;
+    NodeAnnotation* last = variation.moves.empty() ? nullptr : &variation.moves.back().annotation;
+    if (read_annotation_line(line, last, pending)) continue;
+    if (!is_move_line(line)) continue;
+    const auto parsed = parse_kif_move_line(line, replay.previous);
+    if (!parsed) {
+      if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
+      auto special = parse_kif_special_line(line, replay.position.side_to_move());
+      if (!special) return std::unexpected(KifError::invalid_move(line));
+      variation.terminal = special_entry(line, std::move(special->special), special->time_ms);
+      return variation;
+    }
+    const auto played = play(replay, parsed->move);
+    if (!played) return std::unexpected(played.error());
+    if (!*played) return std::unexpected(KifError::invalid_move(line));
+    NodeAnnotation annotation = std::exchange(pending, {});
+    if (parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*parsed->time_ms);
+    variation.moves.push_back({parsed->move, std::move(annotation)});
+    replay.previous = parsed->to;
+    variation.points.push_back({NO_RECORD_NODE, replay.position.to_position_state(), replay.previous});
+  }
+  if (block.result_line) {
+    if (auto special = parse_kif_result_line(*block.result_line, replay.position.side_to_move())) {
+      variation.terminal = special_entry(*block.result_line, std::move(*special), std::nullopt);
+    }
+  }
+  return variation;
+}
+
+}  // namespace
+
+std::expected<Record, KifError> record_from_kif(std::string_view text) {
+  const std::vector<std::string_view> lines = split_record_lines(text);
+  TextRecordHeader header = read_text_record_header(lines, ends_kif_header);
+  const auto sfen = text_record_start_sfen(header);
+  if (!sfen) return std::unexpected(KifError::invalid_line(sfen.error()));
+  auto start = Position::from_sfen(*sfen);
+  if (!start) return std::unexpected(KifError::sfen_error(std::move(start.error())));
+
+  Replay replay{std::move(*start), 0, std::nullopt};
+  std::vector<LinePoint> points{{ROOT_RECORD_NODE, replay.position.to_position_state(), std::nullopt}};
+  std::vector<AnnotatedMove> moves;
+  std::optional<AnnotatedSpecial> terminal;
+  std::vector<VariationBlock> blocks;
+  // The root's comment, and a consumed time read before the first move.
+  NodeAnnotation pending;
+  pending.comment = joined_comments(header.comments);
+  bool ended = false;
+
+  for (std::size_t i = header.body_start; i < lines.size();) {
+    const std::string_view line = trim_unicode_white_space(lines[i]);
+    if (line.size() >= 6 && line.starts_with("変化")) {
+      i = collect_variation_block(lines, i, blocks);
+      continue;
+    }
+    ++i;
+    // After the main line's end only variation blocks are read; a result line that follows a
+    // terminal line, and bookmarks, are passed over, and anything else ends the text.
+    if (line.empty() || line.starts_with('&')) continue;
+    if (ended) {
+      if (line.starts_with("まで")) continue;
+      break;
+    }
+    if (line.size() >= 6 && line.starts_with("まで")) {
+      if (auto special = parse_kif_result_line(line, replay.position.side_to_move())) {
+        terminal = special_entry(line, std::move(*special), std::nullopt);
+      }
+      ended = true;
+      continue;
+    }
+    NodeAnnotation* last = moves.empty() ? nullptr : &moves.back().annotation;
+    if (read_annotation_line(line, last, pending)) continue;
+    if (is_move_table_header(line)) continue;
+    if (!is_move_line(line)) return std::unexpected(KifError::invalid_line(line));
+
+    const auto parsed = parse_kif_move_line(line, replay.previous);
+    if (!parsed) {
+      if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
+      auto special = parse_kif_special_line(line, replay.position.side_to_move());
+      if (!special) return std::unexpected(KifError::invalid_move(line));
+      terminal = special_entry(line, std::move(special->special), special->time_ms);
+      ended = true;
+      continue;
+    }
+    const auto played = play(replay, parsed->move);
+    if (!played) return std::unexpected(played.error());
+    if (!*played) return std::unexpected(KifError::illegal_move(moves.size()));
+    NodeAnnotation annotation;
+    if (const auto ms = parsed->time_ms) {
+      annotation.time = ElapsedTime::from_milliseconds(*ms);
+    } else {
+      annotation.time = std::exchange(pending.time, std::nullopt);
+    }
+    pending.time.reset();
+    moves.push_back({parsed->move, std::move(annotation)});
+    replay.previous = parsed->to;
+    points.push_back({NO_RECORD_NODE, replay.position.to_position_state(), replay.previous});
+  }
+
+  auto record = Record::from_main_line(*sfen, std::move(moves), std::move(terminal));
+  if (!record) return std::unexpected(KifError::invalid_line(to_string(record.error())));
+  record->set_initial_comment(std::move(pending.comment));
+  record->metadata() = std::move(header.metadata);
+  if (!blocks.empty()) {
+    const std::vector<RecordNodeId> ids = record->main_line_ids();
+    for (std::size_t k = 0; k < ids.size(); ++k) points[k + 1].node = ids[k];
+    for (const VariationBlock& block : blocks) {
+      if (auto attached = attach_variation<KifError>(*record, points, block, read_block); !attached) {
+        return std::unexpected(std::move(attached.error()));
+      }
+    }
+  }
+  return std::move(*record);
+}
+
+}  // namespace tavlon
