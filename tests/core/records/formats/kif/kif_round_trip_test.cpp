@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 #include <string>
 
@@ -8,43 +7,13 @@
 #include "records/formats/kif/ki2_writer.h"
 #include "records/formats/kif/kif_reader.h"
 #include "records/formats/kif/kif_writer.h"
-#include "records/replay.h"
-#include "core/records/formats/kif/random_kif_records.h"
+#include "core/records/formats/kif/kif_test_records.h"
 
 namespace tavlon {
 namespace {
 
-using KindMap = std::function<SpecialMoveKind(const SpecialMoveKind&)>;
-
-// The whole tree as text: every node with its entry, comment, eval and (when kept) time, its
-// children in order.
-void describe(const Record& record, RecordNodeId id, const KindMap& kinds, bool times, std::string& out) {
-  const RecordNode& node = record.node(id);
-  if (const Move* move = node.move()) out += move->to_usi();
-  if (const SpecialMove* special = node.special()) {
-    const SpecialMoveKind kind = kinds(special->kind);
-    out += std::format("#{}{}", member_name(kind.tag), kind.name);
-  }
-  const NodeAnnotation& a = node.annotation;
-  if (a.comment) out += "{" + *a.comment + "}";
-  if (a.engine_info && a.engine_info->eval) out += std::format("={}", a.engine_info->eval->value);
-  // The move table always has a time column, so no time reads back as 0.
-  if (times && a.time && a.time->milliseconds() != 0) out += std::format("@{}", *a.time->milliseconds());
-  out += '(';
-  for (const RecordNodeId child : node.children) {
-    describe(record, child, kinds, times, out);
-    out += ' ';
-  }
-  out += ')';
-}
-
-std::string describe(const Record& record, const KindMap& kinds, bool times) {
-  std::string out = record_start_position(record)->to_sfen() + "\n";
-  describe(record, ROOT_RECORD_NODE, kinds, times, out);
-  return out;
-}
-
-SpecialMoveKind same(const SpecialMoveKind& kind) { return kind; }
+using test_kif::describe;
+using test_kif::same_kind;
 
 // The KIF terminal words map 詰み onto 投了 and know no word for a draw by agreement.
 SpecialMoveKind as_kif_reads(const SpecialMoveKind& kind) {
@@ -82,7 +51,7 @@ TEST(KifRoundTrip, RandomGamesKeepTheWholeTree) {
     SCOPED_TRACE(*text);
     const auto again = record_from_kif(*text);
     ASSERT_TRUE(again.has_value()) << again.error().message();
-    EXPECT_EQ(describe(*again, same, true), describe(record, as_kif_reads, true));
+    EXPECT_EQ(describe(*again), describe(record, as_kif_reads));
     EXPECT_EQ(without_handicap(again->metadata()), record.metadata());
   }
 }
@@ -97,7 +66,7 @@ TEST(Ki2RoundTrip, RandomGamesKeepTheWholeTree) {
     SCOPED_TRACE(*text);
     const auto again = record_from_ki2(*text);
     ASSERT_TRUE(again.has_value()) << again.error().message();
-    EXPECT_EQ(describe(*again, same, false), describe(record, same, false));
+    EXPECT_EQ(describe(*again, same_kind, false), describe(record, same_kind, false));
     EXPECT_EQ(without_handicap(again->metadata()), record.metadata());
   }
 }

@@ -1,17 +1,52 @@
 #pragma once
 
-// Random records for the KIF and KI2 round trips and fuzz tests: legal games from a few starts
-// with nested variations, comments, times, evaluations and terminal entries.
+// Records for the KIF and KI2 tests: a text form of a whole tree, and random legal games from
+// a few starts with nested variations, comments, times, evaluations and terminal entries.
 
 #include <format>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "records/record.h"
+#include "records/replay.h"
 #include "support/brute_force_perft.h"
 
 namespace tavlon::test_kif {
+
+using KindMap = std::function<SpecialMoveKind(const SpecialMoveKind&)>;
+
+inline SpecialMoveKind same_kind(const SpecialMoveKind& kind) { return kind; }
+
+// The tree below a node as text: each node's entry (USI move, or "#" and the terminal kind),
+// comment, eval and (when kept) time, then its children in order.
+inline void describe(const Record& record, RecordNodeId id, const KindMap& kinds, bool times, std::string& out) {
+  const RecordNode& node = record.node(id);
+  if (const Move* move = node.move()) out += move->to_usi();
+  if (const SpecialMove* special = node.special()) {
+    const SpecialMoveKind kind = kinds(special->kind);
+    out += std::format("#{}{}", member_name(kind.tag), kind.name);
+  }
+  const NodeAnnotation& a = node.annotation;
+  if (a.comment) out += "{" + *a.comment + "}";
+  if (a.engine_info && a.engine_info->eval) out += std::format("={}", a.engine_info->eval->value);
+  // The move table always has a time column, so no time reads back as 0.
+  if (times && a.time && a.time->milliseconds() != 0) out += std::format("@{}", *a.time->milliseconds());
+  out += '(';
+  for (const RecordNodeId child : node.children) {
+    describe(record, child, kinds, times, out);
+    out += ' ';
+  }
+  out += ')';
+}
+
+// The start position and the whole tree.
+inline std::string describe(const Record& record, const KindMap& kinds = same_kind, bool times = true) {
+  std::string out = record_start_position(record)->to_sfen() + "\n";
+  describe(record, ROOT_RECORD_NODE, kinds, times, out);
+  return out;
+}
 
 inline constexpr std::string_view RANDOM_STARTS[] = {
     "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1",
