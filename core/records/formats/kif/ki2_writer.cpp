@@ -4,10 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/formats/kif/handicap_names.h"
 #include "records/formats/kif/ki2_move.h"
-#include "records/formats/kif/kif_board.h"
-#include "records/formats/kif/kif_header.h"
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
@@ -101,52 +98,11 @@ class LineWriter {
 }  // namespace
 
 std::expected<std::string, Ki2Error> record_to_ki2(const Record& record) {
-  const std::string_view sfen = record.init_position_sfen() ? std::string_view(*record.init_position_sfen())
-                                                            : handicap_sfen_from_name("平手").value();
-  auto start = Position::from_sfen(sfen);
-  if (!start) return std::unexpected(Ki2Error::sfen_error(std::move(start.error())));
-  if (const auto problem = kif_header_problem(record.metadata())) return std::unexpected(Ki2Error::invalid_line(*problem));
-
-  std::vector<std::string> lines;
-  write_kif_header(lines, record.metadata());
-  if (const auto name = handicap_name_from_sfen(sfen)) {
-    lines.push_back(std::format("手合割：{}", *name));
-  } else {
-    for (std::string& line : write_kif_board(*start)) lines.push_back(std::move(line));
-  }
-  if (const auto& comment = record.node(ROOT_RECORD_NODE).annotation.comment) write_kif_comment(lines, *comment);
-
-  LineWriter writer(record, lines);
-  std::vector<PendingVariation> pending;
-  const RecordNode& root = record.node(ROOT_RECORD_NODE);
-  if (!root.children.empty()) {
-    const WrittenLine main = line_from(record, root.children.front());
-    std::vector<BranchStart> starts;
-    const BranchStart origin{start->to_position_state(), std::nullopt, 0, std::nullopt, {}};
-    if (auto written = writer.write(main, origin, true, starts); !written) return std::unexpected(written.error());
-    std::vector<RecordNodeId> nodes = main.moves;
-    if (main.terminal) nodes.push_back(*main.terminal);
-    push_variations(record, nodes, starts, pending);
-  }
-  while (!pending.empty()) {
-    const PendingVariation variation = std::move(pending.back());
-    pending.pop_back();
-    lines.emplace_back();
-    lines.push_back(std::format("変化：{}手", variation.start.ply + 1));
-    const WrittenLine line = line_from(record, variation.child);
-    std::vector<BranchStart> starts;
-    if (auto written = writer.write(line, variation.start, false, starts); !written) return std::unexpected(written.error());
-    std::vector<RecordNodeId> nodes = line.moves;
-    if (line.terminal) nodes.push_back(*line.terminal);
-    push_variations(record, nodes, starts, pending);
-  }
-
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += '\n';
-  }
-  return text;
+  return write_text_record<Ki2Error>(record, {},
+                                   [&](std::vector<std::string>& lines, const WrittenLine& line, const BranchStart& start,
+                                       bool main_line, std::vector<BranchStart>& starts) {
+                                     return LineWriter(record, lines).write(line, start, main_line, starts);
+                                   });
 }
 
 }  // namespace tavlon

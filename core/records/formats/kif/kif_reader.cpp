@@ -7,7 +7,6 @@
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_reader.h"
-#include "records/replay.h"
 #include "text/unicode.h"
 
 namespace tavlon {
@@ -36,32 +35,8 @@ AnnotatedSpecial special_entry(std::string_view line, SpecialMove special, std::
   return {std::move(special), std::move(annotation)};
 }
 
-// The position a text replays, with the line points and moves it has read.
-struct Replay {
-  Position position;
-  uint64_t counter = 0;
-  std::optional<Square> previous;
-};
-
-// Tests and plays a parsed move: false when the move is illegal; a game ply past its 16 bits
-// or a failing rebuild is an error.
-std::expected<bool, KifError> play(Replay& replay, Move move) {
-  const auto widened = check_record_move(replay.position, move);
-  if (!widened) {
-    if (widened.error().kind() == RecordError::Kind::PlyOverflow) {
-      return std::unexpected(KifError::invalid_line(to_string(widened.error())));
-    }
-    return false;
-  }
-  replay.position.do_move(*widened);
-  if (auto compacted = compact_replay_state(replay.position, replay.counter); !compacted) {
-    return std::unexpected(KifError::sfen_error(std::move(compacted.error())));
-  }
-  return true;
-}
-
 std::expected<VariationMoves, KifError> read_block(const VariationBlock& block, const LinePoint& from) {
-  Replay replay{Position::from_position_state(from.position), 0, from.previous};
+  TextReplay replay{Position::from_position_state(from.position), 0, from.previous};
   VariationMoves variation;
   NodeAnnotation pending;
   for (const std::string_view raw : block.lines) {
@@ -78,7 +53,7 @@ std::expected<VariationMoves, KifError> read_block(const VariationBlock& block, 
       variation.terminal = special_entry(line, std::move(special->special), special->time_ms);
       return variation;
     }
-    const auto played = play(replay, parsed->move);
+    const auto played = play_text_move<KifError>(replay, parsed->move);
     if (!played) return std::unexpected(played.error());
     if (!*played) return std::unexpected(KifError::invalid_move(line));
     NodeAnnotation annotation = std::exchange(pending, {});
@@ -98,27 +73,20 @@ std::expected<VariationMoves, KifError> read_block(const VariationBlock& block, 
 }  // namespace
 
 std::expected<Record, KifError> record_from_kif(std::string_view text) {
-  const std::vector<std::string_view> lines = split_record_lines(text);
-  TextRecordHeader header = read_text_record_header(lines, ends_kif_header);
-  const auto sfen = text_record_start_sfen(header);
-  if (!sfen) return std::unexpected(KifError::invalid_line(sfen.error()));
-  auto start = Position::from_sfen(*sfen);
-  if (!start) return std::unexpected(KifError::sfen_error(std::move(start.error())));
-
-  Replay replay{std::move(*start), 0, std::nullopt};
-  std::vector<LinePoint> points{{ROOT_RECORD_NODE, replay.position.to_position_state(), std::nullopt}};
-  std::vector<AnnotatedMove> moves;
-  std::optional<AnnotatedSpecial> terminal;
-  std::vector<VariationBlock> blocks;
+  auto begun = begin_text_record<KifError>(text, ends_kif_header);
+  if (!begun) return std::unexpected(std::move(begun.error()));
+  TextRecordRead& read = *begun;
+  TextReplay& replay = read.replay;
+  std::vector<AnnotatedMove>& moves = read.moves;
   // The root's comment, and a consumed time read before the first move.
   NodeAnnotation pending;
-  pending.comment = joined_comments(header.comments);
+  pending.comment = std::move(read.root_comment);
   bool ended = false;
 
-  for (std::size_t i = header.body_start; i < lines.size();) {
-    const std::string_view line = trim_unicode_white_space(lines[i]);
+  for (std::size_t i = read.header.body_start; i < read.lines.size();) {
+    const std::string_view line = trim_unicode_white_space(read.lines[i]);
     if (line.size() >= 6 && line.starts_with("変化")) {
-      i = collect_variation_block(lines, i, blocks);
+      i = collect_variation_block(read.lines, i, read.blocks);
       continue;
     }
     ++i;
@@ -131,7 +99,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     }
     if (line.size() >= 6 && line.starts_with("まで")) {
       if (auto special = parse_kif_result_line(line, replay.position.side_to_move())) {
-        terminal = special_entry(line, std::move(*special), std::nullopt);
+        read.terminal = special_entry(line, std::move(*special), std::nullopt);
       }
       ended = true;
       continue;
@@ -146,39 +114,22 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
       if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
       auto special = parse_kif_special_line(line, replay.position.side_to_move());
       if (!special) return std::unexpected(KifError::invalid_move(line));
-      terminal = special_entry(line, std::move(special->special), special->time_ms);
+      read.terminal = special_entry(line, std::move(special->special), special->time_ms);
       ended = true;
       continue;
     }
-    const auto played = play(replay, parsed->move);
+    const auto played = play_text_move<KifError>(replay, parsed->move);
     if (!played) return std::unexpected(played.error());
     if (!*played) return std::unexpected(KifError::illegal_move(moves.size()));
     NodeAnnotation annotation;
-    if (const auto ms = parsed->time_ms) {
-      annotation.time = ElapsedTime::from_milliseconds(*ms);
-    } else {
-      annotation.time = std::exchange(pending.time, std::nullopt);
-    }
-    pending.time.reset();
+    annotation.time = std::exchange(pending.time, std::nullopt);
+    if (const auto ms = parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*ms);
     moves.push_back({parsed->move, std::move(annotation)});
     replay.previous = parsed->to;
-    points.push_back({NO_RECORD_NODE, replay.position.to_position_state(), replay.previous});
+    read.points.push_back({NO_RECORD_NODE, replay.position.to_position_state(), replay.previous});
   }
-
-  auto record = Record::from_main_line(*sfen, std::move(moves), std::move(terminal));
-  if (!record) return std::unexpected(KifError::invalid_line(to_string(record.error())));
-  record->set_initial_comment(std::move(pending.comment));
-  record->metadata() = std::move(header.metadata);
-  if (!blocks.empty()) {
-    const std::vector<RecordNodeId> ids = record->main_line_ids();
-    for (std::size_t k = 0; k < ids.size(); ++k) points[k + 1].node = ids[k];
-    for (const VariationBlock& block : blocks) {
-      if (auto attached = attach_variation<KifError>(*record, points, block, read_block); !attached) {
-        return std::unexpected(std::move(attached.error()));
-      }
-    }
-  }
-  return std::move(*record);
+  read.root_comment = std::move(pending.comment);
+  return finish_text_record<KifError>(std::move(read), read_block);
 }
 
 }  // namespace tavlon

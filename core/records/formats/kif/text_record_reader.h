@@ -12,8 +12,10 @@
 #include "board/position/position.h"
 #include "board/position/position_state.h"
 #include "records/board_maps.h"
+#include "records/formats/kif/kif_text.h"
 #include "records/record.h"
 #include "records/record_metadata.h"
+#include "records/replay.h"
 #include "types/square.h"
 
 namespace tavlon {
@@ -73,9 +75,60 @@ struct VariationMoves {
   std::optional<AnnotatedSpecial> terminal;
 };
 
-}  // namespace tavlon
 
-namespace tavlon {
+// The position a reader replays, its rebuild counter and the destination a 同 refers to.
+struct TextReplay {
+  Position position;
+  uint64_t counter = 0;
+  std::optional<Square> previous;
+};
+
+// Tests a move with the record rules and plays it, keeping the replay's state stack short:
+// false when the move is illegal. A game ply past 16 bits and a failed rebuild are errors.
+template <class Error>
+std::expected<bool, Error> play_text_move(TextReplay& replay, Move move) {
+  const auto widened = check_record_move(replay.position, move);
+  if (!widened) {
+    if (widened.error().kind() == RecordError::Kind::PlyOverflow) {
+      return std::unexpected(Error::invalid_line(to_string(widened.error())));
+    }
+    return false;
+  }
+  replay.position.do_move(*widened);
+  if (auto compacted = compact_replay_state(replay.position, replay.counter); !compacted) {
+    return std::unexpected(Error::sfen_error(std::move(compacted.error())));
+  }
+  return true;
+}
+
+// One read of a text: its lines and header, the main line's replay and what the body gave.
+struct TextRecordRead {
+  std::vector<std::string_view> lines;
+  TextRecordHeader header;
+  std::string sfen;
+  TextReplay replay;
+  // The main line's points, from the start position on.
+  std::vector<LinePoint> points;
+  std::vector<AnnotatedMove> moves;
+  std::optional<AnnotatedSpecial> terminal;
+  std::vector<VariationBlock> blocks;
+  std::optional<std::string> root_comment;
+};
+
+// Splits the text, reads the header and sets up the start position.
+template <class Error>
+std::expected<TextRecordRead, Error> begin_text_record(std::string_view text, bool (*ends_header)(std::string_view)) {
+  std::vector<std::string_view> lines = split_record_lines(text);
+  TextRecordHeader header = read_text_record_header(lines, ends_header);
+  auto sfen = text_record_start_sfen(header);
+  if (!sfen) return std::unexpected(Error::invalid_line(sfen.error()));
+  auto start = Position::from_sfen(*sfen);
+  if (!start) return std::unexpected(Error::sfen_error(std::move(start.error())));
+  std::vector<LinePoint> points{{ROOT_RECORD_NODE, start->to_position_state(), std::nullopt}};
+  std::optional<std::string> root_comment = joined_comments(header.comments);
+  return TextRecordRead{std::move(lines), std::move(header), std::move(*sfen), {std::move(*start), 0, std::nullopt},
+                        std::move(points), {}, {}, {}, std::move(root_comment)};
+}
 
 // Reads a trimmed body line that annotates moves: an evaluation line ("**評価値=" and a signed
 // number), a comment line (leading "*" or "'") or a consumed-time line ("消費時間"). The value
@@ -111,6 +164,25 @@ std::expected<void, Error> attach_variation(Record& record, std::vector<LinePoin
     line.push_back(std::move(variation.points[i]));
   }
   return {};
+}
+
+// Builds the record from the main line, then attaches the variation blocks in text order.
+template <class Error, class ReadBlock>
+std::expected<Record, Error> finish_text_record(TextRecordRead read, ReadBlock read_block) {
+  auto record = Record::from_main_line(std::move(read.sfen), std::move(read.moves), std::move(read.terminal));
+  if (!record) return std::unexpected(Error::invalid_line(to_string(record.error())));
+  record->set_initial_comment(std::move(read.root_comment));
+  record->metadata() = std::move(read.header.metadata);
+  if (!read.blocks.empty()) {
+    const std::vector<RecordNodeId> ids = record->main_line_ids();
+    for (std::size_t k = 0; k < ids.size(); ++k) read.points[k + 1].node = ids[k];
+    for (const VariationBlock& block : read.blocks) {
+      if (auto attached = attach_variation<Error>(*record, read.points, block, read_block); !attached) {
+        return std::unexpected(std::move(attached.error()));
+      }
+    }
+  }
+  return std::move(*record);
 }
 
 }  // namespace tavlon
