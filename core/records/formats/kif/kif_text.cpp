@@ -65,7 +65,8 @@ uint64_t digits_to_number(std::string_view text) {
     if (c < '0' || c > '9') continue;
     any = true;
     const auto digit = static_cast<uint64_t>(c - '0');
-    if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return 0;
+    // Saturated rather than wrapped or zeroed: a huge variation start is out of range, not ply 1.
+    if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::numeric_limits<uint64_t>::max();
     value = value * 10 + digit;
   }
   return any ? value : 0;

@@ -30,7 +30,8 @@ struct KifSquare {
 // rank, or 同 for the previous destination. Fails with InvalidMove carrying the whole text.
 std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous);
 
-// Every ASCII digit of the text read as one decimal number; 0 without digits or on overflow.
+// Every ASCII digit of the text read as one decimal number; 0 without digits, the largest value
+// when it does not fit.
 uint64_t digits_to_number(std::string_view text);
 
 // The time of a "消費時間" comment in milliseconds: the numbers after the keyword are seconds,

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "(7g7f(3c3d(2g2f(8c8d(2f2e(8d8e() ) ) ) 6g6f(8c8d(6f6e(8d8e() 7a6b() ) ) ) ) ) )"},
         ReadCase{"block_out_of_range", "1 ７六歩(77)\n2 ３四歩(33)\n\n変化：4手\n4 ８四歩(83)\n",
                  "invalid KIF line: variation start out of range: 4"},
+        ReadCase{"huge_block_start", "1 ７六歩(77)\n\n変化：99999999999999999999手\n1 ２六歩(27)\n",
+                 "invalid KIF line: variation start out of range: 18446744073709551615"},
         ReadCase{"bookmarks_are_skipped", "1 ７六歩(77)\n&読み込み時表示\n2 ３四歩(33)\n", "(7g7f(3c3d() ) )"},
         ReadCase{"broken_move_is_an_error", "1 ７六歩(77)\n2 ３四x(33)\n3 ２六歩(27)\n", "invalid KIF move: 2 ３四x(33)"},
         ReadCase{"unknown_word_is_a_terminal", "1 ７六歩(77)\n2 封じ手\n", "(7g7f(#UNKNOWN封じ手() ) )"},

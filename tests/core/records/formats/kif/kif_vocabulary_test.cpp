@@ -201,7 +201,7 @@ TEST(KifText, SquaresTimesAndDigits) {
   EXPECT_EQ(parse_consumed_time_comment("消費時間 4294967:00:00"), std::nullopt);
   EXPECT_EQ(digits_to_number("変化：12手"), 12u);
   EXPECT_EQ(digits_to_number("変化"), 0u);
-  EXPECT_EQ(digits_to_number("99999999999999999999"), 0u);
+  EXPECT_EQ(digits_to_number("99999999999999999999"), UINT64_MAX);
 }
 
 TEST(KifWriterLines, MoveTextAndColumns) {
