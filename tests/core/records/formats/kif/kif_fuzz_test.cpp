@@ -92,16 +92,41 @@ TEST(KifFuzz, MutatedTextsNeverCrash) {
   }
 }
 
+// Tokens built from the grammar's parts in random order and number, against positions of a
+// random game: a failure is always the whole line as an InvalidMove.
 TEST(Ki2ResolveFuzz, RandomTokensNeverCrash) {
+  static constexpr std::string_view PARTS[][8] = {
+      {"▲", "△", "☗", "", "", "", "", ""},
+      {"７六", "同", "５五", "１一", "9九", "０一", "同　", ""},
+      {"歩", "龍", "竜", "成銀", "馬", "玉", "と", "金"},
+      {"左", "右", "直", "", "", "", "", ""},
+      {"上", "引", "寄", "行", "", "", "", ""},
+      {"成", "不成", "打", "", "", "", "", ""},
+      {"(77)", "(00)", "(7", "", "", "", "", ""},
+  };
   std::mt19937_64 rng(7);
-  const Position position = *Position::from_sfen("l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1");
-  for (int i = 0; i < 4000; ++i) {
+  Position position = *Position::from_sfen("l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1");
+  for (int i = 0; i < 3000; ++i) {
     std::string line;
-    const int count = 1 + static_cast<int>(rng() % 8);
-    for (int k = 0; k < count; ++k) line += PIECES[rng() % PIECES.size()];
+    const int tokens = 1 + static_cast<int>(rng() % 3);
+    for (int t = 0; t < tokens; ++t) {
+      for (const auto& choices : PARTS) {
+        if (rng() % 10 != 0) line += choices[rng() % 8];
+      }
+      if (rng() % 20 == 0) line += PIECES[rng() % PIECES.size()];
+    }
     const auto moves = resolve_ki2_move(position, line, rng() % 2 ? std::optional(Square(rng() % 81)) : std::nullopt);
     if (!moves) {
       EXPECT_EQ(moves.error().message(), "invalid KI2 move: " + line);
+    }
+    if (i % 50 == 49) {
+      std::vector<Move32> legal;
+      brute_force::for_each_legal_move(position, [&](Move32 m) { legal.push_back(m); });
+      if (legal.empty()) {
+        position.set_startpos();
+      } else {
+        position.do_move(legal[rng() % legal.size()]);
+      }
     }
   }
 }
