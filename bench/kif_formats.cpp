@@ -1,9 +1,12 @@
 // Reads and writes KIF and KI2: the UTF-8 fixtures (directory given as the first argument,
 // tests/data/records by default) and a generated 300-ply game with times, comments and 20
 // variations, in games/s and MB/s; then the peak memory of reading a 20,000-ply KIF.
-#include <sys/resource.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,13 +92,28 @@ void report(const char* name, const std::vector<std::string>& texts, const std::
               static_cast<double>(rounds * bytes) / seconds / 1e6);
 }
 
-long peak_rss_kib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+// Heap bytes in use and their peak, counted by the global allocation functions below.
+std::size_t heap_current = 0;
+std::size_t heap_peak = 0;
 
 }  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  heap_current += malloc_usable_size(p);
+  heap_peak = std::max(heap_peak, heap_current);
+  return p;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  heap_current -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) {
   const std::filesystem::path fixtures = argc > 1 ? argv[1] : "tests/data/records";
@@ -131,11 +149,14 @@ int main(int argc, char** argv) {
   const std::string long_text = *record_to_kif(walk);
   const std::size_t nodes = walk.node_count();
   walk = *Record::create(std::nullopt);
-  const long before = peak_rss_kib();
+  const std::size_t before = heap_current;
+  heap_peak = heap_current;
   const auto long_record = record_from_kif(long_text);
-  const long after = peak_rss_kib();
-  std::printf("20,000-ply KIF (%zu bytes, %zu nodes): peak RSS grew %ld KiB while reading, %.0f bytes per ply\n",
-              long_text.size(), long_record ? long_record->node_count() : nodes, after - before,
-              static_cast<double>(after - before) * 1024.0 / 20000.0);
+  const auto per_ply = [](std::size_t bytes) { return static_cast<double>(bytes) / 20000.0; };
+  const std::size_t peak = heap_peak - before, kept = heap_current - before;
+  std::printf("20,000-ply KIF (%zu bytes, %zu nodes): heap peak while reading %.0f bytes per ply; the record keeps "
+              "%.0f bytes per ply, so reading needs %.0f bytes per ply beyond it\n",
+              long_text.size(), long_record ? long_record->node_count() : nodes, per_ply(peak), per_ply(kept),
+              per_ply(peak - kept));
   return long_record ? 0 : 1;
 }

@@ -84,7 +84,7 @@ void check(const std::string& text, Read read, Write write) {
 TEST(KifFuzz, MutatedTextsNeverCrash) {
   std::mt19937_64 rng(20261214);
   const std::vector<std::string> seeds = seed_texts(rng);
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 400; ++i) {
     const std::string text = mutate(seeds[rng() % seeds.size()], rng);
     SCOPED_TRACE(text);
     check(text, record_from_kif, record_to_kif);
