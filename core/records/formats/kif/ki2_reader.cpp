@@ -34,45 +34,48 @@ AnnotatedSpecial result_entry(std::string_view line, SpecialMove special) {
   return {std::move(special), {}};
 }
 
-// Resolves a move line and plays its moves; `illegal` reports a move the legality test refuses
-// with its 0-based index among `moves`.
+// Resolves a move line and plays its moves, each added below `tip` (which follows them) with
+// the pending annotation; `illegal` reports a move the legality test refuses.
 template <class Illegal>
-std::expected<void, Ki2Error> play_line(TextReplay& replay, std::string_view line, std::vector<AnnotatedMove>& moves,
-                                        NodeAnnotation& pending, std::vector<LinePoint>& points, Illegal illegal) {
+std::expected<void, Ki2Error> play_line(Record& record, RecordNodeId& tip, std::size_t& count, TextReplay& replay,
+                                        std::string_view line, NodeAnnotation& pending, LineHistory& history,
+                                        Illegal illegal) {
   const auto resolved = resolve_ki2_move(replay.position, line, replay.previous);
   if (!resolved) return std::unexpected(resolved.error());
   for (const ResolvedKi2Move& entry : *resolved) {
     const auto played = play_text_move<Ki2Error>(replay, entry.move);
     if (!played) return std::unexpected(played.error());
     if (!*played) return std::unexpected(illegal());
-    moves.push_back({entry.move, std::exchange(pending, {})});
     replay.previous = entry.to;
-    points.push_back({NO_RECORD_NODE, replay.position.to_position_state(), replay.previous});
+    if (auto added = add_text_move<Ki2Error>(record, tip, entry.move, std::exchange(pending, {}), replay, history);
+        !added) {
+      return added;
+    }
+    ++count;
   }
   return {};
 }
 
 bool is_skipped(std::string_view line) { return line.empty() || line.starts_with('&') || line.starts_with("手数"); }
 
-std::expected<VariationMoves, Ki2Error> read_block(const VariationBlock& block, const LinePoint& from) {
-  TextReplay replay{Position::from_position_state(from.position), 0, from.previous};
-  VariationMoves variation;
+std::expected<void, Ki2Error> read_block(Record& record, const VariationBlock& block, RecordNodeId parent,
+                                         TextReplay& replay, LineHistory& history) {
+  RecordNodeId tip = parent;
+  std::size_t count = 0;
   NodeAnnotation pending;
   for (const std::string_view raw : block.lines) {
     const std::string_view line = trim_unicode_white_space(raw);
     if (is_skipped(line)) continue;
-    NodeAnnotation* last = variation.moves.empty() ? nullptr : &variation.moves.back().annotation;
-    if (read_annotation_line(line, last, pending)) continue;
-    auto played = play_line(replay, line, variation.moves, pending, variation.points,
-                            [&] { return Ki2Error::invalid_move(line); });
-    if (!played) return std::unexpected(std::move(played.error()));
+    if (read_annotation_line(line, count > 0 ? &record.node(tip).annotation : nullptr, pending)) continue;
+    auto played = play_line(record, tip, count, replay, line, pending, history, [&] { return Ki2Error::invalid_move(line); });
+    if (!played) return played;
   }
   if (block.result_line) {
     if (auto special = parse_kif_result_line(*block.result_line, replay.position.side_to_move())) {
-      variation.terminal = result_entry(*block.result_line, std::move(*special));
+      return add_text_terminal<Ki2Error>(record, tip, result_entry(*block.result_line, std::move(*special)));
     }
   }
-  return variation;
+  return {};
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
   TextRecordRead& read = *begun;
   // The root's comment; and a consumed time read before the first move, for that move.
   NodeAnnotation root;
-  root.comment = std::move(read.root_comment);
+  root.comment = joined_comments(read.header.comments);
   NodeAnnotation pending;
   bool ended = false;
 
@@ -107,17 +110,16 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
       ended = true;
       continue;
     }
-    NodeAnnotation* last = read.moves.empty() ? nullptr : &read.moves.back().annotation;
+    NodeAnnotation* last = read.moves > 0 ? &read.record.node(read.tip).annotation : nullptr;
     if (!last && (line.starts_with('*') || line.starts_with('\''))) {
       if (read_annotation_line(line, nullptr, root)) continue;
     }
     if (read_annotation_line(line, last, pending)) continue;
-    auto played = play_line(read.replay, line, read.moves, pending, read.points,
-                            [&] { return Ki2Error::illegal_move(read.moves.size()); });
+    auto played = play_line(read.record, read.tip, read.moves, read.replay, line, pending, read.line,
+                            [&] { return Ki2Error::illegal_move(read.moves); });
     if (!played) return std::unexpected(std::move(played.error()));
   }
-  read.root_comment = std::move(root.comment);
-  return finish_text_record<Ki2Error>(std::move(read), read_block);
+  return finish_text_record<Ki2Error>(std::move(read), std::move(root.comment), read_block);
 }
 
 }  // namespace tavlon

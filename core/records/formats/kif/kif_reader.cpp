@@ -35,39 +35,40 @@ AnnotatedSpecial special_entry(std::string_view line, SpecialMove special, std::
   return {std::move(special), std::move(annotation)};
 }
 
-std::expected<VariationMoves, KifError> read_block(const VariationBlock& block, const LinePoint& from) {
-  TextReplay replay{Position::from_position_state(from.position), 0, from.previous};
-  VariationMoves variation;
+std::expected<void, KifError> read_block(Record& record, const VariationBlock& block, RecordNodeId parent,
+                                         TextReplay& replay, LineHistory& history) {
+  RecordNodeId tip = parent;
+  bool any_move = false;
   NodeAnnotation pending;
   for (const std::string_view raw : block.lines) {
     const std::string_view line = trim_unicode_white_space(raw);
     if (line.empty() || line.starts_with('&') || is_move_table_header(line)) continue;
-    NodeAnnotation* last = variation.moves.empty() ? nullptr : &variation.moves.back().annotation;
-    if (read_annotation_line(line, last, pending)) continue;
+    if (read_annotation_line(line, any_move ? &record.node(tip).annotation : nullptr, pending)) continue;
     if (!is_move_line(line)) continue;
     const auto parsed = parse_kif_move_line(line, replay.previous);
     if (!parsed) {
       if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
       auto special = parse_kif_special_line(line, replay.position.side_to_move());
       if (!special) return std::unexpected(KifError::invalid_move(line));
-      variation.terminal = special_entry(line, std::move(special->special), special->time_ms);
-      return variation;
+      return add_text_terminal<KifError>(record, tip, special_entry(line, std::move(special->special), special->time_ms));
     }
     const auto played = play_text_move<KifError>(replay, parsed->move);
     if (!played) return std::unexpected(played.error());
     if (!*played) return std::unexpected(KifError::invalid_move(line));
     NodeAnnotation annotation = std::exchange(pending, {});
     if (parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*parsed->time_ms);
-    variation.moves.push_back({parsed->move, std::move(annotation)});
     replay.previous = parsed->to;
-    variation.points.push_back({NO_RECORD_NODE, replay.position.to_position_state(), replay.previous});
+    if (auto added = add_text_move<KifError>(record, tip, parsed->move, std::move(annotation), replay, history); !added) {
+      return added;
+    }
+    any_move = true;
   }
   if (block.result_line) {
     if (auto special = parse_kif_result_line(*block.result_line, replay.position.side_to_move())) {
-      variation.terminal = special_entry(*block.result_line, std::move(*special), std::nullopt);
+      return add_text_terminal<KifError>(record, tip, special_entry(*block.result_line, std::move(*special), std::nullopt));
     }
   }
-  return variation;
+  return {};
 }
 
 }  // namespace
@@ -77,10 +78,9 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
   if (!begun) return std::unexpected(std::move(begun.error()));
   TextRecordRead& read = *begun;
   TextReplay& replay = read.replay;
-  std::vector<AnnotatedMove>& moves = read.moves;
   // The root's comment, and a consumed time read before the first move.
   NodeAnnotation pending;
-  pending.comment = std::move(read.root_comment);
+  pending.comment = joined_comments(read.header.comments);
   bool ended = false;
 
   for (std::size_t i = read.header.body_start; i < read.lines.size();) {
@@ -104,8 +104,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
       ended = true;
       continue;
     }
-    NodeAnnotation* last = moves.empty() ? nullptr : &moves.back().annotation;
-    if (read_annotation_line(line, last, pending)) continue;
+    if (read_annotation_line(line, read.moves > 0 ? &read.record.node(read.tip).annotation : nullptr, pending)) continue;
     if (is_move_table_header(line)) continue;
     if (!is_move_line(line)) return std::unexpected(KifError::invalid_line(line));
 
@@ -120,16 +119,18 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     }
     const auto played = play_text_move<KifError>(replay, parsed->move);
     if (!played) return std::unexpected(played.error());
-    if (!*played) return std::unexpected(KifError::illegal_move(moves.size()));
+    if (!*played) return std::unexpected(KifError::illegal_move(read.moves));
     NodeAnnotation annotation;
     annotation.time = std::exchange(pending.time, std::nullopt);
     if (const auto ms = parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*ms);
-    moves.push_back({parsed->move, std::move(annotation)});
     replay.previous = parsed->to;
-    read.points.push_back({NO_RECORD_NODE, replay.position.to_position_state(), replay.previous});
+    if (auto added = add_text_move<KifError>(read.record, read.tip, parsed->move, std::move(annotation), replay, read.line);
+        !added) {
+      return std::unexpected(std::move(added.error()));
+    }
+    ++read.moves;
   }
-  read.root_comment = std::move(pending.comment);
-  return finish_text_record<KifError>(std::move(read), read_block);
+  return finish_text_record<KifError>(std::move(read), std::move(pending.comment), read_block);
 }
 
 }  // namespace tavlon

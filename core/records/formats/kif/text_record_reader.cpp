@@ -69,6 +69,35 @@ std::optional<std::string> joined_comments(const std::vector<std::string_view>& 
   return text;
 }
 
+LineHistory::LineHistory(const Position& start)
+    : nodes_{ROOT_RECORD_NODE}, previous_{SQ_NONE}, checkpoints_{start.to_position_state()} {}
+
+void LineHistory::push(RecordNodeId node, Square to, const Position& after) {
+  nodes_.push_back(node);
+  previous_.push_back(to);
+  if ((nodes_.size() - 1) % CHECKPOINT_INTERVAL == 0) checkpoints_.push_back(after.to_position_state());
+}
+
+void LineHistory::truncate(std::size_t size) {
+  nodes_.resize(size);
+  previous_.resize(size);
+  checkpoints_.resize((size - 1) / CHECKPOINT_INTERVAL + 1);
+}
+
+std::optional<Square> LineHistory::previous(std::size_t ply) const {
+  return previous_[ply] == SQ_NONE ? std::nullopt : std::optional(previous_[ply]);
+}
+
+Position LineHistory::position(std::size_t ply, const Record& record) const {
+  const std::size_t checkpoint = ply / CHECKPOINT_INTERVAL;
+  Position position = Position::from_position_state(checkpoints_[checkpoint]);
+  // The moves were tested when they were read; they only need playing again.
+  for (std::size_t k = checkpoint * CHECKPOINT_INTERVAL + 1; k <= ply; ++k) {
+    position.do_move(position.move32_from_move(*record.node(nodes_[k]).move()));
+  }
+  return position;
+}
+
 std::size_t collect_variation_block(const std::vector<std::string_view>& lines, std::size_t index,
                                     std::vector<VariationBlock>& blocks) {
   VariationBlock block;

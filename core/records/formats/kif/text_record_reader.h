@@ -45,13 +45,31 @@ std::expected<std::string, std::string> text_record_start_sfen(const TextRecordH
 // The header comments joined with "\n", absent when there are none.
 std::optional<std::string> joined_comments(const std::vector<std::string_view>& comments);
 
-// One ply of the line a variation block may branch from: the node reached, the bare position
-// (what a variation needs to start there; history older than the branch is not) and the
-// destination a 同 would refer to.
-struct LinePoint {
-  RecordNodeId node = NO_RECORD_NODE;
-  PositionState position;
-  std::optional<Square> previous;
+// The line a variation block may branch from: per ply the node reached and the destination a
+// 同 refers to, and every 32nd position in full. A position in between is replayed from the one
+// before it, so a line costs a few bytes per ply instead of a position copy per ply.
+class LineHistory {
+ public:
+  explicit LineHistory(const Position& start);
+
+  // Plies held plus one: entry 0 is the start, at the root.
+  std::size_t size() const { return nodes_.size(); }
+  // Adds the ply of a move just played: its node, its destination and the position after it.
+  void push(RecordNodeId node, Square to, const Position& after);
+  // Keeps the first `size` entries.
+  void truncate(std::size_t size);
+
+  RecordNodeId node(std::size_t ply) const { return nodes_[ply]; }
+  std::optional<Square> previous(std::size_t ply) const;
+  // The position after `ply` moves of the line; the moves come from the record's nodes.
+  Position position(std::size_t ply, const Record& record) const;
+
+ private:
+  static constexpr std::size_t CHECKPOINT_INTERVAL = 32;
+
+  std::vector<RecordNodeId> nodes_;
+  std::vector<Square> previous_;
+  std::vector<PositionState> checkpoints_;
 };
 
 // A "変化" block as collected: its start ply and its lines, unread.
@@ -67,14 +85,6 @@ struct VariationBlock {
 // first line after what it took.
 std::size_t collect_variation_block(const std::vector<std::string_view>& lines, std::size_t index,
                                     std::vector<VariationBlock>& blocks);
-
-// The moves a block reads, with the line points after each and an optional terminal.
-struct VariationMoves {
-  std::vector<AnnotatedMove> moves;
-  std::vector<LinePoint> points;
-  std::optional<AnnotatedSpecial> terminal;
-};
-
 
 // The position a reader replays, its rebuild counter and the destination a 同 refers to.
 struct TextReplay {
@@ -101,21 +111,22 @@ std::expected<bool, Error> play_text_move(TextReplay& replay, Move move) {
   return true;
 }
 
-// One read of a text: its lines and header, the main line's replay and what the body gave.
+// One read of a text: its lines and header, the record as it grows, the main line's replay
+// and history, and what the body gave besides moves.
 struct TextRecordRead {
   std::vector<std::string_view> lines;
   TextRecordHeader header;
-  std::string sfen;
+  Record record;
   TextReplay replay;
-  // The main line's points, from the start position on.
-  std::vector<LinePoint> points;
-  std::vector<AnnotatedMove> moves;
+  LineHistory line;
+  // The main line's last node and its number of moves.
+  RecordNodeId tip = ROOT_RECORD_NODE;
+  std::size_t moves = 0;
   std::optional<AnnotatedSpecial> terminal;
   std::vector<VariationBlock> blocks;
-  std::optional<std::string> root_comment;
 };
 
-// Splits the text, reads the header and sets up the start position.
+// Splits the text, reads the header and sets up the start position and the record.
 template <class Error>
 std::expected<TextRecordRead, Error> begin_text_record(std::string_view text, bool (*ends_header)(std::string_view)) {
   std::vector<std::string_view> lines = split_record_lines(text);
@@ -124,10 +135,30 @@ std::expected<TextRecordRead, Error> begin_text_record(std::string_view text, bo
   if (!sfen) return std::unexpected(Error::invalid_line(sfen.error()));
   auto start = Position::from_sfen(*sfen);
   if (!start) return std::unexpected(Error::sfen_error(std::move(start.error())));
-  std::vector<LinePoint> points{{ROOT_RECORD_NODE, start->to_position_state(), std::nullopt}};
-  std::optional<std::string> root_comment = joined_comments(header.comments);
-  return TextRecordRead{std::move(lines), std::move(header), std::move(*sfen), {std::move(*start), 0, std::nullopt},
-                        std::move(points), {}, {}, {}, std::move(root_comment)};
+  auto record = Record::create(std::move(*sfen));
+  if (!record) return std::unexpected(Error::invalid_line(to_string(record.error())));
+  LineHistory line(*start);
+  return TextRecordRead{std::move(lines), std::move(header), std::move(*record), {std::move(*start), 0, std::nullopt},
+                        std::move(line), ROOT_RECORD_NODE, 0, std::nullopt, {}};
+}
+
+// Adds a move just played on the replay (whose previous destination is already the move's) as a
+// child of `tip`, which becomes the new node, and records the ply in the line's history.
+template <class Error>
+std::expected<void, Error> add_text_move(Record& record, RecordNodeId& tip, Move move, NodeAnnotation annotation,
+                                         const TextReplay& replay, LineHistory& line) {
+  auto id = record.add_child(tip, move, std::move(annotation));
+  if (!id) return std::unexpected(Error::invalid_line(to_string(id.error())));
+  tip = *id;
+  line.push(tip, *replay.previous, replay.position);
+  return {};
+}
+
+template <class Error>
+std::expected<void, Error> add_text_terminal(Record& record, RecordNodeId tip, AnnotatedSpecial terminal) {
+  auto id = record.add_child(tip, std::move(terminal.special), std::move(terminal.annotation));
+  if (!id) return std::unexpected(Error::invalid_line(to_string(id.error())));
+  return {};
 }
 
 // Reads a trimmed body line that annotates moves: an evaluation line ("**評価値=" and a signed
@@ -137,52 +168,40 @@ std::expected<TextRecordRead, Error> begin_text_record(std::string_view text, bo
 // these.
 bool read_annotation_line(std::string_view line, NodeAnnotation* last, NodeAnnotation& pending);
 
-// Attaches a block's moves (and terminal) below the node at its start ply on the current line,
-// then makes the block's line the current one: the line keeps its points up to the start and
-// continues with the block's. `read` gives the block's moves from the start point.
+// Reads a block below the node at its start ply on the current line, which then becomes the
+// block's line: it keeps its plies up to the start and continues with the block's.
+// `read(record, block, parent, replay, line)` adds the block's nodes below `parent`.
 template <class Error, class ReadBlock>
-std::expected<void, Error> attach_variation(Record& record, std::vector<LinePoint>& line, const VariationBlock& block,
+std::expected<void, Error> attach_variation(Record& record, LineHistory& line, const VariationBlock& block,
                                             ReadBlock read) {
   if (block.start_ply - 1 >= line.size()) {
     return std::unexpected(Error::invalid_line(std::format("variation start out of range: {}", block.start_ply)));
   }
   const std::size_t start = static_cast<std::size_t>(block.start_ply - 1);
-  std::expected<VariationMoves, Error> read_moves = read(block, line[start]);
-  if (!read_moves) return std::unexpected(std::move(read_moves.error()));
-  VariationMoves& variation = *read_moves;
-  const RecordNodeId parent = line[start].node;
-  auto ids = record.append_move_chain(parent, std::move(variation.moves));
-  if (!ids) return std::unexpected(Error::invalid_line(to_string(ids.error())));
-  if (variation.terminal) {
-    auto added = record.add_child(ids->empty() ? parent : ids->back(), std::move(variation.terminal->special),
-                                  std::move(variation.terminal->annotation));
-    if (!added) return std::unexpected(Error::invalid_line(to_string(added.error())));
-  }
-  line.resize(start + 1);
-  for (std::size_t i = 0; i < ids->size(); ++i) {
-    variation.points[i].node = (*ids)[i];
-    line.push_back(std::move(variation.points[i]));
-  }
-  return {};
+  TextReplay replay{line.position(start, record), 0, line.previous(start)};
+  const RecordNodeId parent = line.node(start);
+  line.truncate(start + 1);
+  return read(record, block, parent, replay, line);
 }
 
-// Builds the record from the main line, then attaches the variation blocks in text order.
+// Ends the main line with its terminal, puts the root comment and the metadata on the record,
+// then attaches the variation blocks in text order.
 template <class Error, class ReadBlock>
-std::expected<Record, Error> finish_text_record(TextRecordRead read, ReadBlock read_block) {
-  auto record = Record::from_main_line(std::move(read.sfen), std::move(read.moves), std::move(read.terminal));
-  if (!record) return std::unexpected(Error::invalid_line(to_string(record.error())));
-  record->set_initial_comment(std::move(read.root_comment));
-  record->metadata() = std::move(read.header.metadata);
-  if (!read.blocks.empty()) {
-    const std::vector<RecordNodeId> ids = record->main_line_ids();
-    for (std::size_t k = 0; k < ids.size(); ++k) read.points[k + 1].node = ids[k];
-    for (const VariationBlock& block : read.blocks) {
-      if (auto attached = attach_variation<Error>(*record, read.points, block, read_block); !attached) {
-        return std::unexpected(std::move(attached.error()));
-      }
+std::expected<Record, Error> finish_text_record(TextRecordRead read, std::optional<std::string> root_comment,
+                                                ReadBlock read_block) {
+  if (read.terminal) {
+    if (auto added = add_text_terminal<Error>(read.record, read.tip, std::move(*read.terminal)); !added) {
+      return std::unexpected(std::move(added.error()));
     }
   }
-  return std::move(*record);
+  read.record.set_initial_comment(std::move(root_comment));
+  read.record.metadata() = std::move(read.header.metadata);
+  for (const VariationBlock& block : read.blocks) {
+    if (auto attached = attach_variation<Error>(read.record, read.line, block, read_block); !attached) {
+      return std::unexpected(std::move(attached.error()));
+    }
+  }
+  return std::move(read.record);
 }
 
 }  // namespace tavlon
