@@ -19,4 +19,8 @@ inline constexpr std::array<std::string_view, 9> FULLWIDTH_DIGITS{
 // ("0", "11", "18"), as the BOD, KIF and KI2 texts write hand counts.
 std::string kanji_count(uint8_t count);
 
+// A number as kanji numerals: 一 to 十, then 十一 ... 十八, 二十 ... 九十九; ASCII decimal digits
+// from 100 on and for 0. KIF and KI2 hand lines write counts this way.
+std::string kanji_number(uint32_t number);
+
 }  // namespace tavlon

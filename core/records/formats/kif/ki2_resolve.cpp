@@ -1,0 +1,209 @@
+#include "records/formats/kif/ki2_resolve.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "records/formats/kif/kif_text.h"
+#include "text/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> SIDE_MARKS{"▲", "△", "▼", "▽", "☗", "☖"};
+
+// Piece names in the order they are tried; the two-character names first.
+constexpr std::array<std::pair<std::string_view, PieceType>, 19> PIECE_NAMES{{
+    {"成銀", PRO_SILVER}, {"成桂", PRO_KNIGHT}, {"成香", PRO_LANCE}, {"王", KING}, {"玉", KING},
+    {"飛", ROOK}, {"龍", DRAGON}, {"竜", DRAGON}, {"角", BISHOP}, {"馬", HORSE}, {"金", GOLD},
+    {"銀", SILVER}, {"全", PRO_SILVER}, {"桂", KNIGHT}, {"圭", PRO_KNIGHT}, {"香", LANCE},
+    {"杏", PRO_LANCE}, {"歩", PAWN}, {"と", PRO_PAWN},
+}};
+
+enum class Horizontal : uint8_t { None, Left, Right, Straight };
+enum class Vertical : uint8_t { None, Up, Down, Sideways };
+enum class Suffix : uint8_t { None, Promote, NoPromote, Drop };
+
+struct Token {
+  Square to = SQ_NONE;
+  PieceType pt = NO_PIECE_TYPE;
+  Horizontal horizontal = Horizontal::None;
+  Vertical vertical = Vertical::None;
+  Suffix suffix = Suffix::None;
+  std::optional<Square> origin;
+};
+
+bool consume(std::string_view& text, std::string_view word) {
+  if (!text.starts_with(word)) return false;
+  text.remove_prefix(word.size());
+  return true;
+}
+
+std::optional<std::string_view> side_mark_at(std::string_view text) {
+  for (const std::string_view mark : SIDE_MARKS) {
+    if (text.starts_with(mark)) return mark;
+  }
+  return std::nullopt;
+}
+
+// The line without spaces, cut before every side mark that is not its first character.
+std::vector<std::string> split_tokens(std::string_view line) {
+  std::vector<std::string> tokens;
+  std::string current;
+  for (std::size_t pos = 0; pos < line.size();) {
+    const Utf8Char c = decode_utf8(line, pos);
+    const std::string_view character = line.substr(pos, c.length);
+    pos += c.length;
+    if (c.code_point == ' ' || c.code_point == 0x3000) continue;
+    if (side_mark_at(character) && !current.empty()) tokens.push_back(std::exchange(current, {}));
+    current += character;
+  }
+  if (!current.empty()) tokens.push_back(std::move(current));
+  return tokens;
+}
+
+std::optional<Token> parse_token(std::string_view text, std::optional<Square> previous) {
+  if (const auto mark = side_mark_at(text)) text.remove_prefix(mark->size());
+  const auto square = parse_kif_square(text, previous);
+  if (!square) return std::nullopt;
+  text.remove_prefix(square->length);
+  if (text.size() < 3) return std::nullopt;
+  Token token;
+  token.to = square->square;
+  for (const auto& [name, pt] : PIECE_NAMES) {
+    if (name.size() > 3 && text.size() < 6) continue;
+    if (consume(text, name)) {
+      token.pt = pt;
+      break;
+    }
+  }
+  if (token.pt == NO_PIECE_TYPE) return std::nullopt;
+  if (consume(text, "直")) token.horizontal = Horizontal::Straight;
+  else if (consume(text, "左")) token.horizontal = Horizontal::Left;
+  else if (consume(text, "右")) token.horizontal = Horizontal::Right;
+  if (consume(text, "上") || consume(text, "行")) token.vertical = Vertical::Up;
+  else if (consume(text, "寄")) token.vertical = Vertical::Sideways;
+  else if (consume(text, "引")) token.vertical = Vertical::Down;
+  if (consume(text, "不成")) token.suffix = Suffix::NoPromote;
+  else if (consume(text, "成")) token.suffix = Suffix::Promote;
+  else if (consume(text, "打")) token.suffix = Suffix::Drop;
+  if (text.size() >= 4 && text[0] == '(' && text[3] == ')') {
+    const char file = text[1], rank = text[2];
+    if (file >= '1' && file <= '9' && rank >= '1' && rank <= '9') {
+      token.origin = make_square(File(file - '1'), Rank(rank - '1'));
+    }
+  }
+  return token;
+}
+
+// Files and ranks seen from the mover: White's squares are turned with the board.
+int mover_file(Square sq, Color us) { return (us == BLACK ? sq : SQ_9I - sq) / 9; }
+int mover_rank(Square sq, Color us) { return (us == BLACK ? sq : SQ_9I - sq) % 9; }
+
+bool fits_vertical(Vertical word, Square from, Square to, Color us) {
+  const int from_rank = mover_rank(from, us), to_rank = mover_rank(to, us);
+  switch (word) {
+    case Vertical::Up: return from_rank > to_rank;
+    case Vertical::Down: return from_rank < to_rank;
+    case Vertical::Sideways: return from_rank == to_rank;
+    case Vertical::None: return true;
+  }
+  return true;
+}
+
+// The candidates the position words keep. For a horse or a dragon, 左 and 右 tell the two pieces
+// apart relative to each other; for the other pieces, relative to the destination.
+Bitboard filter_horizontal(Bitboard candidates, const Token& token, Color us) {
+  const int to_file = mover_file(token.to, us);
+  Bitboard kept;
+  if (token.horizontal == Horizontal::Straight) {
+    for (const Square sq : candidates) {
+      if (mover_file(sq, us) == to_file && mover_rank(sq, us) > mover_rank(token.to, us)) kept.set(sq);
+    }
+    return kept;
+  }
+  const bool left = token.horizontal == Horizontal::Left;
+  if ((token.pt == HORSE || token.pt == DRAGON) && candidates.popcount() >= 2) {
+    int best = left ? -1 : 9;
+    for (const Square sq : candidates) {
+      const int f = mover_file(sq, us);
+      best = left ? std::max(best, f) : std::min(best, f);
+    }
+    for (const Square sq : candidates) {
+      if (mover_file(sq, us) == best) kept.set(sq);
+    }
+    return kept;
+  }
+  const bool inclusive = token.pt == HORSE || token.pt == DRAGON;
+  for (const Square sq : candidates) {
+    const int f = mover_file(sq, us);
+    if (left ? (f > to_file || (inclusive && f == to_file)) : (f < to_file || (inclusive && f == to_file))) {
+      kept.set(sq);
+    }
+  }
+  return kept;
+}
+
+std::optional<Move> decide(const Position& position, const Token& token) {
+  const Color us = position.side_to_move();
+  const bool has_relative_word = token.horizontal != Horizontal::None || token.vertical != Vertical::None;
+  const PieceType base = demote(token.pt);
+  if (token.suffix == Suffix::Drop) {
+    if (has_relative_word || base == KING) return std::nullopt;
+    return Move::new_drop(base, token.to);
+  }
+  if (token.origin) {
+    return token.suffix == Suffix::Promote ? Move::new_promote(*token.origin, token.to)
+                                           : Move::new_normal(*token.origin, token.to);
+  }
+  Bitboard candidates = position.attackers_to(us, token.to, position.occupied()) & position.pieces(us, token.pt);
+  if (token.vertical != Vertical::None) {
+    Bitboard kept;
+    for (const Square sq : candidates) {
+      if (fits_vertical(token.vertical, sq, token.to, us)) kept.set(sq);
+    }
+    candidates = kept;
+  }
+  if (token.horizontal != Horizontal::None) candidates = filter_horizontal(candidates, token, us);
+
+  if (candidates.popcount() == 1) {
+    const Square from = candidates.lsb();
+    return token.suffix == Suffix::Promote ? Move::new_promote(from, token.to) : Move::new_normal(from, token.to);
+  }
+  // A drop written without 打: no piece can move there and one is in hand.
+  if (candidates.empty() && !has_relative_word && token.suffix == Suffix::None && token.pt <= GOLD &&
+      token.pt != NO_PIECE_TYPE && token.pt != KING && position.hand(us).has(to_hand_piece(token.pt))) {
+    return Move::new_drop(token.pt, token.to);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::expected<std::vector<ResolvedKi2Move>, Ki2Error> resolve_ki2_move(const Position& position,
+                                                                       std::string_view line,
+                                                                       std::optional<Square> previous) {
+  std::vector<ResolvedKi2Move> moves;
+  const std::vector<std::string> tokens = split_tokens(line);
+  if (tokens.empty()) return moves;
+  // Later tokens need the earlier moves played; resolution needs no history, so a copy of the
+  // bare position will do, and a line of one token needs none.
+  std::optional<Position> copy;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const Position& current = copy ? *copy : position;
+    const auto token = parse_token(tokens[i], previous);
+    const auto move = token ? decide(current, *token) : std::nullopt;
+    if (!move) return std::unexpected(Ki2Error::invalid_move(line));
+    moves.push_back({*move, token->to});
+    previous = token->to;
+    if (i + 1 == tokens.size()) break;
+    const Move32 widened = current.move32_from_move(*move);
+    if (!current.is_legal_move32(widened)) break;
+    if (!copy) copy = Position::from_position_state(position.to_position_state());
+    copy->do_move(widened);
+  }
+  return moves;
+}
+
+}  // namespace tavlon

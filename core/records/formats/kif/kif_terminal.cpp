@@ -1,0 +1,172 @@
+#include "records/formats/kif/kif_terminal.h"
+
+#include <array>
+#include <format>
+#include <utility>
+
+#include "records/formats/kif/kif_move_line.h"
+#include "records/formats/kif/kif_text.h"
+#include "records/time_control.h"
+#include "text/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+// Terminal words by kind 0-14; Unknown writes its own name.
+constexpr std::array<std::string_view, 15> TERMINAL_WORDS{
+    "中断", "投了", "最大手数", "持将棋", "引き分け", "千日手", "詰み", "不詰", "切れ負け",
+    "反則勝ち", "反則負け", "入玉勝ち", "不戦勝", "不戦敗", "トライ",
+};
+
+constexpr GameResult win_of(Color c, GameResult black, GameResult white) { return c == BLACK ? black : white; }
+
+SpecialMove special(SpecialMoveKind kind, GameResult result) { return {std::nullopt, std::move(kind), result}; }
+
+bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+}  // namespace
+
+std::string kif_terminal_word_of(const SpecialMoveKind& kind) {
+  if (kind.tag == SpecialKind::Unknown) return kind.name;
+  return std::string(TERMINAL_WORDS[static_cast<std::size_t>(kind.tag)]);
+}
+
+SpecialMove kif_terminal_word(std::string_view word, Color us) {
+  const Color them = ~us;
+  if (word == "投了" || word == "詰み" || word == "詰") {
+    return special(SpecialKind::Resign, win_of(them, GameResult::BlackWin, GameResult::WhiteWin));
+  }
+  if (word == "中断") return special(SpecialKind::Interrupt, GameResult::Paused);
+  if (word == "不詰") return special(SpecialKind::NoMate, GameResult::Paused);
+  if (word == "不戦勝") {
+    return special(SpecialKind::WinByDefault, win_of(us, GameResult::BlackWinByForfeit, GameResult::WhiteWinByForfeit));
+  }
+  if (word == "不戦敗") {
+    return special(SpecialKind::LoseByDefault, win_of(them, GameResult::BlackWinByForfeit, GameResult::WhiteWinByForfeit));
+  }
+  if (word == "千日手") return special(SpecialKind::RepetitionDraw, GameResult::DrawByRepetition);
+  if (word == "持将棋") return special(SpecialKind::Impasse, GameResult::DrawByImpasse);
+  if (word == "トライ") return special(SpecialKind::Try, GameResult::Paused);
+  if (word == "切れ負け") {
+    return special(SpecialKind::Timeout, win_of(them, GameResult::BlackWinByTimeout, GameResult::WhiteWinByTimeout));
+  }
+  if (word == "反則勝ち") {
+    return special(SpecialKind::WinByIllegalMove,
+                   win_of(us, GameResult::BlackWinByIllegalMove, GameResult::WhiteWinByIllegalMove));
+  }
+  if (word == "反則負け") {
+    return special(SpecialKind::LoseByIllegalMove,
+                   win_of(them, GameResult::BlackWinByIllegalMove, GameResult::WhiteWinByIllegalMove));
+  }
+  if (word == "入玉宣言" || word == "入玉勝ち") {
+    return special(SpecialKind::WinByDeclaration,
+                   win_of(us, GameResult::BlackWinByDeclaration, GameResult::WhiteWinByDeclaration));
+  }
+  if (word == "最大手数") return special(SpecialKind::MaxMoves, GameResult::DrawByMaxPlies);
+  return special(SpecialMoveKind::unknown(std::string(word)), GameResult::Paused);
+}
+
+std::string kif_result_line(const SpecialMove& special, Color us, std::size_t move_count) {
+  const std::string_view mover = us == BLACK ? "先手" : "後手";
+  const std::string_view opponent = us == BLACK ? "後手" : "先手";
+  switch (special.kind.tag) {
+    case SpecialKind::Interrupt: return std::format("まで{}手で中断", move_count);
+    case SpecialKind::Resign: return std::format("まで{}手で{}の勝ち", move_count, opponent);
+    case SpecialKind::MaxMoves: return std::format("まで{}手で最大手数", move_count);
+    case SpecialKind::Impasse: return std::format("まで{}手で持将棋", move_count);
+    case SpecialKind::Draw: return std::format("まで{}手で引き分け", move_count);
+    case SpecialKind::RepetitionDraw: return std::format("まで{}手で千日手", move_count);
+    case SpecialKind::Mate: return std::format("まで{}手で詰み", move_count);
+    case SpecialKind::NoMate: return std::format("まで{}手で不詰", move_count);
+    case SpecialKind::Timeout: return std::format("まで{}手で時間切れにより{}の勝ち", move_count, opponent);
+    case SpecialKind::WinByIllegalMove: return std::format("まで{}手で{}の反則勝ち", move_count, mover);
+    case SpecialKind::LoseByIllegalMove: return std::format("まで{}手で{}の反則負け", move_count, mover);
+    case SpecialKind::WinByDeclaration: return std::format("まで{}手で{}の入玉勝ち", move_count, mover);
+    case SpecialKind::WinByDefault: return std::format("まで{}手で{}の不戦勝", move_count, mover);
+    case SpecialKind::LoseByDefault: return std::format("まで{}手で{}の不戦敗", move_count, mover);
+    case SpecialKind::Try: return std::format("まで{}手で{}のトライ", move_count, mover);
+    case SpecialKind::Unknown: return std::format("まで{}手で{}", move_count, special.kind.name);
+  }
+  return {};
+}
+
+std::optional<SpecialMove> parse_kif_result_line(std::string_view line, Color us) {
+  line = trim_unicode_white_space(line);
+  if (!line.starts_with("まで")) return std::nullopt;
+  const bool black = contains(line, "先手");
+  const bool white = contains(line, "後手");
+  const auto by_side = [&](SpecialMoveKind kind, GameResult if_black, GameResult if_white) -> std::optional<SpecialMove> {
+    if (black) return special(kind, if_black);
+    if (white) return special(std::move(kind), if_white);
+    return std::nullopt;
+  };
+  if (contains(line, "時間切れ")) {
+    if (auto s = by_side(SpecialKind::Timeout, GameResult::BlackWinByTimeout, GameResult::WhiteWinByTimeout)) return s;
+  }
+  if (contains(line, "千日手")) return special(SpecialKind::RepetitionDraw, GameResult::DrawByRepetition);
+  if (contains(line, "最大手数")) return special(SpecialKind::MaxMoves, GameResult::DrawByMaxPlies);
+  if (contains(line, "持将棋")) return special(SpecialKind::Impasse, GameResult::DrawByImpasse);
+  if (contains(line, "中断")) return special(SpecialKind::Interrupt, GameResult::Paused);
+  if (contains(line, "入玉宣言") || contains(line, "入玉勝ち")) {
+    return by_side(SpecialKind::WinByDeclaration, GameResult::BlackWinByDeclaration, GameResult::WhiteWinByDeclaration);
+  }
+  if (contains(line, "反則勝ち")) {
+    if (auto s = by_side(SpecialKind::WinByIllegalMove, GameResult::BlackWinByIllegalMove,
+                         GameResult::WhiteWinByIllegalMove)) {
+      return s;
+    }
+  }
+  if (contains(line, "反則負け")) {
+    if (auto s = by_side(SpecialKind::LoseByIllegalMove, GameResult::WhiteWinByIllegalMove,
+                         GameResult::BlackWinByIllegalMove)) {
+      return s;
+    }
+  }
+  if (contains(line, "不詰")) return special(SpecialKind::NoMate, GameResult::Paused);
+  if (line.ends_with("詰")) return kif_terminal_word("詰", us);
+  if (contains(line, "勝ち")) return by_side(SpecialKind::Resign, GameResult::BlackWin, GameResult::WhiteWin);
+  return std::nullopt;
+}
+
+std::optional<ParsedKifSpecial> parse_kif_special_line(std::string_view line, Color us) {
+  const std::string normalized = normalize_kif_piece_names(line);
+  std::string_view text = skip_white_space(normalized);
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0) return std::nullopt;
+  text.remove_prefix(digits);
+  const std::string_view rest = skip_white_space(text);
+  if (rest.size() == text.size()) return std::nullopt;
+  // The word runs to the first white space or opening bracket.
+  std::size_t end = 0;
+  while (end < rest.size()) {
+    const Utf8Char c = decode_utf8(rest, end);
+    if (is_unicode_white_space(c.code_point) || c.code_point == '(' || c.code_point == 0xFF08) break;
+    end += c.length;
+  }
+  const std::string_view word = rest.substr(0, end);
+  if (word.empty()) return std::nullopt;
+  ParsedKifSpecial parsed{kif_terminal_word(word, us), std::nullopt};
+  const std::string_view after = rest.substr(end);
+  std::size_t open = after.find('(');
+  std::size_t open_size = 1;
+  if (open == std::string_view::npos) {
+    open = after.find("（");
+    open_size = std::string_view("（").size();
+  }
+  if (open != std::string_view::npos) {
+    std::string_view column = after.substr(open + open_size);
+    std::size_t close = column.find(')');
+    if (close == std::string_view::npos) close = column.find("）");
+    column = column.substr(0, close);
+    const std::size_t slash = column.find('/');
+    if (slash != std::string_view::npos) {
+      const std::string_view part = trim_unicode_white_space(column.substr(0, slash));
+      if (contains(part, ":") || contains(part, FULLWIDTH_COLON)) parsed.time_ms = parse_elapsed_time(part);
+    }
+  }
+  return parsed;
+}
+
+}  // namespace tavlon

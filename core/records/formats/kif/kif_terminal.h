@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/special_move.h"
+#include "types/color.h"
+
+namespace tavlon {
+
+// The word the KIF move table writes for a terminal entry (投了, 千日手, ...; an unknown kind's
+// own name).
+std::string kif_terminal_word_of(const SpecialMoveKind& kind);
+
+// The terminal entry a word names, with the side to move at that point deciding the winner;
+// any other word is Unknown carrying the word. The raw text is absent.
+SpecialMove kif_terminal_word(std::string_view word, Color side_to_move);
+
+// The result line "まで{}手で..." of a terminal entry after `move_count` moves with `side_to_move`
+// to move at the end.
+std::string kif_result_line(const SpecialMove& special, Color side_to_move, std::size_t move_count);
+
+// The terminal a result line names, or nothing for a line that does not begin with "まで" or
+// names no known result. The raw text is absent.
+std::optional<SpecialMove> parse_kif_result_line(std::string_view line, Color side_to_move);
+
+// A terminal line of the move table: a ply number, white space, a terminal word and an optional
+// time column. Nothing for any other line.
+struct ParsedKifSpecial {
+  SpecialMove special;
+  std::optional<uint32_t> time_ms;
+};
+std::optional<ParsedKifSpecial> parse_kif_special_line(std::string_view line, Color side_to_move);
+
+}  // namespace tavlon

@@ -1,0 +1,109 @@
+#include "records/formats/kif/kif_text.h"
+
+#include <limits>
+
+#include "records/time_control.h"
+#include "text/kanji.h"
+#include "text/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr std::string_view SAME_SQUARE = "同";
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::vector<std::string_view> split_record_lines(std::string_view text) {
+  while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
+  std::vector<std::string_view> lines;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(begin, i - begin));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    begin = i + 1;
+  }
+  lines.push_back(text.substr(begin));
+  return lines;
+}
+
+std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous) {
+  const auto fail = [&] { return std::unexpected(KifError::invalid_move(text)); };
+  if (text.starts_with(SAME_SQUARE)) {
+    if (!previous) return fail();
+    return KifSquare{*previous, SAME_SQUARE.size()};
+  }
+  if (text.empty()) return fail();
+  std::size_t pos = 0;
+  int file = 0;
+  if (text[0] >= '0' && text[0] <= '9') {
+    file = text[0] - '0';
+    pos = 1;
+  } else {
+    for (std::size_t i = 0; i < FULLWIDTH_DIGITS.size(); ++i) {
+      if (text.starts_with(FULLWIDTH_DIGITS[i])) {
+        file = static_cast<int>(i) + 1;
+        pos = FULLWIDTH_DIGITS[i].size();
+      }
+    }
+    if (pos == 0) return fail();
+  }
+  for (std::size_t rank = 0; rank < 9; ++rank) {
+    if (file >= 1 && text.substr(pos).starts_with(KANJI_NUMERALS[rank])) {
+      return KifSquare{make_square(File(file - 1), Rank(rank)), pos + KANJI_NUMERALS[rank].size()};
+    }
+  }
+  return fail();
+}
+
+uint64_t digits_to_number(std::string_view text) {
+  uint64_t value = 0;
+  bool any = false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') continue;
+    any = true;
+    const auto digit = static_cast<uint64_t>(c - '0');
+    // Saturated rather than wrapped or zeroed: a huge variation start is out of range, not ply 1.
+    if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::numeric_limits<uint64_t>::max();
+    value = value * 10 + digit;
+  }
+  return any ? value : 0;
+}
+
+std::optional<uint32_t> parse_consumed_time_comment(std::string_view text) {
+  constexpr std::string_view KEYWORD = "消費時間";
+  if (const std::size_t at = text.find(KEYWORD); at != std::string_view::npos) text.remove_prefix(at + KEYWORD.size());
+  const std::optional<uint32_t> ms = parse_elapsed_time(text);
+  if (!ms || *ms == 0) return std::nullopt;
+  return ms;
+}
+
+std::string_view comment_text(std::string_view line, std::string_view marks) {
+  const std::size_t first = line.find_first_not_of(marks);
+  return trim_unicode_white_space(first == std::string_view::npos ? std::string_view() : line.substr(first));
+}
+
+void write_kif_comment(std::vector<std::string>& lines, std::string_view comment) {
+  std::size_t begin = 0;
+  while (begin <= comment.size()) {
+    std::size_t end = comment.find('\n', begin);
+    if (end == std::string_view::npos) end = comment.size();
+    const std::string_view piece = trim_unicode_white_space(comment.substr(begin, end - begin));
+    if (!piece.empty()) lines.push_back("*" + std::string(piece));
+    begin = end + 1;
+  }
+}
+
+std::size_t display_width(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    pos += c.length;
+    width += c.code_point < 0x80 ? 1 : 2;
+  }
+  return width;
+}
+
+}  // namespace tavlon

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/formats/kif/text_record_error.h"
+#include "types/square.h"
+
+namespace tavlon {
+
+inline constexpr std::string_view FULLWIDTH_COLON = "：";
+inline constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
+
+// The lines of a record text: "\r\n", "\r" and "\n" all end a line, a final empty piece after
+// a closing line break is kept, and byte-order marks at the start of the text are dropped.
+std::vector<std::string_view> split_record_lines(std::string_view text);
+
+// A destination read from a move: the square and the bytes of text it took.
+struct KifSquare {
+  Square square;
+  std::size_t length;
+};
+
+// Reads a destination at the start of the text: a file digit (ASCII or full width) and a kanji
+// rank, or 同 for the previous destination. Fails with InvalidMove carrying the whole text.
+std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous);
+
+// Every ASCII digit of the text read as one decimal number; 0 without digits, the largest value
+// when it does not fit.
+uint64_t digits_to_number(std::string_view text);
+
+// The time of a "消費時間" comment in milliseconds: the numbers after the keyword are seconds,
+// minutes, hours from the last one back. Nothing for a total of 0 or one that does not fit.
+std::optional<uint32_t> parse_consumed_time_comment(std::string_view text);
+
+// The text of a comment line with every leading mark (any of the given characters) removed and
+// the rest trimmed.
+std::string_view comment_text(std::string_view line, std::string_view marks);
+
+// Appends "*{}" for each non-empty trimmed line of the comment.
+void write_kif_comment(std::vector<std::string>& lines, std::string_view comment);
+
+// The display width of a text: one column below U+0080, two for every other character.
+std::size_t display_width(std::string_view text);
+
+}  // namespace tavlon

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "records/formats/kif/ki2_move.h"
+#include "records/formats/kif/ki2_resolve.h"
+#include "support/brute_force_perft.h"
+#include "support/positions.h"
+
+namespace tavlon {
+namespace {
+
+using test_positions::position_of;
+
+constexpr std::string_view START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
+
+std::string usi_of(const std::expected<std::vector<ResolvedKi2Move>, Ki2Error>& moves) {
+  if (!moves) return moves.error().message();
+  std::string text;
+  for (const ResolvedKi2Move& m : *moves) text += (text.empty() ? "" : " ") + m.move.to_usi();
+  return text;
+}
+
+struct ResolveCase {
+  std::string_view sfen;
+  std::string_view line;
+  std::string_view expected;  // USI moves, or the error message
+};
+
+class Ki2Resolve : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(Ki2Resolve, ResolvesTokensAgainstThePosition) {
+  const Position position = position_of(GetParam().sfen);
+  EXPECT_EQ(usi_of(resolve_ki2_move(position, GetParam().line, std::nullopt)), GetParam().expected);
+}
+
+constexpr std::string_view AFTER_76_34 = "lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3";
+// Black dragons on 5二 and 9一 with 6一 7一 8一 empty.
+constexpr std::string_view TWO_DRAGONS = "+R3k4/4+R4/9/9/9/9/9/9/4K4 b - 1";
+// Black dragons on 9一 and 8二, destination 7一.
+constexpr std::string_view DRAGONS_91_82 = "+R7k/1+R7/9/9/9/9/9/9/4K4 b - 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ki2Resolve,
+    testing::Values(
+        ResolveCase{START, "▲７六歩△３四歩▲２六歩", "7g7f 3c3d 2g2f"},
+        ResolveCase{START, "▲７六歩　△３四歩 ▲２六歩", "7g7f 3c3d 2g2f"},
+        ResolveCase{START, "▲ ７六歩", "7g7f"},
+        ResolveCase{START, "７六歩", "7g7f"},
+        ResolveCase{START, "△７六歩", "7g7f"},
+        ResolveCase{AFTER_76_34, "▲５八金", "invalid KI2 move: ▲５八金"},
+        ResolveCase{AFTER_76_34, "▲５八金右", "4i5h"},
+        ResolveCase{AFTER_76_34, "▲５八金左", "6i5h"},
+        ResolveCase{AFTER_76_34, "▲５八金直", "invalid KI2 move: ▲５八金直"},
+        // Two dragons: no guess without a word; 左 and 右 tell them apart relative to each other.
+        ResolveCase{TWO_DRAGONS, "▲５一龍", "invalid KI2 move: ▲５一龍"},
+        ResolveCase{TWO_DRAGONS, "▲５一龍左", "9a5a"},
+        ResolveCase{TWO_DRAGONS, "▲５一龍右", "5b5a"},
+        ResolveCase{DRAGONS_91_82, "▲７一龍左", "9a7a"},
+        ResolveCase{DRAGONS_91_82, "▲７一龍右", "8b7a"},
+        ResolveCase{DRAGONS_91_82, "▲７一竜寄", "9a7a"},
+        ResolveCase{DRAGONS_91_82, "▲７一龍上", "8b7a"},
+        ResolveCase{DRAGONS_91_82, "▲７一龍", "invalid KI2 move: ▲７一龍"},
+        // Drops: 打, or no piece on the board that can reach; never with a relative word.
+        ResolveCase{"4k4/9/9/9/9/9/9/9/4K4 b B 1", "▲５五角", "B*5e"},
+        ResolveCase{"4k4/9/9/9/9/9/9/9/4K4 b - 1", "▲５五角", "invalid KI2 move: ▲５五角"},
+        ResolveCase{"4k4/9/9/9/9/9/9/9/4K4 b P 1", "▲５五と打", "P*5e"},
+        ResolveCase{"4k4/9/9/9/9/9/9/9/4K4 b B 1", "▲５五角右", "invalid KI2 move: ▲５五角右"},
+        // An origin in brackets decides alone; the name is not compared.
+        ResolveCase{START, "▲７六歩(77)", "7g7f"},
+        ResolveCase{START, "▲７六金(77)", "7g7f"},
+        ResolveCase{START, "▲７六歩(7七)", "7g7f"},
+        ResolveCase{START, "▲７六歩(777)", "7g7f"},
+        ResolveCase{START, "▲７６歩", "invalid KI2 move: ▲７６歩"},
+        ResolveCase{START, "▲76歩", "invalid KI2 move: ▲76歩"},
+        ResolveCase{START, "▲七六歩", "invalid KI2 move: ▲七六歩"},
+        ResolveCase{START, "▲同歩", "invalid KI2 move: ▲同歩"},
+        ResolveCase{"lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3", "▲２二角成", "8h2b+"},
+        ResolveCase{"lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3", "▲２二角不成", "8h2b"},
+        ResolveCase{"lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3", "▲２二角", "8h2b"},
+        // 同 names the destination of the token before it on the same line.
+        ResolveCase{"lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3", "▲２二角成△同　銀",
+                    "8h2b+ 3a2b"}));
+
+TEST(Ki2Resolve, SameSquareNamesThePreviousDestination) {
+  // After ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲２四歩: △同　歩 and △同歩 capture with the pawn from 2三.
+  const Position position = position_of("lnsgkgsnl/1r5b1/ppppppppp/9/1p5p1/7P1/PPPPPPP1P/1B5R1/LNSGKGSNL w - 6");
+  for (const std::string_view line : {"△同　歩", "△同歩"}) {
+    EXPECT_EQ(usi_of(resolve_ki2_move(position, line, SQ_2D)), "2c2d") << line;
+  }
+}
+
+// Every legal move of positions from random games, written as KI2 on the board, resolves back
+// to the same move.
+TEST(Ki2Resolve, EveryWrittenMoveResolvesBack) {
+  std::mt19937_64 rng(2024);
+  int positions = 0;
+  for (int game = 0; positions < 2000; ++game) {
+    Position position = position_of(game % 3 == 0 ? "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1"
+                                                   : START);
+    for (int ply = 0; ply < 150 && positions < 2000; ++ply, ++positions) {
+      std::vector<Move32> moves;
+      brute_force::for_each_legal_move(position, [&](Move32 m) { moves.push_back(m); });
+      if (moves.empty()) break;
+      const std::optional<Square> previous =
+          position.last_move().move().is_normal() ? std::optional(position.last_move().to()) : std::nullopt;
+      for (const Move32 move : moves) {
+        const auto text = move_to_ki2(position, move);
+        ASSERT_TRUE(text.has_value());
+        const auto resolved = resolve_ki2_move(position, *text, previous);
+        ASSERT_TRUE(resolved.has_value()) << *text << " on " << position.to_sfen();
+        ASSERT_EQ(resolved->size(), 1u);
+        EXPECT_EQ(resolved->front().move, move.move()) << *text << " on " << position.to_sfen();
+      }
+      position.do_move(moves[rng() % moves.size()]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavlon
