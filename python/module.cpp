@@ -2,6 +2,7 @@
 #include "binding/once_cell.h"
 #include "binding/registry.h"
 #include "classes/board/board.h"
+#include "classes/book/book_classes.h"
 #include "classes/enums.h"
 #include "classes/hand_bitboard.h"
 #include "classes/move.h"
@@ -66,7 +67,25 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Move32>,
     add_class<AperyMove32>,
     add_class<GameResult>,
+    add_class<BookKey>,
+    add_class<BookMove>,
+    add_class<BookEntry>,
+    add_class<YaneuraOuBookDiagnostics>,
+    add_class<YaneuraOuBookMove>,
+    add_class<YaneuraOuBookEntry>,
+    add_class<YaneuraOuBook>,
+    add_class<SbkDiagnostics>,
+    add_class<SbkOpenProgress>,
+    add_class<SbkEval>,
+    add_class<SbkMove>,
+    add_class<SbkEntry>,
+    add_class<SbkBook>,
+    add_class<MemoryBook>,
+    add_class<StaticBook>,
+    add_class<BookBuilder>,
     add_label_constants,
+    add_function<"book_key_from_position(board)", &book_key_from_position>,
+    add_function<"book_key_after(board, mv)", &book_key_after>,
     add_function<"to_move(move)", &to_move>,
     register_dtype_submodule,
 };
