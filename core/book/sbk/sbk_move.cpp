@@ -14,7 +14,7 @@ void append_square(std::string& usi, std::uint32_t file, std::uint32_t rank) {
 }
 
 std::unexpected<BookError> word_failure(std::string_view what, std::uint32_t word) {
-  return book_failure(BookError::invalid_data(std::format("invalid SBK move {}: 0x{:08x}", what, word)));
+  return book_failure(BookError::invalid_data(std::format("invalid SBK {}: 0x{:08x}", what, word)));
 }
 
 }  // namespace
@@ -23,12 +23,12 @@ BookResult<Move> decode_sbk_move(std::int32_t signed_word) {
   const auto word = static_cast<std::uint32_t>(signed_word);
   const std::uint32_t to_file = word >> 12 & 0xF;
   const std::uint32_t to_rank = word >> 8 & 0xF;
-  if (!on_board(to_file) || !on_board(to_rank)) return word_failure("destination", word);
+  if (!on_board(to_file) || !on_board(to_rank)) return word_failure("move destination", word);
   std::string usi;
   if ((word & 0xFF) != 0) {
     const std::uint32_t from_file = word >> 4 & 0xF;
     const std::uint32_t from_rank = word & 0xF;
-    if (!on_board(from_file) || !on_board(from_rank)) return word_failure("source", word);
+    if (!on_board(from_file) || !on_board(from_rank)) return word_failure("move source", word);
     append_square(usi, from_file, from_rank);
     append_square(usi, to_file, to_rank);
     if ((word >> 19 & 1) != 0) usi += '+';
