@@ -52,18 +52,18 @@ inline std::int32_t sbk_word(std::string_view usi) {
 }
 
 struct SbkMoveSpec {
-  std::optional<std::int32_t> word;
-  std::optional<std::int32_t> next_state_id;
-  std::optional<std::int32_t> evaluation;
-  std::optional<std::int32_t> weight;
+  std::optional<std::int32_t> word = {};
+  std::optional<std::int32_t> next_state_id = {};
+  std::optional<std::int32_t> evaluation = {};
+  std::optional<std::int32_t> weight = {};
 };
 
 struct SbkStateSpec {
-  std::optional<std::int32_t> id;
-  std::optional<std::string> sfen;
-  std::vector<SbkMoveSpec> moves;
-  std::optional<std::string> comment;
-  std::optional<std::int64_t> games;
+  std::optional<std::int32_t> id = {};
+  std::optional<std::string> sfen = {};
+  std::vector<SbkMoveSpec> moves = {};
+  std::optional<std::string> comment = {};
+  std::optional<std::int64_t> games = {};
 };
 
 inline std::string encode_state(const SbkStateSpec& state) {
