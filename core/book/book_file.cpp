@@ -44,8 +44,11 @@ BookResult<std::uint64_t> BookFile::size() const {
 
 BookResult<std::size_t> BookFile::read_some(char* buffer, std::size_t count) {
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer, count);
-    if (got >= 0) return static_cast<std::size_t>(got);
+    const ssize_t got = ::pread(fd_, buffer, count, static_cast<off_t>(offset_));
+    if (got >= 0) {
+      offset_ += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
     if (errno != EINTR) return book_failure(BookError::io(errno));
   }
 }
@@ -65,13 +68,14 @@ BookResult<void> BookFile::seek(std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
     return book_failure(BookError::io(EINVAL));
   }
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return book_failure(BookError::io(errno));
+  offset_ = offset;
   return {};
 }
 
 BookResult<void> BookFile::seek_relative(std::int64_t offset) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_CUR) < 0) return book_failure(BookError::io(errno));
-  return {};
+  const std::uint64_t target = offset_ + static_cast<std::uint64_t>(offset);
+  if (offset < 0 ? target > offset_ : target < offset_) return book_failure(BookError::io(EINVAL));
+  return seek(target);
 }
 
 BookResult<std::string> read_whole_file(const std::string& path) {

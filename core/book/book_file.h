@@ -16,9 +16,10 @@ class BookFile {
  public:
   static BookResult<BookFile> open(const std::string& path);
 
-  BookFile(BookFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  BookFile(BookFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), offset_(other.offset_) {}
   BookFile& operator=(BookFile&& other) noexcept {
     std::swap(fd_, other.fd_);
+    std::swap(offset_, other.offset_);
     return *this;
   }
   BookFile(const BookFile&) = delete;
@@ -31,6 +32,7 @@ class BookFile {
   BookResult<std::size_t> read_some(char* buffer, std::size_t count);
   // Exactly `count` bytes; a file that ends first is Io "failed to fill whole buffer".
   BookResult<void> read_exact(char* buffer, std::size_t count);
+  // Moving the position costs no system call: reads say where they start.
   BookResult<void> seek(std::uint64_t offset);
   BookResult<void> seek_relative(std::int64_t offset);
 
@@ -38,6 +40,7 @@ class BookFile {
   explicit BookFile(int fd) : fd_(fd) {}
 
   int fd_;
+  std::uint64_t offset_ = 0;
 };
 
 // The whole content of a file.

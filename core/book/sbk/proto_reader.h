@@ -53,7 +53,7 @@ class FileProtoSource {
   BookFile& file_;
   std::uint64_t size_;
   std::uint64_t consumed_ = 0;
-  std::array<char, 8192> buffer_{};
+  std::array<char, 8192> buffer_;  // filled by reads, never read before
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };

@@ -24,7 +24,7 @@ class LineReader {
 
  private:
   BookFile& file_;
-  std::array<char, 8192> buffer_{};
+  std::array<char, 8192> buffer_;  // filled by reads, never read before
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::uint64_t position_;
