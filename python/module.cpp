@@ -8,6 +8,9 @@
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "classes/position_state.h"
+#include "classes/records/record.h"
+#include "classes/records/record_editor.h"
+#include "classes/records/record_node_id.h"
 #include "classes/svg.h"
 #include "classes/validation.h"
 #include "converters.h"
@@ -67,6 +70,9 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Move32>,
     add_class<AperyMove32>,
     add_class<GameResult>,
+    add_class<RecordNodeIdValue>,
+    add_class<PyRecordEditor>,
+    add_class<Record>,
     add_class<BookKey>,
     add_class<BookMove>,
     add_class<BookEntry>,
@@ -86,6 +92,8 @@ constexpr Registration REGISTRATIONS[] = {
     add_label_constants,
     add_function<"book_key_from_position(board)", &book_key_from_position>,
     add_function<"book_key_after(board, mv)", &book_key_after>,
+    add_function<"book_builder_from_game_record(record, default_score=0, default_depth=0)",
+                 &book_builder_from_game_record>,
     add_function<"to_move(move)", &to_move>,
     register_dtype_submodule,
 };

@@ -26,6 +26,9 @@ REGISTERED = [
     "Move32",
     "AperyMove32",
     "GameResult",
+    "RecordNodeId",
+    "RecordEditor",
+    "Record",
     "BookKey",
     "BookMove",
     "BookEntry",
@@ -48,6 +51,7 @@ REGISTERED = [
     "COMPACT_TO_MOVE_LABEL",
     "book_key_from_position",
     "book_key_after",
+    "book_builder_from_game_record",
     "to_move",
     "dtype",
 ]

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/class_table.h"
+#include "binding/convert.h"
 #include "classes/board/board.h"
 #include "binding/error.h"
 #include "book/book_builder.h"
@@ -134,8 +135,10 @@ struct PyClass<SbkBook> {
   static ClassRecord& record();
 };
 
-// The module functions book_key_from_position and book_key_after.
+// The module functions book_key_from_position, book_key_after and book_builder_from_game_record.
 BookKey book_key_from_position(const PyBoard& board);
 Result<BookKey> book_key_after(const PyBoard& board, const Move& mv);
+Result<MemoryBook> book_builder_from_game_record(const Record& record, Defaulted<std::int16_t, 0> default_score,
+                                                 Defaulted<std::uint16_t, 0> default_depth);
 
 }  // namespace tavlon::py

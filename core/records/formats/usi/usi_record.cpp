@@ -1,0 +1,170 @@
+#include "records/formats/usi/usi_record.h"
+
+#include <format>
+#include <vector>
+
+#include "board/position/position.h"
+#include "records/formats/usi/usi_special_token.h"
+#include "records/record_editor.h"
+#include "records/replay.h"
+#include "text/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+using Kind = UsiRecordError::Kind;
+
+constexpr std::size_t SFEN_TOKEN_COUNT = 4;
+
+std::vector<std::string_view> split_tokens(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  UnicodeTokenizer tokenizer(text);
+  for (std::string_view token = tokenizer.next(); !token.empty(); token = tokenizer.next()) tokens.push_back(token);
+  return tokens;
+}
+
+std::string join_tokens(std::span<const std::string_view> tokens) {
+  std::string joined;
+  for (const std::string_view token : tokens) {
+    if (!joined.empty()) joined += ' ';
+    joined += token;
+  }
+  return joined;
+}
+
+// The moves part of a command, played through the editor.
+std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<const std::string_view> tokens,
+                                               bool allow_special_tokens) {
+  bool terminated = false;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string_view token = tokens[i];
+    if (terminated) return std::unexpected(UsiRecordError::at_token(Kind::MoveAfterTerminal, i, token));
+    if (auto special = parse_usi_special_token(token, editor.position().side_to_move())) {
+      if (!allow_special_tokens) return std::unexpected(UsiRecordError::at_token(Kind::SpecialTokenInStrictMode, i, token));
+      if (auto id = editor.append_special(std::move(*special)); !id) {
+        return std::unexpected(UsiRecordError::record(std::move(id.error())));
+      }
+      terminated = true;
+      continue;
+    }
+    const std::optional<Move> move = Move::from_usi(token);
+    if (!move || !move->is_normal()) return std::unexpected(UsiRecordError::at_token(Kind::InvalidMoveToken, i, token));
+    if (auto id = editor.append_move(*move); !id) return std::unexpected(UsiRecordError::record(std::move(id.error())));
+  }
+  return {};
+}
+
+}  // namespace
+
+UsiRecordError UsiRecordError::invalid_token_sequence(std::string_view text) {
+  UsiRecordError error(Kind::InvalidTokenSequence);
+  error.text_ = text;
+  return error;
+}
+
+UsiRecordError UsiRecordError::invalid_sfen(SfenError sfen_error) {
+  UsiRecordError error(Kind::InvalidSfen);
+  error.sfen_error_ = std::move(sfen_error);
+  return error;
+}
+
+UsiRecordError UsiRecordError::at_token(Kind kind, uint64_t index, std::string_view token) {
+  UsiRecordError error(kind);
+  error.index_ = index;
+  error.text_ = token;
+  return error;
+}
+
+UsiRecordError UsiRecordError::record(RecordError record_error) {
+  UsiRecordError error(Kind::Record);
+  error.record_error_ = std::move(record_error);
+  return error;
+}
+
+std::string to_string(const UsiRecordError& error) {
+  switch (error.kind()) {
+    case Kind::Empty: return "USI position command must not be empty";
+    case Kind::InvalidTokenSequence: return std::format("invalid USI position token sequence: {}", error.text());
+    case Kind::InvalidSfen: return std::format("invalid USI position SFEN: {}", *error.sfen_error());
+    case Kind::InvalidMoveToken: return std::format("invalid move token at index {}: {}", error.index(), error.text());
+    case Kind::SpecialTokenInStrictMode:
+      return std::format("special token is not allowed in strict USI position mode at index {}: {}", error.index(),
+                         error.text());
+    case Kind::MoveAfterTerminal:
+      return std::format("move appears after terminal special token at index {}: {}", error.index(), error.text());
+    case Kind::Record: return std::format("record construction failed: {}", *error.record_error());
+  }
+  return "";
+}
+
+std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& record, bool include_special_tokens) {
+  std::string command = "position";
+  const std::optional<std::string>& sfen = record.init_position_sfen();
+  if (sfen) {
+    command += " sfen ";
+    command += join_tokens(split_tokens(*sfen));
+  } else {
+    command += " startpos";
+  }
+  auto position = record_start_position(record);
+  if (!position) return std::unexpected(UsiRecordError::invalid_sfen(std::move(position.error())));
+
+  std::string moves;
+  const RecordNode* node = &record.node(ROOT_RECORD_NODE);
+  while (!node->children.empty()) {
+    node = &record.node(node->children.front());
+    if (const Move* move = node->move()) {
+      if (auto played = play_record_move(*position, *move); !played) {
+        return std::unexpected(UsiRecordError::record(std::move(played.error())));
+      }
+      moves += ' ';
+      moves += move->to_usi();
+    }
+  }
+  if (const SpecialMove* special = node->special(); special != nullptr && include_special_tokens) {
+    // A raw token that reads back as a terminal is kept as it was written.
+    const bool raw_reads_back = special->raw && parse_usi_special_token(*special->raw, position->side_to_move());
+    const std::string token = raw_reads_back ? *special->raw : usi_special_token_of(special->kind);
+    if (!token.empty()) {
+      moves += ' ';
+      moves += token;
+    }
+  }
+  if (!moves.empty()) command += " moves" + moves;
+  return command;
+}
+
+std::expected<Record, UsiRecordError> record_from_usi_position(std::string_view text, bool allow_special_tokens) {
+  static constexpr std::string_view POSITION_KEYWORD = "position ";
+  std::string_view body = trim_unicode_white_space(text);
+  if (body.empty()) return std::unexpected(UsiRecordError::empty());
+  if (body.starts_with(POSITION_KEYWORD)) body = trim_unicode_white_space(body.substr(POSITION_KEYWORD.size()));
+  const std::vector<std::string_view> tokens = split_tokens(body);
+  if (tokens.empty()) return std::unexpected(UsiRecordError::empty());
+
+  std::optional<std::string> sfen;
+  std::size_t next = 1;
+  if (tokens[0] != "startpos") {
+    const std::size_t first = tokens[0] == "sfen" ? 1 : 0;
+    if (tokens.size() < first + SFEN_TOKEN_COUNT) return std::unexpected(UsiRecordError::invalid_token_sequence(body));
+    sfen = join_tokens(std::span(tokens).subspan(first, SFEN_TOKEN_COUNT));
+    if (auto checked = Position::from_sfen(*sfen); !checked) {
+      return std::unexpected(UsiRecordError::invalid_sfen(std::move(checked.error())));
+    }
+    next = first + SFEN_TOKEN_COUNT;
+  }
+
+  auto record = Record::create(std::move(sfen));
+  if (!record) return std::unexpected(UsiRecordError::record(std::move(record.error())));
+  auto editor = RecordEditor::from_record(std::move(*record));
+  if (!editor) return std::unexpected(UsiRecordError::record(std::move(editor.error())));
+  if (next < tokens.size()) {
+    if (tokens[next] != "moves") return std::unexpected(UsiRecordError::invalid_token_sequence(body));
+    auto read = read_moves(*editor, std::span(tokens).subspan(next + 1), allow_special_tokens);
+    if (!read) return std::unexpected(std::move(read.error()));
+  }
+  return std::move(*editor).into_record();
+}
+
+}  // namespace tavlon

@@ -1,0 +1,134 @@
+#include "records/record.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "types/internal_error.h"
+
+namespace tavlon {
+
+std::expected<Record, RecordError> Record::create(std::optional<std::string> init_position_sfen) {
+  if (init_position_sfen && init_position_sfen->empty()) return std::unexpected(RecordError::empty_init_position());
+  Record record;
+  record.init_position_sfen_ = std::move(init_position_sfen);
+  record.nodes_.emplace_back(RecordNode{});
+  return record;
+}
+
+std::expected<Record, RecordError> Record::from_main_line(std::optional<std::string> init_position_sfen,
+                                                          std::vector<AnnotatedMove> moves,
+                                                          std::optional<AnnotatedSpecial> terminal) {
+  auto record = create(std::move(init_position_sfen));
+  if (!record) return record;
+  if (auto added = record->append_move_chain(ROOT_RECORD_NODE, std::move(moves)); !added) {
+    return std::unexpected(std::move(added.error()));
+  }
+  if (terminal) {
+    auto id = record->set_main_terminal(std::move(terminal->special), std::move(terminal->annotation));
+    if (!id) return std::unexpected(std::move(id.error()));
+  }
+  return record;
+}
+
+std::expected<const RecordNode*, RecordError> Record::lookup(RecordNodeId id) const {
+  const uint64_t index = node_index(id);
+  if (id == NO_RECORD_NODE || index >= nodes_.size()) return std::unexpected(RecordError::invalid_node_id(index));
+  if (!nodes_[index]) return std::unexpected(RecordError::removed_node(index));
+  return &*nodes_[index];
+}
+
+const RecordNode* Record::find(RecordNodeId id) const {
+  if (id == NO_RECORD_NODE || id > nodes_.size() || !nodes_[id - 1]) return nullptr;
+  return &*nodes_[id - 1];
+}
+
+RecordNode* Record::find(RecordNodeId id) {
+  return const_cast<RecordNode*>(std::as_const(*this).find(id));
+}
+
+const RecordNode& Record::node(RecordNodeId id) const {
+  const RecordNode* found = find(id);
+  if (found == nullptr) internal_error("record node id must be valid");
+  return *found;
+}
+
+RecordNode& Record::node(RecordNodeId id) { return const_cast<RecordNode&>(std::as_const(*this).node(id)); }
+
+std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, RecordEntry entry,
+                                                           NodeAnnotation annotation) {
+  const auto found = lookup(parent);
+  if (!found) return std::unexpected(found.error());
+  if ((*found)->special() != nullptr) return std::unexpected(RecordError::terminal_node(node_index(parent)));
+  if (nodes_.size() >= std::numeric_limits<RecordNodeId>::max()) internal_error("record node id overflow");
+  nodes_.emplace_back(RecordNode{std::move(annotation), {}, std::move(entry), parent});
+  const auto id = static_cast<RecordNodeId>(nodes_.size());
+  // The parent's slot is looked up again: the append may have moved the table.
+  nodes_[parent - 1]->children.push_back(id);
+  return id;
+}
+
+std::expected<RecordNodeId, RecordError> Record::set_main_terminal(SpecialMove special, NodeAnnotation annotation) {
+  const RecordNodeId last = main_line_last();
+  RecordNode& node = this->node(last);
+  if (node.special() == nullptr) return add_child(last, std::move(special), std::move(annotation));
+  node.entry = std::move(special);
+  node.annotation = std::move(annotation);
+  return last;
+}
+
+std::expected<std::vector<RecordNodeId>, RecordError> Record::append_move_chain(RecordNodeId parent,
+                                                                                std::vector<AnnotatedMove> moves) {
+  std::vector<RecordNodeId> ids;
+  ids.reserve(moves.size());
+  for (AnnotatedMove& item : moves) {
+    auto id = add_child(parent, item.move, std::move(item.annotation));
+    if (!id) return std::unexpected(std::move(id.error()));
+    ids.push_back(*id);
+    parent = *id;
+  }
+  return ids;
+}
+
+void Record::set_initial_comment(std::optional<std::string> comment) {
+  RecordNode* root = find(ROOT_RECORD_NODE);
+  if (root == nullptr) internal_error("root exists");
+  root->annotation.comment = std::move(comment);
+}
+
+std::expected<void, RecordError> Record::move_child_to_front(RecordNodeId parent, RecordNodeId child) {
+  const auto found = lookup(parent);
+  if (!found) return std::unexpected(found.error());
+  std::vector<RecordNodeId>& children = nodes_[parent - 1]->children;
+  const auto it = std::ranges::find(children, child);
+  if (it == children.end()) return std::unexpected(RecordError::not_child(node_index(parent), node_index(child)));
+  std::rotate(children.begin(), it, it + 1);
+  return {};
+}
+
+RecordNodeId Record::main_line_last() const {
+  RecordNodeId id = ROOT_RECORD_NODE;
+  for (const RecordNode* node = &this->node(id); !node->children.empty(); node = &this->node(id)) {
+    id = node->children.front();
+  }
+  return id;
+}
+
+std::vector<RecordNodeId> Record::main_line_ids() const {
+  std::vector<RecordNodeId> ids;
+  for (const RecordNode* node = &this->node(ROOT_RECORD_NODE); !node->children.empty();) {
+    const RecordNodeId id = node->children.front();
+    node = &this->node(id);
+    if (node->move() != nullptr) ids.push_back(id);
+  }
+  return ids;
+}
+
+std::size_t Record::move_count() const { return main_line_ids().size(); }
+
+GameResult Record::result() const {
+  const SpecialMove* special = node(main_line_last()).special();
+  return special != nullptr ? special->result : GameResult::Invalid;
+}
+
+}  // namespace tavlon

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "records/node_annotation.h"
+#include "records/record_error.h"
+#include "records/record_metadata.h"
+#include "records/special_move.h"
+#include "types/game_result.h"
+#include "types/moves.h"
+
+namespace tavlon {
+
+// A node's id: its index in the node table plus 1. 0 is no node; the root is always 1.
+using RecordNodeId = uint32_t;
+inline constexpr RecordNodeId NO_RECORD_NODE = 0;
+inline constexpr RecordNodeId ROOT_RECORD_NODE = 1;
+
+// The 0-based index that messages and Python show for an id.
+constexpr uint64_t node_index(RecordNodeId id) { return uint64_t{id} - 1; }
+
+// A node's entry: a 16-bit move (special values pass unchanged) or a terminal entry.
+using RecordEntry = std::variant<Move, SpecialMove>;
+
+struct RecordNode {
+  NodeAnnotation annotation;
+  // The first child continues the main line, later ones are variations in insertion order.
+  std::vector<RecordNodeId> children;
+  // Absent only at the root.
+  std::optional<RecordEntry> entry;
+  RecordNodeId parent = NO_RECORD_NODE;
+
+  const Move* move() const { return entry ? std::get_if<Move>(&*entry) : nullptr; }
+  const SpecialMove* special() const { return entry ? std::get_if<SpecialMove>(&*entry) : nullptr; }
+
+  friend bool operator==(const RecordNode&, const RecordNode&) = default;
+};
+
+struct AnnotatedMove {
+  Move move;
+  NodeAnnotation annotation;
+};
+
+struct AnnotatedSpecial {
+  SpecialMove special;
+  NodeAnnotation annotation;
+};
+
+// A game record: the start position, the metadata and a tree of moves and terminal entries.
+// The tree stores what it is given; legality is for the readers, writers and the editor.
+// Copies are deep.
+class Record {
+ public:
+  // A record holding only the root; the SFEN is stored unparsed, absent meaning the standard
+  // start position. The empty text is refused.
+  static std::expected<Record, RecordError> create(std::optional<std::string> init_position_sfen);
+  // The moves as the main line below the root, then the terminal when given.
+  static std::expected<Record, RecordError> from_main_line(std::optional<std::string> init_position_sfen,
+                                                           std::vector<AnnotatedMove> moves,
+                                                           std::optional<AnnotatedSpecial> terminal);
+
+  // Appends a node as the parent's last child; on an error the record is unchanged.
+  std::expected<RecordNodeId, RecordError> add_child(RecordNodeId parent, RecordEntry entry, NodeAnnotation annotation);
+  // Adds the terminal under the main line's last node, or replaces the terminal already there
+  // (entry and annotation, same id).
+  std::expected<RecordNodeId, RecordError> set_main_terminal(SpecialMove special, NodeAnnotation annotation);
+  // The first move as the parent's last child, each further move as the first child of the one
+  // before. Nodes added before an error stay.
+  std::expected<std::vector<RecordNodeId>, RecordError> append_move_chain(RecordNodeId parent,
+                                                                          std::vector<AnnotatedMove> moves);
+  // Replaces the root's comment, the record's initial comment.
+  void set_initial_comment(std::optional<std::string> comment);
+  // Makes a child the parent's first, the others keeping their order.
+  std::expected<void, RecordError> move_child_to_front(RecordNodeId parent, RecordNodeId child);
+
+  // ---- Main line: the chain of first children from the root ----
+  // Its last node: the root when there is no child.
+  RecordNodeId main_line_last() const;
+  // The ids of its move nodes, in order; a terminal is not listed.
+  std::vector<RecordNodeId> main_line_ids() const;
+  std::size_t move_count() const;
+  // The terminal's result, Invalid when the main line does not end in one.
+  GameResult result() const;
+
+  // ---- Nodes ----
+  std::size_t node_count() const { return nodes_.size(); }
+  // The node of an id, or InvalidNodeId / RemovedNode.
+  std::expected<const RecordNode*, RecordError> lookup(RecordNodeId id) const;
+  // nullptr for an id outside the table or an empty slot.
+  const RecordNode* find(RecordNodeId id) const;
+  RecordNode* find(RecordNodeId id);
+  // The node of an id the tree itself handed out; a bad id is a broken invariant.
+  const RecordNode& node(RecordNodeId id) const;
+  RecordNode& node(RecordNodeId id);
+
+  const std::optional<std::string>& init_position_sfen() const { return init_position_sfen_; }
+  const RecordMetadata& metadata() const { return metadata_; }
+  RecordMetadata& metadata() { return metadata_; }
+
+  friend bool operator==(const Record&, const Record&) = default;
+
+ private:
+  Record() = default;
+
+  // Each slot owns a node or is empty; no operation empties one, but readers of the table
+  // must allow for it.
+  std::vector<std::optional<RecordNode>> nodes_;
+  std::optional<std::string> init_position_sfen_;
+  RecordMetadata metadata_;
+};
+
+}  // namespace tavlon

@@ -1,0 +1,48 @@
+#include "records/replay.h"
+
+#include <limits>
+
+#include "board/position/handicap_preset.h"
+#include "board/position/parser.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr uint64_t COMPACT_INTERVAL = 200;
+
+}  // namespace
+
+std::expected<Position, SfenError> record_start_position(const Record& record) {
+  const std::optional<std::string>& sfen = record.init_position_sfen();
+  return Position::from_sfen(sfen ? std::string_view(*sfen) : START_SFEN);
+}
+
+bool is_legal_record_move(const Position& position, Move move) {
+  // The special values are never moves here, whatever the squares their bits would name.
+  return move.is_normal() && position.is_legal_move32(Move32(move, NO_PIECE));
+}
+
+std::expected<Move32, RecordError> check_record_move(const Position& position, Move move) {
+  if (!is_legal_record_move(position, move)) return std::unexpected(RecordError::illegal_move());
+  if (position.game_ply() == std::numeric_limits<uint16_t>::max()) return std::unexpected(RecordError::ply_overflow());
+  return position.move32_from_move(move);
+}
+
+std::expected<void, RecordError> play_record_move(Position& position, Move move) {
+  const auto widened = check_record_move(position, move);
+  if (!widened) return std::unexpected(widened.error());
+  position.do_move(*widened);
+  return {};
+}
+
+std::expected<void, SfenError> compact_replay_state(Position& position, uint64_t& counter) {
+  if (++counter < COMPACT_INTERVAL) return {};
+  auto state = parse_sfen(position.to_sfen());
+  if (!state) return std::unexpected(std::move(state.error()));
+  position.set_from_state(*state);
+  counter = 0;
+  return {};
+}
+
+}  // namespace tavlon

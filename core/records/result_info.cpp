@@ -1,0 +1,27 @@
+#include "records/result_info.h"
+
+#include <utility>
+
+namespace tavlon {
+
+std::optional<uint32_t> time_in_milliseconds(const NodeAnnotation& annotation) {
+  if (!annotation.time) return std::nullopt;
+  const std::optional<uint64_t> milliseconds = annotation.time->milliseconds();
+  if (!milliseconds || !std::in_range<uint32_t>(*milliseconds)) return std::nullopt;
+  return static_cast<uint32_t>(*milliseconds);
+}
+
+GameResultInfo record_result_info(const Record& record) {
+  GameResultInfo info;
+  info.result = record.result();
+  info.ply_count = record.move_count();
+  const RecordNode& last = record.node(record.main_line_last());
+  if (const SpecialMove* special = last.special()) {
+    info.reason = special->raw;
+    info.end_time_ms = time_in_milliseconds(last.annotation);
+    info.end_comment = last.annotation.comment;
+  }
+  return info;
+}
+
+}  // namespace tavlon

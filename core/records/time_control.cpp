@@ -1,0 +1,205 @@
+#include "records/time_control.h"
+
+#include <charconv>
+#include <cmath>
+#include <format>
+#include <limits>
+#include <vector>
+
+#include "text/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr uint64_t U32_MAX = std::numeric_limits<uint32_t>::max();
+
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// ASCII digits only, at least one; nothing when the value does not fit in 32 bits.
+std::optional<uint32_t> parse_digits(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : digits) {
+    if (!is_ascii_digit(c)) return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > U32_MAX) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+// Digits with an optional leading "+".
+std::optional<uint32_t> parse_plain_decimal(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  return parse_digits(text);
+}
+
+// A float text (sign, fraction, exponent, inf, nan) whose value is a whole number in u32 range.
+std::optional<uint32_t> parse_integral_float(std::string_view text) {
+  // from_chars takes a leading "-" but not a "+".
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+  }
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (ec != std::errc{} || ptr != end) return std::nullopt;
+  if (!std::isfinite(value) || value != std::trunc(value)) return std::nullopt;
+  // -0 is 0; anything below it or above u32 is out of range.
+  if (value < 0 || value > static_cast<double>(U32_MAX)) return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+// Takes the first writer form "{needle}{digits}秒" out of the text and gives its number; nothing
+// when the text has no such form. `overflow` is set when the form is there but its number does
+// not fit in 32 bits.
+std::optional<uint32_t> take_writer_form(std::string& text, std::string_view needle, bool& overflow) {
+  static constexpr std::string_view SECONDS = "秒";
+  const std::size_t start = text.find(needle);
+  if (start == std::string::npos) return std::nullopt;
+  std::size_t end = start + needle.size();
+  while (end < text.size() && is_ascii_digit(text[end])) ++end;
+  const std::string_view digits = std::string_view(text).substr(start + needle.size(), end - start - needle.size());
+  if (digits.empty() || std::string_view(text).substr(end).starts_with(SECONDS) == false) return std::nullopt;
+  const std::optional<uint32_t> value = parse_digits(digits);
+  if (!value) overflow = true;
+  text.erase(start, end + SECONDS.size() - start);
+  return value;
+}
+
+// Hours, minutes and the byoyomi of the text, without the writer forms.
+std::optional<TimeControl> read_japanese_clock(std::string_view text) {
+  const std::optional<uint32_t> hours = number_before_unit(text, "時間");
+  const std::optional<uint32_t> minutes = number_before_unit(text, "分");
+  const std::optional<uint32_t> byoyomi = parse_japanese_byoyomi(number_before_unit(text, "秒"), text);
+  if (hours.value_or(0) != 0 || minutes.value_or(0) != 0) {
+    const uint64_t base = (uint64_t{hours.value_or(0)} * 60 + minutes.value_or(0)) * 60;
+    if (base > U32_MAX) return std::nullopt;
+    return TimeControl{static_cast<uint32_t>(base), byoyomi.value_or(0), 0};
+  }
+  if (byoyomi) return TimeControl{0, *byoyomi, 0};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uint32_t> parse_time_seconds(std::string_view part) {
+  const std::string_view text = trim_unicode_white_space(part);
+  if (text.empty()) return std::nullopt;
+  if (const auto plain = parse_plain_decimal(text)) return plain;
+  return parse_integral_float(text);
+}
+
+std::optional<TimeControl> TimeControl::from_spec(std::string_view text) {
+  std::optional<uint32_t> pieces[3];
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t plus = text.find('+', start);
+    const std::string_view piece = text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+    if (count == 3) return std::nullopt;
+    pieces[count] = parse_time_seconds(piece);
+    if (!pieces[count]) return std::nullopt;
+    ++count;
+    if (plus == std::string_view::npos) break;
+    start = plus + 1;
+  }
+  if (count != 3) return std::nullopt;
+  return TimeControl{*pieces[0], *pieces[1], *pieces[2]};
+}
+
+std::string TimeControl::to_spec() const {
+  return std::format("{}+{}+{}", base_seconds, byoyomi_seconds, increment_seconds);
+}
+
+std::optional<TimeControl> parse_csa_time_limit(std::string_view value) {
+  if (auto spec = TimeControl::from_spec(value)) return spec;
+  const std::size_t plus = value.find('+');
+  if (plus == std::string_view::npos) return std::nullopt;
+  const std::string_view clock = value.substr(0, plus);
+  const std::size_t colon = clock.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto hours = parse_time_seconds(clock.substr(0, colon));
+  const auto minutes = parse_time_seconds(clock.substr(colon + 1));
+  const auto byoyomi = parse_time_seconds(value.substr(plus + 1));
+  if (!hours || !minutes || !byoyomi) return std::nullopt;
+  // A clock that does not fit in 32 bits is unreadable, not wrapped.
+  const uint64_t base = uint64_t{*hours} * 3600 + uint64_t{*minutes} * 60;
+  if (base > U32_MAX) return std::nullopt;
+  return TimeControl{static_cast<uint32_t>(base), *byoyomi, 0};
+}
+
+std::optional<uint32_t> number_before_unit(std::string_view text, std::string_view unit) {
+  const std::size_t at = text.find(unit);
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  std::size_t first = at;
+  while (first > 0 && is_ascii_digit(text[first - 1])) --first;
+  return parse_digits(text.substr(first, at - first));
+}
+
+std::optional<uint32_t> parse_japanese_byoyomi(std::optional<uint32_t> seconds, std::string_view text) {
+  if (seconds) return seconds;
+  const std::size_t plus = text.find('+');
+  if (plus == std::string_view::npos) return std::nullopt;
+  const std::string_view after = text.substr(plus + 1);
+  const std::size_t unit = after.find("秒");
+  if (unit == std::string_view::npos || unit == 0) return std::nullopt;
+  std::string digits;
+  for (const char c : after.substr(0, unit)) {
+    if (is_ascii_digit(c)) digits += c;
+  }
+  return parse_digits(digits);
+}
+
+std::optional<TimeControl> parse_japanese_time_limit(std::string_view text) {
+  // The writer's own forms are taken out first, so that what remains reads as before.
+  std::string rest(text);
+  bool overflow = false;
+  const std::optional<uint32_t> increment = take_writer_form(rest, "加算", overflow);
+  const std::optional<uint32_t> byoyomi = take_writer_form(rest, "秒読み", overflow);
+  if (overflow) return std::nullopt;
+  std::optional<TimeControl> clock = read_japanese_clock(rest);
+  if (!clock) {
+    if (!increment && !byoyomi) return std::nullopt;
+    clock = TimeControl{};
+  }
+  if (byoyomi) clock->byoyomi_seconds = *byoyomi;
+  if (increment) clock->increment_seconds = *increment;
+  return clock;
+}
+
+std::optional<uint32_t> parse_elapsed_time(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (c.code_point == U'：' || c.code_point == U':' || c.code_point == U' ' || c.code_point == U'\u3000') {
+      pieces.push_back(text.substr(start, pos - start));
+      start = pos + c.length;
+    }
+    pos += c.length;
+  }
+  pieces.push_back(text.substr(start));
+
+  bool accepted = false;
+  uint64_t total = 0;
+  uint64_t weight = 1;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+    const std::optional<uint32_t> value = parse_plain_decimal(*it);
+    if (!value) continue;
+    // Totals past 32 bits are unreadable rather than wrapped.
+    if (*value != 0) {
+      if (weight > U32_MAX) return std::nullopt;
+      total += *value * weight;
+      if (total > U32_MAX) return std::nullopt;
+    }
+    accepted = true;
+    weight = weight > U32_MAX ? weight : weight * 60;
+  }
+  if (!accepted || total * 1000 > U32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(total * 1000);
+}
+
+}  // namespace tavlon

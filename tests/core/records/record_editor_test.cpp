@@ -1,0 +1,174 @@
+#include "records/record_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "board/position/handicap_preset.h"
+#include "records/replay.h"
+#include "support/brute_force_perft.h"
+
+namespace tavlon {
+namespace {
+
+Move usi(std::string_view text) { return *Move::from_usi(text); }
+
+RecordEditor editor_at_start() { return *RecordEditor::from_record(*Record::create(std::nullopt)); }
+
+// The position the editor must hold: a replay of the path from the root, as a fresh editor
+// would make it.
+Position replayed(const Record& record, RecordNodeId target) {
+  std::vector<Move> moves;
+  for (RecordNodeId id = target; id != NO_RECORD_NODE; id = record.node(id).parent) {
+    if (const Move* move = record.node(id).move()) moves.push_back(*move);
+  }
+  Position position = *record_start_position(record);
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) EXPECT_TRUE(play_record_move(position, *it).has_value());
+  return position;
+}
+
+TEST(RecordEditorTest, StartsAtTheRootOfAParsedPosition) {
+  const RecordEditor editor = editor_at_start();
+  EXPECT_EQ(editor.current(), ROOT_RECORD_NODE);
+  EXPECT_EQ(editor.position().to_sfen(), START_SFEN);
+  EXPECT_EQ(editor.position().state_index(), 0u);
+
+  const auto bad = RecordEditor::from_record(*Record::create("startpos"));
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error().kind(), RecordError::Kind::InvalidInitialPosition);
+  EXPECT_EQ(to_string(bad.error()), "invalid initial position SFEN: missing field: Turn");
+}
+
+TEST(RecordEditorTest, AppendingWhereChildrenExistMakesAVariation) {
+  RecordEditor editor = editor_at_start();
+  ASSERT_EQ(editor.append_move(usi("2g2f")), 2u);
+  ASSERT_EQ(editor.go_back(), true);
+  EXPECT_EQ(editor.append_move(usi("7g7f")), 3u);
+  EXPECT_EQ(editor.current(), 3u);
+  EXPECT_EQ(editor.record().node(ROOT_RECORD_NODE).children, (std::vector<RecordNodeId>{2, 3}));
+  EXPECT_EQ(editor.record().main_line_ids(), std::vector<RecordNodeId>{2});
+  EXPECT_EQ(editor.position(), replayed(editor.record(), 3));
+
+  // The same move again is another child, not a reuse of the existing one.
+  ASSERT_TRUE(editor.go_back().value());
+  EXPECT_EQ(editor.append_move(usi("7g7f")), 4u);
+  ASSERT_TRUE(editor.go_back().value());
+  EXPECT_EQ(editor.branch_to(2), true);
+  EXPECT_EQ(editor.current(), 4u);
+  EXPECT_EQ(editor.record().node(ROOT_RECORD_NODE).children, (std::vector<RecordNodeId>{4, 2, 3}));
+  EXPECT_EQ(editor.go_forward(0), false);
+  EXPECT_EQ(editor.branch_to(0), false);
+}
+
+TEST(RecordEditorTest, PromotionNeedsTheZone) {
+  const std::string sfen = "lnsgkgsnl/1r5b1/pppp1pppp/9/4S4/9/PPPPPPPPP/1B5R1/LN1GKGSNL b - 1";
+  RecordEditor editor = *RecordEditor::from_record(*Record::create(sfen));
+  EXPECT_EQ(editor.append_move(usi("5e5d+")).error(), RecordError::illegal_move());
+  EXPECT_EQ(editor.record().node_count(), 1u);
+  ASSERT_TRUE(editor.append_move(usi("5e5d")).has_value());
+  ASSERT_TRUE(editor.append_move(usi("4a4b")).has_value());
+  EXPECT_TRUE(editor.append_move(usi("5d5c+")).has_value());
+}
+
+TEST(RecordEditorTest, FailuresLeaveTheEditorAsItWas) {
+  RecordEditor editor = editor_at_start();
+  for (const char* text : {"7g7f", "3c3d"}) ASSERT_TRUE(editor.append_move(usi(text)).has_value());
+  const Position before = editor.position();
+  for (const Move move : {usi("7g7g"), MOVE_NULL, MOVE_RESIGN, MOVE_WIN, MOVE_NONE, Move(0xFFFF), usi("P*5e")}) {
+    EXPECT_EQ(editor.append_move(move).error(), RecordError::illegal_move()) << move.raw();
+  }
+  EXPECT_EQ(editor.go_to(9).error(), RecordError::invalid_node_id(8));
+  EXPECT_EQ(editor.go_to(NO_RECORD_NODE).error().kind(), RecordError::Kind::InvalidNodeId);
+  EXPECT_EQ(editor.current(), 3u);
+  EXPECT_EQ(editor.position(), before);
+  EXPECT_EQ(editor.record().node_count(), 3u);
+
+  // A terminal stops its line; the position stays where the last move left it.
+  ASSERT_EQ(editor.append_special(SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::BlackWin}), 4u);
+  EXPECT_EQ(editor.position(), before);
+  EXPECT_EQ(editor.append_move(usi("2g2f")).error(), RecordError::terminal_node(3));
+  EXPECT_EQ(editor.append_move(usi("2g2g")).error(), RecordError::illegal_move());
+  ASSERT_TRUE(editor.go_to(ROOT_RECORD_NODE).has_value());
+  EXPECT_EQ(editor.position().to_sfen(), START_SFEN);
+  EXPECT_EQ(editor.position().state_index(), 0u);
+  ASSERT_TRUE(editor.go_to(4).has_value());
+  EXPECT_EQ(editor.position(), before);
+}
+
+TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
+  std::vector<AnnotatedMove> moves;
+  for (const char* text : {"7g7f", "3c3d", "7f7f", "8c8d"}) moves.push_back({usi(text), {}});
+  Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
+  RecordEditor editor = *RecordEditor::from_record(std::move(record));
+  ASSERT_TRUE(editor.go_to(3).has_value());
+  const Position before = editor.position();
+  EXPECT_EQ(editor.go_to(5).error(), RecordError::illegal_move());
+  EXPECT_EQ(editor.go_forward(0).error(), RecordError::illegal_move());
+  EXPECT_EQ(editor.current(), 3u);
+  EXPECT_EQ(editor.position(), before);
+  ASSERT_TRUE(editor.go_to(ROOT_RECORD_NODE).has_value());
+  EXPECT_EQ(editor.go_to(4).error(), RecordError::illegal_move());
+  EXPECT_EQ(editor.current(), ROOT_RECORD_NODE);
+  EXPECT_EQ(editor.position().to_sfen(), START_SFEN);
+}
+
+// Every cursor move on a random tree leaves exactly the position (state stack included) that a
+// replay from the root gives.
+TEST(RecordEditorTest, IncrementalCursorEqualsReplayFromTheRoot) {
+  std::mt19937_64 rng(14);
+  RecordEditor editor = editor_at_start();
+  for (int step = 0; step < 400; ++step) {
+    const auto choice = rng() % 10;
+    if (choice < 5) {
+      std::vector<Move> legal;
+      brute_force::for_each_legal_move(editor.position(), [&](Move32 m) { legal.push_back(m.move()); });
+      if (legal.empty() || editor.record().node(editor.current()).special() != nullptr) continue;
+      ASSERT_TRUE(editor.append_move(legal[rng() % legal.size()]).has_value());
+    } else if (choice < 7) {
+      ASSERT_TRUE(editor.go_back().has_value());
+    } else if (choice < 8) {
+      ASSERT_TRUE(editor.go_forward(rng() % 2).has_value());
+    } else {
+      const auto target = static_cast<RecordNodeId>(1 + rng() % editor.record().node_count());
+      ASSERT_TRUE(editor.go_to(target).has_value());
+      EXPECT_EQ(editor.current(), target);
+    }
+    ASSERT_EQ(editor.position(), replayed(editor.record(), editor.current())) << "step " << step;
+  }
+  EXPECT_GT(editor.record().node_count(), 100u);
+}
+
+TEST(RecordEditorTest, GamePlyNeverWraps) {
+  RecordEditor editor = *RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65534"));
+  ASSERT_TRUE(editor.append_move(usi("5i5h")).has_value());
+  EXPECT_EQ(editor.position().game_ply(), 65535);
+  EXPECT_EQ(editor.append_move(usi("5a5b")).error(), RecordError::ply_overflow());
+  EXPECT_EQ(to_string(RecordError::ply_overflow()), "game ply would exceed 65535 at current editor position");
+  EXPECT_EQ(editor.record().node_count(), 2u);
+}
+
+TEST(CompactReplay, RebuildsEveryTwoHundredPliesWithoutChangingThePosition) {
+  Position compacted;
+  Position full;
+  uint64_t counter = 0;
+  int rebuilds = 0;
+  const std::array<const char*, 4> shuffle{"5i4h", "5a4b", "4h5i", "4b5a"};
+  for (int ply = 0; ply < 450; ++ply) {
+    const Move move = usi(shuffle[ply % 4]);
+    full.do_move(full.move32_from_move(move));
+    compacted.do_move(compacted.move32_from_move(move));
+    ASSERT_TRUE(compact_replay_state(compacted, counter).has_value());
+    if (compacted.state_index() == 0) ++rebuilds;
+  }
+  EXPECT_EQ(rebuilds, 2);
+  EXPECT_EQ(counter, 50u);
+  EXPECT_EQ(compacted.state_index(), 50u);
+  EXPECT_EQ(compacted.to_sfen(), full.to_sfen());
+  EXPECT_EQ(compacted.key(), full.key());
+  EXPECT_EQ(compacted.board_key(), full.board_key());
+  EXPECT_EQ(compacted.hand_key(), full.hand_key());
+}
+
+}  // namespace
+}  // namespace tavlon

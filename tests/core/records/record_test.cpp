@@ -1,0 +1,226 @@
+#include "records/record.h"
+#include "records/result_info.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavlon {
+namespace {
+
+Move usi(std::string_view text) { return *Move::from_usi(text); }
+
+std::vector<AnnotatedMove> annotated(std::initializer_list<std::string_view> texts) {
+  std::vector<AnnotatedMove> moves;
+  for (const std::string_view text : texts) moves.push_back({usi(text), {}});
+  return moves;
+}
+
+SpecialMove resign(GameResult result) { return SpecialMove{std::nullopt, SpecialKind::Resign, result}; }
+
+TEST(RecordTree, NewRecordHoldsOnlyTheRoot) {
+  const Record record = *Record::create(std::nullopt);
+  EXPECT_EQ(record.node_count(), 1u);
+  EXPECT_EQ(record.move_count(), 0u);
+  EXPECT_TRUE(record.main_line_ids().empty());
+  EXPECT_EQ(record.result(), GameResult::Invalid);
+  EXPECT_EQ(record.main_line_last(), ROOT_RECORD_NODE);
+  EXPECT_EQ(node_index(ROOT_RECORD_NODE), 0u);
+  const RecordNode& root = record.node(ROOT_RECORD_NODE);
+  EXPECT_FALSE(root.entry.has_value());
+  EXPECT_EQ(root.parent, NO_RECORD_NODE);
+  EXPECT_EQ(record.metadata(), RecordMetadata{});
+}
+
+TEST(RecordTree, InitialSfenIsStoredUncheckedButNeverEmpty) {
+  EXPECT_EQ(Record::create("").error(), RecordError::empty_init_position());
+  EXPECT_EQ(to_string(Record::create("").error()), "initial position SFEN cannot be empty");
+  EXPECT_EQ(Record::create("not an sfen")->init_position_sfen(), "not an sfen");
+  EXPECT_EQ(Record::from_main_line("", annotated({"7g7f"}), std::nullopt).error(), RecordError::empty_init_position());
+}
+
+TEST(RecordTree, MainLineBuilderNumbersMovesThenTerminal) {
+  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d", "2g2f"}),
+                                          AnnotatedSpecial{resign(GameResult::WhiteWin), {}});
+  EXPECT_EQ(record.node_count(), 5u);
+  EXPECT_EQ(record.main_line_ids(), (std::vector<RecordNodeId>{2, 3, 4}));
+  EXPECT_EQ(record.move_count(), 3u);
+  EXPECT_EQ(record.result(), GameResult::WhiteWin);
+  EXPECT_EQ(record.node(5).parent, 4u);
+
+  // A second terminal replaces the first in place.
+  NodeAnnotation note;
+  note.comment = "time";
+  EXPECT_EQ(record.set_main_terminal(resign(GameResult::BlackWin), note), 5u);
+  EXPECT_EQ(record.node_count(), 5u);
+  EXPECT_EQ(record.result(), GameResult::BlackWin);
+  EXPECT_EQ(record.node(5).annotation.comment, "time");
+}
+
+TEST(RecordTree, TerminalOnRootIsItsOnlyChild) {
+  Record record = *Record::create(std::nullopt);
+  EXPECT_EQ(record.set_main_terminal(resign(GameResult::WhiteWin), {}), 2u);
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).children, std::vector<RecordNodeId>{2});
+  EXPECT_TRUE(record.main_line_ids().empty());
+  EXPECT_EQ(record.result(), GameResult::WhiteWin);
+}
+
+TEST(RecordTree, ChildrenAfterTheFirstAreVariations) {
+  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d"}), std::nullopt);
+  EXPECT_EQ(record.add_child(ROOT_RECORD_NODE, usi("2g2f"), {}), 4u);
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).children, (std::vector<RecordNodeId>{2, 4}));
+  EXPECT_EQ(record.main_line_ids(), (std::vector<RecordNodeId>{2, 3}));
+
+  const auto chain = record.append_move_chain(2, annotated({"8c8d", "2g2f"}));
+  EXPECT_EQ(chain, (std::vector<RecordNodeId>{5, 6}));
+  EXPECT_EQ(record.node(2).children, (std::vector<RecordNodeId>{3, 5}));
+  EXPECT_EQ(record.node(5).children, std::vector<RecordNodeId>{6});
+  EXPECT_EQ(record.append_move_chain(2, {}), std::vector<RecordNodeId>{});
+  EXPECT_EQ(record.node_count(), 6u);
+
+  ASSERT_TRUE(record.move_child_to_front(2, 5).has_value());
+  EXPECT_EQ(record.node(2).children, (std::vector<RecordNodeId>{5, 3}));
+  EXPECT_EQ(record.main_line_ids(), (std::vector<RecordNodeId>{2, 5, 6}));
+  EXPECT_EQ(to_string(record.move_child_to_front(2, 4).error()), "node 3 is not a child of parent 1");
+}
+
+struct BadParentCase {
+  RecordNodeId parent;
+  std::string message;
+};
+
+TEST(RecordTree, BadParentsLeaveTheRecordUnchanged) {
+  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d", "2g2f", "8c8d"}),
+                                          AnnotatedSpecial{resign(GameResult::BlackWin), {}});
+  const Record before = record;
+  for (const BadParentCase& c : {BadParentCase{6, "cannot append a child under terminal node 5"},
+                                 BadParentCase{7, "invalid record node id 6"},
+                                 BadParentCase{0, "invalid record node id 18446744073709551615"},
+                                 BadParentCase{4294967295, "invalid record node id 4294967294"}}) {
+    const auto added = record.add_child(c.parent, usi("7g7f"), {});
+    ASSERT_FALSE(added.has_value());
+    EXPECT_EQ(to_string(added.error()), c.message);
+  }
+  // A chain under a terminal fails on its first move and adds nothing.
+  EXPECT_EQ(record.append_move_chain(6, annotated({"7g7f"})).error(), RecordError::terminal_node(5));
+  EXPECT_EQ(record, before);
+}
+
+TEST(RecordTree, CommentsAndEngineInfo) {
+  std::optional<std::string> comment;
+  append_comment_line(comment, "a");
+  append_comment_line(comment, "b");
+  append_comment_line(comment, "");
+  EXPECT_EQ(comment, "a\nb\n");
+
+  RecordMetadata metadata;
+  metadata.append_comment("");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::Comment), std::nullopt);
+  metadata.set(RecordMetadataKey::Comment, "");
+  metadata.append_comment("x");
+  metadata.append_comment("y");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::Comment), "x\ny");
+  metadata.set_attribute("b", "1");
+  metadata.set_attribute("a", "2");
+  metadata.set_attribute("b", "3");
+  EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{{"a", "2"}, {"b", "3"}}));
+
+  NodeAnnotation annotation;
+  annotation.set_engine_info(EngineInfo{});
+  EXPECT_FALSE(annotation.engine_info.has_value());
+  EngineInfo depth_only;
+  depth_only.depth = 0;
+  annotation.set_engine_info(depth_only);
+  EXPECT_EQ(annotation.engine_info, depth_only);
+
+  Record record = *Record::create(std::nullopt);
+  record.set_initial_comment("start");
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, "start");
+  record.set_initial_comment(std::nullopt);
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, std::nullopt);
+}
+
+TEST(RecordTree, CopiesShareNothing) {
+  Record record = *Record::from_main_line("sfen text", annotated({"7g7f"}), std::nullopt);
+  EngineInfo info;
+  info.extras["wall_time_ms"] = int64_t{5};
+  record.node(2).annotation.set_engine_info(info);
+  Record copy = record;
+  copy.node(2).annotation.engine_info->extras["wall_time_ms"] = int64_t{6};
+  copy.metadata().set_attribute("k", "v");
+  ASSERT_TRUE(copy.add_child(2, usi("3c3d"), {}).has_value());
+  EXPECT_EQ(std::get<int64_t>(record.node(2).annotation.engine_info->extras.at("wall_time_ms")), 5);
+  EXPECT_TRUE(record.metadata().attributes.empty());
+  EXPECT_EQ(record.node_count(), 2u);
+}
+
+struct EvalCase {
+  int64_t score;
+  int16_t value;
+  bool mate;
+};
+
+TEST(EngineEvalTest, ClampsThenFlagsMateScores) {
+  for (const EvalCase& c : {EvalCase{0, 0, false}, EvalCase{32000, 32000, false}, EvalCase{32001, 32001, true},
+                            EvalCase{-32001, -32001, true}, EvalCase{-32000, -32000, false},
+                            EvalCase{100000, 32767, true}, EvalCase{-100000, -32768, true}}) {
+    EXPECT_EQ(EngineEval::from_score(c.score), (EngineEval{c.value, c.mate})) << c.score;
+  }
+}
+
+TEST(ElapsedTimeTest, KeepsWholeMilliseconds) {
+  const ElapsedTime time = ElapsedTime::from_milliseconds(4294967295);
+  EXPECT_EQ(time.seconds, 4294967u);
+  EXPECT_EQ(time.nanoseconds, 295'000'000u);
+  EXPECT_EQ(time.milliseconds(), 4294967295u);
+  EXPECT_EQ((ElapsedTime{UINT64_MAX, 0}).milliseconds(), std::nullopt);
+}
+
+TEST(RecordErrorText, EveryKindHasItsMessage) {
+  EXPECT_EQ(to_string(RecordError::removed_node(3)), "record node 3 has been removed");
+  EXPECT_EQ(to_string(RecordError::invalid_child_index(1, 4)), "child index 4 is out of range for parent 1");
+  EXPECT_EQ(to_string(RecordError::illegal_move()), "illegal move at current editor position");
+  EXPECT_EQ(to_string(RecordError::invalid_initial_position(SfenError::invalid_square())),
+            "invalid initial position SFEN: invalid square");
+  EXPECT_EQ(debug_string(RecordError::not_child(0, 3)), "NotChild { parent: 0, child: 3 }");
+  EXPECT_EQ(debug_string(RecordError::terminal_node(4)), "TerminalNode(4)");
+}
+
+
+TEST(SpecialKinds, ResultTableAndNames) {
+  using R = GameResult;
+  using K = SpecialKind;
+  const std::vector<std::pair<R, K>> table{
+      {R::BlackWin, K::Resign}, {R::WhiteWin, K::Resign}, {R::DrawByRepetition, K::RepetitionDraw},
+      {R::Error, K::Interrupt}, {R::BlackWinByDeclaration, K::WinByDeclaration},
+      {R::WhiteWinByDeclaration, K::WinByDeclaration}, {R::DrawByMaxPlies, K::MaxMoves}, {R::Invalid, K::Interrupt},
+      {R::BlackWinByForfeit, K::WinByDefault}, {R::WhiteWinByForfeit, K::WinByDefault}, {R::DrawByImpasse, K::Impasse},
+      {R::Paused, K::Interrupt}, {R::BlackWinByIllegalMove, K::WinByIllegalMove},
+      {R::WhiteWinByIllegalMove, K::WinByIllegalMove}, {R::BlackWinByTimeout, K::Timeout},
+      {R::WhiteWinByTimeout, K::Timeout}, {R::BlackWinByTryRule, K::Try}, {R::WhiteWinByTryRule, K::Try},
+  };
+  for (const auto& [result, kind] : table) EXPECT_EQ(result_to_special_kind(result), kind) << value_of(result);
+  for (uint8_t i = 0; i < SPECIAL_KIND_NB; ++i) {
+    EXPECT_EQ(special_kind_from_member_name(member_name(SpecialKind(i))), SpecialKind(i));
+  }
+  EXPECT_EQ(member_name(K::RepetitionDraw), "REPETITION_DRAW");
+  EXPECT_EQ(special_kind_from_member_name("resign"), std::nullopt);
+}
+
+TEST(ResultInfo, SummarisesTheMainLineTerminal) {
+  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d"}), std::nullopt);
+  EXPECT_EQ(record_result_info(record), (GameResultInfo{GameResult::Invalid, 2, std::nullopt, std::nullopt, std::nullopt}));
+  NodeAnnotation note;
+  note.comment = "end";
+  note.time = ElapsedTime::from_milliseconds(1500);
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{"%TORYO", SpecialKind::Resign, GameResult::WhiteWin}, note));
+  EXPECT_EQ(record_result_info(record), (GameResultInfo{GameResult::WhiteWin, 2, "%TORYO", 1500, "end"}));
+  note.time = ElapsedTime::from_milliseconds(4294967296);
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::WhiteWin}, note));
+  EXPECT_EQ(record_result_info(record).end_time_ms, std::nullopt);
+  EXPECT_EQ(record_result_info(record).reason, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavlon
