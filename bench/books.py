@@ -41,30 +41,23 @@ def random_games(count, rng):
 
 
 def build(games):
-    """The builder fed from each game's positions; (builder, positions, boards sampled for lookups)."""
+    """The builder fed one record per game; (builder, positions, seconds)."""
+    records = [_tavlon.Record.from_usi_position("position startpos moves " + " ".join(m.to_usi() for m in moves))
+               for moves in games]
     builder = _tavlon.BookBuilder()
-    positions = 0
-    samples = []
-    use_records = hasattr(builder, "extend_from_game_record") and hasattr(_tavlon, "Record")
     start = time.perf_counter()
-    for moves in games:
-        board = _tavlon.Board()
-        for move in moves:
-            if not use_records:
-                builder.insert_for_position(board, move, 0, 0)
-            board.push_move(move)
-            positions += 1
-        samples.append(board)
+    for record in records:
+        builder.extend_from_game_record(record)
     seconds = time.perf_counter() - start
-    return builder, positions, samples, seconds
+    return builder, sum(len(moves) for moves in games), seconds
 
 
 def main():
     rng = random.Random(1)
     games = random_games(GAMES, rng)
-    builder, positions, samples, build_seconds = build(games)
-    print(f"build: {positions} positions from {GAMES} games in {build_seconds:.2f} s "
-          f"({positions / build_seconds:,.0f} positions/s, moves replayed from Python)")
+    builder, positions, build_seconds = build(games)
+    print(f"build: {positions} positions from {GAMES} records in {build_seconds:.2f} s "
+          f"({positions / build_seconds:,.0f} positions/s)")
 
     start = time.perf_counter()
     book = builder.build_static()

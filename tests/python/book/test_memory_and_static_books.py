@@ -156,3 +156,23 @@ def test_a_key_with_an_empty_range_is_present():
     book = StaticBook.from_bytes(data)
     assert book.contains(key) and len(book.get(key)) == 0
     assert book.get(key_after("7g7f")) is None
+
+
+def test_records_feed_the_builder_line_by_line():
+    from _tavlon import Record, book_builder_from_game_record
+
+    record = Record.from_usi_position("position startpos moves 7g7f 3c3d 2g2f resign", allow_special_tokens=True)
+    builder = BookBuilder()
+    builder.extend_from_game_record(record, default_score=3, default_depth=4)
+    book = builder.into_memory()
+    assert len(book) == 3
+    assert [(str(m), m.score, m.depth) for m in book.get(key_after("7g7f", "3c3d")).moves] == [("2g2f", 3, 4)]
+    same = book_builder_from_game_record(record, 3, 4)
+    assert [str(m) for m in same.get(key_after()).moves] == ["7g7f"]
+    assert len(book_builder_from_game_record(Record.from_usi_position("position startpos"))) == 0
+    with pytest.raises(OverflowError):
+        builder.extend_from_game_record(record, 0, -1)
+    assert len(builder.into_memory()) == 0
+    with pytest.raises(TypeError, match="^argument 'record': 'str' object cannot be cast as 'Record'$"):
+        book_builder_from_game_record("7g7f")
+
