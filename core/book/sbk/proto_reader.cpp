@@ -23,17 +23,21 @@ std::string_view BufferProtoSource::take_view(std::uint64_t count) {
 
 BookResult<std::string> BufferProtoSource::take(std::uint64_t count) { return std::string(take_view(count)); }
 
+BookResult<void> FileProtoSource::refill_if_empty() {
+  if (begin_ != end_) return {};
+  BookResult<std::size_t> got = file_.read_some(buffer_.data(), buffer_.size());
+  if (!got) return book_failure(std::move(got.error()));
+  if (*got == 0) return truncated();
+  begin_ = 0;
+  end_ = *got;
+  return {};
+}
+
 BookResult<std::uint8_t> FileProtoSource::read_byte() {
   if (consumed_ == std::numeric_limits<std::uint64_t>::max()) {
     return book_failure(BookError::invalid_format("protobuf position overflow"));
   }
-  if (begin_ == end_) {
-    BookResult<std::size_t> got = file_.read_some(buffer_.data(), buffer_.size());
-    if (!got) return book_failure(std::move(got.error()));
-    if (*got == 0) return truncated();
-    begin_ = 0;
-    end_ = *got;
-  }
+  if (BookResult<void> filled = refill_if_empty(); !filled) return book_failure(std::move(filled.error()));
   ++consumed_;
   return static_cast<std::uint8_t>(buffer_[begin_++]);
 }
@@ -60,13 +64,7 @@ BookResult<std::string> FileProtoSource::take(std::uint64_t count) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(count));
   while (bytes.size() < count) {
-    if (begin_ == end_) {
-      BookResult<std::size_t> got = file_.read_some(buffer_.data(), buffer_.size());
-      if (!got) return book_failure(std::move(got.error()));
-      if (*got == 0) return truncated();
-      begin_ = 0;
-      end_ = *got;
-    }
+    if (BookResult<void> filled = refill_if_empty(); !filled) return book_failure(std::move(filled.error()));
     const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(end_ - begin_, count - bytes.size()));
     bytes.append(buffer_.data() + begin_, part);
     begin_ += part;

@@ -50,6 +50,9 @@ class FileProtoSource {
   BookResult<std::string> take(std::uint64_t count);
 
  private:
+  // Reads the next block when the buffer is used up; the end of the file is "truncated protobuf".
+  BookResult<void> refill_if_empty();
+
   BookFile& file_;
   std::uint64_t size_;
   std::uint64_t consumed_ = 0;
