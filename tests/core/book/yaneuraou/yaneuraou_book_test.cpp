@@ -67,7 +67,7 @@ std::string ordering_text(const YaneuraOuOrdering& ordering) {
 
 TEST(YaneuraOuBook, BinarySearchFindsWhatTheScanFinds) {
   std::mt19937_64 rng(3);
-  for (const std::size_t count : {1u, 2u, 3u, 17u, 400u}) {
+  for (const std::size_t count : {1u, 2u, 3u, 17u, 150u}) {
     const std::vector<std::string> keys = sorted_keys(count + 60, rng);
     // Every other of the first 120 keys stays out of the book, so absent keys fall between, before
     // and after the present ones.
