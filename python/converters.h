@@ -82,6 +82,20 @@ Result<std::string> extract_bytes(PyObject* object, std::size_t max_size = SIZE_
 // gives the TypeError the list converters share.
 Result<void> for_each_list_item(PyObject* object, const std::function<Result<void>(PyObject*)>& read);
 
+// A binary-data argument: its bytes, read as extract_bytes reads them.
+struct ByteData {
+  std::string bytes;
+};
+
+template <>
+struct FromPython<ByteData> {
+  using Holder = ByteData;
+  static Result<ByteData> convert(PyObject* object) {
+    return extract_bytes(object).transform([](std::string bytes) { return ByteData{std::move(bytes)}; });
+  }
+  static ByteData get(Holder& holder) { return std::move(holder); }
+};
+
 // One optional byte string per item of a sequence (None, bytes, bytearray or a sequence of
 // ints 0-255). Take it as std::optional<ByteStrings> to accept None.
 using ByteStrings = std::vector<std::optional<std::string>>;

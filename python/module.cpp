@@ -2,6 +2,7 @@
 #include "binding/once_cell.h"
 #include "binding/registry.h"
 #include "classes/board/board.h"
+#include "classes/book/book_classes.h"
 #include "classes/enums.h"
 #include "classes/hand_bitboard.h"
 #include "classes/move.h"
@@ -92,8 +93,28 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<RecordMetadata>,
     add_class<PyRecordEditor>,
     add_class<Record>,
+    add_class<BookKey>,
+    add_class<BookMove>,
+    add_class<BookEntry>,
+    add_class<YaneuraOuBookDiagnostics>,
+    add_class<YaneuraOuBookMove>,
+    add_class<YaneuraOuBookEntry>,
+    add_class<YaneuraOuBook>,
+    add_class<SbkDiagnostics>,
+    add_class<SbkOpenProgress>,
+    add_class<SbkEval>,
+    add_class<SbkMove>,
+    add_class<SbkEntry>,
+    add_class<SbkBook>,
+    add_class<MemoryBook>,
+    add_class<StaticBook>,
+    add_class<BookBuilder>,
     add_label_constants,
     register_sazpack_bindings,
+    add_function<"book_key_from_position(board)", &book_key_from_position>,
+    add_function<"book_key_after(board, mv)", &book_key_after>,
+    add_function<"book_builder_from_game_record(record, default_score=0, default_depth=0)",
+                 &book_builder_from_game_record>,
     add_function<"parse_usi_position(position)", &parse_usi_position>,
     add_function<"parse_usi_position_parts(position)", &parse_usi_position_parts>,
     add_function<"normalize_usi_position(position)", &normalize_usi_position>,

@@ -1,0 +1,168 @@
+"""YaneuraOu DB and SBK book readers: opening, memory and lookups on generated books.
+
+Run from the repository root inside the dev root, after a build:
+    tools/devroot run env PYTHONPATH=build/python python3 bench/book_readers.py [entries] [states]
+
+Generates a sorted YaneuraOu DB book (1,000,000 entries, about 100 MB, by default) and an SBK
+book (200,000 states) in a temporary directory, then measures each reader in a fresh process so
+that the peak memory it reports is the reader's own.
+"""
+
+import itertools
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+ENTRIES = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+STATES = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000
+
+
+def peak_rss_mb():
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def yaneuraou_keys(count):
+    """Distinct valid position keys: both kings placed, hands of every count."""
+    row = lambda file, piece: (str(file) if file else "") + piece + (str(8 - file) if file != 8 else "")
+    kings = [f"{row(a, 'k')}/9/9/9/9/9/9/9/{row(b, 'K')}" for a in range(9) for b in range(9)]
+    hands = (f"{p}P{l}L{s}S{g}g" for p, l, s, g in itertools.product(range(1, 19), range(1, 5), range(1, 5), range(1, 5)))
+    keys = (f"{board} {side} {hand}" for hand in hands for board in kings for side in "bw")
+    return sorted(itertools.islice(keys, count))
+
+
+def write_yaneuraou(path, count, rng):
+    with open(path, "w") as out:
+        out.write("#YANEURAOU-DB2016 1.00\n")
+        for key in yaneuraou_keys(count):
+            out.write(f"sfen {key} {rng.randrange(1, 200)}\n")
+            for _ in range(rng.randrange(1, 4)):
+                out.write(f"7g7f 3c3d {rng.randrange(-500, 500)} {rng.randrange(30)} {rng.randrange(1000)}\n")
+
+
+def varint(value):
+    value &= (1 << 64) - 1
+    out = bytearray()
+    while value >= 0x80:
+        out.append(value & 0x7F | 0x80)
+        value >>= 7
+    out.append(value)
+    return bytes(out)
+
+
+def field(number, payload):
+    return varint(number << 3 | 2) + varint(len(payload)) + payload
+
+
+def integer(number, value):
+    return varint(number << 3) + varint(value)
+
+
+def sbk_word(move):
+    usi = move.to_usi()
+    square = lambda s: int(s[0]) << 4 | ord(s[1]) - ord("a") + 1
+    if usi[1] == "*":
+        return ("PLNSGBR".index(usi[0]) + 1) << 24 | square(usi[2:4]) << 8
+    return (1 << 19 if usi.endswith("+") else 0) | square(usi[2:4]) << 8 | square(usi[0:2])
+
+
+def write_sbk(path, count, rng):
+    """A tree of states from the start position, each with its SFEN and up to three moves."""
+    import _tavlon
+
+    sfens = [_tavlon.Board().to_sfen()]
+    children = [[]]
+    frontier = 0
+    while len(sfens) < count and frontier < len(sfens):
+        board = _tavlon.Board(sfens[frontier])
+        legal = board.legal_moves()
+        for move in rng.sample(legal, min(3, len(legal))):
+            if len(sfens) == count:
+                break
+            board.push_move(move)
+            children[frontier].append((sbk_word(move), len(sfens)))
+            sfens.append(board.to_sfen())
+            children.append([])
+            board.pop()
+        frontier += 1
+    with open(path, "wb") as out:
+        out.write(field(1, b"bench"))
+        for index, sfen in enumerate(sfens):
+            body = integer(1, index) + integer(4, 10) + field(7, sfen.encode())
+            for word, child in children[index]:
+                move = integer(1, word) + integer(2, rng.randrange(-300, 300)) + integer(3, 1) + integer(4, child)
+                body += field(9, move)
+            out.write(field(3, body))
+    return sfens
+
+
+def measure_yaneuraou(path):
+    import _tavlon
+
+    before = peak_rss_mb()
+    start = time.perf_counter()
+    book = _tavlon.YaneuraOuBook.open(path)
+    opened = time.perf_counter() - start
+    start = time.perf_counter()
+    book.validate_full()
+    validated = time.perf_counter() - start
+    size = os.path.getsize(path) / 1e6
+    print(f"yaneuraou: {size:.0f} MB; open {opened * 1e3:.1f} ms; validate_full {validated:.2f} s "
+          f"({size / validated:.0f} MB/s); peak memory +{peak_rss_mb() - before:.1f} MB")
+    rng = random.Random(2)
+    keys = yaneuraou_keys(ENTRIES)
+    queries = [rng.choice(keys) for _ in range(20_000)]
+    start = time.perf_counter()
+    found = sum(book.lookup_sfen(key) is not None for key in queries)
+    seconds = time.perf_counter() - start
+    print(f"yaneuraou binary search: {len(queries) / seconds:,.0f} lookups/s ({found} found)")
+    start = time.perf_counter()
+    for key in queries[:5]:
+        book.lookup_sfen_by_scan(key)
+    seconds = time.perf_counter() - start
+    print(f"yaneuraou scan: {5 / seconds:,.2f} lookups/s")
+
+
+def measure_sbk(path):
+    import _tavlon
+
+    before = peak_rss_mb()
+    start = time.perf_counter()
+    book = _tavlon.SbkBook.open(path)
+    seconds = time.perf_counter() - start
+    states = book.diagnostics().unresolved_next_states
+    size = os.path.getsize(path) / 1e6
+    grown = peak_rss_mb() - before
+    print(f"sbk: {size:.1f} MB, {len(book)} positions; open {seconds:.2f} s ({STATES / seconds:,.0f} states/s); "
+          f"peak memory +{grown:.1f} MB ({grown / size:.2f} x file size, goal within 2); unresolved {states}")
+    start = time.perf_counter()
+    for index in range(0, STATES, max(1, STATES // 10000)):
+        book.lookup_state_index(index)
+    seconds = time.perf_counter() - start
+    print(f"sbk lookups by state index: {min(STATES, 10000) / seconds:,.0f}/s")
+
+
+def main():
+    if len(sys.argv) > 3:
+        {"yaneuraou": measure_yaneuraou, "sbk": measure_sbk}[sys.argv[3]](sys.argv[4])
+        return
+    rng = random.Random(1)
+    with tempfile.TemporaryDirectory() as directory:
+        db = os.path.join(directory, "book.db")
+        sbk = os.path.join(directory, "book.sbk")
+        start = time.perf_counter()
+        write_yaneuraou(db, ENTRIES, rng)
+        write_sbk(sbk, STATES, rng)
+        print(f"generated in {time.perf_counter() - start:.1f} s")
+        for kind, path in [("yaneuraou", db), ("sbk", sbk)]:
+            subprocess.run([sys.executable, __file__, str(ENTRIES), str(STATES), kind, path], check=True)
+
+
+if __name__ == "__main__":
+    main()
