@@ -1,5 +1,7 @@
 #include "book/book_error.h"
 
+#include "io/file_io.h"
+
 #include <format>
 #include <system_error>
 
@@ -16,10 +18,6 @@ std::string BookError::message() const {
     case Kind::Cancelled: return "book operation cancelled";
   }
   return "book operation cancelled";
-}
-
-std::string os_error_text(int error_number) {
-  return std::format("{} (os error {})", std::generic_category().message(error_number), error_number);
 }
 
 }  // namespace tavlon

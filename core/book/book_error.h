@@ -46,6 +46,5 @@ using BookResult = std::expected<T, BookError>;
 inline std::unexpected<BookError> book_failure(BookError error) { return std::unexpected(std::move(error)); }
 
 // The system's description of an error number followed by " (os error N)".
-std::string os_error_text(int error_number);
 
 }  // namespace tavlon

@@ -1,5 +1,9 @@
 #include "book/book_file.h"
 
+#include "io/file_io.h"
+
+#include <span>
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -9,27 +13,11 @@
 
 namespace tavlon {
 
-namespace {
-
-// The operating system takes the path up to its first NUL; such a path names another file.
-bool has_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
-
-}  // namespace
 
 BookResult<BookFile> BookFile::open(const std::string& path) {
-  if (has_nul(path)) return book_failure(BookError::io(EINVAL));
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return book_failure(BookError::io(errno));
-  // A directory opens but cannot be read; refuse it here with the system's own text.
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return book_failure(BookError::io(EISDIR));
-  }
-  return BookFile(fd);
+  const auto descriptor = open_for_reading(path);
+  if (!descriptor) return book_failure(BookError::io(descriptor.error().code));
+  return BookFile(*descriptor);
 }
 
 BookFile::~BookFile() {
@@ -78,41 +66,16 @@ BookResult<void> BookFile::seek_relative(std::int64_t offset) {
   return seek(target);
 }
 
-BookResult<std::string> read_whole_file(const std::string& path) {
-  BookResult<BookFile> file = BookFile::open(path);
-  if (!file) return book_failure(std::move(file.error()));
-  BookResult<std::uint64_t> size = file->size();
-  if (!size) return book_failure(std::move(size.error()));
-  std::string bytes;
-  // The reported size is only a hint: the file is read to its end whatever it is now.
-  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*size, std::numeric_limits<std::size_t>::max())));
-  char chunk[65536];
-  for (;;) {
-    BookResult<std::size_t> got = file->read_some(chunk, sizeof chunk);
-    if (!got) return book_failure(std::move(got.error()));
-    if (*got == 0) return bytes;
-    bytes.append(chunk, *got);
-  }
+BookResult<std::string> read_book_file(const std::string& path) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) return book_failure(BookError::io(bytes.error().code));
+  return std::string(bytes->begin(), bytes->end());
 }
 
-BookResult<void> write_whole_file(const std::string& path, std::string_view bytes) {
-  if (has_nul(path)) return book_failure(BookError::io(EINVAL));
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return book_failure(BookError::io(errno));
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return book_failure(BookError::io(error));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0) return book_failure(BookError::io(errno));
+BookResult<void> write_book_file(const std::string& path, std::string_view bytes) {
+  const auto written =
+      write_whole_file(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!written) return book_failure(BookError::io(written.error().code));
   return {};
 }
 

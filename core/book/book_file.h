@@ -43,9 +43,8 @@ class BookFile {
   std::uint64_t offset_ = 0;
 };
 
-// The whole content of a file.
-BookResult<std::string> read_whole_file(const std::string& path);
-// Creates or replaces the file with the bytes.
-BookResult<void> write_whole_file(const std::string& path, std::string_view bytes);
+// The whole content of a book file, and a book file created or replaced with the bytes.
+BookResult<std::string> read_book_file(const std::string& path);
+BookResult<void> write_book_file(const std::string& path, std::string_view bytes);
 
 }  // namespace tavlon

@@ -13,7 +13,7 @@ namespace {
 Result<StaticBook> from_bytes(ByteData data) { return book_result(StaticBook::from_bytes(data.bytes)); }
 
 Result<StaticBook> from_file(std::string path) {
-  return book_result(read_whole_file(path).and_then([](const std::string& bytes) { return StaticBook::from_bytes(bytes); }));
+  return book_result(read_book_file(path).and_then([](const std::string& bytes) { return StaticBook::from_bytes(bytes); }));
 }
 
 StaticBook from_memory_book(const MemoryBook& book) { return StaticBook::from_memory_book(book.map()); }
@@ -24,7 +24,7 @@ Result<Ref> to_bytes(const StaticBook& book) {
 }
 
 Result<void> write_file(const StaticBook& book, std::string path) {
-  return book_result(write_whole_file(path, book.to_bytes()));
+  return book_result(write_book_file(path, book.to_bytes()));
 }
 
 std::optional<BookEntry> get(const StaticBook& book, const BookKey& key) {

@@ -4,7 +4,7 @@
 #include "binding/convert.h"
 #include "binding/error.h"
 #include "training/byte_io.h"
-#include "training/file_io.h"
+#include "training/buffered_file_writer.h"
 
 #include <Python.h>
 

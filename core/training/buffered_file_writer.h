@@ -6,21 +6,10 @@
 #include <span>
 #include <string>
 
+#include "io/file_io.h"
 #include "training/byte_io.h"
 
 namespace tavlon {
-
-// A failure of the operating system, kept as its error number.
-struct IoError {
-  int code;
-};
-
-// "No such file or directory (os error 2)".
-std::string to_string(const IoError& error);
-
-std::expected<Bytes, IoError> read_whole_file(const std::string& path);
-// Creates or truncates the file and writes the bytes.
-std::expected<void, IoError> write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A file created or truncated for writing, written through a buffer of 8192 bytes; what was
 // written before a failure stays in the file.
