@@ -29,15 +29,15 @@ constexpr bool is_minor(PieceType pt) { return (MINOR_TYPES >> pt & 1) != 0; }
 constexpr bool has_hand_kind(PieceType pt) { return demote(pt) >= PAWN && demote(pt) <= GOLD; }
 
 // Adds or removes (the same XOR) one piece on one square in the keys of the piece groups.
+// Written without branches on the piece: set-up runs it on every square, empty ones included
+// (piece 0 has zero keys).
 inline void toggle_group_keys(StateInfo& st, Piece piece, Square sq) {
   const uint64_t key = ZOBRIST_PSQ[piece][sq];
   const PieceType type = type_of(piece);
-  if (type == PAWN) {
-    st.pawn_key ^= key;
-  } else {
-    st.non_pawn_key[color_of(piece)] ^= key;
-  }
-  if (is_minor(type)) st.minor_key ^= key;
+  const uint64_t pawn = type == PAWN ? ~uint64_t{0} : 0;
+  st.pawn_key ^= key & pawn;
+  st.non_pawn_key[color_of(piece)] ^= key & ~pawn;
+  st.minor_key ^= key & (uint64_t{0} - static_cast<uint64_t>(is_minor(type)));
 }
 
 }  // namespace tavlon

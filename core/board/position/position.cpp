@@ -154,26 +154,27 @@ Square highest_square(Bitboard bb) {
 
 // Keys and per-ply state computed from scratch, for set-up.
 
+// Empty squares run through the same steps as pieces: piece 0 has zero keys and value, and the
+// squares it marks in by_type_[0] are cleared at the end; no branch depends on the board.
 void Position::scan_board(StateInfo& root) {
   by_type_ = {};
-  by_color_ = {};
+  std::array<Bitboard, COLOR_NB> colors{};
   uint64_t board_key = 0;
   for (uint8_t s = 0; s < SQ_NB; ++s) {
     const auto sq = Square(s);
     const Piece piece = board_[sq];
-    if (piece == NO_PIECE) continue;
-    if (piece >= PIECE_NB) internal_error("piece index out of range");
+    if (piece >= PIECE_NB) [[unlikely]] internal_error("piece index out of range");
     board_key ^= ZOBRIST_PSQ[piece][sq];
     toggle_group_keys(root, piece, sq);
     root.material_key += ZOBRIST_PSQ[piece][SQ_1I];
     root.material_value += signed_value(piece);
-    // A piece whose type bits are 0 has a key but no bitboard.
-    const PieceType type = type_of(piece);
-    if (type == NO_PIECE_TYPE) continue;
-    by_type_[type].set(sq);
-    by_color_[color_of(piece)].set(sq);
+    by_type_[type_of(piece)].set(sq);
+    colors[color_of(piece)].set(sq);
   }
-  occupied_ = by_color_[BLACK] | by_color_[WHITE];
+  // A piece whose type bits are 0 has a key but no bitboard, like an empty square.
+  occupied_ = ~by_type_[NO_PIECE_TYPE];
+  by_type_[NO_PIECE_TYPE] = {};
+  by_color_ = {colors[BLACK] & occupied_, colors[WHITE] & occupied_};
   rebuild_unions();
   // With two kings of one colour the one on the higher square is kept.
   for (const Color c : {BLACK, WHITE}) king_squares_[c] = highest_square(pieces(c, KING));
