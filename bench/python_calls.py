@@ -2,7 +2,7 @@
 
 Every row is timed in this one process and shown in ns per call and as a ratio to
 `(7).bit_length()` timed the same way (both include the loop). Each figure is the best of
-several repeats. Run from the repository with the built module on the path:
+many short repeats. Run from the repository with the built module on the path:
     tools/devroot run env PYTHONPATH=build/python python3 bench/python_calls.py
 """
 
@@ -14,8 +14,9 @@ from _tavlon import Board, Move
 
 START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
 MIDGAME = "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1"
-REPEATS = 7
-TARGET_SECONDS = 0.05
+# Many short repeats: on a busy machine the best of them is still a run nobody interrupted.
+REPEATS = 60
+TARGET_SECONDS = 0.002
 
 
 def names():

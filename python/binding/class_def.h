@@ -24,6 +24,18 @@ void* as_slot(Function* function) {
   return reinterpret_cast<void*>(function);
 }
 
+template <class Native, FixedString Doc, auto Fn>
+inline PyMethodDef classmethod_definition{DocText<Doc>::NAME.data(), as_method(&classmethod_entry<Native, Doc, Fn>),
+                                          METH_FASTCALL | METH_KEYWORDS, DocText<Doc>::c_str()};
+
+// The class method as a function whose `self` is the class, what looking up a class method
+// would give on every call.
+template <RecordedClass Native, FixedString Doc, auto Fn>
+Result<Ref> bound_classmethod() {
+  PyMethodDef* definition = &classmethod_definition<Native, Doc, Fn>;
+  return checked(PyCFunction_NewEx(definition, reinterpret_cast<PyObject*>(type_object<Native>()), nullptr));
+}
+
 // The declaration of a class: what a class file lists, once, in its PyClass<Native>::record():
 //
 //   ClassRecord& PyClass<Move>::record() {
@@ -68,10 +80,11 @@ class ClassDef {
     return *this;
   }
 
+  // Kept on the class already bound to it, as an attribute: looking it up then makes no new
+  // bound method per call.
   template <FixedString Doc, auto Fn>
   ClassDef& classmethod() {
-    spec_.methods.push_back({DocText<Doc>::NAME.data(), as_method(&classmethod_entry<Native, Doc, Fn>),
-                             METH_FASTCALL | METH_KEYWORDS | METH_CLASS, DocText<Doc>::c_str()});
+    spec_.attributes.push_back({DocText<Doc>::NAME.data(), &bound_classmethod<Native, Doc, Fn>});
     return *this;
   }
 

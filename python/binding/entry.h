@@ -133,19 +133,13 @@ auto with_self(PyObject* self, Use&& use) -> decltype(use(std::declval<SelfParam
     return std::unexpected(std::move(owned.error()));
   }
   if constexpr (std::is_const_v<std::remove_reference_t<SelfParam>>) {
-    if (!try_share(instance)) [[unlikely]] return std::unexpected(already_mutably_borrowed());
-    struct Release {
-      ClassObject<Native>* instance;
-      ~Release() { release_share(instance); }
-    } release{instance};
-    return use(std::as_const(instance->value));
+    auto borrow = SharedBorrow<Native>::take(instance);
+    if (!borrow) [[unlikely]] return std::unexpected(std::move(borrow.error()));
+    return use(borrow->value());
   } else {
-    if (!try_take_exclusive(instance)) [[unlikely]] return std::unexpected(already_borrowed());
-    struct Release {
-      ClassObject<Native>* instance;
-      ~Release() { release_exclusive(instance); }
-    } release{instance};
-    return use(instance->value);
+    auto borrow = ExclusiveBorrow<Native>::take(instance);
+    if (!borrow) [[unlikely]] return std::unexpected(std::move(borrow.error()));
+    return use(borrow->value());
   }
 }
 

@@ -11,7 +11,9 @@ def in_thread(call):
         try:
             outcome["value"] = call()
         except BaseException as error:  # the owner refusal is a BaseException
-            outcome["error"] = error
+            # Its traceback would hold this frame, and so the outcome, in a cycle: the objects of
+            # the call would wait for a collection, which may then run on another thread.
+            outcome["error"] = error.with_traceback(None)
 
     thread = threading.Thread(target=run)
     thread.start()
