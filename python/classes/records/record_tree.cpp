@@ -17,8 +17,8 @@ std::unexpected<Error> record_failure(const RecordError& error) { return fail(Py
 Result<Record> make_record(std::string init_position_sfen, std::optional<MoveEntries> moves,
                            const RecordMetadata* metadata, const AnnotatedSpecial* terminal,
                            std::optional<std::string> initial_comment) {
-  auto record = record_from_main_line_entries(std::move(init_position_sfen),
-                                              moves ? std::move(moves->entries) : std::vector<AnnotatedMove>{}, terminal);
+  std::vector<AnnotatedMove> entries = moves ? std::move(moves->entries) : std::vector<AnnotatedMove>{};
+  auto record = record_from_main_line_entries(std::move(init_position_sfen), std::move(entries), terminal);
   if (!record) return record;
   if (metadata != nullptr) record->metadata() = *metadata;
   record->set_initial_comment(std::move(initial_comment));
@@ -42,7 +42,8 @@ std::uint64_t root_node_id(const Record&) { return python_node_id(ROOT_RECORD_NO
 std::vector<std::uint64_t> main_line_ids(const Record& record) { return python_ids(record.main_line_ids()); }
 
 Result<std::vector<std::uint64_t>> children(const Record& record, std::uint64_t node_id) {
-  return check_node_id(record, node_id).transform([&](RecordNodeId id) { return python_ids(record.node(id).children); });
+  return check_node_id(record, node_id).transform(
+      [&](RecordNodeId id) { return python_ids(record.node(id).children); });
 }
 
 Result<std::optional<std::uint64_t>> node_parent(const Record& record, std::uint64_t node_id) {
