@@ -41,7 +41,7 @@ struct FromPython<PolicyArgument> {
   using Holder = PolicyArgument;
   static Result<PolicyArgument> convert(PyObject* object) {
     PolicyArgument policy;
-    auto read = for_each_list_item(object, [&](PyObject* item) -> Result<void> {
+    auto read = for_each_item(object, [&](PyObject* item) -> Result<void> {
       return extract_ref<SazPolicyEntry>(item).transform([&](const SharedBorrow<SazPolicyEntry>& entry) {
         policy.entries.push_back(entry.value());
       });
@@ -86,7 +86,7 @@ std::string saz_move_repr(const SazMove& move) {
 
 Result<std::vector<SazMove>> extract_saz_moves(PyObject* object) {
   std::vector<SazMove> moves;
-  auto read = for_each_list_item(object, [&](PyObject* item) -> Result<void> {
+  auto read = for_each_item(object, [&](PyObject* item) -> Result<void> {
     return extract_ref<SazMove>(item).transform([&](const SharedBorrow<SazMove>& move) { moves.push_back(move.value()); });
   });
   if (!read) return std::unexpected(std::move(read.error()).wrap_argument("moves"));
