@@ -104,10 +104,6 @@ Result<std::string> extract_bytes(PyObject* item, std::size_t max_size) {
   return bytes;
 }
 
-Result<void> for_each_list_item(PyObject* object, const std::function<Result<void>(PyObject*)>& read) {
-  return for_each_item(object, read);
-}
-
 Result<std::optional<std::uint16_t>> extract_uint16(PyObject* object, std::string_view name) {
   if (!PyLong_Check(object)) return std::nullopt;
   // An exact int's text is its decimal value, so one in range needs no text; the rest take the

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <map>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,10 +76,6 @@ struct FromPython<SequenceOf<T>> {
 // sequence is read no further than one item past `max_size`, so an endless one still ends and
 // its excess shows as a wrong length.
 Result<std::string> extract_bytes(PyObject* object, std::size_t max_size = SIZE_MAX - 1);
-
-// Calls `read` on each item of a sequence that is not a str, in order; a str or another object
-// gives the TypeError the list converters share.
-Result<void> for_each_list_item(PyObject* object, const std::function<Result<void>(PyObject*)>& read);
 
 // A binary-data argument: its bytes, read as extract_bytes reads them.
 struct ByteData {

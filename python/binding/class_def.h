@@ -94,6 +94,13 @@ class ClassDef {
     return *this;
   }
 
+  // A read-only property with a docstring.
+  template <FixedString Name, auto Get, FixedString Doc>
+  ClassDef& documented_property() {
+    spec_.properties.push_back({Name.chars, &getter_entry<Native, Get>, nullptr, Doc.chars, nullptr});
+    return *this;
+  }
+
   // A settable property; a wrong type of the new value is reported under `Argument`.
   template <FixedString Name, auto Get, auto Set, FixedString Argument = Name>
   ClassDef& property() {

@@ -41,7 +41,7 @@ struct FromPython<PolicyArgument> {
   using Holder = PolicyArgument;
   static Result<PolicyArgument> convert(PyObject* object) {
     PolicyArgument policy;
-    auto read = for_each_list_item(object, [&](PyObject* item) -> Result<void> {
+    auto read = for_each_item(object, [&](PyObject* item) -> Result<void> {
       return extract_ref<SazPolicyEntry>(item).transform([&](const SharedBorrow<SazPolicyEntry>& entry) {
         policy.entries.push_back(entry.value());
       });
@@ -86,7 +86,7 @@ std::string saz_move_repr(const SazMove& move) {
 
 Result<std::vector<SazMove>> extract_saz_moves(PyObject* object) {
   std::vector<SazMove> moves;
-  auto read = for_each_list_item(object, [&](PyObject* item) -> Result<void> {
+  auto read = for_each_item(object, [&](PyObject* item) -> Result<void> {
     return extract_ref<SazMove>(item).transform([&](const SharedBorrow<SazMove>& move) { moves.push_back(move.value()); });
   });
   if (!read) return std::unexpected(std::move(read.error()).wrap_argument("moves"));
@@ -180,8 +180,8 @@ ClassRecord& PyClass<SazPolicyEntry>::record() {
       ClassDef<SazPolicyEntry>()
           .constructor<"SazPolicyEntry(mv, visits)\n--\n\nsparse policy の 1 エントリ（訪問された手 + 生訪問数）。",
                        &make_policy_entry>()
-          .property<"mv", &policy_entry_mv>()
-          .property<"visits", &policy_entry_visits>()
+          .documented_property<"mv", &policy_entry_mv, "訪問された手（USI 文字列）。">()
+          .documented_property<"visits", &policy_entry_visits, "MCTS の生訪問数（正規化前）。">()
           .repr<&policy_entry_repr>()
           .spec());
   return record;
@@ -193,13 +193,15 @@ ClassRecord& PyClass<SazMove>::record() {
           .constructor<"SazMove(played, *, score_q=0, has_score_q=False, mate=None, policy=None, metadata=None)\n--\n\n"
                        "sazpack の 1 手分（= 1 訓練局面）の教師データ。",
                        &make_saz_move>()
-          .property<"played", &saz_move_played>()
-          .property<"score_q", &saz_move_score_q>()
-          .property<"has_score_q", &saz_move_has_score_q>()
-          .property<"mate", &saz_move_mate>()
-          .property<"policy", &saz_move_policy>()
-          .property<"metadata", &saz_move_metadata>()
-          .property<"has_policy_distribution", &saz_move_has_policy_distribution>()
+          .documented_property<"played", &saz_move_played, "実際に指した手（USI 文字列）。">()
+          .documented_property<"score_q", &saz_move_score_q,
+                                    "root_q（mover 視点 q×32767）。`has_score_q = false` のとき無効。">()
+          .documented_property<"has_score_q", &saz_move_has_score_q, "`score_q` が有効か。">()
+          .documented_property<"mate", &saz_move_mate, "詰み情報（無ければ `None`）。">()
+          .documented_property<"policy", &saz_move_policy, "sparse 訪問分布（空 = hard target）。">()
+          .documented_property<"metadata", &saz_move_metadata, "per-move opaque metadata。">()
+          .documented_property<"has_policy_distribution", &saz_move_has_policy_distribution,
+                               "soft target（`policy_len >= 1`）かどうか。">()
           .repr<&saz_move_repr>()
           .spec());
   return record;
@@ -210,10 +212,10 @@ ClassRecord& PyClass<SazGame>::record() {
       ClassDef<SazGame>()
           .constructor<"SazGame(stem, game_result, moves)\n--\n\nsazpack の 1 game（開始局面 + 結果 + 手列）。",
                        &make_saz_game>()
-          .property<"stem_sfen", &saz_game_stem_sfen>()
-          .property<"stem_packed_sfen", &saz_game_stem_packed_sfen>()
-          .property<"game_result", &saz_game_result>()
-          .property<"moves", &saz_game_moves>()
+          .documented_property<"stem_sfen", &saz_game_stem_sfen, "開始局面の SFEN 文字列。">()
+          .documented_property<"stem_packed_sfen", &saz_game_stem_packed_sfen, "開始局面の packed sfen（32 byte）。">()
+          .documented_property<"game_result", &saz_game_result, "対局結果。">()
+          .documented_property<"moves", &saz_game_moves, "各手。">()
           .method<"played_compact_labels($self)\n--\n\n"
                   "各手の played を stem から replay して `CompactMoveLabel`(1496) raw へ写す。\n\n"
                   "非合法手は例外。core `resolve_compact_labels` に委譲。",

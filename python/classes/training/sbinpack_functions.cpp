@@ -47,7 +47,7 @@ Error sbinpack_error(const SbinpackError& error) {
 
 Result<MetadataList> FromPython<MetadataList>::convert(PyObject* object) {
   MetadataList list;
-  auto read = for_each_list_item(object, [&](PyObject* item) -> Result<void> {
+  auto read = for_each_item(object, [&](PyObject* item) -> Result<void> {
     return extract_byte_vector(item).transform([&](Bytes blob) { list.blobs.push_back(std::move(blob)); });
   });
   if (!read) return std::unexpected(std::move(read.error()));

@@ -142,3 +142,22 @@ def test_function_errors(tmp_path):
         t.decode_sazpack_file(missing)
     with pytest.raises(ValueError, match=rf"^failed to write sazpack file '{tmp_path}': .* \(os error 21\)$"):
         t.write_sazpack_file(tmp_path, [])
+
+
+@pytest.mark.parametrize(
+    "cls, name, doc",
+    [
+        (t.SazPolicyEntry, "mv", "訪問された手（USI 文字列）。"),
+        (t.SazMove, "score_q", "root_q（mover 視点 q×32767）。`has_score_q = false` のとき無効。"),
+        (t.SazMove, "has_policy_distribution", "soft target（`policy_len >= 1`）かどうか。"),
+        (t.SazGame, "moves", "各手。"),
+    ],
+)
+def test_getter_docstrings(cls, name, doc):
+    assert getattr(cls, name).__doc__ == doc
+
+
+def test_class_and_method_docstrings():
+    assert t.SazGame.__doc__ == "sazpack の 1 game（開始局面 + 結果 + 手列）。"
+    assert t.SazGame.expand_policies.__doc__.startswith("各手の sparse 訪問分布を compact1496 の正規化確率へ展開する。\n\n")
+    assert t.write_sazpack.__text_signature__ == "(games)"
