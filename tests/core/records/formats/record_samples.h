@@ -70,6 +70,14 @@ inline void add_line(Record& record, RecordNodeId parent, Position position, std
   }
 }
 
+// A record of one line of USI moves, without annotations.
+inline Record line_record(std::optional<std::string> start_sfen, std::initializer_list<std::string_view> moves) {
+  Record record = *Record::create(std::move(start_sfen));
+  RecordNodeId parent = ROOT_RECORD_NODE;
+  for (const std::string_view move : moves) parent = *record.add_child(parent, *Move::from_usi(move), {});
+  return record;
+}
+
 inline Record random_record(std::mt19937_64& rng, const RandomRecordShape& shape,
                             std::optional<std::string> start_sfen = std::nullopt) {
   Record record = *Record::create(start_sfen);
