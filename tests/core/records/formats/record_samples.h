@@ -1,7 +1,8 @@
 #pragma once
 
-// Records of random legal games for the format tests: variations branching anywhere (nested
-// too), comments, whole-second times and terminal entries, and the texts of the fixture files.
+// Records for the format tests: random legal games with variations branching anywhere (nested
+// too), comments, whole-second times and terminal entries; lines of given moves; the texts of
+// the fixture files; and a description of a tree that comparisons can show node by node.
 
 #include <gtest/gtest.h>
 
