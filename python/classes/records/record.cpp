@@ -8,7 +8,8 @@ namespace tavlon::py {
 
 Result<RecordNodeId> check_node_id(const Record& record, std::uint64_t node_id) {
   // id = node_id + 1 must fit in 32 bits and name a node that is there.
-  if (node_id >= std::numeric_limits<RecordNodeId>::max() || record.find(static_cast<RecordNodeId>(node_id + 1)) == nullptr) {
+  if (node_id >= std::numeric_limits<RecordNodeId>::max() ||
+      record.find(static_cast<RecordNodeId>(node_id + 1)) == nullptr) {
     return fail(PyExc_IndexError, "node_id out of range");
   }
   return static_cast<RecordNodeId>(node_id + 1);
@@ -26,6 +27,7 @@ ClassRecord& PyClass<Record>::record() {
     add_record_property_members(definition);
     add_record_editor_members(definition);
     add_record_usi_members(definition);
+    add_record_dict_members(definition);
     add_record_text_format_members(definition);
     return definition.spec();
   }());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "binding/class_def.h"
+#include "classes/records/move_entry.h"
 #include "records/record.h"
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tavlon::py {
 
@@ -23,8 +25,30 @@ void add_record_tree_members(ClassDef<Record>& record);
 void add_record_property_members(ClassDef<Record>& record);
 void add_record_editor_members(ClassDef<Record>& record);
 void add_record_usi_members(ClassDef<Record>& record);
+void add_record_dict_members(ClassDef<Record>& record);
 // The readers and writers of the record text formats, strings and files (record_text_formats.cpp).
 void add_record_text_format_members(ClassDef<Record>& record);
+
+// A `moves` argument: copies of the entries of a sequence of MoveEntry objects.
+struct MoveEntries {
+  std::vector<AnnotatedMove> entries;
+};
+
+template <>
+struct FromPython<MoveEntries> {
+  using Holder = MoveEntries;
+  static Result<Holder> convert(PyObject* object) {
+    return extract_move_entries(object).transform([](std::vector<AnnotatedMove> entries) {
+      return MoveEntries{std::move(entries)};
+    });
+  }
+  static Holder get(Holder& holder) { return std::move(holder); }
+};
+
+// The record of the main-line builders: the moves below the root, then the terminal; the
+// moves are not tested. ValueError with the record error's message.
+Result<Record> record_from_main_line_entries(std::optional<std::string> init_position_sfen,
+                                             std::vector<AnnotatedMove> entries, const AnnotatedSpecial* terminal);
 
 // The internal id of a node id given from Python (0-based, read through __index__), or
 // IndexError "node_id out of range" when it names no node.

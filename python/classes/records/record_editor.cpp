@@ -1,7 +1,9 @@
 #include "classes/records/record_editor.h"
 
 #include "classes/board/board.h"
+#include "classes/records/move_entry.h"
 #include "classes/records/record.h"
+#include "classes/records/special_move_entry.h"
 #include "text/unicode.h"
 
 #include <format>
@@ -77,6 +79,18 @@ Result<bool> branch_to(PyRecordEditor& value, Defaulted<std::uint64_t, 0> child_
   return live(value).and_then([&](RecordEditor* editor) { return or_raise(editor->branch_to(child_index.value)); });
 }
 
+Result<std::uint64_t> append_move(PyRecordEditor& value, const AnnotatedMove& move) {
+  return live(value).and_then([&](RecordEditor* editor) {
+    return or_raise(editor->append_move(move.move, move.annotation)).transform(python_node_id);
+  });
+}
+
+Result<std::uint64_t> append_special(PyRecordEditor& value, const AnnotatedSpecial& special) {
+  return live(value).and_then([&](RecordEditor* editor) {
+    return or_raise(editor->append_special(special.special, special.annotation)).transform(python_node_id);
+  });
+}
+
 // A new board holding a copy of the position with its whole history.
 Result<PyBoard> position(const PyRecordEditor& value) {
   return live(value).transform([](const RecordEditor* editor) { return PyBoard{editor->position()}; });
@@ -115,6 +129,8 @@ ClassRecord& PyClass<PyRecordEditor>::record() {
                                 .method<"go_back($self)", &go_back>()
                                 .method<"go_forward($self, child_index=0)", &go_forward>()
                                 .method<"branch_to($self, child_index=0)", &branch_to>()
+                                .method<"append_move($self, move)", &append_move>()
+                                .method<"append_special($self, special)", &append_special>()
                                 .property<"position", &position>()
                                 .property<"position_sfen", &position_sfen>()
                                 .property<"current_node", &current_node>()

@@ -113,6 +113,23 @@ TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
   EXPECT_EQ(editor.position().to_sfen(), START_SFEN);
 }
 
+// A failed jump into another branch takes back what it undid: the editor is exactly as before.
+TEST(RecordEditorTest, FailedJumpAcrossBranchesRestoresThePath) {
+  std::vector<AnnotatedMove> moves;
+  for (const char* text : {"7g7f", "3c3d", "8h2b+"}) moves.push_back({usi(text), {}});
+  Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
+  const RecordNodeId bad = *record.add_child(ROOT_RECORD_NODE, usi("2g2f"), {});
+  ASSERT_TRUE(record.append_move_chain(bad, {{usi("2f2e"), {}}}).has_value());
+  RecordEditor editor = *RecordEditor::from_record(std::move(record));
+  ASSERT_TRUE(editor.go_to(4).has_value());
+  const Position before = editor.position();
+  EXPECT_EQ(editor.go_to(6).error(), RecordError::illegal_move());
+  EXPECT_EQ(editor.current(), 4u);
+  EXPECT_EQ(editor.position(), before);
+  ASSERT_TRUE(editor.go_to(5).has_value());
+  EXPECT_EQ(editor.position(), replayed(editor.record(), 5));
+}
+
 // Every cursor move on a random tree leaves exactly the position (state stack included) that a
 // replay from the root gives.
 TEST(RecordEditorTest, IncrementalCursorEqualsReplayFromTheRoot) {
