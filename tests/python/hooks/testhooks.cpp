@@ -6,6 +6,7 @@
 #include "render/svg.h"
 #include "classes/enums.h"
 #include "classes/move.h"
+#include "classes/records/record_files.h"
 #include "classes/records/engine_info.h"
 #include "classes/records/game_result_info.h"
 #include "classes/records/move_entry.h"

@@ -3,7 +3,7 @@
 #include "records/formats/csa/csa_record.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/replay.h"
-#include "core/records/formats/random_records.h"
+#include "core/records/formats/record_samples.h"
 
 namespace tavlon {
 namespace {

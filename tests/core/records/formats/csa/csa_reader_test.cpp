@@ -5,7 +5,7 @@
 
 #include "board/position/handicap_preset.h"
 #include "records/formats/csa/csa_record.h"
-#include "core/records/formats/random_records.h"
+#include "core/records/formats/record_samples.h"
 
 namespace tavlon {
 namespace {
@@ -103,6 +103,10 @@ TEST(CsaReader, ReadsTimesCommentsAndEvaluations) {
   EXPECT_EQ(third.engine_info, std::nullopt);
 
   // A time before the first move of the move part goes to that move.
+  // A time beyond 32-bit milliseconds is no time rather than a wrapped one.
+  const Record huge = read("+\n+7776FU\nT4294968\n");
+  EXPECT_EQ(huge.node(huge.main_line_ids()[0]).annotation.time, std::nullopt);
+
   const Record pending = read("+\n  \nT5\n+7776FU\n");
   EXPECT_EQ(pending.node(pending.main_line_ids()[0]).annotation.time, ElapsedTime::from_milliseconds(5000));
 }

@@ -5,17 +5,13 @@
 #include <string_view>
 
 #include "board/position/handicap_preset.h"
+#include "core/records/formats/record_samples.h"
 #include "records/formats/csa/csa_record.h"
 
 namespace tavlon {
 namespace {
 
-Record record_of(std::optional<std::string> sfen, std::initializer_list<std::string_view> moves) {
-  Record record = *Record::create(std::move(sfen));
-  RecordNodeId parent = ROOT_RECORD_NODE;
-  for (const std::string_view move : moves) parent = *record.add_child(parent, *Move::from_usi(move), {});
-  return record;
-}
+using test_records::line_record;
 
 std::string written(const Record& record) {
   auto text = to_csa(record);
@@ -32,11 +28,11 @@ std::string header_of(const RecordMetadata& metadata) {
 }
 
 TEST(CsaWriter, WritesTheStartPosition) {
-  EXPECT_EQ(written(record_of(std::nullopt, {})), "V2.2\nPI\n+\n");
-  EXPECT_EQ(written(record_of(std::string(START_SFEN), {})), "V2.2\nPI\n+\n");
-  EXPECT_EQ(written(record_of("lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", {"5c5d"})),
+  EXPECT_EQ(written(line_record(std::nullopt, {})), "V2.2\nPI\n+\n");
+  EXPECT_EQ(written(line_record(std::string(START_SFEN), {})), "V2.2\nPI\n+\n");
+  EXPECT_EQ(written(line_record("lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", {"5c5d"})),
             "V2.2\nPI82HI22KA\n-\n-5354FU\nT0\n");
-  EXPECT_EQ(written(record_of("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2", {})),
+  EXPECT_EQ(written(line_record("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2", {})),
             "V2.2\n"
             "P1-KY-KE-GI-KI-OU-KI-GI-KE-KY\nP2 * -HI *  *  *  *  * -KA * \nP3-FU-FU-FU-FU-FU-FU-FU-FU-FU\n"
             "P4 *  *  *  *  *  *  *  *  * \nP5 *  *  *  *  *  *  *  *  * \nP6 *  *  *  *  *  *  *  *  * \n"
@@ -45,7 +41,7 @@ TEST(CsaWriter, WritesTheStartPosition) {
 }
 
 TEST(CsaWriter, WritesTimesCommentsAndTheTerminal) {
-  Record record = record_of(std::nullopt, {"7g7f", "3c3d"});
+  Record record = line_record(std::nullopt, {"7g7f", "3c3d"});
   record.set_initial_comment(" first \n\n second\r");
   const std::vector<RecordNodeId> ids = record.main_line_ids();
   record.node(ids[1]).annotation.time = ElapsedTime::from_milliseconds(12999);
@@ -142,7 +138,7 @@ class CsaWriterRefuses : public testing::TestWithParam<Refusal> {};
 // Values written unchanged on one line would add lines to the text: a line break in one is
 // refused, and so is a colon in a custom key, which the reader would split at.
 TEST_P(CsaWriterRefuses, WithItsMessage) {
-  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
   GetParam().change(record);
   const auto text = to_csa(record);
   ASSERT_FALSE(text.has_value());

@@ -5,7 +5,7 @@
 
 #include "board/position/handicap_preset.h"
 #include "records/formats/jkf/jkf_record.h"
-#include "core/records/formats/random_records.h"
+#include "core/records/formats/record_samples.h"
 
 namespace tavlon {
 namespace {

@@ -7,18 +7,14 @@
 #include "board/movegen/legal.h"
 #include "board/position/position.h"
 #include "board/position/handicap_preset.h"
+#include "core/records/formats/record_samples.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/json_text.h"
 
 namespace tavlon {
 namespace {
 
-Record record_of(std::optional<std::string> sfen, std::initializer_list<std::string_view> moves) {
-  Record record = *Record::create(std::move(sfen));
-  RecordNodeId parent = ROOT_RECORD_NODE;
-  for (const std::string_view move : moves) parent = *record.add_child(parent, *Move::from_usi(move), {});
-  return record;
-}
+using test_records::line_record;
 
 std::string written(const Record& record) {
   auto text = to_jkf(record);
@@ -33,8 +29,8 @@ std::string entry_of(const Record& record, std::size_t index) {
 }
 
 TEST(JkfWriter, WritesCompactTextWithHeaderAndPreset) {
-  EXPECT_EQ(written(record_of(std::nullopt, {})), R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{}]})");
-  EXPECT_EQ(written(record_of(std::nullopt, {"7g7f"})),
+  EXPECT_EQ(written(line_record(std::nullopt, {})), R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{}]})");
+  EXPECT_EQ(written(line_record(std::nullopt, {"7g7f"})),
             R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{},{"move":{"color":0,"from":{"x":7,"y":7},)"
             R"("piece":"FU","to":{"x":7,"y":6}},"time":{"now":{"m":0,"s":0},"total":{"m":0,"s":0}}}]})");
 }
@@ -47,7 +43,7 @@ struct PresetCase {
 class JkfInitial : public testing::TestWithParam<PresetCase> {};
 
 TEST_P(JkfInitial, NamesPresetsByTheirExactText) {
-  const Json document = Json::parse(written(record_of(std::string(GetParam().sfen), {})));
+  const Json document = Json::parse(written(line_record(std::string(GetParam().sfen), {})));
   EXPECT_EQ(document["initial"].dump(), GetParam().initial);
 }
 
@@ -68,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JkfWriter, DescribesEachMove) {
   // A pawn that may promote and does not, a recapture, a drop, a promotion and a choice
   // between two golds.
-  const Record record = record_of("4k4/9/4P4/9/9/9/9/9/3GKG3 b P 1",
+  const Record record = line_record("4k4/9/4P4/9/9/9/9/9/3GKG3 b P 1",
                                   {"5c5b", "5a5b", "P*5c", "5b4a", "5c5b+", "4a5b", "6i5h"});
   EXPECT_EQ(entry_of(record, 1), R"({"move":{"color":0,"from":{"x":5,"y":3},"piece":"FU","promote":false,"to":{"x":5,"y":2}},)"
                                  R"("time":{"now":{"m":0,"s":0},"total":{"m":0,"s":0}}})");
@@ -85,7 +81,7 @@ TEST(JkfWriter, DescribesEachMove) {
 }
 
 TEST(JkfWriter, WritesClocksRunningTotalsAndTerminalTimes) {
-  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
   const std::vector<RecordNodeId> ids = record.main_line_ids();
   record.node(ids[0]).annotation.time = ElapsedTime::from_milliseconds(90500);
   record.node(ids[1]).annotation.time = ElapsedTime::from_milliseconds(3725000);
@@ -106,7 +102,7 @@ TEST(JkfWriter, WritesClocksRunningTotalsAndTerminalTimes) {
 }
 
 TEST(JkfWriter, WritesHeaderValuesAsTexts) {
-  Record record = record_of(std::nullopt, {});
+  Record record = line_record(std::nullopt, {});
   RecordMetadata& metadata = record.metadata();
   metadata.set(RecordMetadataKey::BlackPlayer, "先手");
   metadata.set(RecordMetadataKey::Comment, "a\nb");
@@ -132,7 +128,7 @@ struct JapaneseTime {
 class JkfTimeControl : public testing::TestWithParam<JapaneseTime> {};
 
 TEST_P(JkfTimeControl, IsWrittenInJapanese) {
-  Record record = record_of(std::nullopt, {});
+  Record record = line_record(std::nullopt, {});
   record.metadata().time_control = GetParam().control;
   const Json header = Json::parse(written(record))["header"];
   EXPECT_EQ(header.value("持ち時間", ""), GetParam().text);
@@ -145,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, JkfTimeControl,
                                          JapaneseTime{{0, 0, 0}, ""}));
 
 TEST(JkfWriter, WritesVariationsAsForksWhereTheyBranch) {
-  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
   const std::vector<RecordNodeId> ids = record.main_line_ids();
   const RecordNodeId variation = *record.add_child(ids[0], *Move::from_usi("8c8d"), {});
   ASSERT_TRUE(record.add_child(variation, *Move::from_usi("2g2f"), {}));
@@ -170,7 +166,7 @@ struct Refusal {
 class JkfWriterRefuses : public testing::TestWithParam<Refusal> {};
 
 TEST_P(JkfWriterRefuses, WithItsMessage) {
-  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
   GetParam().change(record);
   const auto text = to_jkf(record);
   ASSERT_FALSE(text.has_value());

@@ -1,7 +1,8 @@
 #pragma once
 
-// Records of random legal games for the format tests: variations branching anywhere (nested
-// too), comments, whole-second times and terminal entries, and the texts of the fixture files.
+// Records for the format tests: random legal games with variations branching anywhere (nested
+// too), comments, whole-second times and terminal entries; lines of given moves; the texts of
+// the fixture files; and a description of a tree that comparisons can show node by node.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,14 @@ inline void add_line(Record& record, RecordNodeId parent, Position position, std
   if (shape.special && (depth == 0 || rng() % 3 == 0)) {
     record.add_child(parent, shape.special(rng() % 16, position.side_to_move()), random_annotation(rng)).value();
   }
+}
+
+// A record of one line of USI moves, without annotations.
+inline Record line_record(std::optional<std::string> start_sfen, std::initializer_list<std::string_view> moves) {
+  Record record = *Record::create(std::move(start_sfen));
+  RecordNodeId parent = ROOT_RECORD_NODE;
+  for (const std::string_view move : moves) parent = *record.add_child(parent, *Move::from_usi(move), {});
+  return record;
 }
 
 inline Record random_record(std::mt19937_64& rng, const RandomRecordShape& shape,
