@@ -1,6 +1,7 @@
 #include "converters.h"
 
 #include "binding/class_table.h"
+#include "binding/dict_items.h"
 #include "binding/once_cell.h"
 #include "classes/move.h"
 
@@ -62,6 +63,13 @@ Result<bool> is_sequence(PyObject* object) {
   return answer == 1;
 }
 
+Result<std::optional<std::string>> read_byte_string(PyObject* item) {
+  if (item == Py_None) return std::nullopt;
+  return extract_bytes(item);
+}
+
+}  // namespace
+
 // A str is a sequence too, but never the list of items a caller means.
 Result<void> check_list_like(PyObject* object) {
   if (PyUnicode_Check(object)) return fail(PyExc_TypeError, "a str cannot be extracted into a list");
@@ -70,27 +78,6 @@ Result<void> check_list_like(PyObject* object) {
     return {};
   });
 }
-
-// Calls `read` on each item of a list-like object, in order.
-template <class Read>
-Result<void> for_each_item(PyObject* object, Read&& read) {
-  if (auto checked_list = check_list_like(object); !checked_list) return checked_list;
-  Result<Ref> iterator = checked(PyObject_GetIter(object));
-  if (!iterator) return std::unexpected(std::move(iterator.error()));
-  while (PyObject* item = PyIter_Next(iterator->get())) {
-    Ref owned = Ref::steal(item);
-    if (auto done = read(owned.get()); !done) return done;
-  }
-  if (PyErr_Occurred() != nullptr) return fail_fetched();
-  return {};
-}
-
-Result<std::optional<std::string>> read_byte_string(PyObject* item) {
-  if (item == Py_None) return std::nullopt;
-  return extract_bytes(item);
-}
-
-}  // namespace
 
 Result<std::string> extract_bytes(PyObject* item) {
   if (PyBytes_Check(item)) {
@@ -157,6 +144,19 @@ Result<ByteStrings> FromPython<ByteStrings>::convert(PyObject* object) {
   });
   if (!read) return std::unexpected(std::move(read.error()));
   return items;
+}
+
+Result<std::map<std::string, std::string>> FromPython<std::map<std::string, std::string>>::convert(PyObject* object) {
+  if (!PyDict_Check(object)) return std::unexpected(Error::cast(object, "dict"));
+  std::map<std::string, std::string> pairs;
+  auto read = for_each_dict_item(object, [&](PyObject* key, PyObject* value) -> Result<void> {
+    Result<std::string_view> key_text = read_str(key);
+    if (!key_text) return std::unexpected(std::move(key_text.error()));
+    return read_str(value).transform(
+        [&](std::string_view text) { pairs.insert_or_assign(std::string(*key_text), std::string(text)); });
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
+  return pairs;
 }
 
 Result<Move> to_move(PyObject* move) {

@@ -7,6 +7,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,48 @@ Result<Move> extract_normal_move(PyObject* object);
 // A str or path-like object whose os.fspath is a str, as UTF-8.
 Result<std::string> extract_path_like(PyObject* object);
 
+// Refuses a str and anything that is not a sequence (the interpreter's sequence test or a
+// registered collections.abc.Sequence).
+Result<void> check_list_like(PyObject* object);
+
+// Calls `read` on each item of a list-like object, in order; the first failure ends the walk.
+template <class Read>
+Result<void> for_each_item(PyObject* object, Read&& read) {
+  if (auto checked_list = check_list_like(object); !checked_list) return checked_list;
+  Result<Ref> iterator = checked(PyObject_GetIter(object));
+  if (!iterator) return std::unexpected(std::move(iterator.error()));
+  while (PyObject* item = PyIter_Next(iterator->get())) {
+    Ref owned = Ref::steal(item);
+    if (auto done = read(owned.get()); !done) return done;
+  }
+  if (PyErr_Occurred() != nullptr) return fail_fetched();
+  return {};
+}
+
+// The items of a list-like object, each read as T would be read as an argument (so an item
+// of a T = std::optional<U> may be None). Take it as std::optional<SequenceOf<T>> to accept None.
+template <class T>
+struct SequenceOf {
+  std::vector<T> items;
+};
+
+template <class T>
+struct FromPython<SequenceOf<T>> {
+  using Holder = SequenceOf<T>;
+  static Result<Holder> convert(PyObject* object) {
+    Holder sequence;
+    auto read = for_each_item(object, [&](PyObject* item) -> Result<void> {
+      auto holder = FromPython<T>::convert(item);
+      if (!holder) return std::unexpected(std::move(holder.error()));
+      sequence.items.push_back(FromPython<T>::get(*holder));
+      return {};
+    });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return sequence;
+  }
+  static Holder get(Holder& holder) { return std::move(holder); }
+};
+
 // The bytes of a bytes or bytearray object, or of a sequence (not a str) of ints 0-255.
 Result<std::string> extract_bytes(PyObject* object);
 
@@ -38,6 +81,14 @@ struct FromPython<ByteStrings> {
   using Holder = ByteStrings;
   static Result<ByteStrings> convert(PyObject* object);
   static ByteStrings get(Holder& holder) { return std::move(holder); }
+};
+
+// A dict (or subclass) of str keys to str values; a wrong type names 'dict' or 'str'.
+template <>
+struct FromPython<std::map<std::string, std::string>> {
+  using Holder = std::map<std::string, std::string>;
+  static Result<Holder> convert(PyObject* object);
+  static Holder get(Holder& holder) { return std::move(holder); }
 };
 
 // The module function to_move(move).

@@ -7,6 +7,17 @@
 #include "classes/move.h"
 #include "classes/pieces.h"
 #include "classes/position_state.h"
+#include "classes/records/engine_info.h"
+#include "classes/records/game_result_info.h"
+#include "classes/records/move_entry.h"
+#include "classes/records/record.h"
+#include "classes/records/record_editor.h"
+#include "classes/records/record_entry.h"
+#include "classes/records/record_metadata.h"
+#include "classes/records/record_node_id.h"
+#include "classes/records/special_move_entry.h"
+#include "classes/records/time_control.h"
+#include "classes/records/usi_position_parts.h"
 #include "classes/svg.h"
 #include "classes/validation.h"
 #include "converters.h"
@@ -66,7 +77,22 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Move32>,
     add_class<AperyMove32>,
     add_class<GameResult>,
+    add_class<GameResultInfo>,
+    add_class<TimeControl>,
+    add_class<EngineInfo>,
+    add_class<AnnotatedMove>,
+    add_class<AnnotatedSpecial>,
+    add_class<NodeEntry>,
+    add_class<UsiPositionParts>,
+    add_class<RecordNodeIdValue>,
+    add_class<RecordMetadataKey>,
+    add_class<RecordMetadata>,
+    add_class<PyRecordEditor>,
+    add_class<Record>,
     add_label_constants,
+    add_function<"parse_usi_position(position)", &parse_usi_position>,
+    add_function<"parse_usi_position_parts(position)", &parse_usi_position_parts>,
+    add_function<"normalize_usi_position(position)", &normalize_usi_position>,
     add_function<"to_move(move)", &to_move>,
     register_dtype_submodule,
 };

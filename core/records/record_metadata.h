@@ -40,7 +40,9 @@ struct RecordMetadata {
     standard[static_cast<std::size_t>(key)] = std::move(value);
   }
   // Inserts or replaces a custom attribute.
-  void set_attribute(std::string key, std::string value) { attributes.insert_or_assign(std::move(key), std::move(value)); }
+  void set_attribute(std::string key, std::string value) {
+    attributes.insert_or_assign(std::move(key), std::move(value));
+  }
   // Appends to COMMENT: absent becomes the text, non-empty text gets "\n" and the text, the
   // empty text gets the text alone; an empty text changes nothing.
   void append_comment(std::string_view text);

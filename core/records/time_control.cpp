@@ -97,7 +97,8 @@ std::optional<TimeControl> TimeControl::from_spec(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t plus = text.find('+', start);
-    const std::string_view piece = text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+    const std::size_t length = plus == std::string_view::npos ? std::string_view::npos : plus - start;
+    const std::string_view piece = text.substr(start, length);
     if (count == 3) return std::nullopt;
     pieces[count] = parse_time_seconds(piece);
     if (!pieces[count]) return std::nullopt;

@@ -100,6 +100,11 @@ class ClassDef {
   ClassDef& int_conversion() {
     return slot(Py_nb_int, as_slot(&unary_slot<Native, Fn>));
   }
+  // __index__, so that instances serve wherever the interpreter wants an integer.
+  template <auto Fn>
+  ClassDef& index_conversion() {
+    return slot(Py_nb_index, as_slot(&unary_slot<Native, Fn>));
+  }
   template <auto Fn>
   ClassDef& hash() {
     return slot(Py_tp_hash, as_slot(&hash_slot<Native, Fn>));

@@ -41,4 +41,20 @@ class DictBuilder {
   Result<Ref> dict_;
 };
 
+// A new dict holding every pair of a map with text keys, each value made by `value_object`;
+// the map's order is the dict's.
+template <class Map, class ValueObject>
+Result<Ref> dict_from_map(const Map& map, ValueObject&& value_object) {
+  Result<Ref> dict = checked(PyDict_New());
+  if (!dict) return dict;
+  for (const auto& [key, value] : map) {
+    Result<Ref> key_object = make_str(key);
+    if (!key_object) return key_object;
+    Result<Ref> item = value_object(value);
+    if (!item) return item;
+    if (PyDict_SetItem(dict->get(), key_object->get(), item->get()) < 0) return fail_fetched();
+  }
+  return dict;
+}
+
 }  // namespace tavlon::py

@@ -1,8 +1,10 @@
 """Finds the built extension modules: $TAVLON_BUILD_DIR/python, else build/python."""
 
+import gc
 import os
 import pathlib
 import sys
+import tracemalloc
 
 import pytest
 
@@ -15,3 +17,44 @@ sys.path.insert(0, str(_BUILD / "python"))
 def hooks():
     """The test-only module over the binding layer (built with the C++ tests)."""
     return pytest.importorskip("_tavlon_testhooks")
+
+
+def _attempt(call):
+    try:
+        call()
+    except BaseException:  # the owner refusal is a BaseException
+        pass
+
+
+def _run_all(calls, rounds):
+    for _ in range(rounds):
+        for call in calls:
+            _attempt(call)
+
+
+def _assert_no_growth(calls, rounds=2000):
+    """Runs every call (success or failure) many times: memory must not grow."""
+    _run_all(calls, 200)  # warm caches: interned strings, type objects, lazy imports
+    gc.collect()
+    tracemalloc.start()
+    blocks_before = sys.getallocatedblocks()
+    before = tracemalloc.take_snapshot()
+    _run_all(calls, rounds)
+    gc.collect()
+    after = tracemalloc.take_snapshot()
+    blocks_after = sys.getallocatedblocks()
+    tracemalloc.stop()
+    growth = sum(stat.size_diff for stat in after.compare_to(before, "filename"))
+    assert growth < 64 * 1024, growth
+    # A leak of one object per call would show as thousands of blocks.
+    assert blocks_after - blocks_before < 1000
+
+
+@pytest.fixture(scope="session")
+def assert_no_growth():
+    return _assert_no_growth
+
+
+@pytest.fixture(scope="session")
+def run_all():
+    return _run_all

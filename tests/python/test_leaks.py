@@ -1,20 +1,8 @@
 """Every success and failure path of the entry sequence, looped: memory must not grow."""
 
-import gc
-import sys
 import threading
-import tracemalloc
-
-import pytest
 
 import _tavlon
-
-
-def attempt(call):
-    try:
-        call()
-    except BaseException:  # the owner refusal is a BaseException
-        pass
 
 
 def paths(hooks):
@@ -63,31 +51,11 @@ def paths(hooks):
     ]
 
 
-def run_all(calls, rounds):
-    for _ in range(rounds):
-        for call in calls:
-            attempt(call)
+def test_no_growth_over_every_path(hooks, assert_no_growth):
+    assert_no_growth(paths(hooks))
 
 
-def test_no_growth_over_every_path(hooks):
-    calls = paths(hooks)
-    run_all(calls, 200)  # warm caches: interned strings, type objects, lazy imports
-    gc.collect()
-    tracemalloc.start()
-    blocks_before = sys.getallocatedblocks()
-    before = tracemalloc.take_snapshot()
-    run_all(calls, 2000)
-    gc.collect()
-    after = tracemalloc.take_snapshot()
-    blocks_after = sys.getallocatedblocks()
-    tracemalloc.stop()
-    growth = sum(stat.size_diff for stat in after.compare_to(before, "filename"))
-    assert growth < 64 * 1024, growth
-    # 60000 calls: a leak of one object per call would show as tens of thousands of blocks.
-    assert blocks_after - blocks_before < 1000
-
-
-def test_borrow_flags_are_free_after_failures(hooks):
+def test_borrow_flags_are_free_after_failures(hooks, run_all):
     cell = hooks.Cell(1)
     run_all([lambda: cell.mutate(lambda: cell.value), lambda: cell.read(lambda: cell.mutate(lambda: 0))], 10)
     cell.value = 2  # exclusive borrow possible again

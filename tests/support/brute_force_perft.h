@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <format>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "board/position/position.h"
 
@@ -32,6 +34,21 @@ void for_each_legal_move(const Position& position, F&& f) {
       if (position.is_legal_move32(widened)) f(widened);
     }
   }
+}
+
+// Plays up to `plies` random legal moves on the position (fewer when a side has none) and
+// gives their USI texts joined with a space before each.
+inline std::string play_random_line(Position& position, std::mt19937_64& rng, int plies) {
+  std::string line;
+  for (int ply = 0; ply < plies; ++ply) {
+    std::vector<Move32> moves;
+    for_each_legal_move(position, [&](Move32 m) { moves.push_back(m); });
+    if (moves.empty()) break;
+    const Move32 move = moves[rng() % moves.size()];
+    line += ' ' + move.move().to_usi();
+    position.do_move(move);
+  }
+  return line;
 }
 
 // The first difference between the incremental position and one rebuilt from its raw parts, or

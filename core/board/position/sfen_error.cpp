@@ -3,6 +3,7 @@
 #include <format>
 #include <utility>
 
+#include "text/debug_text.h"
 #include "text/unicode.h"
 
 namespace tavlon {
@@ -41,44 +42,6 @@ std::string utf8(char32_t character) {
   std::string text;
   append_utf8(text, character);
   return text;
-}
-
-// Escapes one character for a quoted Debug text; `quote` is the quote that delimits it.
-void append_escaped(std::string& out, char32_t c, char32_t quote) {
-  switch (c) {
-    case '\t': out += "\\t"; return;
-    case '\r': out += "\\r"; return;
-    case '\n': out += "\\n"; return;
-    case '\\': out += "\\\\"; return;
-    case '\0': out += "\\0"; return;
-    default: break;
-  }
-  if (c == quote) {
-    out += '\\';
-    out += static_cast<char>(c);
-  } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-    out += std::format("\\u{{{:x}}}", static_cast<uint32_t>(c));
-  } else {
-    append_utf8(out, c);
-  }
-}
-
-std::string quoted_character(char32_t c) {
-  std::string out = "'";
-  append_escaped(out, c, '\'');
-  out += '\'';
-  return out;
-}
-
-std::string quoted_text(const std::string& text) {
-  std::string out = "\"";
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Char c = decode_utf8(text, pos);
-    append_escaped(out, c.code_point, '"');
-    pos += c.length;
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace
@@ -146,15 +109,15 @@ std::string to_string(const SfenError& error) {
 std::string debug_string(const SfenError& error) {
   switch (error.kind()) {
     case SfenError::Kind::MissingField: return std::format("MissingField({})", field_name(error.field()));
-    case SfenError::Kind::InvalidPiece: return std::format("InvalidPiece({})", quoted_character(error.character()));
+    case SfenError::Kind::InvalidPiece: return std::format("InvalidPiece({})", debug_quoted_char(error.character()));
     case SfenError::Kind::InvalidSquare: return "InvalidSquare";
     case SfenError::Kind::InvalidHandCount:
       return std::format("InvalidHandCount {{ piece: {:?}, count: {} }}", error.piece(), error.count());
-    case SfenError::Kind::InvalidTurn: return std::format("InvalidTurn({})", quoted_character(error.character()));
+    case SfenError::Kind::InvalidTurn: return std::format("InvalidTurn({})", debug_quoted_char(error.character()));
     case SfenError::Kind::InvalidPly:
       return std::format("InvalidPly(ParseIntError {{ kind: {} }})", int_error_name(error.ply_error()));
-    case SfenError::Kind::TrailingToken: return std::format("TrailingToken({})", quoted_text(error.text()));
-    case SfenError::Kind::InvalidMove: return std::format("InvalidMove({})", quoted_text(error.text()));
+    case SfenError::Kind::TrailingToken: return std::format("TrailingToken({})", debug_quoted(error.text()));
+    case SfenError::Kind::InvalidMove: return std::format("InvalidMove({})", debug_quoted(error.text()));
   }
   return "InvalidSquare";
 }

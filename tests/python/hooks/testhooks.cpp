@@ -6,6 +6,13 @@
 #include "render/svg.h"
 #include "classes/enums.h"
 #include "classes/move.h"
+#include "classes/records/engine_info.h"
+#include "classes/records/game_result_info.h"
+#include "classes/records/move_entry.h"
+#include "classes/records/record_entry.h"
+#include "classes/records/record_metadata.h"
+#include "classes/records/special_move_entry.h"
+#include "classes/records/time_control.h"
 #include "classes/svg.h"
 #include "converters.h"
 
@@ -122,6 +129,38 @@ Result<Ref> metadatas(std::optional<ByteStrings> metadatas) {
   }
   return list;
 }
+// The record value readers and record-made values, until the Record class uses them.
+Result<Ref> time_control(PyObject* value) {
+  return extract_time_control(value).and_then([](std::optional<TimeControl> read) -> Result<Ref> {
+    if (!read) return Ref::borrow(Py_None);
+    return time_control_to_dict(*read);
+  });
+}
+Result<EngineInfo> engine_info(PyObject* value, bool strict) { return extract_engine_info(value, strict); }
+Result<RecordMetadata> metadata(PyObject* value, bool strict) { return extract_metadata(value, strict); }
+Result<RecordMetadata> patch_metadata(const RecordMetadata& current, PyObject* patch, bool strict) {
+  return apply_metadata_patch(current, patch, strict);
+}
+Result<std::vector<AnnotatedMove>> move_entries(PyObject* entries) { return extract_move_entries(entries); }
+// The entry of every node but the root of a record made from a main line and a terminal.
+Result<std::vector<NodeEntry>> record_entries(PyObject* entries, const AnnotatedSpecial* terminal) {
+  auto moves = extract_move_entries(entries);
+  if (!moves) return std::unexpected(std::move(moves.error()));
+  auto record = Record::from_main_line(std::nullopt, std::move(*moves),
+                                       terminal != nullptr ? std::optional(*terminal) : std::nullopt);
+  if (!record) return fail(PyExc_ValueError, "record construction failed");
+  std::vector<NodeEntry> found;
+  for (RecordNodeId id = ROOT_RECORD_NODE; id <= record->node_count(); ++id) {
+    if (auto entry = node_entry(record->node(id))) found.push_back(std::move(*entry));
+  }
+  return found;
+}
+Result<GameResultInfo> result_info(PyObject* result, std::uint64_t ply_count, std::optional<std::string> reason,
+                                   std::optional<std::uint32_t> end_time_ms, std::optional<std::string> end_comment) {
+  return extract_game_result(result).transform([&](GameResult read) {
+    return GameResultInfo{read, ply_count, std::move(reason), end_time_ms, std::move(end_comment)};
+  });
+}
 std::int64_t add(std::int64_t a, std::int64_t b) { return a + b; }
 std::int64_t add3(std::int64_t a, std::int64_t b, std::int64_t c) { return a + b + c; }
 
@@ -171,6 +210,11 @@ constexpr Registration REGISTRATIONS[] = {
     add_class<Owned>,
     add_class<Move>,
     add_class<Move32>,
+    add_class<TimeControl>,
+    add_class<EngineInfo>,
+    add_class<AnnotatedMove>,
+    add_class<AnnotatedSpecial>,
+    add_class<RecordMetadata>,
     add_function<"make_sealed()", &make_sealed>,
     add_function<"broken_type()", &broken_type>,
     add_function<"move_like(move)", &move_like>,
@@ -180,6 +224,14 @@ constexpr Registration REGISTRATIONS[] = {
     add_function<"svg_of(sfen)", &svg_of>,
     add_function<"path_like(path)", &path_like>,
     add_function<"metadatas(*, metadatas=None)", &metadatas>,
+    add_function<"time_control(value)", &time_control>,
+    add_function<"engine_info(value, strict)", &engine_info>,
+    add_function<"metadata(value, strict)", &metadata>,
+    add_function<"patch_metadata(current, patch, strict)", &patch_metadata>,
+    add_function<"move_entries(entries)", &move_entries>,
+    add_function<"record_entries(entries, terminal=None)", &record_entries>,
+    add_function<"result_info(result, ply_count, reason=None, end_time_ms=None, end_comment=None)",
+                 &result_info>,
     add_function<"add(a, b)", &add>,
     add_function<"add3(a, b, c)", &add3>,
 };

@@ -41,7 +41,9 @@ std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<c
     const std::string_view token = tokens[i];
     if (terminated) return std::unexpected(UsiRecordError::at_token(Kind::MoveAfterTerminal, i, token));
     if (auto special = parse_usi_special_token(token, editor.position().side_to_move())) {
-      if (!allow_special_tokens) return std::unexpected(UsiRecordError::at_token(Kind::SpecialTokenInStrictMode, i, token));
+      if (!allow_special_tokens) {
+        return std::unexpected(UsiRecordError::at_token(Kind::SpecialTokenInStrictMode, i, token));
+      }
       if (auto id = editor.append_special(std::move(*special)); !id) {
         return std::unexpected(UsiRecordError::record(std::move(id.error())));
       }

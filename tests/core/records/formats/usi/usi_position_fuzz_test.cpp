@@ -19,16 +19,8 @@ std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
        {START_SFEN, std::string_view("l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1")}) {
     for (int game = 0; game < 3; ++game) {
       Position position = *Position::from_sfen(start);
-      std::string command = std::format("position sfen {} moves", start);
-      for (int ply = 0; ply < 12; ++ply) {
-        std::vector<Move32> moves;
-        brute_force::for_each_legal_move(position, [&](Move32 m) { moves.push_back(m); });
-        if (moves.empty()) break;
-        const Move32 move = moves[rng() % moves.size()];
-        command += ' ' + move.move().to_usi();
-        position.do_move(move);
-      }
-      commands.push_back(command);
+      const std::string moves = brute_force::play_random_line(position, rng, 12);
+      commands.push_back(std::format("position sfen {} moves{}", start, moves));
     }
   }
   return commands;

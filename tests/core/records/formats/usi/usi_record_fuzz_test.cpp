@@ -23,15 +23,7 @@ std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
   std::vector<std::string> commands;
   for (int game = 0; game < 6; ++game) {
     Position position;
-    std::string command = "position startpos moves";
-    for (int ply = 0; ply < 16; ++ply) {
-      std::vector<Move32> moves;
-      brute_force::for_each_legal_move(position, [&](Move32 m) { moves.push_back(m); });
-      if (moves.empty()) break;
-      const Move32 move = moves[rng() % moves.size()];
-      command += ' ' + move.move().to_usi();
-      position.do_move(move);
-    }
+    std::string command = "position startpos moves" + brute_force::play_random_line(position, rng, 16);
     command += game % 2 == 0 ? " resign" : " Sennichite";
     commands.push_back(command);
   }
