@@ -22,6 +22,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(HandicapPreset::
     "2sgkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
     "3gkg3/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
     "4k4/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
+    "2sgkg3/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
+    "3gkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
 };
 
 }  // namespace
@@ -31,6 +33,11 @@ HandicapPreset handicap_preset_from_sfen(std::string_view sfen) {
     if (PRESET_SFEN[id] == sfen) return static_cast<HandicapPreset>(id);
   }
   return HandicapPreset::None;
+}
+
+std::string_view handicap_preset_sfen(HandicapPreset preset) {
+  const auto id = static_cast<std::size_t>(preset);
+  return id < PRESET_SFEN.size() ? PRESET_SFEN[id] : std::string_view{};
 }
 
 }  // namespace tavlon

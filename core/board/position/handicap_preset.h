@@ -12,10 +12,13 @@ inline constexpr std::string_view START_SFEN =
 // format's handicap name.
 enum class HandicapPreset : uint8_t {
   Even, EmptyBoard, Lance, RightLance, Bishop, Rook, RookLance, TwoPieces, ThreePieces, FourPieces,
-  FivePieces, LeftFivePieces, SixPieces, EightPieces, TenPieces, None,
+  FivePieces, LeftFivePieces, SixPieces, EightPieces, TenPieces, SevenLeft, SevenRight, None,
 };
 
 // Which preset an SFEN text is, by exact byte comparison; None for anything else.
 HandicapPreset handicap_preset_from_sfen(std::string_view sfen);
+
+// The SFEN text of a preset; empty for None.
+std::string_view handicap_preset_sfen(HandicapPreset preset);
 
 }  // namespace tavlon

@@ -13,6 +13,7 @@
 #include "classes/records/record_metadata.h"
 #include "classes/records/special_move_entry.h"
 #include "classes/records/time_control.h"
+#include "classes/records/record_files.h"
 #include "classes/svg.h"
 #include "converters.h"
 
@@ -223,6 +224,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_function<"game_result(result)", &game_result>,
     add_function<"svg_of(sfen)", &svg_of>,
     add_function<"path_like(path)", &path_like>,
+    add_function<"default_kif_encoding(path)", &default_kif_encoding>,
     add_function<"metadatas(*, metadatas=None)", &metadatas>,
     add_function<"time_control(value)", &time_control>,
     add_function<"engine_info(value, strict)", &engine_info>,

@@ -14,19 +14,19 @@ std::optional<Square> csa_square(char file, char rank) {
   return make_square(File(file - '1'), Rank(rank - '1'));
 }
 
-std::optional<PieceType> piece_type_from_csa(std::string_view code) {
-  for (uint8_t pt = PAWN; pt <= DRAGON; ++pt) {
-    if (CSA_PIECE_CODES[pt] == code) return PieceType(pt);
-  }
-  return std::nullopt;
-}
-
 void append_csa_square(std::string& text, Square sq) {
   text += static_cast<char>('1' + file_of(sq));
   text += static_cast<char>('1' + rank_of(sq));
 }
 
 }  // namespace
+
+std::optional<PieceType> piece_type_from_csa(std::string_view code) {
+  for (uint8_t pt = PAWN; pt <= DRAGON; ++pt) {
+    if (CSA_PIECE_CODES[pt] == code) return PieceType(pt);
+  }
+  return std::nullopt;
+}
 
 std::optional<Move32> move_from_csa(const Position& position, std::string_view text) {
   const Color us = position.side_to_move();

@@ -1,0 +1,204 @@
+#include "records/formats/csa/csa_start_position.h"
+
+#include <algorithm>
+#include <format>
+#include <limits>
+
+#include "board/position/position.h"
+#include "records/board_maps.h"
+#include "records/formats/csa/csa_move.h"
+#include "text/unicode.h"
+
+namespace tavlon {
+
+namespace {
+
+// The whole set of pieces, both sides together: "00AL" gives its side every piece of the set
+// that is neither on the board nor in a hand.
+struct SetCount {
+  std::string_view code;
+  uint8_t count;
+};
+constexpr std::array<SetCount, 7> PIECE_SET{{
+    {"FU", 18}, {"KY", 4}, {"KE", 4}, {"GI", 4}, {"KI", 4}, {"KA", 2}, {"HI", 2},
+}};
+
+// Promoted codes count as the kind they promote from.
+std::string_view csa_base_code(std::string_view code) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> BASES{{
+      {"TO", "FU"}, {"NY", "KY"}, {"NK", "KE"}, {"NG", "GI"}, {"UM", "KA"}, {"RY", "HI"},
+  }};
+  for (const auto& [promoted, base] : BASES) {
+    if (code == promoted) return base;
+  }
+  return code;
+}
+
+constexpr bool is_square_digit(char c) { return c >= '1' && c <= '9'; }
+
+// The map key of two square digits, file then rank.
+CsaBoardMap::key_type square_key(std::string_view digits) {
+  return {static_cast<uint8_t>(digits[0] - '0'), static_cast<uint8_t>(digits[1] - '0')};
+}
+
+// Two bytes that form whole UTF-8 characters by themselves (a real U+FFFD needs three).
+bool is_utf8_pair(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const Utf8Char c = decode_utf8(bytes, pos);
+    if (c.code_point == 0xFFFD) return false;
+    pos += c.length;
+  }
+  return true;
+}
+
+std::string without_spaces(std::string_view text) {
+  std::string result;
+  std::ranges::copy_if(text, std::back_inserter(result), [](char c) { return c != ' '; });
+  return result;
+}
+
+CsaBoardMap start_board_map() {
+  Position position;
+  position.set_startpos();
+  CsaBoardMap map;
+  for (uint8_t sq = 0; sq < SQ_NB; ++sq) {
+    const Piece piece = position.piece_on(Square(sq));
+    if (piece == NO_PIECE) continue;
+    map.insert_or_assign({static_cast<uint8_t>(file_of(Square(sq)) + 1), static_cast<uint8_t>(rank_of(Square(sq)) + 1)},
+                         CsaBoardPiece{std::string(CSA_PIECE_CODES[type_of(piece)]), color_of(piece) == BLACK ? '+' : '-'});
+  }
+  return map;
+}
+
+std::expected<void, CsaError> remove_handicap(std::string_view statement, CsaBoardMap& board) {
+  const std::string_view rest = trim_unicode_white_space(statement.substr(2));
+  if (rest.size() % 4 != 0) return std::unexpected(CsaError::invalid_board_line(std::string(statement)));
+  for (std::size_t pos = 0; pos < rest.size(); pos += 4) {
+    const std::string_view square = rest.substr(pos, 2);
+    if (!is_utf8_pair(square)) return std::unexpected(CsaError::invalid_board_line(std::string(statement)));
+    if (is_square_digit(square[0]) && is_square_digit(square[1])) {
+      board.erase(square_key(square));
+    }
+  }
+  return {};
+}
+
+// One row: "*" for an empty square, a sign and a two-character code for a piece, files 9 to 1.
+std::expected<void, CsaError> read_row(uint8_t rank, std::string_view row, CsaBoardMap& board) {
+  const std::string text = without_spaces(row);
+  std::size_t pos = 0;
+  for (uint8_t file = 9; file >= 1 && pos < text.size(); --file) {
+    const char c = text[pos];
+    if (c == '*') {
+      ++pos;
+      continue;
+    }
+    if (c == '+' || c == '-') {
+      const std::size_t code_start = pos + 1;
+      std::size_t code_end = code_start;
+      for (int characters = 0; characters < 2 && code_end < text.size(); ++characters) {
+        code_end += decode_utf8(text, code_end).length;
+      }
+      if (code_end > code_start && decode_utf8(text, code_start).length + code_start < code_end) {
+        board.insert_or_assign({file, rank},
+                               CsaBoardPiece{text.substr(code_start, code_end - code_start), c});
+        pos = code_end;
+        continue;
+      }
+    }
+    return std::unexpected(CsaError::invalid_board_line(std::string(row)));
+  }
+  return {};
+}
+
+void add_to_hand(CsaHandMap& hands, char side, std::string_view code, uint8_t count) {
+  uint8_t& held = hands[side][std::string(code)];
+  // Saturates: a count this large is refused by the SFEN parser rather than wrapped.
+  held = static_cast<uint8_t>(std::min<unsigned>(held + count, std::numeric_limits<uint8_t>::max()));
+}
+
+std::expected<void, CsaError> read_hand_line(std::string_view statement, CsaBoardMap& board, CsaHandMap& hands,
+                                             std::array<bool, 2>& all_remaining) {
+  const char side = statement[1];
+  const std::string rest = without_spaces(statement.substr(2));
+  if (rest.size() % 4 != 0) return std::unexpected(CsaError::invalid_line(std::string(statement)));
+  for (std::size_t pos = 0; pos < rest.size(); pos += 4) {
+    const std::string_view square = std::string_view(rest).substr(pos, 2);
+    const std::string_view code = std::string_view(rest).substr(pos + 2, 2);
+    if (!is_utf8_pair(square) || !is_utf8_pair(code)) {
+      return std::unexpected(CsaError::invalid_line(std::string(statement)));
+    }
+    if (square == "00") {
+      if (code == "AL") {
+        all_remaining[side == '-' ? 1 : 0] = true;
+      } else {
+        add_to_hand(hands, side, code, 1);
+      }
+    } else if (is_square_digit(square[0]) && is_square_digit(square[1])) {
+      board.insert_or_assign(square_key(square), CsaBoardPiece{std::string(code), side});
+    }
+  }
+  return {};
+}
+
+void complete_hand(char side, const CsaBoardMap& board, CsaHandMap& hands) {
+  for (const SetCount& set : PIECE_SET) {
+    unsigned placed = 0;
+    for (const auto& [square, piece] : board) {
+      if (csa_base_code(piece.code) == set.code) ++placed;
+    }
+    for (const auto& [owner, counts] : hands) {
+      for (const auto& [code, count] : counts) {
+        if (csa_base_code(code) == set.code) placed += count;
+      }
+    }
+    if (placed < set.count) add_to_hand(hands, side, set.code, static_cast<uint8_t>(set.count - placed));
+  }
+}
+
+}  // namespace
+
+void CsaPositionStatements::add(std::string_view statement) {
+  any = true;
+  if (statement.size() >= 2 && statement[1] >= '0' && statement[1] <= '9') {
+    rows[static_cast<std::size_t>(statement[1] - '0')] = statement.substr(2);
+  } else if (statement.starts_with("PI")) {
+    if (!handicap) handicap = statement;
+  } else if (statement.starts_with("P+") || statement.starts_with("P-")) {
+    hands.push_back(statement);
+  }
+}
+
+std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements& statements, std::optional<char> side) {
+  CsaBoardMap board;
+  const bool has_rows = std::ranges::any_of(statements.rows, [](const auto& row) { return row.has_value(); });
+  if (!statements.any) {
+    board = start_board_map();
+  } else if (has_rows) {
+    for (uint8_t rank = 1; rank <= 9; ++rank) {
+      if (!statements.rows[rank]) continue;
+      if (auto read = read_row(rank, *statements.rows[rank], board); !read) return std::unexpected(read.error());
+    }
+  } else if (statements.handicap) {
+    board = start_board_map();
+    if (auto removed = remove_handicap(*statements.handicap, board); !removed) return std::unexpected(removed.error());
+  }
+
+  CsaHandMap hands;
+  hands['+'];
+  hands['-'];
+  std::array<bool, 2> all_remaining{};
+  for (const std::string_view line : statements.hands) {
+    if (auto read = read_hand_line(line, board, hands, all_remaining); !read) return std::unexpected(read.error());
+  }
+  if (all_remaining[0]) complete_hand('+', board, hands);
+  if (all_remaining[1]) complete_hand('-', board, hands);
+
+  auto board_field = sfen_board_from_map(board);
+  if (!board_field) return std::unexpected(CsaError::invalid_board_line(board_field.error()));
+  auto hands_field = sfen_hands_from_map(hands);
+  if (!hands_field) return std::unexpected(CsaError::invalid_board_line(hands_field.error()));
+  return std::format("{} {} {} 1", *board_field, side == '-' ? 'w' : 'b', *hands_field);
+}
+
+}  // namespace tavlon

@@ -1,0 +1,56 @@
+#include "records/formats/csa/csa_terminal.h"
+
+#include <array>
+
+#include "records/formats/terminal_table.h"
+
+namespace tavlon {
+
+namespace {
+
+using enum SpecialKind;
+using Winner = TerminalWinner;
+
+// The names after the percent sign. An illegal action names the side that committed it.
+constexpr std::array<TerminalRow, 14> CSA_TERMINALS{{
+    {"TORYO", Resign, Resign, Winner::Opponent, GameResult::BlackWin},
+    {"CHUDAN", Interrupt, Interrupt, Winner::Nobody, GameResult::Paused},
+    {"SENNICHITE", RepetitionDraw, RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
+    {"TIME_UP", Timeout, Timeout, Winner::Opponent, GameResult::BlackWinByTimeout},
+    {"ILLEGAL_MOVE", WinByIllegalMove, WinByIllegalMove, Winner::Opponent, GameResult::BlackWinByIllegalMove},
+    {"+ILLEGAL_ACTION", WinByIllegalMove, LoseByIllegalMove, Winner::Nobody, GameResult::WhiteWinByIllegalMove},
+    {"-ILLEGAL_ACTION", LoseByIllegalMove, WinByIllegalMove, Winner::Nobody, GameResult::BlackWinByIllegalMove},
+    {"JISHOGI", Impasse, Impasse, Winner::Nobody, GameResult::DrawByImpasse},
+    {"KACHI", WinByDeclaration, WinByDeclaration, Winner::SideToMove, GameResult::BlackWinByDeclaration},
+    {"HIKIWAKE", Draw, Draw, Winner::Nobody, GameResult::DrawByImpasse},
+    {"MAX_MOVES", MaxMoves, MaxMoves, Winner::Nobody, GameResult::DrawByMaxPlies},
+    {"TSUMI", Mate, Mate, Winner::Opponent, GameResult::BlackWin},
+    {"FUZUMI", NoMate, NoMate, Winner::Nobody, GameResult::Paused},
+    {"ERROR", Unknown, Unknown, Winner::Nobody, GameResult::Error},
+}};
+
+}  // namespace
+
+SpecialMove parse_csa_special(std::string_view statement, Color side_to_move) {
+  if (statement.starts_with('%')) {
+    if (const TerminalRow* row = find_terminal_row(CSA_TERMINALS, statement.substr(1))) {
+      return special_from_row(*row, side_to_move);
+    }
+  }
+  const std::size_t name_start = statement.find_first_not_of('%');
+  SpecialMove special;
+  special.kind = SpecialMoveKind::unknown(name_start == std::string_view::npos ? std::string()
+                                                                                : std::string(statement.substr(name_start)));
+  special.result = GameResult::Paused;
+  return special;
+}
+
+std::expected<std::string, CsaError> csa_terminal_line(const SpecialMoveKind& kind) {
+  if (kind.tag != SpecialKind::Unknown) return "%" + std::string(terminal_name(kind.tag));
+  if (kind.name.find_first_of("\r\n") != std::string::npos) {
+    return std::unexpected(CsaError::invalid_line("the terminal name holds a line break"));
+  }
+  return kind.name.starts_with('%') ? kind.name : "%" + kind.name;
+}
+
+}  // namespace tavlon

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "records/formats/csa/csa_error.h"
+#include "records/special_move.h"
+#include "types/color.h"
+
+namespace tavlon {
+
+// The terminal a statement beginning with "%" names, with its result seen from the side to
+// move; no raw text. A name outside the table is an Unknown kind named by the statement without
+// its leading percent signs.
+SpecialMove parse_csa_special(std::string_view statement, Color side_to_move);
+
+// The terminal line of a kind: "%TORYO"; an Unknown kind's name with one leading "%".
+// A name holding a line break would add lines to the text and is refused.
+std::expected<std::string, CsaError> csa_terminal_line(const SpecialMoveKind& kind);
+
+}  // namespace tavlon

@@ -1,0 +1,289 @@
+#include <array>
+#include <format>
+#include <limits>
+
+#include "records/formats/csa/csa_move.h"
+#include "records/formats/jkf/jkf_header.h"
+#include "records/formats/jkf/jkf_record.h"
+#include "records/formats/jkf/jkf_vocabulary.h"
+#include "records/formats/jkf/json_text.h"
+#include "records/replay.h"
+
+namespace tavlon {
+
+namespace {
+
+JkfError structure(std::string text) { return JkfError::invalid_structure(std::move(text)); }
+
+const Json* member(const Json& object, std::string_view key) {
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+// A non-negative JSON integer; fractions, exponents and signs are no integers.
+std::optional<uint64_t> integer_of(const Json* value) {
+  if (value == nullptr || !value->is_number_unsigned()) return std::nullopt;
+  return value->get<uint64_t>();
+}
+
+uint64_t saturating_add(uint64_t a, uint64_t b) {
+  return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  return a != 0 && b > std::numeric_limits<uint64_t>::max() / a ? std::numeric_limits<uint64_t>::max() : a * b;
+}
+
+std::expected<std::string, JkfError> board_field(const Json& data) {
+  const Json* board = member(data, "board");
+  if (board == nullptr || !board->is_array()) return std::unexpected(structure("initial.data.board must be an array"));
+  if (board->size() != 9) return std::unexpected(structure("initial.data.board must have 9 files"));
+  std::string field;
+  for (std::size_t y = 1; y <= 9; ++y) {
+    if (y != 1) field += '/';
+    int empty = 0;
+    for (std::size_t x = 9; x >= 1; --x) {
+      const Json& file = (*board)[x - 1];
+      if (!file.is_array()) return std::unexpected(structure("initial.data.board file must be an array"));
+      if (file.size() != 9) return std::unexpected(structure("initial.data.board file must have 9 ranks"));
+      const Json& cell = file[y - 1];
+      const Json* kind = cell.is_object() ? member(cell, "kind") : nullptr;
+      if (kind == nullptr || !kind->is_string()) {
+        ++empty;
+        continue;
+      }
+      const std::string& code = kind->get_ref<const std::string&>();
+      const std::optional<PieceType> pt = piece_type_from_code(code);
+      if (!pt) return std::unexpected(structure(std::format("invalid piece kind: {}", code)));
+      Color color = BLACK;
+      if (const auto number = integer_of(member(cell, "color"))) {
+        if (*number > 1) return std::unexpected(structure(std::format("invalid color: {}", *number)));
+        color = Color(*number);
+      }
+      if (empty != 0) field += std::to_string(empty);
+      empty = 0;
+      field += to_string(make_piece(color, *pt));
+    }
+    if (empty != 0) field += std::to_string(empty);
+  }
+  return field;
+}
+
+// Element 0 is Black's hand and element 1 White's; anything else gives no pieces.
+std::string hands_field(const Json* hands) {
+  static constexpr std::array<PieceType, 7> ORDER{ROOK, BISHOP, GOLD, SILVER, KNIGHT, LANCE, PAWN};
+  std::string field;
+  if (hands != nullptr && hands->is_array()) {
+    for (const Color c : {BLACK, WHITE}) {
+      if (hands->size() <= c || !(*hands)[c].is_object()) continue;
+      for (const PieceType pt : ORDER) {
+        const uint64_t count = integer_of(member((*hands)[c], CSA_PIECE_CODES[pt])).value_or(0);
+        if (count > 1) field += std::to_string(count);
+        if (count > 0) field += to_string(make_piece(c, pt));
+      }
+    }
+  }
+  return field.empty() ? "-" : field;
+}
+
+std::expected<std::string, JkfError> sfen_from_data(const Json& data) {
+  auto board = board_field(data);
+  if (!board) return board;
+  char side = 'b';
+  if (const auto color = integer_of(member(data, "color"))) {
+    if (*color > 1) return std::unexpected(structure(std::format("invalid initial.data.color: {}", *color)));
+    side = *color == 0 ? 'b' : 'w';
+  }
+  return std::format("{} {} {} 1", *board, side, hands_field(member(data, "hands")));
+}
+
+// The initial SFEN: none for the standard position.
+std::expected<std::optional<std::string>, JkfError> initial_sfen(const Json& root) {
+  const Json* initial = member(root, "initial");
+  if (initial == nullptr) return std::nullopt;
+  if (!initial->is_object()) return std::unexpected(structure("initial must be an object"));
+  if (const Json* preset = member(*initial, "preset"); preset != nullptr && preset->is_string()) {
+    const std::string& name = preset->get_ref<const std::string&>();
+    if (name != "OTHER") {
+      const std::optional<HandicapPreset> position = jkf_preset_from_name(name);
+      if (!position) return std::unexpected(JkfError::unsupported_preset(name));
+      if (*position == HandicapPreset::Even) return std::nullopt;
+      return std::string(handicap_preset_sfen(*position));
+    }
+  }
+  const Json* data = member(*initial, "data");
+  if (data == nullptr) return std::nullopt;
+  if (!data->is_object()) return std::unexpected(structure("initial.data must be an object"));
+  return sfen_from_data(*data);
+}
+
+std::expected<std::optional<std::string>, JkfError> comment_of(const Json& entry) {
+  const Json* comments = member(entry, "comments");
+  if (comments == nullptr) return std::nullopt;
+  if (!comments->is_array()) return std::unexpected(structure("comments must be an array"));
+  std::optional<std::string> comment;
+  for (const Json& item : *comments) {
+    if (!item.is_string()) return std::unexpected(structure("comments item must be a string"));
+    if (const std::string& line = item.get_ref<const std::string&>(); !line.empty()) append_comment_line(comment, line);
+  }
+  return comment;
+}
+
+std::expected<std::optional<ElapsedTime>, JkfError> time_of(const Json& entry) {
+  const Json* time = member(entry, "time");
+  if (time == nullptr) return std::nullopt;
+  if (!time->is_object()) return std::unexpected(structure("time must be an object"));
+  const Json* now = member(*time, "now");
+  if (now == nullptr) return std::nullopt;
+  if (!now->is_object()) return std::unexpected(structure("time.now must be an object"));
+  const uint64_t milliseconds =
+      saturating_add(saturating_add(saturating_mul(integer_of(member(*now, "h")).value_or(0), 3'600'000),
+                                    saturating_mul(integer_of(member(*now, "m")).value_or(0), 60'000)),
+                     saturating_mul(integer_of(member(*now, "s")).value_or(0), 1000));
+  if (milliseconds > std::numeric_limits<uint32_t>::max()) {
+    return std::unexpected(structure("time.now exceeds u32 milliseconds"));
+  }
+  return ElapsedTime::from_milliseconds(milliseconds);
+}
+
+std::expected<Square, JkfError> place_of(const Json& value) {
+  if (!value.is_object()) return std::unexpected(structure("place must be an object"));
+  const auto x = integer_of(member(value, "x"));
+  if (!x) return std::unexpected(structure("place.x must be an integer"));
+  const auto y = integer_of(member(value, "y"));
+  if (!y) return std::unexpected(structure("place.y must be an integer"));
+  if (*x < 1 || *x > 9 || *y < 1 || *y > 9) return std::unexpected(structure(std::format("place out of board: {},{}", *x, *y)));
+  return make_square(File(*x - 1), Rank(*y - 1));
+}
+
+// The 16-bit move of a move object; legality is the caller's test.
+std::expected<Move, JkfError> move_of(const Json& object, std::optional<Square> previous) {
+  if (!object.is_object()) return std::unexpected(structure("move must be an object"));
+  Square to;
+  if (const Json* place = member(object, "to")) {
+    auto square = place_of(*place);
+    if (!square) return std::unexpected(std::move(square.error()));
+    to = *square;
+  } else {
+    const Json* same = member(object, "same");
+    if (same == nullptr || !same->is_boolean() || !same->get<bool>()) return std::unexpected(structure("move.to is required"));
+    if (!previous) return std::unexpected(JkfError::invalid_move("same move without previous square"));
+    to = *previous;
+  }
+  if (const Json* origin = member(object, "from")) {
+    auto from = place_of(*origin);
+    if (!from) return std::unexpected(std::move(from.error()));
+    const Json* promote = member(object, "promote");
+    const bool promotes = promote != nullptr && promote->is_boolean() && promote->get<bool>();
+    return promotes ? Move::new_promote(*from, to) : Move::new_normal(*from, to);
+  }
+  const Json* piece = member(object, "piece");
+  if (piece == nullptr || !piece->is_string()) return std::unexpected(structure("drop move requires piece"));
+  const std::string& code = piece->get_ref<const std::string&>();
+  const std::optional<PieceType> pt = piece_type_from_code(code);
+  if (!pt || demote(*pt) == KING) return std::unexpected(JkfError::invalid_move(std::format("invalid drop piece: {}", code)));
+  return Move::new_drop(demote(*pt), to);
+}
+
+class JkfReader {
+ public:
+  explicit JkfReader(Record& record) : record_(record) {}
+
+  // Adds the entries of one array under `parent`, replaying them on a copy of the position.
+  std::expected<void, JkfError> read_moves(RecordNodeId parent, Position position, std::optional<Square> previous,
+                                           const Json& entries) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+      const Json& entry = entries[index];
+      if (!entry.is_object()) return std::unexpected(structure("move entry must be an object"));
+      auto comment = comment_of(entry);
+      if (!comment) return std::unexpected(std::move(comment.error()));
+      auto time = time_of(entry);
+      if (!time) return std::unexpected(std::move(time.error()));
+      NodeAnnotation annotation;
+      annotation.comment = std::move(*comment);
+      annotation.time = *time;
+      const Json* forks = member(entry, "forks");
+
+      if (const Json* object = member(entry, "move")) {
+        auto move = move_of(*object, previous);
+        if (!move) return std::unexpected(std::move(move.error()));
+        const auto widened = check_record_move(position, *move);
+        if (!widened) {
+          if (widened.error().kind() == RecordError::Kind::IllegalMove) return std::unexpected(JkfError::illegal_move(index));
+          return std::unexpected(JkfError::record_construction(widened.error()));
+        }
+        auto id = add(parent, *move, std::move(annotation));
+        if (!id) return std::unexpected(std::move(id.error()));
+        if (forks != nullptr) {
+          if (auto read = read_forks(parent, position, previous, *forks); !read) return read;
+        }
+        position.do_move(*widened);
+        parent = *id;
+        previous = move->to();
+      } else if (const Json* special = member(entry, "special")) {
+        if (!special->is_string()) return std::unexpected(structure("special must be a string"));
+        auto id = add(parent, jkf_special_from_name(special->get_ref<const std::string&>(), position.side_to_move()),
+                      std::move(annotation));
+        if (!id) return std::unexpected(std::move(id.error()));
+        if (forks != nullptr) return read_forks(parent, position, previous, *forks);
+        return {};
+      } else {
+        if (annotation.comment) append_comment_line(record_.node(parent).annotation.comment, *annotation.comment);
+        if (forks != nullptr) {
+          if (auto read = read_forks(parent, position, previous, *forks); !read) return read;
+        }
+      }
+    }
+    return {};
+  }
+
+ private:
+  std::expected<RecordNodeId, JkfError> add(RecordNodeId parent, RecordEntry entry, NodeAnnotation annotation) {
+    auto id = record_.add_child(parent, std::move(entry), std::move(annotation));
+    if (!id) return std::unexpected(JkfError::record_construction(std::move(id.error())));
+    return *id;
+  }
+
+  // Each fork starts beside the parent's next child, from the same position. The nesting is
+  // bounded by the parser's depth limit.
+  std::expected<void, JkfError> read_forks(RecordNodeId parent, const Position& position, std::optional<Square> previous,
+                                           const Json& forks) {
+    if (!forks.is_array()) return std::unexpected(structure("forks must be an array"));
+    for (const Json& fork : forks) {
+      if (!fork.is_array()) return std::unexpected(structure("fork must be an array"));
+      // A copy without the move history, which legality does not need: copying the history per
+      // fork would cost time in the length of the line.
+      Position start = Position::from_position_state(position.to_position_state());
+      if (auto read = read_moves(parent, std::move(start), previous, fork); !read) return read;
+    }
+    return {};
+  }
+
+  Record& record_;
+};
+
+}  // namespace
+
+std::expected<Record, JkfError> from_jkf_str(std::string_view text) {
+  auto root = parse_json(text);
+  if (!root) return std::unexpected(JkfError::json_serialization(to_string(root.error())));
+  if (!root->is_object()) return std::unexpected(structure("JKF root must be an object"));
+  auto sfen = initial_sfen(*root);
+  if (!sfen) return std::unexpected(std::move(sfen.error()));
+  auto record = Record::create(std::move(*sfen));
+  if (!record) return std::unexpected(JkfError::record_construction(std::move(record.error())));
+  if (const Json* header = member(*root, "header")) {
+    if (!header->is_object()) return std::unexpected(structure("header must be an object"));
+    record->metadata() = jkf_header_from_json(*header);
+  }
+  auto position = record_start_position(*record);
+  if (!position) return std::unexpected(JkfError::sfen(std::move(position.error())));
+  if (const Json* moves = member(*root, "moves")) {
+    if (!moves->is_array()) return std::unexpected(structure("moves must be an array"));
+    if (auto read = JkfReader(*record).read_moves(ROOT_RECORD_NODE, std::move(*position), std::nullopt, *moves); !read) {
+      return std::unexpected(std::move(read.error()));
+    }
+  }
+  return std::move(*record);
+}
+
+}  // namespace tavlon

@@ -1,0 +1,229 @@
+#include <algorithm>
+#include <array>
+#include <format>
+#include <limits>
+
+#include "records/formats/comment_lines.h"
+#include "records/formats/jkf/jkf_header.h"
+#include "records/formats/jkf/jkf_record.h"
+#include "records/formats/jkf/jkf_vocabulary.h"
+#include "records/formats/jkf/json_text.h"
+#include "records/formats/csa/csa_move.h"
+#include "records/formats/kif/ki2_move.h"
+#include "records/replay.h"
+#include "types/promotion.h"
+
+namespace tavlon {
+
+namespace {
+
+// Forks take three levels each; the rest of a document needs a few more.
+constexpr std::size_t MAX_FORK_DEPTH = (MAX_JSON_DEPTH - 6) / 3;
+
+// The KI2 words that tell pieces apart, and the letters JKF gives them.
+constexpr std::array<std::pair<std::string_view, char>, 7> RELATIVE_LETTERS{{
+    {"上", 'U'}, {"右", 'R'}, {"寄", 'M'}, {"左", 'L'}, {"引", 'D'}, {"打", 'H'}, {"直", 'C'},
+}};
+
+struct Totals {
+  std::array<uint32_t, COLOR_NB> milliseconds{};
+
+  void add(Color mover, uint32_t elapsed) {
+    uint32_t& total = milliseconds[mover];
+    total = elapsed > std::numeric_limits<uint32_t>::max() - total ? std::numeric_limits<uint32_t>::max() : total + elapsed;
+  }
+};
+
+// Where the line continues from: the destination of the move before, for `same`.
+using Previous = std::optional<Square>;
+
+Json place(Square sq) { return Json{{"x", file_of(sq) + 1}, {"y", rank_of(sq) + 1}}; }
+
+Json clock(uint32_t milliseconds) {
+  const uint32_t seconds = milliseconds / 1000;
+  Json clock{{"m", seconds % 3600 / 60}, {"s", seconds % 60}};
+  if (milliseconds >= 3'600'000) clock["h"] = milliseconds / 3'600'000;
+  return clock;
+}
+
+// A node's time that fits in 32-bit milliseconds.
+std::optional<uint32_t> elapsed_of(const NodeAnnotation& annotation) {
+  if (!annotation.time) return std::nullopt;
+  const std::optional<uint64_t> milliseconds = annotation.time->milliseconds();
+  if (!milliseconds || *milliseconds > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  return static_cast<uint32_t>(*milliseconds);
+}
+
+void add_comments(const NodeAnnotation& annotation, Json& entry) {
+  if (!annotation.comment) return;
+  const std::vector<std::string_view> lines = comment_lines(*annotation.comment);
+  if (!lines.empty()) entry["comments"] = lines;
+}
+
+std::string_view kind_code(PieceType pt) { return CSA_PIECE_CODES[pt]; }
+
+std::expected<Json, JkfError> move_entry(const Position& position, Move32 move, const RecordNode& node,
+                                         Previous previous, const Totals& totals) {
+  const Color us = position.side_to_move();
+  Json object{{"color", us}, {"to", place(move.to())}};
+  if (move.is_drop()) {
+    object["piece"] = kind_code(move.dropped_piece());
+    object["relative"] = "H";
+  } else {
+    const PieceType pt = type_of(position.piece_on(move.from()));
+    object["piece"] = kind_code(pt);
+    object["from"] = place(move.from());
+    if (move.is_promotion()) {
+      object["promote"] = true;
+    } else if (is_promotable(pt) && (in_promotion_zone(us, move.from()) || in_promotion_zone(us, move.to()))) {
+      object["promote"] = false;
+    }
+    const std::optional<std::string> ki2 = move_to_ki2(position, move);
+    if (!ki2) return std::unexpected(JkfError::invalid_move("invalid move"));
+    std::string relative;
+    for (std::size_t pos = 0; pos < ki2->size(); ++pos) {
+      for (const auto& [word, letter] : RELATIVE_LETTERS) {
+        if (std::string_view(*ki2).substr(pos).starts_with(word)) relative += letter;
+      }
+    }
+    if (!relative.empty()) object["relative"] = relative;
+  }
+  if (previous == move.to()) object["same"] = true;
+  if (const Piece captured = position.piece_on(move.to()); captured != NO_PIECE && color_of(captured) != us) {
+    object["capture"] = kind_code(demote(type_of(captured)));
+  }
+  Json entry{{"move", std::move(object)}};
+  add_comments(node.annotation, entry);
+  entry["time"] = Json{{"now", clock(elapsed_of(node.annotation).value_or(0))}, {"total", clock(totals.milliseconds[us])}};
+  return entry;
+}
+
+// Both clocks, as other tools require of every time object; the total is the side to move's.
+Json special_entry(const SpecialMove& special, const RecordNode& node, Color side_to_move, Totals totals) {
+  Json entry{{"special", jkf_special_name(special.kind)}};
+  add_comments(node.annotation, entry);
+  if (const auto elapsed = elapsed_of(node.annotation)) {
+    totals.add(side_to_move, *elapsed);
+    entry["time"] = Json{{"now", clock(*elapsed)}, {"total", clock(totals.milliseconds[side_to_move])}};
+  }
+  return entry;
+}
+
+class JkfWriter {
+ public:
+  explicit JkfWriter(const Record& record) : record_(record) {}
+
+  // The entries of a line from `first` on, following first children, each node with the forks
+  // that branch beside it. The position is the one before `first`.
+  std::expected<void, JkfError> write_line(RecordNodeId first, Position position, Previous previous, Totals totals,
+                                           std::size_t depth, Json& entries) const {
+    const bool main_line = depth == 0;
+    uint64_t replay_counter = 0;
+    uint64_t index = 0;
+    for (RecordNodeId id = first; id != NO_RECORD_NODE; ++index) {
+      const RecordNode& node = record_.node(id);
+      if (const SpecialMove* special = node.special()) {
+        Json entry = special_entry(*special, node, position.side_to_move(), totals);
+        if (auto forks = add_forks(id, position, previous, totals, depth, entry); !forks) return forks;
+        entries.push_back(std::move(entry));
+        return {};
+      }
+      const auto move = check_record_move(position, *node.move());
+      if (!move) {
+        if (move.error().kind() != RecordError::Kind::IllegalMove) return std::unexpected(JkfError::record_construction(move.error()));
+        return std::unexpected(main_line ? JkfError::illegal_move(index) : JkfError::invalid_move("illegal variation move"));
+      }
+      const Totals before = totals;
+      totals.add(position.side_to_move(), elapsed_of(node.annotation).value_or(0));
+      auto entry = move_entry(position, *move, node, previous, totals);
+      if (!entry) return std::unexpected(std::move(entry.error()));
+      if (auto forks = add_forks(id, position, previous, before, depth, *entry); !forks) return forks;
+      entries.push_back(std::move(*entry));
+      position.do_move(*move);
+      if (auto compacted = compact_replay_state(position, replay_counter); !compacted) {
+        return std::unexpected(JkfError::sfen(std::move(compacted.error())));
+      }
+      previous = move->to();
+      id = node.children.empty() ? NO_RECORD_NODE : node.children.front();
+    }
+    return {};
+  }
+
+ private:
+  // A first child whose parent has more children carries the others as its forks, each written
+  // from the position before it.
+  std::expected<void, JkfError> add_forks(RecordNodeId id, const Position& position, Previous previous,
+                                          const Totals& totals, std::size_t depth, Json& entry) const {
+    const std::vector<RecordNodeId>& siblings = record_.node(record_.node(id).parent).children;
+    if (siblings.size() < 2 || siblings.front() != id) return {};
+    if (depth >= MAX_FORK_DEPTH) {
+      return std::unexpected(JkfError::json_serialization(std::format("nesting deeper than {} levels", MAX_JSON_DEPTH)));
+    }
+    Json forks = Json::array();
+    for (std::size_t i = 1; i < siblings.size(); ++i) {
+      Json fork = Json::array();
+      // A fresh copy without the move history: the writer needs none, and copying it per fork
+      // would cost time in the length of the line.
+      Position start = Position::from_position_state(position.to_position_state());
+      if (auto written = write_line(siblings[i], std::move(start), previous, totals, depth + 1, fork); !written) {
+        return written;
+      }
+      forks.push_back(std::move(fork));
+    }
+    entry["forks"] = std::move(forks);
+    return {};
+  }
+
+  const Record& record_;
+};
+
+Json initial_object(const Record& record, const Position& start) {
+  const std::optional<std::string>& sfen = record.init_position_sfen();
+  const std::string_view preset = jkf_preset_name(handicap_preset_from_sfen(sfen ? std::string_view(*sfen) : START_SFEN));
+  if (!preset.empty()) return Json{{"preset", preset}};
+  Json board = Json::array();
+  for (uint8_t file = 0; file < 9; ++file) {
+    Json cells = Json::array();
+    for (uint8_t rank = 0; rank < 9; ++rank) {
+      const Piece piece = start.piece_on(make_square(File(file), Rank(rank)));
+      cells.push_back(piece == NO_PIECE ? Json::object() : Json{{"color", color_of(piece)}, {"kind", kind_code(type_of(piece))}});
+    }
+    board.push_back(std::move(cells));
+  }
+  Json hands = Json::array();
+  for (const Color c : {BLACK, WHITE}) {
+    Json hand = Json::object();
+    for (uint8_t hp = 0; hp < HAND_PIECE_NB; ++hp) {
+      hand[std::string(kind_code(to_piece_type(HandPiece(hp))))] = start.hand(c).count(HandPiece(hp));
+    }
+    hands.push_back(std::move(hand));
+  }
+  return Json{{"preset", "OTHER"}, {"data", {{"board", std::move(board)}, {"color", start.side_to_move()}, {"hands", std::move(hands)}}}};
+}
+
+}  // namespace
+
+std::expected<std::string, JkfError> to_jkf(const Record& record) {
+  auto start = record_start_position(record);
+  if (!start) return std::unexpected(JkfError::sfen(std::move(start.error())));
+
+  // Other tools require the header, so it is written even when empty.
+  Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(record, *start)}};
+  Json moves = Json::array();
+  Json root_entry = Json::object();
+  add_comments(record.node(ROOT_RECORD_NODE).annotation, root_entry);
+  moves.push_back(std::move(root_entry));
+  const std::vector<RecordNodeId>& children = record.node(ROOT_RECORD_NODE).children;
+  if (!children.empty()) {
+    if (auto written = JkfWriter(record).write_line(children.front(), std::move(*start), std::nullopt, Totals{}, 0, moves);
+        !written) {
+      return std::unexpected(std::move(written.error()));
+    }
+  }
+  document["moves"] = std::move(moves);
+  auto text = to_compact_json(document);
+  if (!text) return std::unexpected(JkfError::json_serialization(std::move(text.error())));
+  return std::move(*text);
+}
+
+}  // namespace tavlon

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "board/position/handicap_preset.h"
+#include "records/formats/csa/csa_record.h"
+#include "core/records/formats/random_records.h"
+
+namespace tavlon {
+namespace {
+
+using test_records::main_line_usi;
+
+Record read(std::string_view text) {
+  auto record = from_csa_str(text);
+  if (!record) ADD_FAILURE() << to_string(record.error());
+  return record ? std::move(*record) : *Record::create(std::nullopt);
+}
+
+struct Refused {
+  std::string_view text;
+  std::string_view message;
+};
+
+class CsaReaderRefuses : public testing::TestWithParam<Refused> {};
+
+TEST_P(CsaReaderRefuses, WithItsMessage) {
+  const auto record = from_csa_str(GetParam().text);
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(to_string(record.error()), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CsaReaderRefuses,
+    testing::Values(Refused{"+\n+7776FU\n-3334\n", "invalid CSA move line: -3334"},
+                    Refused{"+\n+7776KA\n", "illegal move at index 0"},
+                    // A move of the side not to move is a corrupted text, not that side's move.
+                    Refused{"+\n-7776FU\n", "illegal move at index 0"},
+                    Refused{"+\n+7776FU\n-3334FU\n-2726FU\n", "illegal move at index 2"},
+                    Refused{"+\n+7776\xE6\xAD\xA9\n", "invalid CSA move line: +7776\xE6\xAD\xA9"},
+                    Refused{"PI82HI22\n-\n", "invalid CSA board line: PI82HI22"},
+                    Refused{"P1-KY-KEX\n", "invalid CSA board line: -KY-KEX"},
+                    Refused{"P1-KY-XX\n", "invalid CSA board line: unknown piece code: XX"},
+                    Refused{"P+00FU00\n", "invalid CSA line: P+00FU00"},
+                    Refused{"+\n+7776FU\n$EVENT:x\n", "invalid CSA line: $EVENT:x"},
+                    Refused{"+\n   \nP1 *  *  *  *  *  *  *  *  * \n", "invalid CSA line: P1 *  *  *  *  *  *  *  *  *"},
+                    Refused{"+\n+7776FU\n/\n+7776FU\n", "invalid CSA line: /"},
+                    Refused{"P1 *  *  *  * -OU *  *  *  * \nP9 *  *  *  * +OU *  *  *  * \nP+00KI00KI00KI00KI00KI00KI00KI00KI\n",
+                            "failed to parse SFEN: invalid hand count for PieceType(7): 8"}));
+
+TEST(CsaReader, ReadsMovesAndTerminalWithTheResultOfTheSideToMove) {
+  const Record record = read("+\n+7776FU\n-3334FU\n%TORYO\n");
+  EXPECT_EQ(record.init_position_sfen(), std::string(START_SFEN));
+  EXPECT_EQ(main_line_usi(record), (std::vector<std::string>{"7g7f", "3c3d"}));
+  const SpecialMove& terminal = *record.node(record.main_line_last()).special();
+  EXPECT_EQ(terminal.kind, SpecialMoveKind(SpecialKind::Resign));
+  EXPECT_EQ(terminal.result, GameResult::WhiteWin);
+  EXPECT_EQ(terminal.raw, "%TORYO");
+}
+
+struct StartCase {
+  std::string_view text;
+  std::string_view sfen;
+};
+
+class CsaStartPosition : public testing::TestWithParam<StartCase> {};
+
+TEST_P(CsaStartPosition, BecomesTheInitialSfen) { EXPECT_EQ(read(GetParam().text).init_position_sfen(), GetParam().sfen); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CsaStartPosition,
+    testing::Values(
+        StartCase{"", START_SFEN}, StartCase{"\xEF\xBB\xBFV2.2\n+\n", START_SFEN},
+        StartCase{"PI82HI22KA\n-\n", "lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"},
+        StartCase{"P1-KY-KE\n", "ln7/9/9/9/9/9/9/9/9 b - 1"},
+        // Empty lines and lines of commas are no statements and do not end the header.
+        StartCase{"\n,,\nPI11KY\n\n-\n", "lnsgkgsn1/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"},
+        // 00AL gives its side every piece of the whole set not placed elsewhere, as problem
+        // files mean it: Black's golds leave White two.
+        StartCase{"P1 *  *  *  * -OU *  *  *  * \nP9 *  *  *  * +OU *  *  *  * \nP+00KI00KI\nP-00AL\n",
+                  "4k4/9/9/9/9/9/9/9/4K4 b 2G18p4l4n4s2g2b2r 1"},
+        StartCase{"P1 *  *  *  * -OU *  *  *  * \nP2 *  *  *  * +TO\nP+00AL\n",
+                  "4k4/4+P4/9/9/9/9/9/9/9 b 17P4L4N4S4G2B2R 1"},
+        StartCase{"P+55KA\nP-00FU00FU\n", "9/9/9/9/4B4/9/9/9/9 b 2p 1"}));
+
+TEST(CsaReader, ReadsTimesCommentsAndEvaluations) {
+  const Record record = read(
+      "+\n  \nT5\n+7776FU,T12,'*good\n'**評価値=32001\n-3334FU\n'**評価値=99999\n'** 120 +2726FU\n"
+      "'**評価値=\n+2726FU\nT1:30\n'*one\n'* two \n");
+  const std::vector<RecordNodeId> ids = record.main_line_ids();
+  ASSERT_EQ(ids.size(), 3u);
+  const NodeAnnotation& first = record.node(ids[0]).annotation;
+  EXPECT_EQ(first.time, ElapsedTime::from_milliseconds(12000));
+  EXPECT_EQ(first.comment, "good");
+  EXPECT_EQ(first.engine_info->eval, (EngineEval{32001, true}));
+  const NodeAnnotation& second = record.node(ids[1]).annotation;
+  EXPECT_EQ(second.engine_info->eval, (EngineEval{32767, true}));
+  EXPECT_EQ(second.comment, std::nullopt);
+  const NodeAnnotation& third = record.node(ids[2]).annotation;
+  EXPECT_EQ(third.time, ElapsedTime::from_milliseconds(90000));
+  EXPECT_EQ(third.comment, "one\ntwo");
+  EXPECT_EQ(third.engine_info, std::nullopt);
+
+  // A time before the first move of the move part goes to that move.
+  const Record pending = read("+\n  \nT5\n+7776FU\n");
+  EXPECT_EQ(pending.node(pending.main_line_ids()[0]).annotation.time, ElapsedTime::from_milliseconds(5000));
+}
+
+struct TerminalCase {
+  std::string_view text;
+  SpecialMoveKind kind;
+  GameResult result;
+};
+
+class CsaTerminal : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(CsaTerminal, GivesKindAndResult) {
+  const Record record = read(GetParam().text);
+  const SpecialMove* special = record.node(record.main_line_last()).special();
+  ASSERT_NE(special, nullptr);
+  EXPECT_EQ(special->kind, GetParam().kind);
+  EXPECT_EQ(special->result, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CsaTerminal,
+    testing::Values(TerminalCase{"+\n%TIME_UP\n", SpecialKind::Timeout, GameResult::WhiteWinByTimeout},
+                    TerminalCase{"+\n+7776FU\n%TIME_UP\n", SpecialKind::Timeout, GameResult::BlackWinByTimeout},
+                    TerminalCase{"+\n%+ILLEGAL_ACTION\n", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
+                    TerminalCase{"+\n+7776FU\n%+ILLEGAL_ACTION\n", SpecialKind::LoseByIllegalMove,
+                                 GameResult::WhiteWinByIllegalMove},
+                    TerminalCase{"+\n%-ILLEGAL_ACTION\n", SpecialKind::LoseByIllegalMove, GameResult::BlackWinByIllegalMove},
+                    TerminalCase{"+\n%KACHI\n", SpecialKind::WinByDeclaration, GameResult::BlackWinByDeclaration},
+                    TerminalCase{"+\n%HIKIWAKE\n", SpecialKind::Draw, GameResult::DrawByImpasse},
+                    TerminalCase{"+\n%FUZUMI\n", SpecialKind::NoMate, GameResult::Paused},
+                    TerminalCase{"+\n%ERROR\n", SpecialMoveKind::unknown("ERROR"), GameResult::Error},
+                    TerminalCase{"+\n%FOO\n", SpecialMoveKind::unknown("FOO"), GameResult::Paused},
+                    TerminalCase{"+\n%%TORYO\n", SpecialMoveKind::unknown("TORYO"), GameResult::Paused},
+                    TerminalCase{"+\n%%\n", SpecialMoveKind::unknown(""), GameResult::Paused}));
+
+TEST(CsaReader, KeepsTheTerminalsCommentAndTimeAndIgnoresTheRest) {
+  const Record record = read("+\n+7776FU\n%TORYO\n'*end\nT3\n/\n+\n+2726FU\n%CHUDAN\n");
+  EXPECT_EQ(record.move_count(), 1u);
+  const RecordNode& terminal = record.node(record.main_line_last());
+  EXPECT_EQ(terminal.annotation.comment, "end");
+  EXPECT_EQ(terminal.annotation.time, ElapsedTime::from_milliseconds(3000));
+}
+
+TEST(CsaReader, ReadsHeaderLines) {
+  const Record record = read(
+      "V2.2\nN+先手 \nN-\n$EVENT:ev\n$SITE: site \n$START_TIME:2003/05/03 10:30:00\n$TIME_LIMIT:00:10+30\n"
+      "$TIME+:60+0+5\n$TIME-:x\n$MAX_MOVES:+256\n$JISHOGI:27\n$NOTE:a\\nb\\\\c\\x\n$NOTE:d\n$FOO:bar,baz\n$BARE\n"
+      "'*opening\n'CSA encoding=SHIFT_JIS\n+\n");
+  const RecordMetadata& metadata = record.metadata();
+  EXPECT_EQ(metadata.get(RecordMetadataKey::BlackPlayer), "先手");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::WhitePlayer), "");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::Event), "ev");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::Site), "site");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::StartDate), "2003/05/03 10:30:00");
+  EXPECT_EQ(metadata.time_control, (TimeControl{600, 30, 0}));
+  EXPECT_EQ(metadata.black_time_control, (TimeControl{60, 0, 5}));
+  EXPECT_EQ(metadata.white_time_control, std::nullopt);
+  EXPECT_EQ(metadata.max_moves, 256u);
+  EXPECT_EQ(metadata.impasse_rule, "27");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::Comment), "a\nb\\c\\x\nd");
+  EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{{"FOO", "bar,baz"}}));
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, "opening");
+
+  // A later value that does not read clears the field.
+  EXPECT_EQ(read("$TIME_LIMIT:00:10+30\n$TIME_LIMIT:x\n$MAX_MOVES:-1\n").metadata().time_control, std::nullopt);
+  EXPECT_EQ(read("$MAX_MOVES:4294967296\n").metadata().max_moves, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavlon

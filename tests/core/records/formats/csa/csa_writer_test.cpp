@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "board/position/handicap_preset.h"
+#include "records/formats/csa/csa_record.h"
+
+namespace tavlon {
+namespace {
+
+Record record_of(std::optional<std::string> sfen, std::initializer_list<std::string_view> moves) {
+  Record record = *Record::create(std::move(sfen));
+  RecordNodeId parent = ROOT_RECORD_NODE;
+  for (const std::string_view move : moves) parent = *record.add_child(parent, *Move::from_usi(move), {});
+  return record;
+}
+
+std::string written(const Record& record) {
+  auto text = to_csa(record);
+  if (!text) ADD_FAILURE() << to_string(text.error());
+  return text.value_or("");
+}
+
+// The lines after the version line, up to the position.
+std::string header_of(const RecordMetadata& metadata) {
+  Record record = *Record::create(std::nullopt);
+  record.metadata() = metadata;
+  const std::string text = written(record);
+  return text.substr(5, text.find("PI\n") - 5);
+}
+
+TEST(CsaWriter, WritesTheStartPosition) {
+  EXPECT_EQ(written(record_of(std::nullopt, {})), "V2.2\nPI\n+\n");
+  EXPECT_EQ(written(record_of(std::string(START_SFEN), {})), "V2.2\nPI\n+\n");
+  EXPECT_EQ(written(record_of("lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", {"5c5d"})),
+            "V2.2\nPI82HI22KA\n-\n-5354FU\nT0\n");
+  EXPECT_EQ(written(record_of("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2", {})),
+            "V2.2\n"
+            "P1-KY-KE-GI-KI-OU-KI-GI-KE-KY\nP2 * -HI *  *  *  *  * -KA * \nP3-FU-FU-FU-FU-FU-FU-FU-FU-FU\n"
+            "P4 *  *  *  *  *  *  *  *  * \nP5 *  *  *  *  *  *  *  *  * \nP6 *  *  *  *  *  *  *  *  * \n"
+            "P7+FU+FU+FU+FU+FU+FU+FU+FU+FU\nP8 * +KA *  *  *  *  * +HI * \nP9+KY+KE+GI+KI+OU+KI+GI+KE+KY\n"
+            "P+\nP-\n+\n");
+}
+
+TEST(CsaWriter, WritesTimesCommentsAndTheTerminal) {
+  Record record = record_of(std::nullopt, {"7g7f", "3c3d"});
+  record.set_initial_comment(" first \n\n second\r");
+  const std::vector<RecordNodeId> ids = record.main_line_ids();
+  record.node(ids[1]).annotation.time = ElapsedTime::from_milliseconds(12999);
+  record.node(ids[1]).annotation.comment = "a\n \n  b  ";
+  EngineInfo info;
+  info.nodes = 5;
+  record.node(ids[0]).annotation.engine_info = info;
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Try, GameResult::BlackWinByTryRule}, {}));
+  EXPECT_EQ(written(record), "V2.2\nPI\n+\n'*first\n'*second\n+7776FU\nT0\n-3334FU\nT12\n'*a\n'*b\n%KACHI\n");
+
+  NodeAnnotation timed;
+  timed.time = ElapsedTime::from_milliseconds(4000);
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialMoveKind::unknown("%FOO"), GameResult::Paused}, timed));
+  EXPECT_TRUE(written(record).ends_with("T12\n'*a\n'*b\n%FOO\nT4\n"));
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialMoveKind::unknown("FOO"), GameResult::Paused}, {}));
+  EXPECT_TRUE(written(record).ends_with("'*b\n%FOO\n"));
+}
+
+struct TerminalName {
+  SpecialKind kind;
+  std::string_view line;
+};
+
+class CsaTerminalLine : public testing::TestWithParam<TerminalName> {};
+
+TEST_P(CsaTerminalLine, IsWrittenForTheKind) {
+  Record record = *Record::create(std::nullopt);
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, GetParam().kind, GameResult::Invalid}, {}));
+  EXPECT_EQ(written(record), std::string("V2.2\nPI\n+\n") + std::string(GetParam().line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CsaTerminalLine,
+    testing::Values(TerminalName{SpecialKind::Interrupt, "%CHUDAN"}, TerminalName{SpecialKind::Resign, "%TORYO"},
+                    TerminalName{SpecialKind::MaxMoves, "%MAX_MOVES"}, TerminalName{SpecialKind::Impasse, "%JISHOGI"},
+                    TerminalName{SpecialKind::Draw, "%HIKIWAKE"}, TerminalName{SpecialKind::RepetitionDraw, "%SENNICHITE"},
+                    TerminalName{SpecialKind::Mate, "%TSUMI"}, TerminalName{SpecialKind::NoMate, "%FUZUMI"},
+                    TerminalName{SpecialKind::Timeout, "%TIME_UP"},
+                    TerminalName{SpecialKind::WinByIllegalMove, "%ILLEGAL_MOVE"},
+                    TerminalName{SpecialKind::LoseByIllegalMove, "%ILLEGAL_MOVE"},
+                    TerminalName{SpecialKind::WinByDeclaration, "%KACHI"}, TerminalName{SpecialKind::WinByDefault, "%KACHI"},
+                    TerminalName{SpecialKind::LoseByDefault, "%KACHI"}, TerminalName{SpecialKind::Try, "%KACHI"},
+                    TerminalName{SpecialKind::Unknown, "%"}));
+
+TEST(CsaWriter, WritesHeaderLines) {
+  RecordMetadata metadata;
+  metadata.set(RecordMetadataKey::Comment, "a\\b\nc\r");
+  metadata.set(RecordMetadataKey::BlackPlayer, "先手");
+  metadata.set(RecordMetadataKey::Site, "");
+  metadata.set(RecordMetadataKey::GameName, "not written");
+  metadata.time_control = TimeControl{600, 30, 0};
+  metadata.black_time_control = TimeControl{0, 0, 0};
+  metadata.max_moves = 256;
+  metadata.set_attribute("SITE", "skipped: SITE has its line");
+  metadata.set_attribute("EVENT", "written: no EVENT value");
+  metadata.set_attribute("A", "first");
+  EXPECT_EQ(header_of(metadata),
+            "$NOTE:a\\\\b\\nc\r\nN+先手\n$SITE:\n$TIME_LIMIT:00:10+30\n$TIME+:0+0+0\n$MAX_MOVES:256\n$A:first\n"
+            "$EVENT:written: no EVENT value\n");
+}
+
+struct TimeLine {
+  TimeControl control;
+  std::string_view line;
+};
+
+class CsaTimeControlLine : public testing::TestWithParam<TimeLine> {};
+
+TEST_P(CsaTimeControlLine, IsWrittenSoThatItReadsBack) {
+  RecordMetadata metadata;
+  metadata.time_control = GetParam().control;
+  const std::string header = header_of(metadata);
+  EXPECT_EQ(header, GetParam().line);
+  if (!header.empty()) {
+    EXPECT_EQ(from_csa_str(header)->metadata().time_control, GetParam().control);
+  }
+}
+
+// A base that is not whole minutes keeps its seconds in the three-number form.
+INSTANTIATE_TEST_SUITE_P(Controls, CsaTimeControlLine,
+                         testing::Values(TimeLine{{600, 30, 0}, "$TIME_LIMIT:00:10+30\n"},
+                                         TimeLine{{5400, 5, 0}, "$TIME_LIMIT:01:30+5\n"},
+                                         TimeLine{{600, 30, 10}, "$TIME:600+30+10\n"}, TimeLine{{0, 0, 0}, ""},
+                                         TimeLine{{90, 0, 0}, "$TIME:90+0+0\n"},
+                                         TimeLine{{0, 10, 0}, "$TIME_LIMIT:00:00+10\n"}));
+
+struct Refusal {
+  std::function<void(Record&)> change;
+  std::string_view message;
+};
+
+class CsaWriterRefuses : public testing::TestWithParam<Refusal> {};
+
+// Values written unchanged on one line would add lines to the text: a line break in one is
+// refused, and so is a colon in a custom key, which the reader would split at.
+TEST_P(CsaWriterRefuses, WithItsMessage) {
+  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  GetParam().change(record);
+  const auto text = to_csa(record);
+  ASSERT_FALSE(text.has_value());
+  EXPECT_TRUE(to_string(text.error()).starts_with(GetParam().message)) << to_string(text.error());
+  if (!GetParam().message.ends_with(": ")) {
+    EXPECT_EQ(to_string(text.error()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CsaWriterRefuses,
+    testing::Values(
+        Refusal{[](Record& r) { r.metadata().set(RecordMetadataKey::Event, "x\n+2726FU"); },
+                "invalid CSA line: $EVENT value holds a line break"},
+        Refusal{[](Record& r) { r.metadata().set(RecordMetadataKey::WhitePlayer, "x\r"); },
+                "invalid CSA line: N- value holds a line break"},
+        Refusal{[](Record& r) { r.metadata().impasse_rule = "\n"; }, "invalid CSA line: $JISHOGI value holds a line break"},
+        Refusal{[](Record& r) { r.metadata().set_attribute("K", "a\nb"); }, "invalid CSA line: $K value holds a line break"},
+        Refusal{[](Record& r) { r.metadata().set_attribute("a:b", "c"); }, "invalid CSA line: custom key a:b holds a colon"},
+        Refusal{[](Record& r) { r.metadata().set_attribute("a\nb", "c"); }, "invalid CSA line: a custom key holds a line break"},
+        Refusal{[](Record& r) {
+                  r.set_main_terminal(SpecialMove{std::nullopt, SpecialMoveKind::unknown("X\n+2726FU"), GameResult::Paused}, {})
+                      .value();
+                },
+                "invalid CSA line: the terminal name holds a line break"},
+        Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).entry = *Move::from_usi("2g2e"); }, "illegal move at index 2"},
+        Refusal{[](Record& r) { r.node(r.main_line_ids()[0]).entry = *Move::from_usi("7g7f+"); }, "illegal move at index 0"},
+        Refusal{[](Record& r) { r = *Record::create("9/9/9 b - 1"); }, "failed to parse SFEN: "}));
+
+}  // namespace
+}  // namespace tavlon

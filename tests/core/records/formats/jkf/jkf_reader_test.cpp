@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "board/position/handicap_preset.h"
+#include "records/formats/jkf/jkf_record.h"
+#include "core/records/formats/random_records.h"
+
+namespace tavlon {
+namespace {
+
+using test_records::main_line_usi;
+
+Record read(std::string_view text) {
+  auto record = from_jkf_str(text);
+  if (!record) ADD_FAILURE() << to_string(record.error());
+  return record ? std::move(*record) : *Record::create(std::nullopt);
+}
+
+struct Refused {
+  std::string_view text;
+  std::string_view message;
+};
+
+class JkfReaderRefuses : public testing::TestWithParam<Refused> {};
+
+TEST_P(JkfReaderRefuses, WithItsMessage) {
+  const auto record = from_jkf_str(GetParam().text);
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(to_string(record.error()), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JkfReaderRefuses,
+    testing::Values(
+        Refused{"{} x", "json serialization failed: syntax error while parsing value - invalid literal; last read: "
+                        "'{} x'; expected end of input at line 1 column 4"},
+        Refused{"[]", "invalid JKF structure: JKF root must be an object"},
+        Refused{R"({"initial":[]})", "invalid JKF structure: initial must be an object"},
+        Refused{R"({"initial":{"preset":"7"}})", "unsupported JKF preset: 7"},
+        Refused{R"({"initial":{"preset":"OTHER","data":1}})", "invalid JKF structure: initial.data must be an object"},
+        Refused{R"({"initial":{"data":{}}})", "invalid JKF structure: initial.data.board must be an array"},
+        Refused{R"({"initial":{"data":{"board":[]}}})", "invalid JKF structure: initial.data.board must have 9 files"},
+        Refused{R"({"initial":{"data":{"board":[1,1,1,1,1,1,1,1,1]}}})",
+                "invalid JKF structure: initial.data.board file must be an array"},
+        Refused{R"({"initial":{"data":{"board":[[],[],[],[],[],[],[],[],[]]}}})",
+                "invalid JKF structure: initial.data.board file must have 9 ranks"},
+        Refused{R"({"header":[],"moves":[]})", "invalid JKF structure: header must be an object"},
+        Refused{R"({"moves":{}})", "invalid JKF structure: moves must be an array"},
+        Refused{R"({"moves":[1]})", "invalid JKF structure: move entry must be an object"},
+        Refused{R"({"moves":[{"comments":"a"}]})", "invalid JKF structure: comments must be an array"},
+        Refused{R"({"moves":[{"comments":[1]}]})", "invalid JKF structure: comments item must be a string"},
+        Refused{R"({"moves":[{"time":1}]})", "invalid JKF structure: time must be an object"},
+        Refused{R"({"moves":[{"time":{"now":1}}]})", "invalid JKF structure: time.now must be an object"},
+        Refused{R"({"moves":[{"time":{"now":{"h":1193,"m":3}}}]})", "invalid JKF structure: time.now exceeds u32 milliseconds"},
+        Refused{R"({"moves":[{},{"move":1}]})", "invalid JKF structure: move must be an object"},
+        Refused{R"({"moves":[{},{"move":{}}]})", "invalid JKF structure: move.to is required"},
+        Refused{R"({"moves":[{},{"move":{"same":true}}]})", "invalid move: same move without previous square"},
+        Refused{R"({"moves":[{},{"move":{"to":{"x":5,"y":5}}}]})", "invalid JKF structure: drop move requires piece"},
+        Refused{R"({"moves":[{},{"move":{"to":{"x":5,"y":5},"piece":"OU"}}]})", "invalid move: invalid drop piece: OU"},
+        Refused{R"({"moves":[{},{"move":{"to":1}}]})", "invalid JKF structure: place must be an object"},
+        Refused{R"({"moves":[{},{"move":{"to":{"x":-1,"y":1}}}]})", "invalid JKF structure: place.x must be an integer"},
+        Refused{R"({"moves":[{},{"move":{"to":{"x":1,"y":1.0}}}]})", "invalid JKF structure: place.y must be an integer"},
+        Refused{R"({"moves":[{},{"move":{"to":{"x":10,"y":0}}}]})", "invalid JKF structure: place out of board: 10,0"},
+        Refused{R"({"moves":[{},{"special":1}]})", "invalid JKF structure: special must be a string"},
+        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":{}}]})",
+                "invalid JKF structure: forks must be an array"},
+        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":[1]}]})",
+                "invalid JKF structure: fork must be an array"},
+        // The index counts entries of the entry's own array: the main array's first holds no move.
+        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":5}}}]})", "illegal move at index 1"},
+        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},)"
+                R"("forks":[[{"move":{"from":{"x":2,"y":7},"to":{"x":2,"y":5}}}]]}]})",
+                "illegal move at index 0"},
+        Refused{R"({"initial":{"preset":"OTHER","data":{"board":[[{"kind":"XX"},{},{},{},{},{},{},{},{}],)"
+                R"([],[],[],[],[],[],[],[{},{},{},{},{},{},{},{},{}]]}}})",
+                "invalid JKF structure: initial.data.board file must have 9 ranks"}));
+
+// A board of empty cells but one, with the given `data` keys after it.
+std::string data_with(std::string_view cell, std::string_view rest) {
+  std::string board = "[";
+  for (int file = 1; file <= 9; ++file) {
+    board += file == 1 ? "[" : ",[";
+    for (int rank = 1; rank <= 9; ++rank) board += (rank == 1 ? "" : ",") + std::string(file == 5 && rank == 5 ? cell : "{}");
+    board += "]";
+  }
+  return R"({"initial":{"preset":"OTHER","data":{"board":)" + board + "]" + std::string(rest) + "}}}";
+}
+
+TEST(JkfReader, RefusesBadPiecesAndColours) {
+  const std::pair<std::string, std::string_view> cases[] = {
+      {data_with(R"({"kind":"XX"})", ""), "invalid JKF structure: invalid piece kind: XX"},
+      {data_with(R"({"kind":"FU","color":2})", ""), "invalid JKF structure: invalid color: 2"},
+      {data_with("{}", R"(,"color":7)"), "invalid JKF structure: invalid initial.data.color: 7"},
+      {data_with("{}", R"(,"hands":[{"FU":99}])"), "failed to parse SFEN: invalid hand count for PieceType(1): 99"},
+  };
+  for (const auto& [text, message] : cases) {
+    const auto record = from_jkf_str(text);
+    ASSERT_FALSE(record.has_value()) << text;
+    EXPECT_EQ(to_string(record.error()), message);
+  }
+}
+
+TEST(JkfReader, ReadsPresetsAndBoards) {
+  EXPECT_EQ(read(R"({"moves":[{}]})").init_position_sfen(), std::nullopt);
+  EXPECT_EQ(read(R"({"initial":{"preset":"HIRATE"}})").init_position_sfen(), std::nullopt);
+  EXPECT_EQ(read(R"({"initial":{"preset":"OTHER"}})").init_position_sfen(), std::nullopt);
+  EXPECT_EQ(read(R"({"initial":{"preset":"7_R"}})").init_position_sfen(),
+            "3gkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1");
+  const std::string empty_file = R"([{},{},{},{},{},{},{},{},{}])";
+  std::string board = R"([[{"color":1,"kind":"GY"},null,{"kind":1},{"color":0,"kind":"RY"},{},{},{},{},{}])";
+  for (int file = 2; file <= 8; ++file) board += "," + empty_file;
+  board += R"(,[{},{},{},{},{},{},{},{},{"color":0,"kind":"OU"}]])";
+  EXPECT_EQ(read(R"({"initial":{"preset":"OTHER","data":{"color":1,"board":)" + board +
+                 R"(,"hands":[{"FU":18,"KY":1,"KE":-1,"GI":1.0},{"HI":2},{"KI":4}]}}})")
+                .init_position_sfen(),
+            "8k/9/9/8+R/9/9/9/9/K8 w L18P2r 1");
+}
+
+TEST(JkfReader, ReadsMovesCommentsTimesAndTerminals) {
+  const Record record = read(
+      R"({"moves":[{"comments":["初期","","b"]},{"comments":["c"]},)"
+      R"({"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6},"promote":"true"},"time":{"now":{"h":1,"m":2,"s":5}}},)"
+      R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4}},"time":{"now":{}}},)"
+      R"({"move":{"from":{"x":8,"y":8},"to":{"x":2,"y":2},"promote":true}},)"
+      R"({"move":{"from":{"x":3,"y":1},"same":true}},)"
+      R"({"move":{"piece":"UM","to":{"x":4,"y":5}}},)"
+      R"({"special":"toryo","comments":["end"]},{"move":{"from":{"x":1,"y":1},"to":{"x":1,"y":2}}}]})");
+  EXPECT_EQ(main_line_usi(record), (std::vector<std::string>{"7g7f", "3c3d", "8h2b+", "3a2b", "B*4e"}));
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, "初期\nb\nc");
+  const std::vector<RecordNodeId> ids = record.main_line_ids();
+  EXPECT_EQ(record.node(ids[0]).annotation.time, ElapsedTime::from_milliseconds(3725000));
+  EXPECT_EQ(record.node(ids[1]).annotation.time, ElapsedTime::from_milliseconds(0));
+  EXPECT_EQ(record.node(ids[2]).annotation.time, std::nullopt);
+  const RecordNode& terminal = record.node(record.main_line_last());
+  EXPECT_EQ(*terminal.special(), (SpecialMove{"toryo", SpecialKind::Resign, GameResult::BlackWin}));
+  EXPECT_EQ(terminal.annotation.comment, "end");
+}
+
+struct TerminalCase {
+  std::string_view name;
+  SpecialMoveKind kind;
+  GameResult result;
+};
+
+class JkfTerminal : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(JkfTerminal, GivesKindAndResultWithBlackToMove) {
+  const Record record = read(std::string(R"({"moves":[{},{"special":")") + std::string(GetParam().name) + R"("}]})");
+  const SpecialMove& special = *record.node(record.main_line_last()).special();
+  EXPECT_EQ(special.kind, GetParam().kind);
+  EXPECT_EQ(special.result, GetParam().result);
+  EXPECT_EQ(special.raw, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, JkfTerminal,
+    testing::Values(TerminalCase{"TSUMI", SpecialKind::Mate, GameResult::WhiteWin},
+                    TerminalCase{"kachi", SpecialKind::WinByDeclaration, GameResult::BlackWinByDeclaration},
+                    TerminalCase{"ILLEGAL_MOVE", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
+                    TerminalCase{"+ILLEGAL_ACTION", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
+                    TerminalCase{"-ILLEGAL_ACTION", SpecialKind::LoseByIllegalMove, GameResult::BlackWinByIllegalMove},
+                    TerminalCase{"HIKIWAKE", SpecialKind::Draw, GameResult::DrawByRepetition},
+                    TerminalCase{"FUZUMI", SpecialKind::NoMate, GameResult::DrawByMaxPlies},
+                    TerminalCase{"ERROR", SpecialKind::Interrupt, GameResult::Error},
+                    TerminalCase{"MATTA", SpecialMoveKind::unknown("MATTA"), GameResult::Invalid},
+                    TerminalCase{"Own", SpecialMoveKind::unknown("Own"), GameResult::Invalid},
+                    TerminalCase{"", SpecialMoveKind::unknown(""), GameResult::Invalid}));
+
+TEST(JkfReader, ReadsForksAsVariations) {
+  // Forks on the first entry branch from the root before the main line's first move, so the
+  // first fork becomes the main line; an entry without a move adds its forks to its parent.
+  const Record record = read(
+      R"({"moves":[{"forks":[[{"move":{"from":{"x":2,"y":7},"to":{"x":2,"y":6}}}]]},)"
+      R"({"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":[[{"move":{"from":{"x":5,"y":7},"to":{"x":5,"y":6}}},)"
+      R"({"special":"CHUDAN"}]]}]})");
+  EXPECT_EQ(main_line_usi(record), (std::vector<std::string>{"2g2f"}));
+  const std::vector<RecordNodeId>& root_children = record.node(ROOT_RECORD_NODE).children;
+  ASSERT_EQ(root_children.size(), 3u);
+  EXPECT_EQ(record.node(root_children[1]).move()->to_usi(), "7g7f");
+  EXPECT_EQ(record.node(root_children[2]).move()->to_usi(), "5g5f");
+  EXPECT_EQ(record.node(record.node(root_children[2]).children[0]).special()->kind, SpecialMoveKind(SpecialKind::Interrupt));
+}
+
+TEST(JkfReader, KeepsHeaderValues) {
+  const Record record = read(
+      R"({"header":{"先手":"a","後手":1,"最大手数":256,"持ち時間":"10分+30秒","先手持ち時間":"60+0+5",)"
+      R"("後手持ち時間":"x","持将棋":"24","備考":"x\ny","t":true,"n":12,"f":1.5,"a":[1,2],"z":null,"s":"text"}})");
+  const RecordMetadata& metadata = record.metadata();
+  EXPECT_EQ(metadata.get(RecordMetadataKey::BlackPlayer), "a");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::WhitePlayer), std::nullopt);
+  EXPECT_EQ(metadata.get(RecordMetadataKey::Comment), "x\ny");
+  EXPECT_EQ(metadata.max_moves, 256u);
+  EXPECT_EQ(metadata.time_control, (TimeControl{600, 30, 0}));
+  EXPECT_EQ(metadata.black_time_control, (TimeControl{60, 0, 5}));
+  EXPECT_EQ(metadata.white_time_control, std::nullopt);
+  EXPECT_EQ(metadata.impasse_rule, "24");
+  EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{
+                                     {"a", "[1,2]"}, {"f", "1.5"}, {"n", "12"}, {"s", "text"}, {"t", "true"}}));
+  EXPECT_EQ(read(R"({"header":{"最大手数":"+256"}})").metadata().max_moves, 256u);
+  EXPECT_EQ(read(R"({"header":{"最大手数":4294967296}})").metadata().max_moves, std::nullopt);
+  EXPECT_EQ(read(R"({"header":{"最大手数":"-1"}})").metadata().max_moves, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavlon

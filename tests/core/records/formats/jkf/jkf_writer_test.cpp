@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "board/movegen/legal.h"
+#include "board/position/position.h"
+#include "board/position/handicap_preset.h"
+#include "records/formats/jkf/jkf_record.h"
+#include "records/formats/jkf/json_text.h"
+
+namespace tavlon {
+namespace {
+
+Record record_of(std::optional<std::string> sfen, std::initializer_list<std::string_view> moves) {
+  Record record = *Record::create(std::move(sfen));
+  RecordNodeId parent = ROOT_RECORD_NODE;
+  for (const std::string_view move : moves) parent = *record.add_child(parent, *Move::from_usi(move), {});
+  return record;
+}
+
+std::string written(const Record& record) {
+  auto text = to_jkf(record);
+  if (!text) ADD_FAILURE() << to_string(text.error());
+  return text.value_or("");
+}
+
+// The text of one entry of the moves array, by its index.
+std::string entry_of(const Record& record, std::size_t index) {
+  const Json document = Json::parse(written(record));
+  return document["moves"][index].dump();
+}
+
+TEST(JkfWriter, WritesCompactTextWithHeaderAndPreset) {
+  EXPECT_EQ(written(record_of(std::nullopt, {})), R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{}]})");
+  EXPECT_EQ(written(record_of(std::nullopt, {"7g7f"})),
+            R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{},{"move":{"color":0,"from":{"x":7,"y":7},)"
+            R"("piece":"FU","to":{"x":7,"y":6}},"time":{"now":{"m":0,"s":0},"total":{"m":0,"s":0}}}]})");
+}
+
+struct PresetCase {
+  std::string_view sfen;
+  std::string_view initial;
+};
+
+class JkfInitial : public testing::TestWithParam<PresetCase> {};
+
+TEST_P(JkfInitial, NamesPresetsByTheirExactText) {
+  const Json document = Json::parse(written(record_of(std::string(GetParam().sfen), {})));
+  EXPECT_EQ(document["initial"].dump(), GetParam().initial);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, JkfInitial,
+    testing::Values(
+        PresetCase{"lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", R"({"preset":"2"})"},
+        PresetCase{"2sgkg3/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", R"({"preset":"7_L"})"},
+        PresetCase{"3gkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", R"({"preset":"7_R"})"},
+        PresetCase{"8k/9/9/9/9/9/9/9/K8 w 2Pr 1",
+                   R"({"data":{"board":[[{"color":1,"kind":"OU"},{},{},{},{},{},{},{},{}],)"
+                   R"([{},{},{},{},{},{},{},{},{}],[{},{},{},{},{},{},{},{},{}],[{},{},{},{},{},{},{},{},{}],)"
+                   R"([{},{},{},{},{},{},{},{},{}],[{},{},{},{},{},{},{},{},{}],[{},{},{},{},{},{},{},{},{}],)"
+                   R"([{},{},{},{},{},{},{},{},{}],[{},{},{},{},{},{},{},{},{"color":0,"kind":"OU"}]],"color":1,)"
+                   R"("hands":[{"FU":2,"GI":0,"HI":0,"KA":0,"KE":0,"KI":0,"KY":0},)"
+                   R"({"FU":0,"GI":0,"HI":1,"KA":0,"KE":0,"KI":0,"KY":0}]},"preset":"OTHER"})"}));
+
+TEST(JkfWriter, DescribesEachMove) {
+  // A pawn that may promote and does not, a recapture, a drop, a promotion and a choice
+  // between two golds.
+  const Record record = record_of("4k4/9/4P4/9/9/9/9/9/3GKG3 b P 1",
+                                  {"5c5b", "5a5b", "P*5c", "5b4a", "5c5b+", "4a5b", "6i5h"});
+  EXPECT_EQ(entry_of(record, 1), R"({"move":{"color":0,"from":{"x":5,"y":3},"piece":"FU","promote":false,"to":{"x":5,"y":2}},)"
+                                 R"("time":{"now":{"m":0,"s":0},"total":{"m":0,"s":0}}})");
+  EXPECT_EQ(entry_of(record, 2), R"({"move":{"capture":"FU","color":1,"from":{"x":5,"y":1},"piece":"OU","same":true,)"
+                                 R"("to":{"x":5,"y":2}},"time":{"now":{"m":0,"s":0},"total":{"m":0,"s":0}}})");
+  EXPECT_EQ(Json::parse(entry_of(record, 3))["move"].dump(),
+            R"({"color":0,"piece":"FU","relative":"H","to":{"x":5,"y":3}})");
+  EXPECT_EQ(Json::parse(entry_of(record, 5))["move"].dump(),
+            R"({"color":0,"from":{"x":5,"y":3},"piece":"FU","promote":true,"to":{"x":5,"y":2}})");
+  EXPECT_EQ(Json::parse(entry_of(record, 6))["move"].dump(),
+            R"({"capture":"FU","color":1,"from":{"x":4,"y":1},"piece":"OU","same":true,"to":{"x":5,"y":2}})");
+  EXPECT_EQ(Json::parse(entry_of(record, 7))["move"].dump(),
+            R"({"color":0,"from":{"x":6,"y":9},"piece":"KI","relative":"L","to":{"x":5,"y":8}})");
+}
+
+TEST(JkfWriter, WritesClocksRunningTotalsAndTerminalTimes) {
+  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  const std::vector<RecordNodeId> ids = record.main_line_ids();
+  record.node(ids[0]).annotation.time = ElapsedTime::from_milliseconds(90500);
+  record.node(ids[1]).annotation.time = ElapsedTime::from_milliseconds(3725000);
+  record.node(ids[2]).annotation.time = ElapsedTime::from_milliseconds(4'294'900'000);
+  NodeAnnotation terminal;
+  terminal.time = ElapsedTime::from_milliseconds(500'000'000);
+  terminal.comment = "a\r\n\n  b  ";
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialMoveKind::unknown("abcß"), GameResult::Paused}, terminal));
+  EXPECT_EQ(Json::parse(entry_of(record, 1))["time"].dump(), R"({"now":{"m":1,"s":30},"total":{"m":1,"s":30}})");
+  EXPECT_EQ(Json::parse(entry_of(record, 2))["time"].dump(), R"({"now":{"h":1,"m":2,"s":5},"total":{"h":1,"m":2,"s":5}})");
+  // Totals saturate at the largest 32-bit millisecond count (1193 h 2 min 47 s).
+  EXPECT_EQ(Json::parse(entry_of(record, 3))["time"].dump(),
+            R"({"now":{"h":1193,"m":1,"s":40},"total":{"h":1193,"m":2,"s":47}})");
+  // The terminal's total is the side to move's (White's) with the terminal's own time.
+  EXPECT_EQ(Json::parse(entry_of(record, 4)).dump(),
+            R"({"comments":["a","b"],"special":"ABCSS","time":{"now":{"h":138,"m":53,"s":20},)"
+            R"("total":{"h":139,"m":55,"s":25}}})");
+}
+
+TEST(JkfWriter, WritesHeaderValuesAsTexts) {
+  Record record = record_of(std::nullopt, {});
+  RecordMetadata& metadata = record.metadata();
+  metadata.set(RecordMetadataKey::BlackPlayer, "先手");
+  metadata.set(RecordMetadataKey::Comment, "a\nb");
+  metadata.set(RecordMetadataKey::GameName, "not written");
+  metadata.time_control = TimeControl{5400, 30, 0};
+  metadata.black_time_control = TimeControl{0, 0, 0};
+  metadata.white_time_control = TimeControl{0, 0, 0};
+  metadata.white_time_control.reset();
+  metadata.max_moves = 256;
+  metadata.set_attribute("先手", "dropped: the standard value has the key");
+  metadata.set_attribute("後手", "written: no standard value");
+  metadata.set_attribute("戦型", "矢倉");
+  EXPECT_EQ(Json::parse(written(record))["header"].dump(),
+            R"({"備考":"a\nb","先手":"先手","先手持ち時間":"0+0+0","後手":"written: no standard value","戦型":"矢倉",)"
+            R"("持ち時間":"1時間30分秒読み30秒","最大手数":"256"})");
+}
+
+struct JapaneseTime {
+  TimeControl control;
+  std::string_view text;
+};
+
+class JkfTimeControl : public testing::TestWithParam<JapaneseTime> {};
+
+TEST_P(JkfTimeControl, IsWrittenInJapanese) {
+  Record record = record_of(std::nullopt, {});
+  record.metadata().time_control = GetParam().control;
+  const Json header = Json::parse(written(record))["header"];
+  EXPECT_EQ(header.value("持ち時間", ""), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, JkfTimeControl,
+                         testing::Values(JapaneseTime{{5400, 30, 0}, "1時間30分秒読み30秒"},
+                                         JapaneseTime{{3600, 0, 0}, "1時間0分"}, JapaneseTime{{600, 0, 10}, "10分加算10秒"},
+                                         JapaneseTime{{0, 30, 0}, "秒読み30秒"}, JapaneseTime{{45, 0, 0}, "0分"},
+                                         JapaneseTime{{0, 0, 0}, ""}));
+
+TEST(JkfWriter, WritesVariationsAsForksWhereTheyBranch) {
+  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  const std::vector<RecordNodeId> ids = record.main_line_ids();
+  const RecordNodeId variation = *record.add_child(ids[0], *Move::from_usi("8c8d"), {});
+  ASSERT_TRUE(record.add_child(variation, *Move::from_usi("2g2f"), {}));
+  ASSERT_TRUE(record.add_child(ids[0], SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::BlackWin}, {}));
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::BlackWin}, {}));
+  ASSERT_TRUE(record.add_child(ids[2], SpecialMove{std::nullopt, SpecialKind::Interrupt, GameResult::Paused}, {}));
+  const Json moves = Json::parse(written(record))["moves"];
+  ASSERT_EQ(moves.size(), 5u);
+  const Json& forks = moves[2]["forks"];
+  ASSERT_EQ(forks.size(), 2u);
+  EXPECT_EQ(forks[0][0]["move"]["to"].dump(), R"({"x":8,"y":4})");
+  EXPECT_EQ(forks[0][1]["move"]["piece"], "FU");
+  EXPECT_EQ(forks[1].dump(), R"([{"special":"TORYO"}])");
+  EXPECT_EQ(moves[4]["forks"].dump(), R"([[{"special":"CHUDAN"}]])");
+}
+
+struct Refusal {
+  std::function<void(Record&)> change;
+  std::string_view message;
+};
+
+class JkfWriterRefuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(JkfWriterRefuses, WithItsMessage) {
+  Record record = record_of(std::nullopt, {"7g7f", "3c3d", "2g2f"});
+  GetParam().change(record);
+  const auto text = to_jkf(record);
+  ASSERT_FALSE(text.has_value());
+  EXPECT_EQ(to_string(text.error()), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, JkfWriterRefuses,
+    testing::Values(
+        Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).entry = *Move::from_usi("2g2e"); }, "illegal move at index 2"},
+        Refusal{[](Record& r) { r.add_child(r.main_line_ids()[0], *Move::from_usi("3c3e"), {}).value(); },
+                "invalid move: illegal variation move"},
+        Refusal{[](Record& r) { r = *Record::create("9/9 b - 1"); }, "failed to parse SFEN: invalid square"},
+        // Nesting that other readers, and ours, would refuse is not written.
+        Refusal{[](Record& r) {
+                  r = *Record::create(std::nullopt);
+                  Position position;
+                  RecordNodeId parent = ROOT_RECORD_NODE;
+                  for (int level = 0; level < 400; ++level) {
+                    const MoveList moves = generate_all_legal_moves(position);
+                    r.add_child(parent, moves[0], {}).value();
+                    parent = *r.add_child(parent, moves[1], {});
+                    position.do_move(position.move32_from_move(moves[1]));
+                  }
+                },
+                "json serialization failed: nesting deeper than 1000 levels"}));
+
+}  // namespace
+}  // namespace tavlon
