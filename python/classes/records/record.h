@@ -49,6 +49,8 @@ Result<Record> record_from_main_line_entries(std::optional<std::string> init_pos
                                              std::vector<AnnotatedMove> entries, const AnnotatedSpecial* terminal);
 // The readers and writers of the record text formats, strings and files (record_text_formats.cpp).
 void add_record_text_format_members(ClassDef<Record>& record);
+// The KIF and KI2 readers and writers, strings and files (record_kif_formats.cpp).
+void add_record_kif_format_members(ClassDef<Record>& record);
 
 // The internal id of a node id given from Python (0-based, read through __index__), or
 // IndexError "node_id out of range" when it names no node.
