@@ -1,17 +1,20 @@
-"""Reading and writing game records as CSA and JKF, in games/s and MB/s per format and direction.
+"""Reading and writing game records as CSA, JKF, KIF and KI2, in games/s and MB/s per format and
+direction.
 
 Run from the repository with the built module on the path:
     tools/devroot run env PYTHONPATH=build/python python3 bench/record_formats.py
 
-Texts are the fixture files (tests/data/records) and a generated 300-ply CSA game with a time and
-a comment on every move.
+Texts are the fixture files (tests/data/records), a generated 300-ply CSA game with a time and
+a comment on every move, and for KIF and KI2 a generated 300-ply game with times, some comments and
+20 variations of 10 plies. The peak memory of reading a 20,000-ply KIF is measured by
+bench/kif_formats (a C++ program that counts heap bytes).
 """
 
 import pathlib
 import random
 import time
 
-from _tavlon import Board, Record
+from _tavlon import Board, MoveEntry, Record, RecordEditor
 
 FIXTURES = pathlib.Path(__file__).resolve().parents[1] / "tests" / "data" / "records"
 
@@ -63,12 +66,52 @@ def generated_csa_game(plies=300, seed=300):
     return "\n".join(lines) + "\n%TORYO\n"
 
 
+def generated_game_with_variations(plies=300, variations=20, seed=300):
+    """A random legal game with a time on every move, a comment on some, and `variations` lines
+    of 10 plies branching at random plies."""
+    rng = random.Random(seed)
+    editor = RecordEditor("startpos")
+    board = Board()
+    nodes = [editor.current_node]
+
+    def entry(usi):
+        comment = "形勢は互角、次の一手に注目" if rng.random() < 0.2 else None
+        return MoveEntry(usi, time_ms=1000 * rng.randrange(120), comment=comment)
+
+    for _ in range(plies):
+        legal = board.legal_moves()
+        if not legal:
+            break
+        usi = rng.choice(legal).to_usi()
+        board.push_usi(usi)
+        nodes.append(editor.append_move(entry(usi)))
+    for _ in range(variations):
+        editor.go_to(rng.choice(nodes[:-1]))
+        branch = Board(editor.position_sfen)
+        for _ in range(10):
+            legal = branch.legal_moves()
+            if not legal:
+                break
+            usi = rng.choice(legal).to_usi()
+            branch.push_usi(usi)
+            editor.append_move(entry(usi))
+    return editor.record()
+
+
 def main():
     csa_texts = [p.read_text(encoding="utf-8") for p in sorted((FIXTURES / "csa").glob("*.csa"))]
     jkf_texts = [p.read_text(encoding="utf-8") for p in sorted(FIXTURES.rglob("*.json"))]
     long_game = generated_csa_game()
     long_record = Record.from_csa_str(long_game)
     long_jkf = long_record.to_jkf()
+
+    kif_texts = [p.read_text(encoding="utf-8") for p in sorted(FIXTURES.rglob("*.kifu"))]
+    ki2_texts = [p.read_text(encoding="utf-8") for p in sorted(FIXTURES.rglob("*.ki2u"))]
+    kif_records = [Record.from_kif_str(text) for text in kif_texts]
+    ki2_records = [Record.from_ki2_str(text) for text in ki2_texts]
+    varied = generated_game_with_variations()
+    varied_kif = varied.to_kif()
+    varied_ki2 = varied.to_ki2()
 
     csa_records = [Record.from_csa_str(text) for text in csa_texts]
     jkf_records = [Record.from_jkf_str(text) for text in jkf_texts]
@@ -78,6 +121,10 @@ def main():
         ("JKF read, fixtures", jkf_texts, Record.from_jkf_str, 10),
         ("CSA read, 300-ply game", [long_game], Record.from_csa_str, 50),
         ("JKF read, 300-ply game", [long_jkf], Record.from_jkf_str, 50),
+        ("KIF read, fixtures", kif_texts, Record.from_kif_str, 20),
+        ("KI2 read, fixtures", ki2_texts, Record.from_ki2_str, 20),
+        ("KIF read, 300 plies + 20 variations", [varied_kif], Record.from_kif_str, 50),
+        ("KI2 read, 300 plies + 20 variations", [varied_ki2], Record.from_ki2_str, 50),
     ]:
         report(name, texts, read, repeat, texts)
     for name, records, write, repeat in [
@@ -85,6 +132,10 @@ def main():
         ("JKF write, fixtures", jkf_records, Record.to_jkf, 10),
         ("CSA write, 300-ply game", [long_record], Record.to_csa, 50),
         ("JKF write, 300-ply game", [long_record], Record.to_jkf, 50),
+        ("KIF write, fixtures", kif_records, Record.to_kif, 20),
+        ("KI2 write, fixtures", ki2_records, Record.to_ki2, 20),
+        ("KIF write, 300 plies + 20 variations", [varied], Record.to_kif, 50),
+        ("KI2 write, 300 plies + 20 variations", [varied], Record.to_ki2, 50),
     ]:
         report(name, records, write, repeat, [write(record) for record in records])
 

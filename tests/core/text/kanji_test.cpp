@@ -11,5 +11,11 @@ TEST(KanjiCount, NumeralsUpToTenDigitsOtherwise) {
   for (const auto& [count, text] : cases) EXPECT_EQ(kanji_count(count), text) << int{count};
 }
 
+TEST(KanjiNumber, NumeralsBelowOneHundred) {
+  const std::pair<uint32_t, std::string_view> cases[] = {
+      {0, "0"}, {1, "一"}, {10, "十"}, {11, "十一"}, {18, "十八"}, {20, "二十"}, {31, "三十一"}, {99, "九十九"}, {100, "100"}};
+  for (const auto& [number, text] : cases) EXPECT_EQ(kanji_number(number), text) << number;
+}
+
 }  // namespace
 }  // namespace tavlon

@@ -49,7 +49,7 @@ class LineWriter {
   LineWriter(const Record& record, std::vector<std::string>& lines) : record_(record), lines_(lines) {}
 
   std::expected<void, Ki2Error> write(const WrittenLine& line, const BranchStart& start, bool main_line,
-                                      std::vector<BranchStart>& starts) {
+                                      std::vector<BranchPoint>& points) {
     Position position = start.position();
     uint64_t counter = 0;
     std::size_t ply = start.ply;
@@ -64,7 +64,7 @@ class LineWriter {
         if (main_line) return std::unexpected(Ki2Error::illegal_move(ply - start.ply));
         return std::unexpected(Ki2Error::invalid_move(std::format("illegal variation move at ply {}", ply + 1)));
       }
-      starts.push_back(here);
+      note_branch_point(record_, id, here, points);
       move_lines.add(*text);
       const auto& info = node.annotation.engine_info;
       if ((info && info->eval) || node.annotation.comment) {
@@ -82,7 +82,7 @@ class LineWriter {
     }
     move_lines.flush();
     if (line.terminal) {
-      starts.push_back(here);
+      note_branch_point(record_, *line.terminal, here, points);
       // The main line's result line stands apart; a variation's closes its block.
       if (main_line) lines_.emplace_back();
       lines_.push_back(kif_result_line(*record_.node(*line.terminal).special(), position.side_to_move(), ply));
@@ -100,8 +100,8 @@ class LineWriter {
 std::expected<std::string, Ki2Error> record_to_ki2(const Record& record) {
   return write_text_record<Ki2Error>(record, {},
                                    [&](std::vector<std::string>& lines, const WrittenLine& line, const BranchStart& start,
-                                       bool main_line, std::vector<BranchStart>& starts) {
-                                     return LineWriter(record, lines).write(line, start, main_line, starts);
+                                       bool main_line, std::vector<BranchPoint>& points) {
+                                     return LineWriter(record, lines).write(line, start, main_line, points);
                                    });
 }
 

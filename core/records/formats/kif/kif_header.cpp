@@ -77,7 +77,7 @@ std::optional<std::string> kif_header_problem(const RecordMetadata& metadata) {
   for (const auto& [key, value] : metadata.attributes) {
     if (is_reserved(key)) continue;
     if (has_line_break(key) || key.find(':') != std::string::npos || key.find(FULLWIDTH_COLON) != std::string::npos) {
-      return std::format("header key {:?} holds a line break or a colon", key);
+      return std::format("header key \"{}\" holds a line break or a colon", key);
     }
     if (has_line_break(value)) return std::format("header value {} holds a line break", key);
   }

@@ -22,14 +22,14 @@ uint32_t saturating_add(uint32_t a, uint32_t b) {
 }
 
 // Writes a line of moves from a start, each tested and played; the terminal line and result
-// line when the line ends in one. Fills `starts` with where an alternative to each written node
-// would start. IllegalMove for the main line (index), InvalidMove for a variation.
+// line when the line ends in one. Notes the line's branch points with where their
+// alternatives start. IllegalMove for the main line (index), InvalidMove for a variation.
 class LineWriter {
  public:
   LineWriter(const Record& record, std::vector<std::string>& lines) : record_(record), lines_(lines) {}
 
   std::expected<void, KifError> write(const WrittenLine& line, const BranchStart& start, bool main_line,
-                                      std::vector<BranchStart>& starts) {
+                                      std::vector<BranchPoint>& points) {
     Position position = start.position();
     uint64_t counter = 0;
     std::optional<Square> previous = start.previous;
@@ -44,7 +44,7 @@ class LineWriter {
         if (main_line) return std::unexpected(KifError::illegal_move(ply - start.ply));
         return std::unexpected(KifError::invalid_move(std::format("illegal variation move at ply {}", ply + 1)));
       }
-      starts.push_back(here);
+      note_branch_point(record_, id, here, points);
       const Color us = position.side_to_move();
       const uint32_t ms = elapsed_ms(node.annotation);
       totals[us] = saturating_add(totals[us], ms);
@@ -64,7 +64,7 @@ class LineWriter {
       here = {before, move, ply, previous, totals};
     }
     if (line.terminal) {
-      starts.push_back(here);
+      note_branch_point(record_, *line.terminal, here, points);
       const RecordNode& node = record_.node(*line.terminal);
       const SpecialMove& special = *node.special();
       const Color us = position.side_to_move();
@@ -112,8 +112,8 @@ std::string kif_move_line(uint64_t ply, std::string_view text, uint32_t ms, uint
 std::expected<std::string, KifError> record_to_kif(const Record& record) {
   return write_text_record<KifError>(record, {std::string(MOVE_TABLE_HEADER)},
                                    [&](std::vector<std::string>& lines, const WrittenLine& line, const BranchStart& start,
-                                       bool main_line, std::vector<BranchStart>& starts) {
-                                     return LineWriter(record, lines).write(line, start, main_line, starts);
+                                       bool main_line, std::vector<BranchPoint>& points) {
+                                     return LineWriter(record, lines).write(line, start, main_line, points);
                                    });
 }
 

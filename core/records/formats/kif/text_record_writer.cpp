@@ -10,15 +10,12 @@ Position BranchStart::position() const {
   return position;
 }
 
-void push_variations(const Record& record, const std::vector<RecordNodeId>& line_nodes,
-                     const std::vector<BranchStart>& starts, std::vector<PendingVariation>& stack) {
+void push_variations(const Record& record, const std::vector<BranchPoint>& points, std::vector<PendingVariation>& stack) {
   // Pushed shallowest first and last child first, so that the deepest branch's first
   // alternative is popped first.
-  for (std::size_t k = 0; k < line_nodes.size(); ++k) {
-    const RecordNode& node = record.node(line_nodes[k]);
-    const RecordNode& parent = record.node(node.parent);
-    if (parent.children.empty() || parent.children.front() != line_nodes[k]) continue;
-    for (std::size_t c = parent.children.size(); c-- > 1;) stack.push_back({parent.children[c], starts[k]});
+  for (const BranchPoint& point : points) {
+    const RecordNode& parent = record.node(record.node(point.node).parent);
+    for (std::size_t c = parent.children.size(); c-- > 1;) stack.push_back({parent.children[c], point.start});
   }
 }
 

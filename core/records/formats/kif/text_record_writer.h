@@ -39,12 +39,25 @@ struct PendingVariation {
   BranchStart start;
 };
 
-// The variations that branch off a line, pushed onto a stack so that they are written in the
-// order the readers rebuild: branch points from the deepest up, each point's alternatives in
-// child order, and every block followed at once by the variations inside it. `starts[k]` is
-// where an alternative to the line's k-th node starts.
-void push_variations(const Record& record, const std::vector<RecordNodeId>& line_nodes,
-                     const std::vector<BranchStart>& starts, std::vector<PendingVariation>& stack);
+// A node of a written line that has alternatives (later siblings), and where they start.
+struct BranchPoint {
+  RecordNodeId node;
+  BranchStart start;
+};
+
+// The branch points a line writer records: only first children with later siblings, so that a
+// line keeps a start for each of its branches rather than for each of its plies.
+inline void note_branch_point(const Record& record, RecordNodeId id, const BranchStart& start,
+                              std::vector<BranchPoint>& points) {
+  const RecordNode& parent = record.node(record.node(id).parent);
+  if (parent.children.size() >= 2 && parent.children.front() == id) points.push_back({id, start});
+}
+
+// The variations that branch off a line (its branch points in line order), pushed onto a stack
+// so that they are written in the order the readers rebuild: branch points from the deepest up,
+// each point's alternatives in child order, and every block followed at once by the variations
+// inside it.
+void push_variations(const Record& record, const std::vector<BranchPoint>& points, std::vector<PendingVariation>& stack);
 
 // The nodes of a line from `first` on, following first children; the terminal entry that ends
 // it, if any, is not among them but returned apart.
@@ -59,7 +72,8 @@ uint32_t elapsed_ms(const NodeAnnotation& annotation);
 
 // Writes a record the way both formats do: the header, a 手合割 line or a diagram, the lines
 // `before_moves` (the KIF move-table header), the root comment, the main line, then every
-// variation. `write_line(lines, line, start, main_line, starts)` writes one line of moves.
+// variation. `write_line(lines, line, start, main_line, points)` writes one line of moves and notes its
+// branch points.
 template <class Error, class WriteLine>
 std::expected<std::string, Error> write_text_record(const Record& record, std::vector<std::string> before_moves,
                                                     WriteLine write_line) {
@@ -83,11 +97,9 @@ std::expected<std::string, Error> write_text_record(const Record& record, std::v
   std::vector<PendingVariation> pending;
   const auto write = [&](RecordNodeId first, const BranchStart& from, bool main_line) -> std::expected<void, Error> {
     const WrittenLine line = line_from(record, first);
-    std::vector<BranchStart> starts;
-    if (auto written = write_line(lines, line, from, main_line, starts); !written) return written;
-    std::vector<RecordNodeId> nodes = line.moves;
-    if (line.terminal) nodes.push_back(*line.terminal);
-    push_variations(record, nodes, starts, pending);
+    std::vector<BranchPoint> points;
+    if (auto written = write_line(lines, line, from, main_line, points); !written) return written;
+    push_variations(record, points, pending);
     return {};
   };
   if (!root.children.empty()) {
