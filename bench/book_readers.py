@@ -32,7 +32,8 @@ def yaneuraou_keys(count):
     """Distinct valid position keys: both kings placed, hands of every count."""
     row = lambda file, piece: (str(file) if file else "") + piece + (str(8 - file) if file != 8 else "")
     kings = [f"{row(a, 'k')}/9/9/9/9/9/9/9/{row(b, 'K')}" for a in range(9) for b in range(9)]
-    hands = (f"{p}P{l}L{s}S{g}g" for p, l, s, g in itertools.product(range(1, 19), range(1, 5), range(1, 5), range(1, 5)))
+    hands = (f"{p}P{l}L{s}S{g}g{w}l{v}s{n}n" for p, l, s, g, w, v, n in
+             itertools.product(range(1, 19), range(1, 4), range(1, 4), range(1, 5), range(1, 3), range(1, 3), range(1, 4)))
     keys = (f"{board} {side} {hand}" for hand in hands for board in kings for side in "bw")
     return sorted(itertools.islice(keys, count))
 

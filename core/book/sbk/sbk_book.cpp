@@ -143,6 +143,8 @@ BookResult<SbkBook> SbkBook::open(std::string path, const SbkProgressCallback* p
   book.description_ = std::move(scan->description);
   book.state_ids_ = build_state_id_index(book.states_);
   book.state_rows_.assign(book.states_.size(), 0);
+  // Every state usually gets a row; reserving avoids the doubling peak of a growing table.
+  book.rows_.reserve(book.states_.size());
   Opening opening(book, *file, progress);
   if (BookResult<void> walked = opening.run(); !walked) return book_failure(std::move(walked.error()));
 

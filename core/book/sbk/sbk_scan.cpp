@@ -66,6 +66,7 @@ BookResult<SbkScan> index_states(BookFile& file) {
 
 SbkStateIdMap build_state_id_index(const std::vector<SbkStateRef>& states) {
   SbkStateIdMap ids;
+  ids.reserve(states.size());
   for (std::uint64_t index = 0; index < states.size(); ++index) {
     const SbkStateRef& state = states[index];
     if (state.has_id && state.state_id >= 0) ids.try_emplace(state.state_id, index);

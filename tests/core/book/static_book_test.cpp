@@ -138,7 +138,9 @@ TEST(StaticBookBuild, BuilderSortsByScoreThenDepthThenMoveValue) {
   builder.insert(key, BookMove{*Move::from_usi("1g1f"), 10, 5});
   const StaticBook book = builder.build_static();
   std::vector<std::string> order;
-  for (const BookMove& move : *book.find(key)) order.push_back(move.move.to_usi());
+  const std::optional<std::span<const BookMove>> moves = book.find(key);
+  ASSERT_TRUE(moves.has_value());
+  for (const BookMove& move : *moves) order.push_back(move.move.to_usi());
   // 1g1f (value 529) precedes 7g7f (value 7739) at equal score and depth.
   EXPECT_EQ(order, (std::vector<std::string>{"5g5f", "2g2f", "1g1f", "7g7f"}));
   EXPECT_EQ(builder.into_memory().size(), 0u);
