@@ -29,6 +29,8 @@ void add_record_dict_members(ClassDef<Record>& record);
 void add_record_training_members(ClassDef<Record>& record);
 // The readers and writers of the record text formats, strings and files (record_text_formats.cpp).
 void add_record_text_format_members(ClassDef<Record>& record);
+// The KIF and KI2 readers and writers, strings and files (record_kif_formats.cpp).
+void add_record_kif_format_members(ClassDef<Record>& record);
 
 // A `moves` argument: copies of the entries of a sequence of MoveEntry objects.
 struct MoveEntries {
@@ -50,8 +52,6 @@ struct FromPython<MoveEntries> {
 // moves are not tested. ValueError with the record error's message.
 Result<Record> record_from_main_line_entries(std::optional<std::string> init_position_sfen,
                                              std::vector<AnnotatedMove> entries, const AnnotatedSpecial* terminal);
-// The KIF and KI2 readers and writers, strings and files (record_kif_formats.cpp).
-void add_record_kif_format_members(ClassDef<Record>& record);
 
 // The internal id of a node id given from Python (0-based, read through __index__), or
 // IndexError "node_id out of range" when it names no node.

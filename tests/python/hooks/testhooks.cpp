@@ -11,7 +11,6 @@
 #include "classes/records/game_result_info.h"
 #include "classes/records/move_entry.h"
 #include "classes/records/record_entry.h"
-#include "classes/records/record_files.h"
 #include "classes/records/record_metadata.h"
 #include "classes/records/special_move_entry.h"
 #include "classes/records/time_control.h"
