@@ -204,40 +204,6 @@ void Position::compute_attack_sets(StateInfo& record) const {
   record.waiting_side_in_check = is_waiting_side_in_check();
 }
 
-
-namespace {
-
-// The kept unions each piece type belongs to, one bit per union.
-enum UnionBit : uint8_t {
-  IN_GOLDS = 1, IN_HDK = 2, IN_BISHOP_HORSE = 4, IN_ROOK_DRAGON = 8, IN_SILVER_HDK = 16, IN_GOLDS_HDK = 32,
-};
-constexpr std::array<uint8_t, PIECE_TYPE_NB> UNIONS_OF = [] {
-  std::array<uint8_t, PIECE_TYPE_NB> unions{};
-  for (const PieceType pt : {GOLD, PRO_PAWN, PRO_LANCE, PRO_KNIGHT, PRO_SILVER}) unions[pt] = IN_GOLDS | IN_GOLDS_HDK;
-  for (const PieceType pt : {HORSE, DRAGON, KING}) unions[pt] = IN_HDK | IN_SILVER_HDK | IN_GOLDS_HDK;
-  unions[SILVER] = IN_SILVER_HDK;
-  unions[BISHOP] = IN_BISHOP_HORSE;
-  unions[HORSE] |= IN_BISHOP_HORSE;
-  unions[ROOK] = IN_ROOK_DRAGON;
-  unions[DRAGON] |= IN_ROOK_DRAGON;
-  return unions;
-}();
-
-}  // namespace
-
-// A piece entering or leaving a square changes only the unions of its own type.
-void Position::toggle_unions(PieceType type, Square sq) {
-  const uint8_t unions = UNIONS_OF[type];
-  if (unions == 0) return;
-  const Bitboard bb = square_bb(sq);
-  if ((unions & IN_GOLDS) != 0) golds_ ^= bb;
-  if ((unions & IN_HDK) != 0) hdk_ ^= bb;
-  if ((unions & IN_BISHOP_HORSE) != 0) bishop_horse_ ^= bb;
-  if ((unions & IN_ROOK_DRAGON) != 0) rook_dragon_ ^= bb;
-  if ((unions & IN_SILVER_HDK) != 0) silver_hdk_ ^= bb;
-  if ((unions & IN_GOLDS_HDK) != 0) golds_hdk_ ^= bb;
-}
-
 // Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
 void Position::put_piece(Piece piece, Square sq) {
   board_[sq] = piece;
@@ -246,17 +212,14 @@ void Position::put_piece(Piece piece, Square sq) {
   by_type_[type].set(sq);
   by_color_[color_of(piece)].set(sq);
   occupied_.set(sq);
-  toggle_unions(type, sq);
 }
 
 void Position::remove_piece(Square sq) {
   const Piece piece = board_[sq];
-  const PieceType type = type_of(piece);
   board_[sq] = NO_PIECE;
-  by_type_[type].clear(sq);
+  by_type_[type_of(piece)].clear(sq);
   by_color_[color_of(piece)].clear(sq);
   occupied_.clear(sq);
-  toggle_unions(type, sq);
 }
 
 bool Position::has_several_kings() const {
@@ -358,6 +321,8 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
       delta.moved_piece_after = placed;
     }
   }
+  rebuild_unions();
+
   side_to_move_ = them;
   ++game_ply_;
   board_key ^= ZOBRIST_SIDE;
@@ -431,6 +396,7 @@ std::expected<void, UndoError> Position::undo_move() {
       }
     }
   }
+  rebuild_unions();
   return {};
 }
 

@@ -181,7 +181,6 @@ class Position {
   template <bool WithDelta>
   MoveDelta make_move(Move32 move, bool gives_check);
 
-  void toggle_unions(PieceType type, Square sq);
   void put_piece(Piece piece, Square sq);
   void remove_piece(Square sq);
 
