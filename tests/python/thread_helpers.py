@@ -1,5 +1,6 @@
 """Running a call on another thread, for the tests of objects bound to their thread."""
 
+import gc
 import threading
 
 
@@ -16,6 +17,13 @@ def in_thread(call):
             outcome["error"] = error.with_traceback(None)
 
     thread = threading.Thread(target=run)
-    thread.start()
-    thread.join()
+    # A collection run on the helper thread could free a thread-bound object that an earlier test
+    # left in a cycle, which then reports itself as dropped on another thread.
+    gc.collect()
+    gc.disable()
+    try:
+        thread.start()
+        thread.join()
+    finally:
+        gc.enable()
     return outcome
