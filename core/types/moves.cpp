@@ -9,6 +9,13 @@ constexpr std::string_view DROP_LETTERS = "PLNSBRG";
 
 std::optional<Square> square_at(std::string_view text, size_t pos) { return parse_square(text.substr(pos, 2)); }
 
+// The two USI characters of a board square; returns how many were written.
+std::size_t write_square(Square sq, char* out) {
+  out[0] = static_cast<char>('1' + file_of(sq));
+  out[1] = static_cast<char>('a' + rank_of(sq));
+  return 2;
+}
+
 }  // namespace
 
 std::optional<Move> Move::from_usi(std::string_view text) {
@@ -41,13 +48,21 @@ std::string Move::to_usi() const {
   if (*this == MOVE_RESIGN) return "resign";
   if (*this == MOVE_WIN) return "win";
   if (*this == MOVE_END || to() >= SQ_NB) return "";
+  // Written into a small buffer and copied once: the text is at most five characters.
+  char text[5];
+  std::size_t size = 0;
   if (is_drop()) {
     const PieceType pt = dropped_piece();
     if (pt < PAWN || pt > GOLD) return "";
-    return std::string{DROP_LETTERS[pt - PAWN], '*'} + to_string(to());
+    text[size++] = DROP_LETTERS[pt - PAWN];
+    text[size++] = '*';
+  } else {
+    if (from() >= SQ_NB) return "";
+    size = write_square(from(), text);
   }
-  if (from() >= SQ_NB) return "";
-  return to_string(from()) + to_string(to()) + (is_promotion() ? "+" : "");
+  size += write_square(to(), text + size);
+  if (!is_drop() && is_promotion()) text[size++] = '+';
+  return std::string(text, size);
 }
 
 std::string to_string(Move move) { return move.to_usi(); }
