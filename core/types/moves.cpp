@@ -19,27 +19,29 @@ std::size_t write_square(Square sq, char* out) {
 }  // namespace
 
 std::optional<Move> Move::from_usi(std::string_view text) {
+  // Every accepted character is ASCII, so counting bytes decides the same as counting
+  // characters: a non-ASCII character among the first four fails the square or letter test.
+  // Board moves and drops come first; no special word reads as one.
+  if (text.size() >= 4) {
+    if (text[1] == '*') {
+      const size_t letter = DROP_LETTERS.find(text[0]);
+      if (letter == std::string_view::npos) return std::nullopt;
+      const auto to = square_at(text, 2);
+      if (!to) return std::nullopt;
+      return new_drop(PieceType(PAWN + letter), *to);
+    }
+    const auto from = square_at(text, 0);
+    const auto to = square_at(text, 2);
+    if (from && to) {
+      if (text.size() > 4 && text[4] == '+') return new_promote(*from, *to);
+      return new_normal(*from, *to);
+    }
+  }
   if (text == "win") return MOVE_WIN;
   if (text == "resign") return MOVE_RESIGN;
   if (text == "null" || text == "0000") return MOVE_NULL;
   if (text == "none") return MOVE_NONE;
-  // Every accepted character is ASCII, so counting bytes decides the same as counting
-  // characters: a non-ASCII character among the first four fails the square or letter test.
-  if (text.size() < 4) return std::nullopt;
-
-  if (text[1] == '*') {
-    const size_t letter = DROP_LETTERS.find(text[0]);
-    if (letter == std::string_view::npos) return std::nullopt;
-    const auto to = square_at(text, 2);
-    if (!to) return std::nullopt;
-    return new_drop(PieceType(PAWN + letter), *to);
-  }
-
-  const auto from = square_at(text, 0);
-  const auto to = square_at(text, 2);
-  if (!from || !to) return std::nullopt;
-  if (text.size() > 4 && text[4] == '+') return new_promote(*from, *to);
-  return new_normal(*from, *to);
+  return std::nullopt;
 }
 
 std::string Move::to_usi() const {

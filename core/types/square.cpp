@@ -21,9 +21,14 @@ std::expected<Square, std::string> square_from_usi(std::string_view text) {
   return std::unexpected(std::format("invalid square string: {}", text));
 }
 
+// The same acceptance as square_from_usi without building its messages: move parsing calls it
+// on every move text.
 std::optional<Square> parse_square(std::string_view text) {
-  const auto square = square_from_usi(text);
-  return square ? std::optional<Square>(*square) : std::nullopt;
+  if (text.size() == 2 && text[0] >= '1' && text[0] <= '9' && text[1] >= 'a' && text[1] <= 'i') {
+    return make_square(File(text[0] - '1'), Rank(text[1] - 'a'));
+  }
+  if (text == "NONE") return SQ_NONE;
+  return std::nullopt;
 }
 
 std::string to_string(Square sq) {
