@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+
+#include "board/attack_tables.h"
+#include "board/position/position.h"
+#include "types/bitboard.h"
+#include "types/square.h"
+
+namespace tavlon {
+
+namespace escape_detail {
+
+// Per king square, where a piece must stand to attack some neighbour of it: a stepping piece
+// (any kind, either side), a piece moving along files and ranks, one moving along diagonals.
+struct NeighborReach {
+  Bitboard steps;
+  Bitboard orthogonals;
+  Bitboard diagonals;
+};
+
+inline constexpr auto NEIGHBOR_REACH = [] {
+  std::array<NeighborReach, SQ_NB> table{};
+  for (int k = 0; k < SQ_NB; ++k) {
+    for (const Square e : KING_ATTACKS[k]) {
+      table[k].steps |= KING_ATTACKS[e] | KNIGHT_ATTACKS[e][BLACK] | KNIGHT_ATTACKS[e][WHITE];
+      for (int ray = 0; ray < 4; ++ray) {
+        table[k].orthogonals |= ROOK_RAYS[e][ray];
+        table[k].diagonals |= DIAGONAL_RAYS[e][ray];
+      }
+    }
+  }
+  return table;
+}();
+
+}  // namespace escape_detail
+
+// Every square on a file, rank or diagonal through a square, the square itself excluded.
+inline constexpr auto LINES_THROUGH = [] {
+  std::array<Bitboard, SQ_NB> table{};
+  for (int s = 0; s < SQ_NB; ++s) {
+    for (int ray = 0; ray < 4; ++ray) table[s] |= ROOK_RAYS[s][ray] | DIAGONAL_RAYS[s][ray];
+  }
+  return table;
+}();
+
+// The squares next to the enemy king it could step to as the position stands: free of its own
+// pieces and attacked by none of ours. Only our pieces that can reach the neighbourhood are
+// looked at. With no check on that king, none of our lines runs through its square, so
+// removing the king would add no attack either.
+template <Color Us>
+Bitboard open_escapes(const Position& position, Square king) {
+  const auto& reach = escape_detail::NEIGHBOR_REACH[king];
+  const Bitboard occupied = position.occupied();
+  const Bitboard near = (reach.steps | (reach.orthogonals & (position.rook_dragon() | position.pieces(LANCE))) |
+                         (reach.diagonals & position.bishop_horse())) &
+                        position.pieces(Us);
+  Bitboard attacked;
+  for (const Square sq : near) attacked |= attacks_from(type_of(position.piece_on(sq)), sq, Us, occupied);
+  return KING_ATTACKS[king].andnot(position.pieces(~Us) | attacked);
+}
+
+// Which destinations of a move may still take every escape from the king. After a move from
+// `from` (SQ_NONE for a drop) leaving piece type `moved` on `to`, an escape stays open unless the
+// moved piece attacks it from `to`, or it lies on a line through the vacated origin, the only way
+// the move could let another piece of ours reach it. So `to` must lie where a piece of the other
+// side and that type, standing on each remaining escape, would attack.
+template <Color Us>
+class EscapeCover {
+ public:
+  EscapeCover(const Position& position, Square king, const Bitboard& escapes)
+      : escapes_(escapes), occupancy_(position.occupied().andnot(square_bb(king))) {}
+
+  const Bitboard& escapes() const { return escapes_; }
+
+  // The destinations that pass.
+  Bitboard keep(Square from, PieceType moved, const Bitboard& destinations) const {
+    Bitboard kept = destinations;
+    if (kept.empty()) return kept;
+    Bitboard need = escapes_;
+    Bitboard occupancy = occupancy_;
+    if (from != SQ_NONE) {
+      need = need.andnot(LINES_THROUGH[from]);
+      occupancy.clear(from);
+    }
+    for (const Square escape : need) {
+      kept &= attacks_from(moved, escape, ~Us, occupancy);
+      if (kept.empty()) break;
+    }
+    return kept;
+  }
+
+ private:
+  Bitboard escapes_;
+  Bitboard occupancy_;
+};
+
+}  // namespace tavlon
