@@ -34,10 +34,11 @@ template <Color Us, class Filter>
 void append_piece_checks(const Position& position, Square from, const Bitboard& targets, const Filter& filter,
                          MoveList& list) {
   const PieceType pt = type_of(position.piece_on(from));
-  const Bitboard attacks = attacks_from(pt, from, Us, position.occupied()) & targets;
-  if (attacks.empty()) return;
   // Where a piece of ours attacks the enemy king from.
   const auto checks_as = [&](PieceType attacker) { return position.check_squares(attacker); };
+  const Bitboard attacks = attacks_from(pt, from, Us, position.occupied()) & targets;
+  // Most pieces near the king have no checking move at all.
+  if ((attacks & (checks_as(pt) | checks_as(promote(pt)))).empty()) return;
   const Bitboard promotable = promotion_targets<Us>(from);
   Bitboard plain;
   switch (pt) {

@@ -35,12 +35,23 @@ inline constexpr auto NEIGHBOR_REACH = [] {
 
 }  // namespace escape_detail
 
-// Every square on a file, rank or diagonal through a square, the square itself excluded.
-inline constexpr auto LINES_THROUGH = [] {
+// Every square on the file and rank through a square, on its diagonals, and on either, the
+// square itself excluded.
+inline constexpr auto ORTHOGONAL_LINES = [] {
+  std::array<Bitboard, SQ_NB> table{};
+  for (int s = 0; s < SQ_NB; ++s) table[s] = ROOK_RAYS[s][0] | ROOK_RAYS[s][1] | ROOK_RAYS[s][2] | ROOK_RAYS[s][3];
+  return table;
+}();
+inline constexpr auto DIAGONAL_LINES = [] {
   std::array<Bitboard, SQ_NB> table{};
   for (int s = 0; s < SQ_NB; ++s) {
-    for (int ray = 0; ray < 4; ++ray) table[s] |= ROOK_RAYS[s][ray] | DIAGONAL_RAYS[s][ray];
+    table[s] = DIAGONAL_RAYS[s][0] | DIAGONAL_RAYS[s][1] | DIAGONAL_RAYS[s][2] | DIAGONAL_RAYS[s][3];
   }
+  return table;
+}();
+inline constexpr auto LINES_THROUGH = [] {
+  std::array<Bitboard, SQ_NB> table{};
+  for (int s = 0; s < SQ_NB; ++s) table[s] = ORTHOGONAL_LINES[s] | DIAGONAL_LINES[s];
   return table;
 }();
 

@@ -3,6 +3,7 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
 #include "board/movegen/rank_sets.h"
+#include "mate/escapes.h"
 
 namespace tavlon {
 
@@ -28,13 +29,31 @@ class AfterMove {
   }
 
   Bitboard occupied() const { return occupied_; }
+  // The squares the moved piece attacks from its new square under the occupancy.
+  Bitboard moved_attacks(const Bitboard& occupancy) const { return attacks_from(moved_, to_, Us, occupancy); }
   Bitboard theirs() const { return theirs_; }
 
   // Our pieces attacking sq under the occupancy, the moved piece on its new square included.
   Bitboard attackers(Square sq, const Bitboard& occupancy) const {
     Bitboard result = position_.attackers_to(Us, sq, occupancy) & ours_;
-    if (attacks_from(moved_, to_, Us, occupancy).test(sq)) result.set(to_);
+    if (moved_attacks(occupancy).test(sq)) result.set(to_);
     return result;
+  }
+
+  // Whether some piece of ours other than the moved one attacks sq under the occupancy. Tests
+  // the stepping pieces first and a slider's ray only when one of ours stands on its line.
+  bool others_attack(Square sq, const Bitboard& occupancy) const {
+    constexpr Color them = ~Us;
+    const Position& p = position_;
+    const Bitboard steps = (p.pieces(PAWN) & PAWN_ATTACKS[sq][them]) | (p.pieces(KNIGHT) & KNIGHT_ATTACKS[sq][them]) |
+                           (p.silver_hdk() & SILVER_ATTACKS[sq][them]) | (p.golds_hdk() & GOLD_ATTACKS[sq][them]);
+    if ((steps & ours_).any()) return true;
+    const Bitboard diagonal = p.bishop_horse() & ours_ & DIAGONAL_LINES[sq];
+    if (diagonal.any() && (diagonal & bishop_attacks(sq, occupancy)).any()) return true;
+    const Bitboard orthogonal = (p.rook_dragon() | p.pieces(LANCE)) & ours_ & ORTHOGONAL_LINES[sq];
+    if (orthogonal.empty()) return false;
+    return (orthogonal & ((p.rook_dragon() & rook_attacks(sq, occupancy)) |
+                          (p.pieces(LANCE) & lance_attacks<them>(sq, occupancy)))).any();
   }
 
   // Their pieces other than the king that could move to sq.
@@ -76,8 +95,9 @@ bool mate_after(const Position& position, Move32 move) {
   if (checkers.empty()) return false;
 
   const Bitboard without_king = occupied.andnot(square_bb(king));
-  for (const Square escape : KING_ATTACKS[king].andnot(after.theirs())) {
-    if (after.attackers(escape, without_king).empty()) return false;
+  const Bitboard moved_covers = after.moved_attacks(without_king);
+  for (const Square escape : KING_ATTACKS[king].andnot(after.theirs() | moved_covers)) {
+    if (!after.others_attack(escape, without_king)) return false;
   }
   if (checkers.popcount() > 1) return true;
   const Square checker = checkers.lsb();
