@@ -17,6 +17,8 @@ class AfterMove {
     occupied_ = position.occupied() | square_bb(to_);
     ours_ = position.pieces(Us);
     theirs_ = position.pieces(~Us).andnot(square_bb(to_));
+    // Set-up can leave the king in check already; then every attacker is looked for.
+    may_uncover_ = position.is_irregular();
     if (move.is_drop()) {
       moved_ = move.dropped_piece();
     } else {
@@ -25,7 +27,15 @@ class AfterMove {
       ours_ = ours_.andnot(from);
       const PieceType pt = type_of(position.piece_on(move.from()));
       moved_ = move.is_promotion() ? promote(pt) : pt;
+      may_uncover_ |= position.blockers_for_king(~Us).test(move.from());
     }
+  }
+
+  // Our pieces checking the king on `king`. Only the moved piece can, unless the move left a
+  // line to the king that its origin alone blocked.
+  Bitboard checkers(Square king) const {
+    if (may_uncover_) return attackers(king, occupied_);
+    return moved_attacks(occupied_).test(king) ? square_bb(to_) : BB_EMPTY;
   }
 
   Bitboard occupied() const { return occupied_; }
@@ -65,10 +75,17 @@ class AfterMove {
   const Position& position_;
   Square to_;
   PieceType moved_ = NO_PIECE_TYPE;
+  bool may_uncover_ = false;
   Bitboard occupied_;
   Bitboard ours_;
   Bitboard theirs_;
 };
+
+constexpr bool more_than_one(const Bitboard& bb) {
+  const uint64_t first = bb.first();
+  const uint64_t second = bb.second();
+  return (first & (first - 1)) != 0 || (second & (second - 1)) != 0 || (first != 0 && second != 0);
+}
 
 // Whether the opponent, holding `hand`, can drop some piece on sq. Their pawns exclude the
 // pawns the move captured.
@@ -91,7 +108,7 @@ bool mate_after(const Position& position, Move32 move) {
   const AfterMove<Us> after(position, move);
   const Bitboard occupied = after.occupied();
 
-  const Bitboard checkers = after.attackers(king, occupied);
+  const Bitboard checkers = after.checkers(king);
   if (checkers.empty()) return false;
 
   const Bitboard without_king = occupied.andnot(square_bb(king));
@@ -99,7 +116,7 @@ bool mate_after(const Position& position, Move32 move) {
   for (const Square escape : KING_ATTACKS[king].andnot(after.theirs() | moved_covers)) {
     if (!after.others_attack(escape, without_king)) return false;
   }
-  if (checkers.popcount() > 1) return true;
+  if (more_than_one(checkers)) return true;
   const Square checker = checkers.lsb();
 
   // A defender may go to target unless it is pinned and target lies off its pin line.
