@@ -55,6 +55,24 @@ inline constexpr auto LINES_THROUGH = [] {
   return table;
 }();
 
+// Pieces whose attacks depend on the occupancy.
+constexpr bool is_slider(PieceType pt) {
+  return pt == LANCE || pt == BISHOP || pt == ROOK || pt == HORSE || pt == DRAGON;
+}
+
+// What a piece attacks over an empty board, read from tables.
+constexpr Bitboard empty_board_attacks(PieceType pt, Square sq, Color c) {
+  switch (pt) {
+    // Black's lance looks toward rank a (ray slot 0), White's toward rank i (slot 2).
+    case LANCE: return ROOK_RAYS[sq][c == BLACK ? 0 : 2];
+    case BISHOP: return DIAGONAL_LINES[sq];
+    case ROOK: return ORTHOGONAL_LINES[sq];
+    case HORSE: return DIAGONAL_LINES[sq] | KING_ATTACKS[sq];
+    case DRAGON: return ORTHOGONAL_LINES[sq] | KING_ATTACKS[sq];
+    default: return attacks_from(pt, sq, c, BB_EMPTY);
+  }
+}
+
 // The squares next to the enemy king it could step to as the position stands: free of its own
 // pieces and attacked by none of ours. Only our pieces that can reach the neighbourhood are
 // looked at. With no check on that king, none of our lines runs through its square, so
@@ -94,6 +112,12 @@ class EscapeCover {
       need = need.andnot(LINES_THROUGH[from]);
       occupancy.clear(from);
     }
+    // Lines over an empty board first: table reads that settle most cases.
+    for (const Square escape : need) {
+      kept &= empty_board_attacks(moved, escape, ~Us);
+      if (kept.empty()) return kept;
+    }
+    if (!is_slider(moved)) return kept;
     for (const Square escape : need) {
       kept &= attacks_from(moved, escape, ~Us, occupancy);
       if (kept.empty()) break;
