@@ -35,7 +35,7 @@ std::optional<Move32> neighbor_drop_mate(const Position& position, Square king, 
   if ((position.hand(Us).raw() & NEIGHBOR_DROP_KINDS) == 0) return std::nullopt;
   const Bitboard occupied = position.occupied();
   const auto escape = neighbor_pattern(cover.escapes(), king);
-  const auto drop = static_cast<uint8_t>(neighbor_pattern(BB_ALL, king) & ~neighbor_pattern(position.pieces(Us), king));
+  const auto drop = neighbor_pattern(~position.pieces(Us), king);
   const uint8_t kinds = MateTable::get().kinds(escape, drop, Us);
   const Hand hand = position.hand(Us);
   for (const HandPiece kind : NEIGHBOR_DROP_ORDER) {
