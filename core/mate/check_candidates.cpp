@@ -11,7 +11,8 @@ namespace {
 
 // For each target in ascending order: the promotion when promote holds it, then the plain move
 // when plain holds it.
-void append_moves(MoveList& list, Square from, const Bitboard& targets, const Bitboard& promote,
+template <class Out>
+void append_moves(Out& list, Square from, const Bitboard& targets, const Bitboard& promote,
                   const Bitboard& plain) {
   for (const Square to : targets) {
     if (promote.test(to)) list.push_back(Move::new_promote(from, to));
@@ -25,14 +26,35 @@ Bitboard promotion_targets(Square from) {
   return PROMOTION_ZONE<Us>.test(from) ? BB_ALL : PROMOTION_ZONE<Us>;
 }
 
+// Collects every candidate.
+struct ListOut {
+  MoveList& list;
+  void push_back(Move move) { list.push_back(move); }
+  bool stopped() const { return false; }
+};
+
+// Hands each candidate to a visitor until it asks to stop.
+class VisitorOut {
+ public:
+  explicit VisitorOut(CandidateVisitor& visitor) : visitor_(visitor) {}
+  void push_back(Move move) {
+    if (!stopped_) stopped_ = visitor_.visit(move);
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  CandidateVisitor& visitor_;
+  bool stopped_ = false;
+};
+
 // Keeps every destination: the plain candidate list.
 struct AnyDestination {
   Bitboard keep(Square, PieceType, const Bitboard& destinations) const { return destinations; }
 };
 
-template <Color Us, class Filter>
+template <Color Us, class Filter, class Out>
 void append_piece_checks(const Position& position, Square from, const Bitboard& targets, const Filter& filter,
-                         MoveList& list) {
+                         Out& list) {
   const PieceType pt = type_of(position.piece_on(from));
   // Where a piece of ours attacks the enemy king from.
   const auto checks_as = [&](PieceType attacker) { return position.check_squares(attacker); };
@@ -63,9 +85,9 @@ void append_piece_checks(const Position& position, Square from, const Bitboard& 
 
 // Moves of a piece that uncovers a check, to targets off the line it blocks. Promotions go only
 // to keep_promoted, plain moves only to keep_plain.
-template <Color Us>
+template <Color Us, class Out>
 void append_discovering_moves(PieceType pt, Square from, const Bitboard& targets, const Bitboard& keep_promoted,
-                              const Bitboard& keep_plain, MoveList& list) {
+                              const Bitboard& keep_plain, Out& list) {
   const auto add = [&](const Bitboard& to, const Bitboard& promote, const Bitboard& plain) {
     append_moves(list, from, to, promote & keep_promoted, plain & keep_plain);
   };
@@ -103,8 +125,8 @@ Bitboard direct_check_pieces(const Position& position, Square king) {
          position.pieces(Us);
 }
 
-template <Color Us, class Filter>
-void append_checking_drops(const Position& position, const Filter& filter, MoveList& list) {
+template <Color Us, class Filter, class Out>
+void append_checking_drops(const Position& position, const Filter& filter, Out& list) {
   const Hand hand = position.hand(Us);
   const Bitboard empty = ~position.occupied();
   if (hand.has(HAND_PAWN)) {
@@ -123,8 +145,9 @@ void append_checking_drops(const Position& position, const Filter& filter, MoveL
   }
 }
 
-template <Color Us, class Filter>
-void generate(const Position& position, const Filter& filter, MoveList& list) {
+// Out takes the moves through push_back and may end the generation early through stopped().
+template <Color Us, class Filter, class Out>
+void generate(const Position& position, const Filter& filter, Out& list) {
   const Square king = position.king_square(~Us);
   if (king == SQ_NONE) return;
   const Bitboard ours = position.pieces(Us);
@@ -137,35 +160,43 @@ void generate(const Position& position, const Filter& filter, MoveList& list) {
     const Bitboard keep_promoted = is_promotable(pt) ? filter.keep(from, promote(pt), targets) : BB_EMPTY;
     append_discovering_moves<Us>(pt, from, targets, keep_promoted, filter.keep(from, pt, targets), list);
     if (direct.test(from)) append_piece_checks<Us>(position, from, line.andnot(ours), filter, list);
+    if (list.stopped()) return;
   }
-  for (const Square from : direct.andnot(blockers)) append_piece_checks<Us>(position, from, ~ours, filter, list);
+  for (const Square from : direct.andnot(blockers)) {
+    append_piece_checks<Us>(position, from, ~ours, filter, list);
+    if (list.stopped()) return;
+  }
   append_checking_drops<Us>(position, filter, list);
 }
 
 }  // namespace
 
 void generate_check_candidates(const Position& position, MoveList& list) {
+  ListOut out{list};
   if (position.side_to_move() == BLACK) {
-    generate<BLACK>(position, AnyDestination{}, list);
+    generate<BLACK>(position, AnyDestination{}, out);
   } else {
-    generate<WHITE>(position, AnyDestination{}, list);
+    generate<WHITE>(position, AnyDestination{}, out);
   }
 }
 
 void generate_piece_check_candidates(const Position& position, Square from, const Bitboard& targets, MoveList& list) {
+  ListOut out{list};
   if (position.side_to_move() == BLACK) {
-    append_piece_checks<BLACK>(position, from, targets, AnyDestination{}, list);
+    append_piece_checks<BLACK>(position, from, targets, AnyDestination{}, out);
   } else {
-    append_piece_checks<WHITE>(position, from, targets, AnyDestination{}, list);
+    append_piece_checks<WHITE>(position, from, targets, AnyDestination{}, out);
   }
 }
 
 template <Color Us>
-void generate_covering_check_candidates(const Position& position, const EscapeCover<Us>& cover, MoveList& list) {
-  generate<Us>(position, cover, list);
+void visit_covering_check_candidates(const Position& position, const EscapeCover<Us>& cover,
+                                     CandidateVisitor& visitor) {
+  VisitorOut out(visitor);
+  generate<Us>(position, cover, out);
 }
 
-template void generate_covering_check_candidates<BLACK>(const Position&, const EscapeCover<BLACK>&, MoveList&);
-template void generate_covering_check_candidates<WHITE>(const Position&, const EscapeCover<WHITE>&, MoveList&);
+template void visit_covering_check_candidates<BLACK>(const Position&, const EscapeCover<BLACK>&, CandidateVisitor&);
+template void visit_covering_check_candidates<WHITE>(const Position&, const EscapeCover<WHITE>&, CandidateVisitor&);
 
 }  // namespace tavlon

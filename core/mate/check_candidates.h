@@ -14,10 +14,20 @@ namespace tavlon {
 // nothing is appended when the opponent has no king.
 void generate_check_candidates(const Position& position, MoveList& list);
 
-// The candidates above, in the same order, less those the cover proves leave the king an escape;
-// Us must be the side to move and the position regular.
+// Receives candidates one at a time; returning true ends the generation.
+class CandidateVisitor {
+ public:
+  virtual bool visit(Move move) = 0;
+
+ protected:
+  ~CandidateVisitor() = default;
+};
+
+// Hands the candidates above to the visitor in the same order, less those the cover proves leave
+// the king an escape, until it asks to stop. Us must be the side to move and the position regular.
 template <Color Us>
-void generate_covering_check_candidates(const Position& position, const EscapeCover<Us>& cover, MoveList& list);
+void visit_covering_check_candidates(const Position& position, const EscapeCover<Us>& cover,
+                                     CandidateVisitor& visitor);
 
 // Appends the direct checks against the enemy king of our piece on `from` to the squares of
 // `targets`: promotions first, then plain moves, each in ascending order.

@@ -75,13 +75,23 @@ std::optional<Move32> solve(const Position& position) {
   if (position.is_irregular() || position.hand(~Us).has_full_field()) [[unlikely]] return played_out_mate(position);
   const EscapeCover<Us> cover(position, king, open_escapes<Us>(position, king));
   if (const auto move = neighbor_drop_mate<Us>(position, king, cover)) return move;
-  MoveList candidates;
-  generate_covering_check_candidates<Us>(position, cover, candidates);
-  for (const Move candidate : candidates) {
-    const Move32 move = position.move32_from_move(candidate);
-    if (mates(position, move)) return move;
-  }
-  return std::nullopt;
+  // Candidates are tested as they come, so a mate ends the generation.
+  class FirstMate final : public CandidateVisitor {
+   public:
+    explicit FirstMate(const Position& position) : position_(position) {}
+    bool visit(Move candidate) override {
+      const Move32 move = position_.move32_from_move(candidate);
+      if (mates(position_, move)) found = move;
+      return found.has_value();
+    }
+    std::optional<Move32> found;
+
+   private:
+    const Position& position_;
+  };
+  FirstMate first_mate(position);
+  visit_covering_check_candidates<Us>(position, cover, first_mate);
+  return first_mate.found;
 }
 
 }  // namespace
