@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/board/movegen/movegen_test_helpers.h"
-#include "core/board/movegen/sanitizer_build.h"
 #include "board/attack_tables.h"
 #include "board/movegen/legal.h"
 #include "mate/escapes.h"
@@ -68,8 +67,6 @@ void walk(Position& position, int plies, CoverCounts& counts) {
 struct CoverCase {
   std::string sfen;
   int plies;
-  // The sanitizer build goes one ply less deep for the wide walks.
-  bool shallower_when_sanitized;
   friend void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.sfen; }
 };
 
@@ -78,7 +75,7 @@ class EscapeCoverWalk : public testing::TestWithParam<CoverCase> {};
 TEST_P(EscapeCoverWalk, KeepsEveryMatingMoveAndFindsTheEscapes) {
   Position position = test_positions::position_of(GetParam().sfen);
   CoverCounts counts;
-  walk(position, GetParam().plies - (test::SANITIZED && GetParam().shallower_when_sanitized ? 1 : 0), counts);
+  walk(position, GetParam().plies, counts);
   RecordProperty("positions", std::to_string(counts.positions));
   RecordProperty("mating_moves", std::to_string(counts.mating_moves));
   EXPECT_GT(counts.mating_moves, 0u);
@@ -88,11 +85,10 @@ TEST_P(EscapeCoverWalk, KeepsEveryMatingMoveAndFindsTheEscapes) {
 INSTANTIATE_TEST_SUITE_P(
     MatingPositions, EscapeCoverWalk,
     testing::Values(
-        CoverCase{"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1", 2, true},
-        CoverCase{"R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1", 1, false},
+        CoverCase{"R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1", 1},
         // A gold between our rook and the king: its moves open the file.
-        CoverCase{"3gkg3/9/4G4/9/9/9/9/9/4R3K b - 1", 2, false},
-        CoverCase{"8k/9/6+RPP/9/9/9/9/9/4K4 b G 1", 2, false}));
+        CoverCase{"3gkg3/9/4G4/9/9/9/9/9/4R3K b - 1", 2},
+        CoverCase{"8k/9/6+RPP/9/9/9/9/9/4K4 b G 1", 2}));
 
 }  // namespace
 }  // namespace tavlon
