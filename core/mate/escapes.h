@@ -9,33 +9,7 @@
 
 namespace tavlon {
 
-namespace escape_detail {
-
-// Per king square, where a piece must stand to attack some neighbour of it: a stepping piece
-// (any kind, either side), a piece moving along files and ranks, one moving along diagonals.
-struct NeighborReach {
-  Bitboard steps;
-  Bitboard orthogonals;
-  Bitboard diagonals;
-};
-
-inline constexpr auto NEIGHBOR_REACH = [] {
-  std::array<NeighborReach, SQ_NB> table{};
-  for (int k = 0; k < SQ_NB; ++k) {
-    for (const Square e : KING_ATTACKS[k]) {
-      table[k].steps |= KING_ATTACKS[e] | KNIGHT_ATTACKS[e][BLACK] | KNIGHT_ATTACKS[e][WHITE];
-      for (int ray = 0; ray < 4; ++ray) {
-        table[k].orthogonals |= ROOK_RAYS[e][ray];
-        table[k].diagonals |= DIAGONAL_RAYS[e][ray];
-      }
-    }
-  }
-  return table;
-}();
-
-}  // namespace escape_detail
-
-// Every square on the file and rank through a square, on its diagonals, and on either, the
+// The squares sharing a file or rank with a square, sharing a diagonal with it, and either; the
 // square itself excluded.
 inline constexpr auto ORTHOGONAL_LINES = [] {
   std::array<Bitboard, SQ_NB> table{};
@@ -54,6 +28,30 @@ inline constexpr auto LINES_THROUGH = [] {
   for (int s = 0; s < SQ_NB; ++s) table[s] = ORTHOGONAL_LINES[s] | DIAGONAL_LINES[s];
   return table;
 }();
+
+namespace escape_detail {
+
+// Per king square, where a piece must stand to attack some neighbour of it: a stepping piece
+// (any kind, either side), a piece moving along files and ranks, one moving along diagonals.
+struct NeighborReach {
+  Bitboard steps;
+  Bitboard orthogonals;
+  Bitboard diagonals;
+};
+
+inline constexpr auto NEIGHBOR_REACH = [] {
+  std::array<NeighborReach, SQ_NB> table{};
+  for (int k = 0; k < SQ_NB; ++k) {
+    for (const Square e : KING_ATTACKS[k]) {
+      table[k].steps |= KING_ATTACKS[e] | KNIGHT_ATTACKS[e][BLACK] | KNIGHT_ATTACKS[e][WHITE];
+      table[k].orthogonals |= ORTHOGONAL_LINES[e];
+      table[k].diagonals |= DIAGONAL_LINES[e];
+    }
+  }
+  return table;
+}();
+
+}  // namespace escape_detail
 
 // Pieces whose attacks depend on the occupancy.
 constexpr bool is_slider(PieceType pt) {
