@@ -3,6 +3,7 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
 #include "board/movegen/rank_sets.h"
+#include "mate/escapes.h"
 
 namespace tavlon {
 
@@ -16,6 +17,8 @@ class AfterMove {
     occupied_ = position.occupied() | square_bb(to_);
     ours_ = position.pieces(Us);
     theirs_ = position.pieces(~Us).andnot(square_bb(to_));
+    // Set-up can leave the king in check already; then every attacker is looked for.
+    may_uncover_ = position.is_irregular();
     if (move.is_drop()) {
       moved_ = move.dropped_piece();
     } else {
@@ -24,17 +27,43 @@ class AfterMove {
       ours_ = ours_.andnot(from);
       const PieceType pt = type_of(position.piece_on(move.from()));
       moved_ = move.is_promotion() ? promote(pt) : pt;
+      may_uncover_ |= position.blockers_for_king(~Us).test(move.from());
     }
   }
 
+  // Our pieces checking the king on `king`. Only the moved piece can, unless the move left a
+  // line to the king that its origin alone blocked.
+  Bitboard checkers(Square king) const {
+    if (may_uncover_) return attackers(king, occupied_);
+    return moved_attacks(occupied_).test(king) ? square_bb(to_) : BB_EMPTY;
+  }
+
   Bitboard occupied() const { return occupied_; }
+  // The squares the moved piece attacks from its new square under the occupancy.
+  Bitboard moved_attacks(const Bitboard& occupancy) const { return attacks_from(moved_, to_, Us, occupancy); }
   Bitboard theirs() const { return theirs_; }
 
   // Our pieces attacking sq under the occupancy, the moved piece on its new square included.
   Bitboard attackers(Square sq, const Bitboard& occupancy) const {
     Bitboard result = position_.attackers_to(Us, sq, occupancy) & ours_;
-    if (attacks_from(moved_, to_, Us, occupancy).test(sq)) result.set(to_);
+    if (moved_attacks(occupancy).test(sq)) result.set(to_);
     return result;
+  }
+
+  // Whether some piece of ours other than the moved one attacks sq under the occupancy. Tests
+  // the stepping pieces first and a slider's ray only when one of ours stands on its line.
+  bool others_attack(Square sq, const Bitboard& occupancy) const {
+    constexpr Color them = ~Us;
+    const Position& p = position_;
+    const Bitboard steps = (p.pieces(PAWN) & PAWN_ATTACKS[sq][them]) | (p.pieces(KNIGHT) & KNIGHT_ATTACKS[sq][them]) |
+                           (p.silver_hdk() & SILVER_ATTACKS[sq][them]) | (p.golds_hdk() & GOLD_ATTACKS[sq][them]);
+    if ((steps & ours_).any()) return true;
+    const Bitboard diagonal = p.bishop_horse() & ours_ & DIAGONAL_LINES[sq];
+    if (diagonal.any() && (diagonal & bishop_attacks(sq, occupancy)).any()) return true;
+    const Bitboard orthogonal = (p.rook_dragon() | p.pieces(LANCE)) & ours_ & ORTHOGONAL_LINES[sq];
+    if (orthogonal.empty()) return false;
+    return (orthogonal & ((p.rook_dragon() & rook_attacks(sq, occupancy)) |
+                          (p.pieces(LANCE) & lance_attacks<them>(sq, occupancy)))).any();
   }
 
   // Their pieces other than the king that could move to sq.
@@ -46,10 +75,17 @@ class AfterMove {
   const Position& position_;
   Square to_;
   PieceType moved_ = NO_PIECE_TYPE;
+  bool may_uncover_ = false;
   Bitboard occupied_;
   Bitboard ours_;
   Bitboard theirs_;
 };
+
+constexpr bool more_than_one(const Bitboard& bb) {
+  const uint64_t first = bb.first();
+  const uint64_t second = bb.second();
+  return (first & (first - 1)) != 0 || (second & (second - 1)) != 0 || (first != 0 && second != 0);
+}
 
 // Whether the opponent, holding `hand`, can drop some piece on sq. Their pawns exclude the
 // pawns the move captured.
@@ -72,14 +108,15 @@ bool mate_after(const Position& position, Move32 move) {
   const AfterMove<Us> after(position, move);
   const Bitboard occupied = after.occupied();
 
-  const Bitboard checkers = after.attackers(king, occupied);
+  const Bitboard checkers = after.checkers(king);
   if (checkers.empty()) return false;
 
   const Bitboard without_king = occupied.andnot(square_bb(king));
-  for (const Square escape : KING_ATTACKS[king].andnot(after.theirs())) {
-    if (after.attackers(escape, without_king).empty()) return false;
+  const Bitboard moved_covers = after.moved_attacks(without_king);
+  for (const Square escape : KING_ATTACKS[king].andnot(after.theirs() | moved_covers)) {
+    if (!after.others_attack(escape, without_king)) return false;
   }
-  if (checkers.popcount() > 1) return true;
+  if (more_than_one(checkers)) return true;
   const Square checker = checkers.lsb();
 
   // A defender may go to target unless it is pinned and target lies off its pin line.

@@ -14,12 +14,14 @@ namespace {
 
 inline constexpr HandPiece NEIGHBOR_DROP_ORDER[] = {HAND_GOLD, HAND_SILVER, HAND_ROOK, HAND_LANCE, HAND_BISHOP};
 
-// A legal move that mates. The cheap check test goes first: most candidates give no check. A
-// drop can expose our own king only when it stands in check already, and the candidates' drops
-// are otherwise pseudo-legal by construction, so drops take the legality test only then.
+// A legal move that mates, among moves the escape cover kept. The cheap check test goes first:
+// most candidates give no check. Out of check, and with our hand able to take any capture, the
+// candidates are pseudo-legal by construction, so only the pin and king-safety test remains
+// (drops need none); otherwise the full legality test runs.
 bool mates(const Position& position, Move32 move) {
   if (!position.gives_check(move)) return false;
-  if ((!move.is_drop() || position.in_check()) && !position.is_legal_move32(move)) return false;
+  const bool pseudo_legal = !position.in_check() && !position.hand(position.side_to_move()).has_full_field();
+  if (pseudo_legal ? !position.is_legal_after_pseudo(move) : !position.is_legal_move32(move)) return false;
   return is_mate_after_move(position, move);
 }
 
@@ -29,27 +31,20 @@ constexpr uint32_t NEIGHBOR_DROP_KINDS =
     HAND_MAX_COUNT[HAND_BISHOP] << HAND_SHIFT[HAND_BISHOP];
 
 template <Color Us>
-std::optional<Move32> neighbor_drop_mate(const Position& position, Square king) {
+std::optional<Move32> neighbor_drop_mate(const Position& position, Square king, const EscapeCover<Us>& cover) {
   if ((position.hand(Us).raw() & NEIGHBOR_DROP_KINDS) == 0) return std::nullopt;
   const Bitboard occupied = position.occupied();
-  uint8_t attacked = 0;
-  for (int k = 0; k < NEIGHBOR_NB; ++k) {
-    const Square sq = NEIGHBOR_SQUARES[king][k];
-    if (sq != SQ_NONE && position.is_attacked_by<Us>(sq, occupied)) attacked |= static_cast<uint8_t>(1u << k);
-  }
-  const uint8_t on_board = neighbor_pattern(BB_ALL, king);
-  const uint8_t theirs = neighbor_pattern(position.pieces(~Us), king);
-  const uint8_t ours = neighbor_pattern(position.pieces(Us), king);
-  const auto escape = static_cast<uint8_t>(on_board & ~(attacked | theirs));
-  const auto drop = static_cast<uint8_t>(on_board & ~ours);
+  const auto escape = neighbor_pattern(cover.escapes(), king);
+  const auto drop = neighbor_pattern(~position.pieces(Us), king);
   const uint8_t kinds = MateTable::get().kinds(escape, drop, Us);
   const Hand hand = position.hand(Us);
   for (const HandPiece kind : NEIGHBOR_DROP_ORDER) {
     if ((kinds >> kind & 1) == 0 || !hand.has(kind)) continue;
     const PieceType pt = to_piece_type(kind);
+    const Bitboard kept = cover.keep(SQ_NONE, pt, KING_ATTACKS[king].andnot(occupied));
     for (int k = 0; k < NEIGHBOR_NB; ++k) {
       const Square to = NEIGHBOR_SQUARES[king][k];
-      if (to == SQ_NONE || occupied.test(to)) continue;
+      if (to == SQ_NONE || !kept.test(to)) continue;
       if (!attacks_from(pt, to, Us, occupied | square_bb(to)).test(king)) continue;
       const Move32 move(Move::new_drop(pt, to), make_piece(Us, pt));
       if (mates(position, move)) return move;
@@ -78,14 +73,25 @@ std::optional<Move32> solve(const Position& position) {
   const Square king = position.king_square(~Us);
   if (king == SQ_NONE) return std::nullopt;
   if (position.is_irregular() || position.hand(~Us).has_full_field()) [[unlikely]] return played_out_mate(position);
-  if (const auto move = neighbor_drop_mate<Us>(position, king)) return move;
-  MoveList candidates;
-  generate_check_candidates(position, candidates);
-  for (const Move candidate : candidates) {
-    const Move32 move = position.move32_from_move(candidate);
-    if (mates(position, move)) return move;
-  }
-  return std::nullopt;
+  const EscapeCover<Us> cover(position, king, open_escapes<Us>(position, king));
+  if (const auto move = neighbor_drop_mate<Us>(position, king, cover)) return move;
+  // Candidates are tested as they come, so a mate ends the generation.
+  class FirstMate final : public CandidateVisitor {
+   public:
+    explicit FirstMate(const Position& position) : position_(position) {}
+    bool visit(Move candidate) override {
+      const Move32 move = position_.move32_from_move(candidate);
+      if (mates(position_, move)) found = move;
+      return found.has_value();
+    }
+    std::optional<Move32> found;
+
+   private:
+    const Position& position_;
+  };
+  FirstMate first_mate(position);
+  visit_covering_check_candidates<Us>(position, cover, first_mate);
+  return first_mate.found;
 }
 
 }  // namespace

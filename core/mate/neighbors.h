@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/attack_tables.h"
 #include "types/bitboard.h"
 #include "types/square.h"
 
@@ -29,12 +30,23 @@ inline constexpr auto NEIGHBOR_SQUARES = [] {
   return table;
 }();
 
+namespace neighbor_detail {
+
+// The direction number of a neighbour, indexed by its square minus the centre square plus 10
+// (a step along a rank is 9 squares, along a file 1).
+inline constexpr auto DIRECTION_OF_OFFSET = [] {
+  std::array<uint8_t, 21> table{};
+  for (int k = 0; k < NEIGHBOR_NB; ++k) table[NEIGHBOR_FILE_DELTA[k] * 9 + NEIGHBOR_RANK_DELTA[k] + 10] = static_cast<uint8_t>(k);
+  return table;
+}();
+
+}  // namespace neighbor_detail
+
 // Bit k set when the neighbour of sq (0-80) in direction k is on the board and in bb.
 constexpr uint8_t neighbor_pattern(const Bitboard& bb, Square sq) {
   uint8_t pattern = 0;
-  for (int k = 0; k < NEIGHBOR_NB; ++k) {
-    const Square neighbor = NEIGHBOR_SQUARES[sq][k];
-    if (neighbor != SQ_NONE && bb.test(neighbor)) pattern |= static_cast<uint8_t>(1u << k);
+  for (const Square neighbor : bb & KING_ATTACKS[sq]) {
+    pattern |= static_cast<uint8_t>(1u << neighbor_detail::DIRECTION_OF_OFFSET[neighbor - sq + 10]);
   }
   return pattern;
 }

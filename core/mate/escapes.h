@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+
+#include "board/attack_tables.h"
+#include "board/position/position.h"
+#include "types/bitboard.h"
+#include "types/square.h"
+
+namespace tavlon {
+
+// The squares sharing a file or rank with a square, sharing a diagonal with it, and either; the
+// square itself excluded.
+inline constexpr auto ORTHOGONAL_LINES = [] {
+  std::array<Bitboard, SQ_NB> table{};
+  for (int s = 0; s < SQ_NB; ++s) table[s] = ROOK_RAYS[s][0] | ROOK_RAYS[s][1] | ROOK_RAYS[s][2] | ROOK_RAYS[s][3];
+  return table;
+}();
+inline constexpr auto DIAGONAL_LINES = [] {
+  std::array<Bitboard, SQ_NB> table{};
+  for (int s = 0; s < SQ_NB; ++s) {
+    table[s] = DIAGONAL_RAYS[s][0] | DIAGONAL_RAYS[s][1] | DIAGONAL_RAYS[s][2] | DIAGONAL_RAYS[s][3];
+  }
+  return table;
+}();
+inline constexpr auto LINES_THROUGH = [] {
+  std::array<Bitboard, SQ_NB> table{};
+  for (int s = 0; s < SQ_NB; ++s) table[s] = ORTHOGONAL_LINES[s] | DIAGONAL_LINES[s];
+  return table;
+}();
+
+namespace escape_detail {
+
+// Per king square, where a piece must stand to attack some neighbour of it: a stepping piece
+// (any kind, either side), a piece moving along files and ranks, one moving along diagonals.
+struct NeighborReach {
+  Bitboard steps;
+  Bitboard orthogonals;
+  Bitboard diagonals;
+};
+
+inline constexpr auto NEIGHBOR_REACH = [] {
+  std::array<NeighborReach, SQ_NB> table{};
+  for (int k = 0; k < SQ_NB; ++k) {
+    for (const Square e : KING_ATTACKS[k]) {
+      table[k].steps |= KING_ATTACKS[e] | KNIGHT_ATTACKS[e][BLACK] | KNIGHT_ATTACKS[e][WHITE];
+      table[k].orthogonals |= ORTHOGONAL_LINES[e];
+      table[k].diagonals |= DIAGONAL_LINES[e];
+    }
+  }
+  return table;
+}();
+
+}  // namespace escape_detail
+
+// Pieces whose attacks depend on the occupancy.
+constexpr bool is_slider(PieceType pt) {
+  return pt == LANCE || pt == BISHOP || pt == ROOK || pt == HORSE || pt == DRAGON;
+}
+
+// What a piece attacks over an empty board, read from tables.
+constexpr Bitboard empty_board_attacks(PieceType pt, Square sq, Color c) {
+  switch (pt) {
+    // Black's lance looks toward rank a (ray slot 0), White's toward rank i (slot 2).
+    case LANCE: return ROOK_RAYS[sq][c == BLACK ? 0 : 2];
+    case BISHOP: return DIAGONAL_LINES[sq];
+    case ROOK: return ORTHOGONAL_LINES[sq];
+    case HORSE: return DIAGONAL_LINES[sq] | KING_ATTACKS[sq];
+    case DRAGON: return ORTHOGONAL_LINES[sq] | KING_ATTACKS[sq];
+    default: return attacks_from(pt, sq, c, BB_EMPTY);
+  }
+}
+
+// The squares next to the enemy king it could step to as the position stands: free of its own
+// pieces and attacked by none of ours. Only our pieces that can reach the neighbourhood are
+// looked at. With no check on that king, none of our lines runs through its square, so
+// removing the king would add no attack either.
+template <Color Us>
+Bitboard open_escapes(const Position& position, Square king) {
+  const auto& reach = escape_detail::NEIGHBOR_REACH[king];
+  const Bitboard occupied = position.occupied();
+  const Bitboard near = (reach.steps | (reach.orthogonals & (position.rook_dragon() | position.pieces(LANCE))) |
+                         (reach.diagonals & position.bishop_horse())) &
+                        position.pieces(Us);
+  Bitboard attacked;
+  for (const Square sq : near) attacked |= attacks_from(type_of(position.piece_on(sq)), sq, Us, occupied);
+  return KING_ATTACKS[king].andnot(position.pieces(~Us) | attacked);
+}
+
+// Which destinations of a move may still take every escape from the king. After a move from
+// `from` (SQ_NONE for a drop) leaving piece type `moved` on `to`, an escape stays open unless the
+// moved piece attacks it from `to`, or it lies on a line through the vacated origin, the only way
+// the move could let another piece of ours reach it. So `to` must lie where a piece of the other
+// side and that type, standing on each remaining escape, would attack.
+template <Color Us>
+class EscapeCover {
+ public:
+  EscapeCover(const Position& position, Square king, const Bitboard& escapes)
+      : escapes_(escapes), occupancy_(position.occupied().andnot(square_bb(king))) {}
+
+  const Bitboard& escapes() const { return escapes_; }
+
+  // The destinations that pass.
+  Bitboard keep(Square from, PieceType moved, const Bitboard& destinations) const {
+    Bitboard kept = destinations;
+    if (kept.empty()) return kept;
+    Bitboard need = escapes_;
+    Bitboard occupancy = occupancy_;
+    if (from != SQ_NONE) {
+      need = need.andnot(LINES_THROUGH[from]);
+      occupancy.clear(from);
+    }
+    // Lines over an empty board first: table reads that settle most cases.
+    for (const Square escape : need) {
+      kept &= empty_board_attacks(moved, escape, ~Us);
+      if (kept.empty()) return kept;
+    }
+    if (!is_slider(moved)) return kept;
+    for (const Square escape : need) {
+      kept &= attacks_from(moved, escape, ~Us, occupancy);
+      if (kept.empty()) break;
+    }
+    return kept;
+  }
+
+ private:
+  Bitboard escapes_;
+  Bitboard occupancy_;
+};
+
+}  // namespace tavlon
