@@ -41,9 +41,13 @@ Position Position::from_position_state(const PositionState& state) {
 }
 
 void Position::set_startpos() {
-  auto state = parse_sfen(START_SFEN);
-  if (!state) internal_error(std::format("Invalid startpos SFEN: {:?}", state.error()).c_str());
-  set_from_state(*state);
+  // Parsed once: every new position starts here.
+  static const PositionState start = [] {
+    auto state = parse_sfen(START_SFEN);
+    if (!state) internal_error(std::format("Invalid startpos SFEN: {:?}", state.error()).c_str());
+    return *state;
+  }();
+  set_from_state(start);
 }
 
 // One pass over the board fills the bitboards, the board key and the root's piece keys and
