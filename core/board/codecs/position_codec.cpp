@@ -21,17 +21,19 @@ bool has_board_code(const PositionCodeTables& tables, Piece piece) {
   return piece == NO_PIECE || tables.board[piece].length != 0;
 }
 
-// Reads one code of the table, failing as the formats define: bits that run out first are a
-// cursor failure; eight bits that begin no code are a piece-code failure.
+// The failure at a code the table does not know: bits that run out first are a cursor failure;
+// eight bits that begin no code are a piece-code failure.
+PositionDecodeFailure unknown_code(const BitReader& reader) {
+  return {reader.remaining() >= 8 ? PositionDecodeFailure::Kind::PieceCode : PositionDecodeFailure::Kind::Cursor};
+}
+
+// Reads one code of the table, failing as the formats define: a code that needs more bits than
+// remain is a cursor failure too.
 std::expected<uint8_t, PositionDecodeFailure> read_code(BitReader& reader, const PrefixTable& table) {
-  const PrefixTable::Slot& slot = table.lookup(reader.peek8());
-  if (slot.length == 0 && reader.remaining() >= 8) {
-    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::PieceCode});
-  }
-  if (slot.length == 0 || slot.length > reader.remaining()) {
-    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
-  }
-  reader.read(slot.length);
+  const PrefixTable::Slot slot = table.lookup(reader.peek8());
+  if (slot.length == 0) return std::unexpected(unknown_code(reader));
+  if (slot.length > reader.remaining()) return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
+  reader.skip(slot.length);
   return slot.value;
 }
 
@@ -119,12 +121,16 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
     }
   }
 
+  // The bits past the end read as 0, the empty square's code, so a board that overruns the
+  // stream decodes on without another failure and is caught once, after the loop.
   for (uint8_t s = 0; s < SQ_NB; ++s) {
     if (s == kings[BLACK] || s == kings[WHITE]) continue;
-    const auto piece = read_code(reader, tables.board_lookup);
-    if (!piece) return std::unexpected(piece.error());
-    state.board[s] = Piece(*piece);
+    const PrefixTable::Slot slot = tables.board_lookup.lookup(reader.peek8());
+    if (slot.length == 0) [[unlikely]] return std::unexpected(unknown_code(reader));
+    reader.skip(slot.length);
+    state.board[s] = Piece(slot.value);
   }
+  if (reader.cursor() > POSITION_BITS) return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
 
   std::array<std::array<uint32_t, HAND_PIECE_NB>, COLOR_NB> held{};
   while (!reader.at_end()) {

@@ -15,10 +15,18 @@ inline constexpr std::array<int32_t, PIECE_TYPE_NB> PIECE_VALUES{
     0, 90, 315, 405, 495, 855, 990, 540, 15000, 540, 540, 540, 540, 945, 1395, 0,
 };
 
-// The material value seen from Black.
-constexpr int32_t signed_value(Piece piece) {
-  return color_of(piece) == BLACK ? PIECE_VALUES[type_of(piece)] : -PIECE_VALUES[type_of(piece)];
-}
+// The material value seen from Black, by piece: a table, so summing a board takes no branch on
+// the colour.
+inline constexpr std::array<int32_t, PIECE_NB> SIGNED_PIECE_VALUES = [] {
+  std::array<int32_t, PIECE_NB> values{};
+  for (int p = 0; p < PIECE_NB; ++p) {
+    const auto piece = Piece(p);
+    values[p] = color_of(piece) == BLACK ? PIECE_VALUES[type_of(piece)] : -PIECE_VALUES[type_of(piece)];
+  }
+  return values;
+}();
+
+constexpr int32_t signed_value(Piece piece) { return SIGNED_PIECE_VALUES[piece]; }
 
 // Lance, knight, silver, gold and the four promoted minors: the pieces of the minor key.
 inline constexpr uint16_t MINOR_TYPES = 0x1E9C;

@@ -9,6 +9,7 @@
 #include "types/internal_error.h"
 
 #include <bit>
+#include <cstring>
 #include <format>
 
 namespace tavlon {
@@ -158,25 +159,55 @@ Square highest_square(Bitboard bb) {
 
 // Keys and per-ply state computed from scratch, for set-up.
 
-// Empty squares run through the same steps as pieces: piece 0 has zero keys and value, and the
-// squares it marks in by_type_[0] are cleared at the end; no branch depends on the board.
+namespace {
+
+// One bit per byte of the eight that is not 0, byte i at bit i.
+uint64_t nonzero_bytes(const Piece* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F;
+  // The top bit of each byte is set when any bit of the byte is; then gathered into one byte.
+  const uint64_t tops = (((word & LOW7) + LOW7) | word) & ~LOW7;
+  if constexpr (std::endian::native == std::endian::little) {
+    return (tops >> 7) * 0x0102040810204080 >> 56;
+  } else {
+    return (std::byteswap(tops) >> 7) * 0x0102040810204080 >> 56;
+  }
+}
+
+}  // namespace
+
+// The squares holding a byte are found eight at a time; only they add keys, material and
+// bitboards, one word of the bitboards at a time.
 void Position::scan_board(StateInfo& root) {
   by_type_ = {};
   std::array<Bitboard, COLOR_NB> colors{};
   uint64_t board_key = 0;
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    const auto sq = Square(s);
-    const Piece piece = board_[sq];
-    if (piece >= PIECE_NB) [[unlikely]] internal_error("piece index out of range");
-    board_key ^= ZOBRIST_PSQ[piece][sq];
-    toggle_group_keys(root, piece, sq);
-    root.material_key += ZOBRIST_PSQ[piece][SQ_1I];
-    root.material_value += signed_value(piece);
-    by_type_[type_of(piece)].set(sq);
-    colors[color_of(piece)].set(sq);
-  }
+  uint64_t low = 0;
+  for (uint32_t i = 0; i < 8; ++i) low |= nonzero_bytes(&board_[8 * i]) << (8 * i);
+  uint64_t high = nonzero_bytes(&board_[64]) | nonzero_bytes(&board_[72]) << 8 | uint64_t{board_[80] != NO_PIECE} << 16;
+  high = high << 1 | low >> 63;
+  low &= Bitboard::FIRST_MASK;
+  const Bitboard filled{low, high};
+  const auto add_word = [&](uint64_t rest, bool second, uint8_t first_square) {
+    for (; rest != 0; rest &= rest - 1) {
+      const auto sq = Square(first_square + std::countr_zero(rest));
+      const uint64_t bit = rest & (0 - rest);
+      const Bitboard square = second ? Bitboard{0, bit} : Bitboard{bit, 0};
+      const Piece piece = board_[sq];
+      if (piece >= PIECE_NB) [[unlikely]] internal_error("piece index out of range");
+      board_key ^= ZOBRIST_PSQ[piece][sq];
+      toggle_group_keys(root, piece, sq);
+      root.material_key += ZOBRIST_PSQ[piece][SQ_1I];
+      root.material_value += signed_value(piece);
+      by_type_[type_of(piece)] |= square;
+      colors[color_of(piece)] |= square;
+    }
+  };
+  add_word(low, false, 0);
+  add_word(high, true, 63);
   // A piece whose type bits are 0 has a key but no bitboard, like an empty square.
-  occupied_ = ~by_type_[NO_PIECE_TYPE];
+  occupied_ = filled.andnot(by_type_[NO_PIECE_TYPE]);
   by_type_[NO_PIECE_TYPE] = {};
   by_color_ = {colors[BLACK] & occupied_, colors[WHITE] & occupied_};
   rebuild_unions();
