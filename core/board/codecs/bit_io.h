@@ -75,6 +75,10 @@ class BitReader {
 
   // The next eight bits without consuming them; bits past 255 read as 0.
   constexpr uint32_t peek8() const { return window() & 0xFF; }
+  // The next 57 bits (at least) without consuming them, for a caller that decodes several short
+  // codes from one load; bits past 255 read as 0.
+  static constexpr uint32_t PEEK_BITS = 57;
+  constexpr uint64_t peek() const { return window(); }
 
   // Callers never read more than remaining() (at most 32 bits); that is what they check.
   constexpr uint32_t read(uint32_t length) {

@@ -123,12 +123,25 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
 
   // The bits past the end read as 0, the empty square's code, so a board that overruns the
   // stream decodes on without another failure and is caught once, after the loop.
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    if (s == kings[BLACK] || s == kings[WHITE]) continue;
-    const PrefixTable::Slot slot = tables.board_lookup.lookup(reader.peek8());
-    if (slot.length == 0) [[unlikely]] return std::unexpected(unknown_code(reader));
-    reader.skip(slot.length);
-    state.board[s] = Piece(slot.value);
+  // Codes are at most 8 bits, so one load serves seven of them: the chain from one code to the
+  // next is then a table look-up and a shift.
+  constexpr uint32_t CODES_PER_LOAD = BitReader::PEEK_BITS / 8;
+  for (uint32_t s = 0; s < SQ_NB;) {
+    uint64_t bits = reader.peek();
+    uint32_t used = 0;
+    for (uint32_t decoded = 0; decoded < CODES_PER_LOAD && s < SQ_NB; ++s) {
+      if (s == kings[BLACK] || s == kings[WHITE]) continue;
+      const PrefixTable::Slot slot = tables.board_lookup.lookup(bits & 0xFF);
+      if (slot.length == 0) [[unlikely]] {
+        reader.skip(used);
+        return std::unexpected(unknown_code(reader));
+      }
+      bits >>= slot.length;
+      used += slot.length;
+      state.board[s] = Piece(slot.value);
+      ++decoded;
+    }
+    reader.skip(used);
   }
   if (reader.cursor() > POSITION_BITS) return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
 

@@ -239,24 +239,6 @@ void Position::compute_attack_sets(StateInfo& record) const {
   record.waiting_side_in_check = is_waiting_side_in_check();
 }
 
-// Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
-void Position::put_piece(Piece piece, Square sq) {
-  board_[sq] = piece;
-  const PieceType type = type_of(piece);
-  if (type == NO_PIECE_TYPE) return;
-  by_type_[type].set(sq);
-  by_color_[color_of(piece)].set(sq);
-  occupied_.set(sq);
-}
-
-void Position::remove_piece(Square sq) {
-  const Piece piece = board_[sq];
-  board_[sq] = NO_PIECE;
-  by_type_[type_of(piece)].clear(sq);
-  by_color_[color_of(piece)].clear(sq);
-  occupied_.clear(sq);
-}
-
 bool Position::has_several_kings() const {
   return pieces(BLACK, KING).popcount() > 1 || pieces(WHITE, KING).popcount() > 1;
 }
@@ -386,8 +368,19 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   st.side_to_move_hand = hands_[them];
   find_repetition(st);
 
-  compute_blockers(BLACK, st);
-  compute_blockers(WHITE, st);
+  // In a regular position a king moves only by its own move, so a move that touches no line
+  // through a king leaves that king's pins as they were.
+  const bool regular = !prev.several_kings && !prev.waiting_side_in_check;
+  const Bitboard touched = move.is_drop() ? square_bb(to) : square_bb(to) | square_bb(move.from());
+  for (const Color c : {BLACK, WHITE}) {
+    const Square king = king_squares_[c];
+    if (regular && king != SQ_NONE && (LINES_THROUGH[king] & touched).empty()) {
+      st.blockers_for_king[c] = prev.blockers_for_king[c];
+      st.pinners[c] = prev.pinners[c];
+    } else {
+      compute_blockers(c, st);
+    }
+  }
   compute_check_squares(them, st);
   st.last_move = move;
   st.captured_piece = captured;

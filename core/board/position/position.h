@@ -181,8 +181,22 @@ class Position {
   template <bool WithDelta>
   MoveDelta make_move(Move32 move, bool gives_check);
 
-  void put_piece(Piece piece, Square sq);
-  void remove_piece(Square sq);
+  // Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
+  void put_piece(Piece piece, Square sq) {
+    board_[sq] = piece;
+    const PieceType type = type_of(piece);
+    if (type == NO_PIECE_TYPE) return;
+    by_type_[type].set(sq);
+    by_color_[color_of(piece)].set(sq);
+    occupied_.set(sq);
+  }
+  void remove_piece(Square sq) {
+    const Piece piece = board_[sq];
+    board_[sq] = NO_PIECE;
+    by_type_[type_of(piece)].clear(sq);
+    by_color_[color_of(piece)].clear(sq);
+    occupied_.clear(sq);
+  }
 
   std::array<Piece, SQ_NB> board_{};
   std::array<Bitboard, PIECE_TYPE_NB> by_type_{};
