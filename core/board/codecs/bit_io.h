@@ -134,4 +134,35 @@ class PrefixTable {
   std::array<Slot, 256> slots_{};
 };
 
+// The codes that lie whole in eight bits, for decoding runs of short codes with one look-up:
+// their values in order and the bits they take together.
+class PrefixRunTable {
+ public:
+  struct Run {
+    std::array<uint8_t, 8> values{};
+    uint8_t count = 0;  // 0: no code begins with these bits
+    uint8_t length = 0;
+  };
+
+  // Codes are read from the low end; bits above those looked at are zero in the look-up, so a
+  // code counts only when it ends within the eight bits, where the zeros cannot decide it.
+  consteval explicit PrefixRunTable(const PrefixTable& codes) {
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+      Run& run = runs_[bits];
+      for (;;) {
+        const PrefixTable::Slot& slot = codes.lookup(bits >> run.length);
+        if (slot.length == 0 || run.length + slot.length > 8) break;
+        run.values[run.count] = slot.value;
+        ++run.count;
+        run.length = static_cast<uint8_t>(run.length + slot.length);
+      }
+    }
+  }
+
+  constexpr const Run& lookup(uint32_t next_eight_bits) const { return runs_[next_eight_bits]; }
+
+ private:
+  std::array<Run, 256> runs_{};
+};
+
 }  // namespace tavlon

@@ -1,5 +1,6 @@
 #include "board/codecs/position_codec.h"
 
+#include <cstring>
 #include <format>
 
 namespace tavlon {
@@ -123,25 +124,43 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
 
   // The bits past the end read as 0, the empty square's code, so a board that overruns the
   // stream decodes on without another failure and is caught once, after the loop.
-  // Codes are at most 8 bits, so one load serves seven of them: the chain from one code to the
-  // next is then a table look-up and a shift.
-  constexpr uint32_t CODES_PER_LOAD = BitReader::PEEK_BITS / 8;
-  for (uint32_t s = 0; s < SQ_NB;) {
+  // The codes fill the squares without a king in order. While eight or more remain, one look-up
+  // takes every code that lies whole in the next eight bits (a run never reaches past the
+  // board); the last few go one by one. One load serves seven look-ups of at most 8 bits.
+  const uint32_t kings_on_board = (kings[BLACK] < SQ_NB) + (kings[WHITE] < SQ_NB && kings[WHITE] != kings[BLACK]);
+  const uint32_t needed = SQ_NB - kings_on_board;
+  std::array<uint8_t, SQ_NB> codes{};
+  uint32_t filled = 0;
+  constexpr uint32_t LOOKUPS_PER_LOAD = BitReader::PEEK_BITS / 8;
+  while (filled < needed) {
     uint64_t bits = reader.peek();
     uint32_t used = 0;
-    for (uint32_t decoded = 0; decoded < CODES_PER_LOAD && s < SQ_NB; ++s) {
-      if (s == kings[BLACK] || s == kings[WHITE]) continue;
-      const PrefixTable::Slot slot = tables.board_lookup.lookup(bits & 0xFF);
-      if (slot.length == 0) [[unlikely]] {
-        reader.skip(used);
-        return std::unexpected(unknown_code(reader));
+    for (uint32_t lookups = 0; lookups < LOOKUPS_PER_LOAD && filled < needed; ++lookups) {
+      if (needed - filled >= 8) {
+        const PrefixRunTable::Run& run = tables.board_runs.lookup(bits & 0xFF);
+        if (run.count == 0) [[unlikely]] {
+          reader.skip(used);
+          return std::unexpected(unknown_code(reader));
+        }
+        std::memcpy(&codes[filled], run.values.data(), run.values.size());
+        filled += run.count;
+        bits >>= run.length;
+        used += run.length;
+      } else {
+        const PrefixTable::Slot slot = tables.board_lookup.lookup(bits & 0xFF);
+        if (slot.length == 0) [[unlikely]] {
+          reader.skip(used);
+          return std::unexpected(unknown_code(reader));
+        }
+        codes[filled++] = slot.value;
+        bits >>= slot.length;
+        used += slot.length;
       }
-      bits >>= slot.length;
-      used += slot.length;
-      state.board[s] = Piece(slot.value);
-      ++decoded;
     }
     reader.skip(used);
+  }
+  for (uint32_t s = 0, next = 0; s < SQ_NB; ++s) {
+    if (s != kings[BLACK] && s != kings[WHITE]) state.board[s] = Piece(codes[next++]);
   }
   if (reader.cursor() > POSITION_BITS) return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
 

@@ -39,7 +39,9 @@ constexpr bool has_hand_kind(PieceType pt) { return demote(pt) >= PAWN && demote
 // Adds or removes (the same XOR) one piece on one square in the keys of the piece groups.
 // Written without branches on the piece: set-up runs it on every square, empty ones included
 // (piece 0 has zero keys).
-inline void toggle_group_keys(StateInfo& st, Piece piece, Square sq) {
+// Keys takes a StateInfo or anything else with the three key fields (set-up sums in locals).
+template <class Keys>
+inline void toggle_group_keys(Keys& st, Piece piece, Square sq) {
   const uint64_t key = ZOBRIST_PSQ[piece][sq];
   const PieceType type = type_of(piece);
   const uint64_t pawn = type == PAWN ? ~uint64_t{0} : 0;

@@ -189,6 +189,14 @@ void Position::scan_board(StateInfo& root) {
   high = high << 1 | low >> 63;
   low &= Bitboard::FIRST_MASK;
   const Bitboard filled{low, high};
+  // Sums kept in locals, not in the record, so they stay in registers through the loop.
+  struct {
+    std::array<uint64_t, COLOR_NB> non_pawn_key{};
+    uint64_t pawn_key = ZOBRIST_PAWN_SEED;
+    uint64_t minor_key = 0;
+  } keys;
+  uint64_t material_key = 0;
+  int32_t material_value = 0;
   const auto add_word = [&](uint64_t rest, bool second, uint8_t first_square) {
     for (; rest != 0; rest &= rest - 1) {
       const auto sq = Square(first_square + std::countr_zero(rest));
@@ -197,15 +205,20 @@ void Position::scan_board(StateInfo& root) {
       const Piece piece = board_[sq];
       if (piece >= PIECE_NB) [[unlikely]] internal_error("piece index out of range");
       board_key ^= ZOBRIST_PSQ[piece][sq];
-      toggle_group_keys(root, piece, sq);
-      root.material_key += ZOBRIST_PSQ[piece][SQ_1I];
-      root.material_value += signed_value(piece);
+      toggle_group_keys(keys, piece, sq);
+      material_key += ZOBRIST_PSQ[piece][SQ_1I];
+      material_value += signed_value(piece);
       by_type_[type_of(piece)] |= square;
       colors[color_of(piece)] |= square;
     }
   };
   add_word(low, false, 0);
   add_word(high, true, 63);
+  root.non_pawn_key = keys.non_pawn_key;
+  root.pawn_key = keys.pawn_key;
+  root.minor_key = keys.minor_key;
+  root.material_key = material_key;
+  root.material_value = material_value;
   // A piece whose type bits are 0 has a key but no bitboard, like an empty square.
   occupied_ = filled.andnot(by_type_[NO_PIECE_TYPE]);
   by_type_[NO_PIECE_TYPE] = {};
