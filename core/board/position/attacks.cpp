@@ -42,11 +42,15 @@ bool Position::is_attacked_by(Color c, Square sq, Bitboard occupancy) const {
 Bitboard Position::attackers_to(Color c, Square sq, Bitboard occupancy) const {
   if (sq == SQ_NONE) return {};
   debug_assert(sq < SQ_NONE, "index out of range");
+  return attackers_with_reach(c, sq, bishop_attacks(sq, occupancy), rook_attacks(sq, occupancy));
+}
+
+Bitboard Position::attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const {
   const Color them = ~c;
   const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[c]]) | rook_dragon_;
   return ((by_type_[PAWN] & PAWN_ATTACKS[sq][them]) | (by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][them]) |
           (silver_hdk_ & SILVER_ATTACKS[sq][them]) | (golds_hdk_ & GOLD_ATTACKS[sq][them]) |
-          (bishop_horse_ & bishop_attacks(sq, occupancy)) | (rook_like & rook_attacks(sq, occupancy))) &
+          (bishop_horse_ & diagonal_reach) | (rook_like & orthogonal_reach)) &
          by_color_[c];
 }
 

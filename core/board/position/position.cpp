@@ -249,16 +249,18 @@ void Position::compute_attack_sets(StateInfo& record) const {
   record.checkers = compute_checkers();
   compute_check_squares(side_to_move_, record);
   record.several_kings = has_several_kings();
-  record.waiting_side_in_check = is_waiting_side_in_check();
+  record.waiting_side_in_check = is_waiting_side_in_check(record);
 }
 
 bool Position::has_several_kings() const {
   return pieces(BLACK, KING).popcount() > 1 || pieces(WHITE, KING).popcount() > 1;
 }
 
-bool Position::is_waiting_side_in_check() const {
+bool Position::is_waiting_side_in_check(const StateInfo& record) const {
   const Square king = king_squares_[~side_to_move_];
-  return king != SQ_NONE && attackers_to(side_to_move_, king, occupied_).any();
+  return king != SQ_NONE &&
+         attackers_with_reach(side_to_move_, king, record.check_squares[CHECK_BISHOP], record.check_squares[CHECK_ROOK])
+             .any();
 }
 
 void Position::do_move(Move32 move) {
@@ -362,12 +364,13 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   st.board_key = board_key;
   st.hand_key = hand_key;
 
-  if (prev.several_kings || prev.waiting_side_in_check) [[unlikely]] {
+  const bool regular = !prev.several_kings && !prev.waiting_side_in_check;
+  if (!regular) [[unlikely]] {
     // A check that stood before the move, or one on a king other than the one the check test
-    // looks at, escapes the incremental answer: take everything from the board.
+    // looks at, escapes the incremental answer: take everything from the board (the waiting
+    // side's check once the check squares are known, below).
     st.checkers = compute_checkers();
     st.several_kings = has_several_kings();
-    st.waiting_side_in_check = is_waiting_side_in_check();
     gives_check = st.checkers.any();
   } else {
     // Every piece of ours that attacks their king: the moved piece and any slider it uncovered.
@@ -383,7 +386,6 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
 
   // In a regular position a king moves only by its own move, so a move that touches no line
   // through a king leaves that king's pins as they were.
-  const bool regular = !prev.several_kings && !prev.waiting_side_in_check;
   const Bitboard touched = move.is_drop() ? square_bb(to) : square_bb(to) | square_bb(move.from());
   for (const Color c : {BLACK, WHITE}) {
     const Square king = king_squares_[c];
@@ -395,6 +397,7 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
     }
   }
   compute_check_squares(them, st);
+  if (!regular) [[unlikely]] st.waiting_side_in_check = is_waiting_side_in_check(st);
   st.last_move = move;
   st.captured_piece = captured;
   return delta;

@@ -175,8 +175,11 @@ class Position {
   void compute_blockers(Color c, StateInfo& record) const;
   void compute_check_squares(Color us, StateInfo& record) const;
   Bitboard compute_checkers() const;
+  // attackers_to with the squares a bishop and a rook on sq would reach already known.
+  Bitboard attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const;
   bool has_several_kings() const;
-  bool is_waiting_side_in_check() const;
+  // Reads the slider reach from the enemy king's square in the record's check squares.
+  bool is_waiting_side_in_check(const StateInfo& record) const;
   void find_repetition(StateInfo& record) const;
   template <bool WithDelta>
   MoveDelta make_move(Move32 move, bool gives_check);
