@@ -72,17 +72,10 @@ constexpr LineTable build_line_table() {
   return table;
 }
 
-constexpr std::array<Bitboard, SQ_NB> build_lines_through(const LineTable& lines) {
-  std::array<Bitboard, SQ_NB> table{};
-  for (int s = 0; s < SQ_NB; ++s) table[s] = lines[s][0] | lines[s][1] | lines[s][2] | lines[s][3];
-  return table;
-}
-
 }  // namespace
 
 constinit const BetweenTable BETWEEN_TABLE = build_between_table();
 constinit const DirectionTable DIRECTION_TABLE = build_direction_table();
 constinit const LineTable LINE_TABLE = build_line_table();
-constinit const std::array<Bitboard, SQ_NB> LINES_THROUGH = build_lines_through(build_line_table());
 
 }  // namespace tavlon

@@ -42,8 +42,6 @@ using LineTable = std::array<std::array<Bitboard, 4>, SQ_NB>;
 extern const BetweenTable BETWEEN_TABLE;
 extern const DirectionTable DIRECTION_TABLE;
 extern const LineTable LINE_TABLE;
-// The squares sharing a file, rank or diagonal with a square, the square included.
-extern const std::array<Bitboard, SQ_NB> LINES_THROUGH;
 
 inline const BetweenTable& between_table() { return BETWEEN_TABLE; }
 inline const DirectionTable& direction_table() { return DIRECTION_TABLE; }

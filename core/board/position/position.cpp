@@ -5,6 +5,7 @@
 #include "board/position/parser.h"
 #include "board/position/piece_groups.h"
 #include "board/position/sfen_writer.h"
+#include "board/square_counts.h"
 #include "board/zobrist.h"
 #include "types/internal_error.h"
 
@@ -253,7 +254,7 @@ void Position::compute_attack_sets(StateInfo& record) const {
 }
 
 bool Position::has_several_kings() const {
-  return pieces(BLACK, KING).popcount() > 1 || pieces(WHITE, KING).popcount() > 1;
+  return more_than_one(pieces(BLACK, KING)) || more_than_one(pieces(WHITE, KING));
 }
 
 bool Position::is_waiting_side_in_check(const StateInfo& record) const {
@@ -384,18 +385,8 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   st.side_to_move_hand = hands_[them];
   find_repetition(st);
 
-  // In a regular position a king moves only by its own move, so a move that touches no line
-  // through a king leaves that king's pins as they were.
-  const Bitboard touched = move.is_drop() ? square_bb(to) : square_bb(to) | square_bb(move.from());
-  for (const Color c : {BLACK, WHITE}) {
-    const Square king = king_squares_[c];
-    if (regular && king != SQ_NONE && (LINES_THROUGH[king] & touched).empty()) {
-      st.blockers_for_king[c] = prev.blockers_for_king[c];
-      st.pinners[c] = prev.pinners[c];
-    } else {
-      compute_blockers(c, st);
-    }
-  }
+  compute_blockers(BLACK, st);
+  compute_blockers(WHITE, st);
   compute_check_squares(them, st);
   if (!regular) [[unlikely]] st.waiting_side_in_check = is_waiting_side_in_check(st);
   st.last_move = move;
