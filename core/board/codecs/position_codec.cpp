@@ -1,5 +1,6 @@
 #include "board/codecs/position_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <format>
 
@@ -129,7 +130,7 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
   // board); the last few go one by one. One load serves seven look-ups of at most 8 bits.
   const uint32_t kings_on_board = (kings[BLACK] < SQ_NB) + (kings[WHITE] < SQ_NB && kings[WHITE] != kings[BLACK]);
   const uint32_t needed = SQ_NB - kings_on_board;
-  std::array<uint8_t, SQ_NB> codes{};
+  std::array<uint8_t, SQ_NB> codes;  // written up to `needed` before it is read
   uint32_t filled = 0;
   constexpr uint32_t LOOKUPS_PER_LOAD = BitReader::PEEK_BITS / 8;
   while (filled < needed) {
@@ -159,9 +160,18 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
     }
     reader.skip(used);
   }
-  for (uint32_t s = 0, next = 0; s < SQ_NB; ++s) {
-    if (s != kings[BLACK] && s != kings[WHITE]) state.board[s] = Piece(codes[next++]);
+  // The codes go around the king squares: at most three blocks.
+  const uint32_t low_king = std::min(kings[BLACK], kings[WHITE]);
+  const uint32_t high_king = std::max(kings[BLACK], kings[WHITE]);
+  uint32_t square = 0;
+  uint32_t next = 0;
+  for (const uint32_t king : {low_king, high_king}) {
+    if (king >= SQ_NB || king < square) continue;
+    std::memcpy(state.board.data() + square, codes.data() + next, king - square);
+    next += king - square;
+    square = king + 1;
   }
+  std::memcpy(state.board.data() + square, codes.data() + next, SQ_NB - square);
   if (reader.cursor() > POSITION_BITS) return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
 
   std::array<std::array<uint32_t, HAND_PIECE_NB>, COLOR_NB> held{};

@@ -217,6 +217,19 @@ TEST(PositionDecoders, BoardSectionAtTheStreamEnd) {
   }
 }
 
+// Both king fields on one square: the square is left out of the board section once and holds
+// White's king, written last.
+TEST(PositionDecoders, BothKingFieldsOnOneSquare) {
+  StreamBuilder stream;
+  stream.number(0, 1).number(SQ_5E, 7).number(SQ_5E, 7).bits("0", 80).bits("0 0 0", 2).bits("1 0 0 1 0", 31);
+  ASSERT_EQ(stream.cursor(), POSITION_BITS);
+  for (const Format* format : {&PACKED, &HCP}) {
+    Position position;
+    EXPECT_EQ(format->decode(position, stream.bytes(), 1), "") << format->name;
+    EXPECT_EQ(position.to_sfen(), "9/9/9/9/4k4/9/9/9/9 b 2P 1") << format->name;
+  }
+}
+
 TEST(PositionDecoders, HandCountsBeyondTheirFieldAreRefused) {
   // Pawn entries read the same in both formats: 0 0 0 Black, 0 0 1 White.
   for (const Format* format : {&PACKED, &HCP}) {
