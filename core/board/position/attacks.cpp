@@ -64,14 +64,13 @@ void Position::compute_blockers(Color c, StateInfo& record) const {
   record.pinners[c] = {};
   const Square king = king_squares_[c];
   if (king == SQ_NONE) return;
-  const std::array<Bitboard, 4>& rook_rays = ROOK_RAYS[king];
-  const std::array<Bitboard, 4>& diagonal_rays = DIAGONAL_RAYS[king];
-  const Bitboard lance_ray = rook_rays[LANCE_SOURCE_RAY[~c]];
-  const Bitboard snipers =
-      ((rook_dragon_ & (rook_rays[0] | rook_rays[1] | rook_rays[2] | rook_rays[3])) |
-       (bishop_horse_ & (diagonal_rays[0] | diagonal_rays[1] | diagonal_rays[2] | diagonal_rays[3])) |
-       (by_type_[LANCE] & lance_ray)) &
-      by_color_[~c];
+  // Whole lines through the king: the king's own square holds no enemy piece.
+  const std::array<Bitboard, 4>& lines = LINE_TABLE[king];
+  const Bitboard lance_ray = ROOK_RAYS[king][LANCE_SOURCE_RAY[~c]];
+  const Bitboard snipers = ((rook_dragon_ & (lines[LINE_RANK] | lines[LINE_FILE])) |
+                            (bishop_horse_ & (lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8])) |
+                            (by_type_[LANCE] & lance_ray)) &
+                           by_color_[~c];
   const Bitboard others = occupied_ ^ snipers;
   for (const Square sniper : snipers) {
     const Bitboard between = between_bb(sniper, king) & others;
