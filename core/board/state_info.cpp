@@ -38,14 +38,13 @@ const StateInfo& StateStack::at(std::size_t index) const {
   return record(index);
 }
 
-StateInfo& StateStack::push() {
-  ++top_;
+StateInfo& StateStack::enter_block() {
   if (top_ == chunks_.size() * CHUNK_SIZE) chunks_.push_back(new_chunk());
   current_ = &record(top_);
   return *current_;
 }
 
-void StateStack::pop() {
+void StateStack::leave_block() {
   if (top_ == 0) internal_error("state stack underflow");
   --top_;
   current_ = &record(top_);

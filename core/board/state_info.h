@@ -97,9 +97,21 @@ class StateStack {
 
   // Makes the record above the top current (adding a block when needed) and returns it; the
   // caller writes every field.
-  StateInfo& push();
+  StateInfo& push() {
+    ++top_;
+    // Within a block the next record is the adjacent one.
+    if (top_ % CHUNK_SIZE != 0) [[likely]] return *++current_;
+    return enter_block();
+  }
   // The caller checks that the top is above the root.
-  void pop();
+  void pop() {
+    if (top_ % CHUNK_SIZE != 0) [[likely]] {
+      --top_;
+      --current_;
+      return;
+    }
+    leave_block();
+  }
   // Makes a fresh record the only one and returns it: keeps the first block, frees the others.
   StateInfo& reset();
 
@@ -114,6 +126,10 @@ class StateStack {
   };
   using Chunk = std::unique_ptr<StateInfo[], ChunkDeleter>;
   static Chunk new_chunk() { return Chunk(std::allocator<StateInfo>().allocate(CHUNK_SIZE)); }
+
+  // push and pop across a block boundary.
+  StateInfo& enter_block();
+  void leave_block();
 
   StateInfo& record(std::size_t index) const { return chunks_[index / CHUNK_SIZE][index % CHUNK_SIZE]; }
 
