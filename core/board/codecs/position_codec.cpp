@@ -34,7 +34,9 @@ PositionDecodeFailure unknown_code(const BitReader& reader) {
 std::expected<uint8_t, PositionDecodeFailure> read_code(BitReader& reader, const PrefixTable& table) {
   const PrefixTable::Slot slot = table.lookup(reader.peek8());
   if (slot.length == 0) return std::unexpected(unknown_code(reader));
-  if (slot.length > reader.remaining()) return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
+  if (slot.length > reader.remaining()) {
+    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
+  }
   reader.skip(slot.length);
   return slot.value;
 }
@@ -123,14 +125,12 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
     }
   }
 
-  // The bits past the end read as 0, the empty square's code, so a board that overruns the
-  // stream decodes on without another failure and is caught once, after the loop.
   // The codes fill the squares without a king in order. While eight or more remain, one look-up
   // takes every code that lies whole in the next eight bits (a run never reaches past the
   // board); the last few go one by one. One load serves seven look-ups of at most 8 bits.
   const uint32_t kings_on_board = (kings[BLACK] < SQ_NB) + (kings[WHITE] < SQ_NB && kings[WHITE] != kings[BLACK]);
   const uint32_t needed = SQ_NB - kings_on_board;
-  std::array<uint8_t, SQ_NB> codes;  // written up to `needed` before it is read
+  std::array<uint8_t, SQ_NB> codes{};
   uint32_t filled = 0;
   constexpr uint32_t LOOKUPS_PER_LOAD = BitReader::PEEK_BITS / 8;
   while (filled < needed) {
@@ -172,7 +172,11 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
     square = king + 1;
   }
   std::memcpy(state.board.data() + square, codes.data() + next, SQ_NB - square);
-  if (reader.cursor() > POSITION_BITS) return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
+  // The bits past the end read as 0, the empty square's code, so a board that overruns the
+  // stream decoded on without another failure: it is caught here, once.
+  if (reader.cursor() > POSITION_BITS) {
+    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
+  }
 
   std::array<std::array<uint32_t, HAND_PIECE_NB>, COLOR_NB> held{};
   while (!reader.at_end()) {
