@@ -144,6 +144,7 @@ class PrefixRunTable {
     uint8_t length = 0;
   };
 
+  constexpr PrefixRunTable() = default;
   // Codes are read from the low end; bits above those looked at are zero in the look-up, so a
   // code counts only when it ends within the eight bits, where the zeros cannot decide it.
   consteval explicit PrefixRunTable(const PrefixTable& codes) {

@@ -82,7 +82,7 @@ struct PositionCodeTables {
   std::array<BitCode, HAND_PIECE_NB> box{};
   PrefixTable board_lookup;  // value: the piece
   PrefixTable hand_lookup;   // value: the held piece, NO_PIECE for a piece-box entry
-  PrefixRunTable board_runs{board_lookup};
+  PrefixRunTable board_runs;  // built from board_lookup
 };
 
 consteval PositionCodeTables make_position_code_tables(std::span<const BoardCodeEntry> board,
