@@ -67,13 +67,15 @@ struct StateInfo {
 
 // The per-ply records from the root to the current ply. Records live in blocks of 64 that are
 // never moved or reallocated, so a record keeps its address while the stack grows and pushing a
-// ply allocates only when a block fills.
+// ply allocates only when a block fills. A block is raw storage: a record is written in full when
+// it is pushed (set-up fills the root, making a move fills every field of its record), so neither
+// a new block nor a copy pays for the records above the top.
 class StateStack {
  public:
   static constexpr std::size_t CHUNK_SIZE = 64;
 
   StateStack();
-  // A deep copy: every block, including those above the top.
+  // A deep copy of the records from the root to the top, in as many blocks as they fill.
   StateStack(const StateStack& other);
   StateStack& operator=(const StateStack& other);
   StateStack(StateStack&& other) noexcept = default;
@@ -86,11 +88,30 @@ class StateStack {
   const StateInfo& current() const { return *current_; }
   // A record at or below the top.
   const StateInfo& at(std::size_t index) const;
+  // The record `distance` plies below the current one; the caller keeps distance <= top().
+  const StateInfo& below(std::size_t distance) const {
+    // Within the current block the records are contiguous.
+    if (distance <= top_ % CHUNK_SIZE) [[likely]] return *(current_ - distance);
+    return record(top_ - distance);
+  }
 
-  // Makes the record above the top current (adding a block when needed) and returns it.
-  StateInfo& push();
+  // Makes the record above the top current (adding a block when needed) and returns it; the
+  // caller writes every field.
+  StateInfo& push() {
+    ++top_;
+    // Within a block the next record is the adjacent one.
+    if (top_ % CHUNK_SIZE != 0) [[likely]] return *++current_;
+    return enter_block();
+  }
   // The caller checks that the top is above the root.
-  void pop();
+  void pop() {
+    if (top_ % CHUNK_SIZE != 0) [[likely]] {
+      --top_;
+      --current_;
+      return;
+    }
+    leave_block();
+  }
   // Makes a fresh record the only one and returns it: keeps the first block, frees the others.
   StateInfo& reset();
 
@@ -98,11 +119,21 @@ class StateStack {
   friend bool operator==(const StateStack& a, const StateStack& b);
 
  private:
-  using Chunk = std::array<StateInfo, CHUNK_SIZE>;
+  // Storage for CHUNK_SIZE records. StateInfo is an aggregate of plain values, so its records
+  // begin to exist in the allocated storage without a constructor running.
+  struct ChunkDeleter {
+    void operator()(StateInfo* chunk) const { std::allocator<StateInfo>().deallocate(chunk, CHUNK_SIZE); }
+  };
+  using Chunk = std::unique_ptr<StateInfo[], ChunkDeleter>;
+  static Chunk new_chunk() { return Chunk(std::allocator<StateInfo>().allocate(CHUNK_SIZE)); }
 
-  StateInfo& record(std::size_t index) { return (*chunks_[index / CHUNK_SIZE])[index % CHUNK_SIZE]; }
+  // push and pop across a block boundary.
+  StateInfo& enter_block();
+  void leave_block();
 
-  std::vector<std::unique_ptr<Chunk>> chunks_;
+  StateInfo& record(std::size_t index) const { return chunks_[index / CHUNK_SIZE][index % CHUNK_SIZE]; }
+
+  std::vector<Chunk> chunks_;
   std::size_t top_ = 0;
   StateInfo* current_ = nullptr;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "types/internal_error.h"
@@ -63,14 +65,20 @@ class BitWriter {
 class BitReader {
  public:
   constexpr explicit BitReader(const PositionBytes& bytes) {
-    for (uint32_t i = 0; i < bytes.size(); ++i) words_[i / 8] |= uint64_t{bytes[i]} << (i % 8 * 8);
+    for (uint32_t i = 0; i < bytes.size(); ++i) bytes_[i] = bytes[i];
   }
 
-  constexpr uint32_t remaining() const { return POSITION_BITS - cursor_; }
-  constexpr bool at_end() const { return cursor_ == POSITION_BITS; }
+  constexpr uint32_t cursor() const { return cursor_; }
+  // Zero once the cursor has run past the end (a decoder that tests the end later may let it).
+  constexpr uint32_t remaining() const { return cursor_ < POSITION_BITS ? POSITION_BITS - cursor_ : 0; }
+  constexpr bool at_end() const { return cursor_ >= POSITION_BITS; }
 
   // The next eight bits without consuming them; bits past 255 read as 0.
   constexpr uint32_t peek8() const { return window() & 0xFF; }
+  // The next 57 bits (at least) without consuming them, for a caller that decodes several short
+  // codes from one load; bits past 255 read as 0.
+  static constexpr uint32_t PEEK_BITS = 57;
+  constexpr uint64_t peek() const { return window(); }
 
   // Callers never read more than remaining() (at most 32 bits); that is what they check.
   constexpr uint32_t read(uint32_t length) {
@@ -79,19 +87,27 @@ class BitReader {
     cursor_ += length;
     return static_cast<uint32_t>(value);
   }
+  // Consumes bits a look-up has decoded; the caller tests the cursor against the end itself.
+  constexpr void skip(uint32_t length) { cursor_ += length; }
 
  private:
-  // The bits from the cursor on, as many as one word holds.
+  // At least 57 bits from the cursor on: one little-endian load from the byte holding the cursor.
+  // The zero bytes after the stream serve any cursor up to 24 bytes past its end, more than a
+  // board of one-bit codes can overrun it by.
   constexpr uint64_t window() const {
-    if (at_end()) return 0;
-    const uint32_t index = cursor_ / 64;
-    const uint32_t offset = cursor_ % 64;
-    uint64_t value = words_[index] >> offset;
-    if (offset != 0 && index + 1 < words_.size()) value |= words_[index + 1] << (64 - offset);
-    return value;
+    const uint32_t index = cursor_ / 8;
+    debug_assert(index + 8 <= bytes_.size(), "bit cursor out of range");
+    uint64_t word = 0;
+    if consteval {
+      for (uint32_t i = 0; i < 8; ++i) word |= uint64_t{bytes_[index + i]} << (8 * i);
+    } else {
+      std::memcpy(&word, &bytes_[index], sizeof word);
+      if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+    }
+    return word >> (cursor_ % 8);
   }
 
-  std::array<uint64_t, 4> words_{};
+  std::array<uint8_t, 2 * POSITION_BITS / 8> bytes_{};
   uint32_t cursor_ = 0;
 };
 
@@ -116,6 +132,38 @@ class PrefixTable {
 
  private:
   std::array<Slot, 256> slots_{};
+};
+
+// The codes that lie whole in eight bits, for decoding runs of short codes with one look-up:
+// their values in order and the bits they take together.
+class PrefixRunTable {
+ public:
+  struct Run {
+    std::array<uint8_t, 8> values{};
+    uint8_t count = 0;  // 0: no code begins with these bits
+    uint8_t length = 0;
+  };
+
+  constexpr PrefixRunTable() = default;
+  // Codes are read from the low end; bits above those looked at are zero in the look-up, so a
+  // code counts only when it ends within the eight bits, where the zeros cannot decide it.
+  consteval explicit PrefixRunTable(const PrefixTable& codes) {
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+      Run& run = runs_[bits];
+      for (;;) {
+        const PrefixTable::Slot& slot = codes.lookup(bits >> run.length);
+        if (slot.length == 0 || run.length + slot.length > 8) break;
+        run.values[run.count] = slot.value;
+        ++run.count;
+        run.length = static_cast<uint8_t>(run.length + slot.length);
+      }
+    }
+  }
+
+  constexpr const Run& lookup(uint32_t next_eight_bits) const { return runs_[next_eight_bits]; }
+
+ private:
+  std::array<Run, 256> runs_{};
 };
 
 }  // namespace tavlon

@@ -1,5 +1,7 @@
 #include "board/codecs/position_codec.h"
 
+#include <algorithm>
+#include <cstring>
 #include <format>
 
 namespace tavlon {
@@ -21,17 +23,21 @@ bool has_board_code(const PositionCodeTables& tables, Piece piece) {
   return piece == NO_PIECE || tables.board[piece].length != 0;
 }
 
-// Reads one code of the table, failing as the formats define: bits that run out first are a
-// cursor failure; eight bits that begin no code are a piece-code failure.
+// The failure at a code the table does not know: bits that run out first are a cursor failure;
+// eight bits that begin no code are a piece-code failure.
+PositionDecodeFailure unknown_code(const BitReader& reader) {
+  return {reader.remaining() >= 8 ? PositionDecodeFailure::Kind::PieceCode : PositionDecodeFailure::Kind::Cursor};
+}
+
+// Reads one code of the table, failing as the formats define: a code that needs more bits than
+// remain is a cursor failure too.
 std::expected<uint8_t, PositionDecodeFailure> read_code(BitReader& reader, const PrefixTable& table) {
-  const PrefixTable::Slot& slot = table.lookup(reader.peek8());
-  if (slot.length == 0 && reader.remaining() >= 8) {
-    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::PieceCode});
-  }
-  if (slot.length == 0 || slot.length > reader.remaining()) {
+  const PrefixTable::Slot slot = table.lookup(reader.peek8());
+  if (slot.length == 0) return std::unexpected(unknown_code(reader));
+  if (slot.length > reader.remaining()) {
     return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
   }
-  reader.read(slot.length);
+  reader.skip(slot.length);
   return slot.value;
 }
 
@@ -119,11 +125,57 @@ std::expected<PositionState, PositionDecodeFailure> decode_position(const Positi
     }
   }
 
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    if (s == kings[BLACK] || s == kings[WHITE]) continue;
-    const auto piece = read_code(reader, tables.board_lookup);
-    if (!piece) return std::unexpected(piece.error());
-    state.board[s] = Piece(*piece);
+  // The codes fill the squares without a king in order. While eight or more remain, one look-up
+  // takes every code that lies whole in the next eight bits (a run never reaches past the
+  // board); the last few go one by one. One load serves seven look-ups of at most 8 bits.
+  const uint32_t kings_on_board = (kings[BLACK] < SQ_NB) + (kings[WHITE] < SQ_NB && kings[WHITE] != kings[BLACK]);
+  const uint32_t needed = SQ_NB - kings_on_board;
+  std::array<uint8_t, SQ_NB> codes{};
+  uint32_t filled = 0;
+  constexpr uint32_t LOOKUPS_PER_LOAD = BitReader::PEEK_BITS / 8;
+  while (filled < needed) {
+    uint64_t bits = reader.peek();
+    uint32_t used = 0;
+    for (uint32_t lookups = 0; lookups < LOOKUPS_PER_LOAD && filled < needed; ++lookups) {
+      if (needed - filled >= 8) {
+        const PrefixRunTable::Run& run = tables.board_runs.lookup(bits & 0xFF);
+        if (run.count == 0) [[unlikely]] {
+          reader.skip(used);
+          return std::unexpected(unknown_code(reader));
+        }
+        std::memcpy(&codes[filled], run.values.data(), run.values.size());
+        filled += run.count;
+        bits >>= run.length;
+        used += run.length;
+      } else {
+        const PrefixTable::Slot slot = tables.board_lookup.lookup(bits & 0xFF);
+        if (slot.length == 0) [[unlikely]] {
+          reader.skip(used);
+          return std::unexpected(unknown_code(reader));
+        }
+        codes[filled++] = slot.value;
+        bits >>= slot.length;
+        used += slot.length;
+      }
+    }
+    reader.skip(used);
+  }
+  // The codes go around the king squares: at most three blocks.
+  const uint32_t low_king = std::min(kings[BLACK], kings[WHITE]);
+  const uint32_t high_king = std::max(kings[BLACK], kings[WHITE]);
+  uint32_t square = 0;
+  uint32_t next = 0;
+  for (const uint32_t king : {low_king, high_king}) {
+    if (king >= SQ_NB || king < square) continue;
+    std::memcpy(state.board.data() + square, codes.data() + next, king - square);
+    next += king - square;
+    square = king + 1;
+  }
+  std::memcpy(state.board.data() + square, codes.data() + next, SQ_NB - square);
+  // The bits past the end read as 0, the empty square's code, so a board that overruns the
+  // stream decoded on without another failure: it is caught here, once.
+  if (reader.cursor() > POSITION_BITS) {
+    return std::unexpected(PositionDecodeFailure{PositionDecodeFailure::Kind::Cursor});
   }
 
   std::array<std::array<uint32_t, HAND_PIECE_NB>, COLOR_NB> held{};

@@ -82,6 +82,7 @@ struct PositionCodeTables {
   std::array<BitCode, HAND_PIECE_NB> box{};
   PrefixTable board_lookup;  // value: the piece
   PrefixTable hand_lookup;   // value: the held piece, NO_PIECE for a piece-box entry
+  PrefixRunTable board_runs;  // built from board_lookup
 };
 
 consteval PositionCodeTables make_position_code_tables(std::span<const BoardCodeEntry> board,
@@ -92,6 +93,10 @@ consteval PositionCodeTables make_position_code_tables(std::span<const BoardCode
     tables.board[entry.piece] = code;
     tables.board_lookup.add(code, entry.piece);
   }
+  // The decoder lets a board run past the stream's end, whose bits read as 0, and tests the
+  // cursor once afterwards; that needs the zero bits to be a one-bit code.
+  if (tables.board_lookup.lookup(0).length != 1) throw "the board code 0 must be one bit long";
+  tables.board_runs = PrefixRunTable(tables.board_lookup);
   for (const HandCodeEntry& entry : hand) {
     const BitCode code = bit_code(entry.code);
     if (!entry.box) {

@@ -1,5 +1,6 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
+#include "board/square_counts.h"
 #include "board/position/position.h"
 #include "types/internal_error.h"
 
@@ -42,11 +43,15 @@ bool Position::is_attacked_by(Color c, Square sq, Bitboard occupancy) const {
 Bitboard Position::attackers_to(Color c, Square sq, Bitboard occupancy) const {
   if (sq == SQ_NONE) return {};
   debug_assert(sq < SQ_NONE, "index out of range");
+  return attackers_with_reach(c, sq, bishop_attacks(sq, occupancy), rook_attacks(sq, occupancy));
+}
+
+Bitboard Position::attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const {
   const Color them = ~c;
   const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[c]]) | rook_dragon_;
   return ((by_type_[PAWN] & PAWN_ATTACKS[sq][them]) | (by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][them]) |
           (silver_hdk_ & SILVER_ATTACKS[sq][them]) | (golds_hdk_ & GOLD_ATTACKS[sq][them]) |
-          (bishop_horse_ & bishop_attacks(sq, occupancy)) | (rook_like & rook_attacks(sq, occupancy))) &
+          (bishop_horse_ & diagonal_reach) | (rook_like & orthogonal_reach)) &
          by_color_[c];
 }
 
@@ -59,18 +64,17 @@ void Position::compute_blockers(Color c, StateInfo& record) const {
   record.pinners[c] = {};
   const Square king = king_squares_[c];
   if (king == SQ_NONE) return;
-  const std::array<Bitboard, 4>& rook_rays = ROOK_RAYS[king];
-  const std::array<Bitboard, 4>& diagonal_rays = DIAGONAL_RAYS[king];
-  const Bitboard lance_ray = rook_rays[LANCE_SOURCE_RAY[~c]];
-  const Bitboard snipers =
-      ((rook_dragon_ & (rook_rays[0] | rook_rays[1] | rook_rays[2] | rook_rays[3])) |
-       (bishop_horse_ & (diagonal_rays[0] | diagonal_rays[1] | diagonal_rays[2] | diagonal_rays[3])) |
-       (by_type_[LANCE] & lance_ray)) &
-      by_color_[~c];
+  // Whole lines through the king: the king's own square holds no enemy piece.
+  const std::array<Bitboard, 4>& lines = LINE_TABLE[king];
+  const Bitboard lance_ray = ROOK_RAYS[king][LANCE_SOURCE_RAY[~c]];
+  const Bitboard snipers = ((rook_dragon_ & (lines[LINE_RANK] | lines[LINE_FILE])) |
+                            (bishop_horse_ & (lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8])) |
+                            (by_type_[LANCE] & lance_ray)) &
+                           by_color_[~c];
   const Bitboard others = occupied_ ^ snipers;
   for (const Square sniper : snipers) {
     const Bitboard between = between_bb(sniper, king) & others;
-    if (between.popcount() != 1) continue;
+    if (!exactly_one(between)) continue;
     record.blockers_for_king[c] |= between;
     if ((between & by_color_[c]).any()) record.pinners[c].set(sniper);
   }

@@ -1,6 +1,7 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
 #include "board/position/position.h"
+#include "board/square_counts.h"
 #include "types/promotion.h"
 
 namespace tavlon {
@@ -79,7 +80,7 @@ bool Position::is_pseudo_legal_move32(Move32 move) const {
     if (!hands_[us].has(to_hand_piece(type))) return false;
     if (checkers.any()) {
       // A drop cannot capture: with one checker it must interpose.
-      if (checkers.popcount() > 1) return false;
+      if (more_than_one(checkers)) return false;
       if (!between_bb(checkers.lsb(), king_squares_[us]).test(to)) return false;
     }
     if (is_dead_square(us, type, to)) return false;
@@ -104,7 +105,7 @@ bool Position::is_pseudo_legal_move32(Move32 move) const {
     return false;
   }
   if (checkers.empty() || type == KING) return true;
-  if (checkers.popcount() > 1) return false;
+  if (more_than_one(checkers)) return false;
   const Square checker = checkers.lsb();
   return to == checker || between_bb(checker, king_squares_[us]).test(to);
 }

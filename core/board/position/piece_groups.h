@@ -15,10 +15,18 @@ inline constexpr std::array<int32_t, PIECE_TYPE_NB> PIECE_VALUES{
     0, 90, 315, 405, 495, 855, 990, 540, 15000, 540, 540, 540, 540, 945, 1395, 0,
 };
 
-// The material value seen from Black.
-constexpr int32_t signed_value(Piece piece) {
-  return color_of(piece) == BLACK ? PIECE_VALUES[type_of(piece)] : -PIECE_VALUES[type_of(piece)];
-}
+// The material value seen from Black, by piece: a table, so summing a board takes no branch on
+// the colour.
+inline constexpr std::array<int32_t, PIECE_NB> SIGNED_PIECE_VALUES = [] {
+  std::array<int32_t, PIECE_NB> values{};
+  for (int p = 0; p < PIECE_NB; ++p) {
+    const auto piece = Piece(p);
+    values[p] = color_of(piece) == BLACK ? PIECE_VALUES[type_of(piece)] : -PIECE_VALUES[type_of(piece)];
+  }
+  return values;
+}();
+
+constexpr int32_t signed_value(Piece piece) { return SIGNED_PIECE_VALUES[piece]; }
 
 // Lance, knight, silver, gold and the four promoted minors: the pieces of the minor key.
 inline constexpr uint16_t MINOR_TYPES = 0x1E9C;
@@ -31,7 +39,9 @@ constexpr bool has_hand_kind(PieceType pt) { return demote(pt) >= PAWN && demote
 // Adds or removes (the same XOR) one piece on one square in the keys of the piece groups.
 // Written without branches on the piece: set-up runs it on every square, empty ones included
 // (piece 0 has zero keys).
-inline void toggle_group_keys(StateInfo& st, Piece piece, Square sq) {
+// Keys takes a StateInfo or anything else with the three key fields (set-up sums in locals).
+template <class Keys>
+inline void toggle_group_keys(Keys& st, Piece piece, Square sq) {
   const uint64_t key = ZOBRIST_PSQ[piece][sq];
   const PieceType type = type_of(piece);
   const uint64_t pawn = type == PAWN ? ~uint64_t{0} : 0;

@@ -5,10 +5,12 @@
 #include "board/position/parser.h"
 #include "board/position/piece_groups.h"
 #include "board/position/sfen_writer.h"
+#include "board/square_counts.h"
 #include "board/zobrist.h"
 #include "types/internal_error.h"
 
 #include <bit>
+#include <cstring>
 #include <format>
 
 namespace tavlon {
@@ -41,9 +43,13 @@ Position Position::from_position_state(const PositionState& state) {
 }
 
 void Position::set_startpos() {
-  auto state = parse_sfen(START_SFEN);
-  if (!state) internal_error(std::format("Invalid startpos SFEN: {:?}", state.error()).c_str());
-  set_from_state(*state);
+  // Parsed once: every new position starts here.
+  static const PositionState start = [] {
+    auto state = parse_sfen(START_SFEN);
+    if (!state) internal_error(std::format("Invalid startpos SFEN: {:?}", state.error()).c_str());
+    return *state;
+  }();
+  set_from_state(start);
 }
 
 // One pass over the board fills the bitboards, the board key and the root's piece keys and
@@ -154,25 +160,68 @@ Square highest_square(Bitboard bb) {
 
 // Keys and per-ply state computed from scratch, for set-up.
 
-// Empty squares run through the same steps as pieces: piece 0 has zero keys and value, and the
-// squares it marks in by_type_[0] are cleared at the end; no branch depends on the board.
+namespace {
+
+// One bit per byte of the eight that is not 0, byte i at bit i.
+uint64_t nonzero_bytes(const Piece* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F;
+  // The top bit of each byte is set when any bit of the byte is; then gathered into one byte.
+  const uint64_t tops = (((word & LOW7) + LOW7) | word) & ~LOW7;
+  if constexpr (std::endian::native == std::endian::little) {
+    return (tops >> 7) * 0x0102040810204080 >> 56;
+  } else {
+    return (std::byteswap(tops) >> 7) * 0x0102040810204080 >> 56;
+  }
+}
+
+}  // namespace
+
+// The squares holding a byte are found eight at a time; only they add keys, material and
+// bitboards, one word of the bitboards at a time.
 void Position::scan_board(StateInfo& root) {
   by_type_ = {};
   std::array<Bitboard, COLOR_NB> colors{};
   uint64_t board_key = 0;
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    const auto sq = Square(s);
-    const Piece piece = board_[sq];
-    if (piece >= PIECE_NB) [[unlikely]] internal_error("piece index out of range");
-    board_key ^= ZOBRIST_PSQ[piece][sq];
-    toggle_group_keys(root, piece, sq);
-    root.material_key += ZOBRIST_PSQ[piece][SQ_1I];
-    root.material_value += signed_value(piece);
-    by_type_[type_of(piece)].set(sq);
-    colors[color_of(piece)].set(sq);
-  }
+  uint64_t low = 0;
+  for (uint32_t i = 0; i < 8; ++i) low |= nonzero_bytes(&board_[8 * i]) << (8 * i);
+  uint64_t high = nonzero_bytes(&board_[64]) | nonzero_bytes(&board_[72]) << 8 | uint64_t{board_[80] != NO_PIECE} << 16;
+  high = high << 1 | low >> 63;
+  low &= Bitboard::FIRST_MASK;
+  const Bitboard filled{low, high};
+  // Sums kept in locals, not in the record, so they stay in registers through the loop.
+  struct {
+    std::array<uint64_t, COLOR_NB> non_pawn_key{};
+    uint64_t pawn_key = ZOBRIST_PAWN_SEED;
+    uint64_t minor_key = 0;
+  } keys;
+  uint64_t material_key = 0;
+  int32_t material_value = 0;
+  const auto add_word = [&](uint64_t rest, bool second, uint8_t first_square) {
+    for (; rest != 0; rest &= rest - 1) {
+      const auto sq = Square(first_square + std::countr_zero(rest));
+      const uint64_t bit = rest & (0 - rest);
+      const Bitboard square = second ? Bitboard{0, bit} : Bitboard{bit, 0};
+      const Piece piece = board_[sq];
+      if (piece >= PIECE_NB) [[unlikely]] internal_error("piece index out of range");
+      board_key ^= ZOBRIST_PSQ[piece][sq];
+      toggle_group_keys(keys, piece, sq);
+      material_key += ZOBRIST_PSQ[piece][SQ_1I];
+      material_value += signed_value(piece);
+      by_type_[type_of(piece)] |= square;
+      colors[color_of(piece)] |= square;
+    }
+  };
+  add_word(low, false, 0);
+  add_word(high, true, 63);
+  root.non_pawn_key = keys.non_pawn_key;
+  root.pawn_key = keys.pawn_key;
+  root.minor_key = keys.minor_key;
+  root.material_key = material_key;
+  root.material_value = material_value;
   // A piece whose type bits are 0 has a key but no bitboard, like an empty square.
-  occupied_ = ~by_type_[NO_PIECE_TYPE];
+  occupied_ = filled.andnot(by_type_[NO_PIECE_TYPE]);
   by_type_[NO_PIECE_TYPE] = {};
   by_color_ = {colors[BLACK] & occupied_, colors[WHITE] & occupied_};
   rebuild_unions();
@@ -201,34 +250,18 @@ void Position::compute_attack_sets(StateInfo& record) const {
   record.checkers = compute_checkers();
   compute_check_squares(side_to_move_, record);
   record.several_kings = has_several_kings();
-  record.waiting_side_in_check = is_waiting_side_in_check();
-}
-
-// Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
-void Position::put_piece(Piece piece, Square sq) {
-  board_[sq] = piece;
-  const PieceType type = type_of(piece);
-  if (type == NO_PIECE_TYPE) return;
-  by_type_[type].set(sq);
-  by_color_[color_of(piece)].set(sq);
-  occupied_.set(sq);
-}
-
-void Position::remove_piece(Square sq) {
-  const Piece piece = board_[sq];
-  board_[sq] = NO_PIECE;
-  by_type_[type_of(piece)].clear(sq);
-  by_color_[color_of(piece)].clear(sq);
-  occupied_.clear(sq);
+  record.waiting_side_in_check = is_waiting_side_in_check(record);
 }
 
 bool Position::has_several_kings() const {
-  return pieces(BLACK, KING).popcount() > 1 || pieces(WHITE, KING).popcount() > 1;
+  return more_than_one(pieces(BLACK, KING)) || more_than_one(pieces(WHITE, KING));
 }
 
-bool Position::is_waiting_side_in_check() const {
+bool Position::is_waiting_side_in_check(const StateInfo& record) const {
   const Square king = king_squares_[~side_to_move_];
-  return king != SQ_NONE && attackers_to(side_to_move_, king, occupied_).any();
+  return king != SQ_NONE &&
+         attackers_with_reach(side_to_move_, king, record.check_squares[CHECK_BISHOP], record.check_squares[CHECK_ROOK])
+             .any();
 }
 
 void Position::do_move(Move32 move) {
@@ -332,12 +365,13 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   st.board_key = board_key;
   st.hand_key = hand_key;
 
-  if (prev.several_kings || prev.waiting_side_in_check) [[unlikely]] {
+  const bool regular = !prev.several_kings && !prev.waiting_side_in_check;
+  if (!regular) [[unlikely]] {
     // A check that stood before the move, or one on a king other than the one the check test
-    // looks at, escapes the incremental answer: take everything from the board.
+    // looks at, escapes the incremental answer: take everything from the board (the waiting
+    // side's check once the check squares are known, below).
     st.checkers = compute_checkers();
     st.several_kings = has_several_kings();
-    st.waiting_side_in_check = is_waiting_side_in_check();
     gives_check = st.checkers.any();
   } else {
     // Every piece of ours that attacks their king: the moved piece and any slider it uncovered.
@@ -354,6 +388,7 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   compute_blockers(BLACK, st);
   compute_blockers(WHITE, st);
   compute_check_squares(them, st);
+  if (!regular) [[unlikely]] st.waiting_side_in_check = is_waiting_side_in_check(st);
   st.last_move = move;
   st.captured_piece = captured;
   return delta;

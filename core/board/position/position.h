@@ -175,14 +175,31 @@ class Position {
   void compute_blockers(Color c, StateInfo& record) const;
   void compute_check_squares(Color us, StateInfo& record) const;
   Bitboard compute_checkers() const;
+  // attackers_to with the squares a bishop and a rook on sq would reach already known.
+  Bitboard attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const;
   bool has_several_kings() const;
-  bool is_waiting_side_in_check() const;
+  // Reads the slider reach from the enemy king's square in the record's check squares.
+  bool is_waiting_side_in_check(const StateInfo& record) const;
   void find_repetition(StateInfo& record) const;
   template <bool WithDelta>
   MoveDelta make_move(Move32 move, bool gives_check);
 
-  void put_piece(Piece piece, Square sq);
-  void remove_piece(Square sq);
+  // Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
+  void put_piece(Piece piece, Square sq) {
+    board_[sq] = piece;
+    const PieceType type = type_of(piece);
+    if (type == NO_PIECE_TYPE) return;
+    by_type_[type].set(sq);
+    by_color_[color_of(piece)].set(sq);
+    occupied_.set(sq);
+  }
+  void remove_piece(Square sq) {
+    const Piece piece = board_[sq];
+    board_[sq] = NO_PIECE;
+    by_type_[type_of(piece)].clear(sq);
+    by_color_[color_of(piece)].clear(sq);
+    occupied_.clear(sq);
+  }
 
   std::array<Piece, SQ_NB> board_{};
   std::array<Bitboard, PIECE_TYPE_NB> by_type_{};

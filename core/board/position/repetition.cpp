@@ -15,7 +15,7 @@ void Position::find_repetition(StateInfo& st) const {
   const Color to_move = side_to_move_;
   for (int distance = 4; distance <= 16; distance += 2) {
     if (plies < distance || index < static_cast<std::size_t>(distance)) return;
-    const StateInfo& earlier = states_.at(index - static_cast<std::size_t>(distance));
+    const StateInfo& earlier = states_.below(static_cast<std::size_t>(distance));
     if (earlier.board_key == st.board_key) {
       if (earlier.side_to_move_hand == st.side_to_move_hand) {
         st.repetition_count = earlier.repetition_chain_count + 1;

@@ -189,6 +189,47 @@ TEST(PositionDecoders, AllOnesRunPastTheEnd) {
   EXPECT_EQ(position, Position());
 }
 
+// Rook (8 bits), pawn (4) and empty square (1) have the same codes in both formats. The board
+// section may end exactly at the stream's end; a board code that needs bits past the end, or
+// squares left when the stream ends, is a cursor failure.
+TEST(PositionDecoders, BoardSectionAtTheStreamEnd) {
+  const auto board = [](int rooks, int pawns, int empties, std::string_view last = "") {
+    StreamBuilder stream;
+    stream.number(0, 1).number(SQ_5I, 7).number(SQ_5A, 7);
+    stream.bits("1 1 1 1 1 1 0 0", rooks).bits("1 0 0 0", pawns).bits("0", empties).bits(last);
+    return stream.bytes();
+  };
+  Position position;
+  for (const Format* format : {&PACKED, &HCP}) {
+    EXPECT_EQ(format->decode(position, board(21, 5, 53), 1), "") << format->name;
+    EXPECT_EQ(position.pieces(BLACK, ROOK).popcount(), 21) << format->name;
+    EXPECT_EQ(position.pieces(BLACK, PAWN).popcount(), 5) << format->name;
+    EXPECT_EQ(position.hands(), (std::array<Hand, COLOR_NB>{})) << format->name;
+  }
+  const std::string packed_cursor = "InvalidCursor";
+  const std::string hcp_cursor = "invalid huffman cursor";
+  // The last bit begins a pawn code; squares left after 256 bits; the last square's code cut.
+  for (const auto& bytes : {board(30, 0, 0, "1"), board(30, 0, 1), board(21, 5, 52, "1")}) {
+    Position unchanged;
+    EXPECT_EQ(PACKED.decode(unchanged, bytes, 1), packed_cursor);
+    EXPECT_EQ(HCP.decode(unchanged, bytes, 1), hcp_cursor);
+    EXPECT_EQ(unchanged, Position());
+  }
+}
+
+// Both king fields on one square: the square is left out of the board section once and holds
+// White's king, written last.
+TEST(PositionDecoders, BothKingFieldsOnOneSquare) {
+  StreamBuilder stream;
+  stream.number(0, 1).number(SQ_5E, 7).number(SQ_5E, 7).bits("0", 80).bits("0 0 0", 2).bits("1 0 0 1 0", 31);
+  ASSERT_EQ(stream.cursor(), POSITION_BITS);
+  for (const Format* format : {&PACKED, &HCP}) {
+    Position position;
+    EXPECT_EQ(format->decode(position, stream.bytes(), 1), "") << format->name;
+    EXPECT_EQ(position.to_sfen(), "9/9/9/9/4k4/9/9/9/9 b 2P 1") << format->name;
+  }
+}
+
 TEST(PositionDecoders, HandCountsBeyondTheirFieldAreRefused) {
   // Pawn entries read the same in both formats: 0 0 0 Black, 0 0 1 White.
   for (const Format* format : {&PACKED, &HCP}) {
