@@ -81,12 +81,6 @@ class AfterMove {
   Bitboard theirs_;
 };
 
-constexpr bool more_than_one(const Bitboard& bb) {
-  const uint64_t first = bb.first();
-  const uint64_t second = bb.second();
-  return (first & (first - 1)) != 0 || (second & (second - 1)) != 0 || (first != 0 && second != 0);
-}
-
 // Whether the opponent, holding `hand`, can drop some piece on sq. Their pawns exclude the
 // pawns the move captured.
 template <Color Them>
@@ -116,7 +110,7 @@ bool mate_after(const Position& position, Move32 move) {
   for (const Square escape : KING_ATTACKS[king].andnot(after.theirs() | moved_covers)) {
     if (!after.others_attack(escape, without_king)) return false;
   }
-  if (more_than_one(checkers)) return true;
+  if (checkers.more_than_one()) return true;
   const Square checker = checkers.lsb();
 
   // A defender may go to target unless it is pinned and target lies off its pin line.

@@ -30,6 +30,13 @@ class alignas(16) Bitboard {
   constexpr bool empty() const { return (words_[0] | words_[1]) == 0; }
   constexpr bool any() const { return !empty(); }
   constexpr int popcount() const { return std::popcount(words_[0]) + std::popcount(words_[1]); }
+  // Counting tests without a population count: the portable build has no popcnt instruction,
+  // so popcount() is a library call, too slow for the per-move paths.
+  constexpr bool more_than_one() const {
+    return ((words_[0] & (words_[0] - 1)) | (words_[1] & (words_[1] - 1))) != 0 ||
+           (words_[0] != 0 && words_[1] != 0);
+  }
+  constexpr bool exactly_one() const { return any() && !more_than_one(); }
 
   // Lowest square of a non-empty set.
   constexpr Square lsb() const {

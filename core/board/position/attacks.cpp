@@ -1,6 +1,5 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
-#include "board/square_counts.h"
 #include "board/position/position.h"
 #include "types/internal_error.h"
 
@@ -74,7 +73,7 @@ void Position::compute_blockers(Color c, StateInfo& record) const {
   const Bitboard others = occupied_ ^ snipers;
   for (const Square sniper : snipers) {
     const Bitboard between = between_bb(sniper, king) & others;
-    if (!exactly_one(between)) continue;
+    if (!between.exactly_one()) continue;
     record.blockers_for_king[c] |= between;
     if ((between & by_color_[c]).any()) record.pinners[c].set(sniper);
   }

@@ -1,7 +1,6 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
 #include "board/position/position.h"
-#include "board/square_counts.h"
 #include "types/promotion.h"
 
 namespace tavlon {
@@ -80,7 +79,7 @@ bool Position::is_pseudo_legal_move32(Move32 move) const {
     if (!hands_[us].has(to_hand_piece(type))) return false;
     if (checkers.any()) {
       // A drop cannot capture: with one checker it must interpose.
-      if (more_than_one(checkers)) return false;
+      if (checkers.more_than_one()) return false;
       if (!between_bb(checkers.lsb(), king_squares_[us]).test(to)) return false;
     }
     if (is_dead_square(us, type, to)) return false;
@@ -105,7 +104,7 @@ bool Position::is_pseudo_legal_move32(Move32 move) const {
     return false;
   }
   if (checkers.empty() || type == KING) return true;
-  if (more_than_one(checkers)) return false;
+  if (checkers.more_than_one()) return false;
   const Square checker = checkers.lsb();
   return to == checker || between_bb(checker, king_squares_[us]).test(to);
 }

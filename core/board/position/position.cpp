@@ -5,7 +5,6 @@
 #include "board/position/parser.h"
 #include "board/position/piece_groups.h"
 #include "board/position/sfen_writer.h"
-#include "board/square_counts.h"
 #include "board/zobrist.h"
 #include "types/internal_error.h"
 
@@ -254,7 +253,7 @@ void Position::compute_attack_sets(StateInfo& record) const {
 }
 
 bool Position::has_several_kings() const {
-  return more_than_one(pieces(BLACK, KING)) || more_than_one(pieces(WHITE, KING));
+  return pieces(BLACK, KING).more_than_one() || pieces(WHITE, KING).more_than_one();
 }
 
 bool Position::is_waiting_side_in_check(const StateInfo& record) const {
