@@ -27,9 +27,15 @@ bool Position::is_attacked_by(Square sq, Bitboard occupancy) const {
       ours).any()) {
     return true;
   }
-  if ((bishop_horse_ & ours & bishop_attacks(sq, occupancy)).any()) return true;
-  const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[C]]) | rook_dragon_;
-  return (rook_like & ours & rook_attacks(sq, occupancy)).any();
+  // A slider off every empty-board line through sq cannot reach it, and usually none is on
+  // one: the rays under the occupancy are worked out only for sliders that might.
+  const std::array<Bitboard, 4>& lines = LINE_TABLE[sq];
+  const Bitboard bishops = bishop_horse_ & ours & (lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8]);
+  if (bishops.any() && (bishops & bishop_attacks(sq, occupancy)).any()) return true;
+  const Bitboard rooks = ((by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[C]]) |
+                          (rook_dragon_ & (lines[LINE_RANK] | lines[LINE_FILE]))) &
+                         ours;
+  return rooks.any() && (rooks & rook_attacks(sq, occupancy)).any();
 }
 
 template bool Position::is_attacked_by<BLACK>(Square, Bitboard) const;
