@@ -48,7 +48,13 @@ bool Position::is_attacked_by(Color c, Square sq, Bitboard occupancy) const {
 Bitboard Position::attackers_to(Color c, Square sq, Bitboard occupancy) const {
   if (sq == SQ_NONE) return {};
   debug_assert(sq < SQ_NONE, "index out of range");
-  return attackers_with_reach(c, sq, bishop_attacks(sq, occupancy), rook_attacks(sq, occupancy));
+  // As in is_attacked_by: rays only where a slider of c stands on a line through sq.
+  const std::array<Bitboard, 4>& lines = LINE_TABLE[sq];
+  const Bitboard ours = by_color_[c];
+  const bool diagonal = (bishop_horse_ & ours & (lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8])).any();
+  const bool orthogonal = ((by_type_[LANCE] | rook_dragon_) & ours & (lines[LINE_RANK] | lines[LINE_FILE])).any();
+  return attackers_with_reach(c, sq, diagonal ? bishop_attacks(sq, occupancy) : Bitboard{},
+                              orthogonal ? rook_attacks(sq, occupancy) : Bitboard{});
 }
 
 Bitboard Position::attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const {
