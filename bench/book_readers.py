@@ -16,6 +16,10 @@ import sys
 import tempfile
 import time
 
+# The SBK book is written with the tests' protocol-buffers writer.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "python", "book"))
+import sbk_writer  # noqa: E402
+
 ENTRIES = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
 STATES = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000
 
@@ -47,32 +51,6 @@ def write_yaneuraou(path, count, rng):
                 out.write(f"7g7f 3c3d {rng.randrange(-500, 500)} {rng.randrange(30)} {rng.randrange(1000)}\n")
 
 
-def varint(value):
-    value &= (1 << 64) - 1
-    out = bytearray()
-    while value >= 0x80:
-        out.append(value & 0x7F | 0x80)
-        value >>= 7
-    out.append(value)
-    return bytes(out)
-
-
-def field(number, payload):
-    return varint(number << 3 | 2) + varint(len(payload)) + payload
-
-
-def integer(number, value):
-    return varint(number << 3) + varint(value)
-
-
-def sbk_word(move):
-    usi = move.to_usi()
-    square = lambda s: int(s[0]) << 4 | ord(s[1]) - ord("a") + 1
-    if usi[1] == "*":
-        return ("PLNSGBR".index(usi[0]) + 1) << 24 | square(usi[2:4]) << 8
-    return (1 << 19 if usi.endswith("+") else 0) | square(usi[2:4]) << 8 | square(usi[0:2])
-
-
 def write_sbk(path, count, rng):
     """A tree of states from the start position, each with its SFEN and up to three moves."""
     import _tavlon
@@ -87,19 +65,17 @@ def write_sbk(path, count, rng):
             if len(sfens) == count:
                 break
             board.push_move(move)
-            children[frontier].append((sbk_word(move), len(sfens)))
+            children[frontier].append((move.to_usi(), len(sfens)))
             sfens.append(board.to_sfen())
             children.append([])
             board.pop()
         frontier += 1
     with open(path, "wb") as out:
-        out.write(field(1, b"bench"))
+        out.write(sbk_writer.text(1, b"bench"))
         for index, sfen in enumerate(sfens):
-            body = integer(1, index) + integer(4, 10) + field(7, sfen.encode())
-            for word, child in children[index]:
-                move = integer(1, word) + integer(2, rng.randrange(-300, 300)) + integer(3, 1) + integer(4, child)
-                body += field(9, move)
-            out.write(field(3, body))
+            moves = [sbk_writer.move(usi, next_id=child, evaluation=rng.randrange(-300, 300), weight=1)
+                     for usi, child in children[index]]
+            out.write(sbk_writer.state(state_id=index, games=10, sfen=sfen, moves=moves))
     return sfens
 
 
