@@ -29,8 +29,7 @@ ClassRecord& PyClass<Record>::record() {
     add_record_usi_members(definition);
     add_record_dict_members(definition);
     add_record_training_members(definition);
-    add_record_text_format_members(definition);
-    add_record_kif_format_members(definition);
+    add_record_format_members(definition);
     return definition.spec();
   }());
   return record;

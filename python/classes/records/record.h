@@ -26,11 +26,10 @@ void add_record_property_members(ClassDef<Record>& record);
 void add_record_editor_members(ClassDef<Record>& record);
 void add_record_usi_members(ClassDef<Record>& record);
 void add_record_dict_members(ClassDef<Record>& record);
+// The training formats' members live with the training classes (classes/training/record_training.cpp).
 void add_record_training_members(ClassDef<Record>& record);
-// The readers and writers of the record text formats, strings and files (record_text_formats.cpp).
-void add_record_text_format_members(ClassDef<Record>& record);
-// The KIF and KI2 readers and writers, strings and files (record_kif_formats.cpp).
-void add_record_kif_format_members(ClassDef<Record>& record);
+// The readers and writers of the record text formats, strings and files (record_formats.cpp).
+void add_record_format_members(ClassDef<Record>& record);
 
 // A `moves` argument: copies of the entries of a sequence of MoveEntry objects.
 struct MoveEntries {

@@ -55,13 +55,12 @@ def test_files_read_in_their_default_encodings(name, tmp_path):
     read = t.Record.from_ki2_file if ki2 else t.Record.from_kif_file
     encoding = "utf-8" if path.suffix.endswith("u") else "shift_jis"
     record = read(str(path), encoding)
-    if path.suffix != ".ki2u":
-        assert read(path).move_count == record.move_count > 0
+    assert read(path).move_count == record.move_count > 0
     # Written back with the default of the target's name, the file reads the same.
     target = tmp_path / ("copy" + path.suffix)
     (record.write_ki2 if ki2 else record.write_kif)(target)
     text = (record.to_ki2 if ki2 else record.to_kif)()
-    default = "utf-8" if path.suffix == ".kifu" else "shift_jis"
+    default = encoding
     assert target.read_text(encoding=default) == text
     assert (read(target, default).to_ki2 if ki2 else read(target, default).to_kif)() == text
 
@@ -70,6 +69,9 @@ def test_kif_file_encoding_follows_the_extension_unless_given(tmp_path):
     record = t.Record.from_kif_str(GAME_KIF)
     record.write_kif(tmp_path / "game.KIFU")
     assert (tmp_path / "game.KIFU").read_bytes().decode("utf-8") == GAME_KIF
+    record.write_ki2(tmp_path / "game.Ki2u")
+    assert (tmp_path / "game.Ki2u").read_bytes().decode("utf-8") == record.to_ki2()
+    assert t.Record.from_ki2_file(tmp_path / "game.Ki2u").to_ki2() == record.to_ki2()
     record.write_kif(tmp_path / "game.kif", encoding="utf-8")
     assert t.Record.from_kif_file(tmp_path / "game.kif", encoding="utf-8").to_kif() == GAME_KIF
     with pytest.raises(UnicodeDecodeError):
