@@ -12,23 +12,14 @@
 namespace tavlon {
 
 // Collects book moves; offers insertions but no lookups, and hands its collection over whole.
-// Why a record walk stopped: an illegal move at that node (0-based index) and ply (moves from
-// the root, the first move being ply 1).
-struct BookBuildError {
-  std::uint64_t node;
-  std::uint64_t ply;
-
-  // "illegal move at node {} (ply {})".
-  std::string message() const;
-};
-
 class BookBuilder {
  public:
   void insert(BookKey key, const BookMove& move) { book_.insert_move(key, move); }
 
   // Walks every node of the record depth-first (main continuation first, then the variations)
   // and adds each move under the key of the position before it, with the node's engine eval and
-  // depth or else the defaults. An illegal move ends the walk; the moves added before it stay.
+  // depth or else the defaults. An illegal move ends the walk ("traversal failed: illegal move at
+  // node {} (ply {})"); the moves added before it stay.
   BookResult<void> extend_from_game_record(const Record& record, std::int16_t default_score,
                                            std::uint16_t default_depth);
 

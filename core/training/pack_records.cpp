@@ -2,6 +2,7 @@
 #include <format>
 
 #include "board/codecs/huffman_coded_pos.h"
+#include "records/record_walk.h"
 #include "records/replay.h"
 #include "training/legal_move.h"
 #include "training/pack.h"
@@ -122,6 +123,35 @@ std::unexpected<PackError> illegal_move(std::size_t index, std::uint16_t word, c
   return std::unexpected(PackError(PackError::IllegalMove{index, word, position.to_sfen()}));
 }
 
+// The moves of a main line with their evaluations, clamped to the format's range.
+class PackMoveVisitor {
+ public:
+  using Error = PackError;
+
+  explicit PackMoveVisitor(std::vector<PackMove>& moves) : moves_(moves) {}
+
+  std::expected<void, PackError> move(const RecordWalkStep& step, Move32) {
+    const std::optional<EngineInfo>& info = step.node.annotation.engine_info;
+    if (!info || !info->eval) return std::unexpected(PackError(PackError::MissingEval{step.ply}));
+    const std::int16_t eval = std::clamp(info->eval->value, static_cast<std::int16_t>(-MAX_PACK_EVAL), MAX_PACK_EVAL);
+    moves_.push_back({pack_move_word(*step.node.move()), eval});
+    return {};
+  }
+  std::expected<void, PackError> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
+  void begin_variation(const RecordWalkStep&) {}
+  void end_line() {}
+  PackError failed(const RecordWalkStep& step, const RecordWalkError& error) {
+    // A move without an evaluation is reported before its move is tested.
+    const std::optional<EngineInfo>& info = step.node.annotation.engine_info;
+    if (!info || !info->eval) return PackError(PackError::MissingEval{step.ply});
+    if (error.kind == RecordWalkError::Kind::Sfen) return PackError(PackError::Sfen{*error.sfen});
+    return illegal_move(step.ply, pack_move_word(*step.node.move()), step.position).error();
+  }
+
+ private:
+  std::vector<PackMove>& moves_;
+};
+
 std::expected<Record, PackError> record_of(const PackRecord& pack) {
   Position position;
   if (pack.custom_start) {
@@ -177,18 +207,11 @@ std::expected<PackRecord, PackError> PackRecord::from_record(const Record& recor
     pack.start_position = *hcp;
     pack.ply = position->game_ply();
   }
-  const std::vector<RecordNodeId> main_line = record.main_line_ids();
-  pack.moves.reserve(main_line.size());
-  for (std::size_t i = 0; i < main_line.size(); ++i) {
-    const RecordNode& node = record.node(main_line[i]);
-    const std::optional<EngineInfo>& info = node.annotation.engine_info;
-    if (!info || !info->eval) return std::unexpected(PackError(PackError::MissingEval{i}));
-    const Move move = *node.move();
-    const std::uint16_t word = pack_move_word(move);
-    const std::optional<Move32> legal = legal_move32(*position, move);
-    if (!legal) return illegal_move(i, word, *position);
-    pack.moves.push_back({word, std::clamp(info->eval->value, static_cast<std::int16_t>(-MAX_PACK_EVAL), MAX_PACK_EVAL)});
-    position->do_move(*legal);
+  PackMoveVisitor visitor(pack.moves);
+  // The pack format stores no game ply, so a long line may run it past 16 bits.
+  const RecordWalkOptions options{RecordWalkScope::MainLine, false};
+  if (auto walked = walk_record(record, std::move(*position), visitor, options); !walked) {
+    return std::unexpected(std::move(walked.error()));
   }
   const std::optional<PackOutcome> outcome = outcome_of(*terminal);
   if (!outcome) return std::unexpected(PackError(PackError::MissingTerminal{}));

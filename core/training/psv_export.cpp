@@ -3,21 +3,60 @@
 #include <format>
 
 #include "board/codecs/packed_sfen.h"
+#include "records/record_walk.h"
 #include "records/replay.h"
-#include "training/legal_move.h"
 
 namespace tavlon {
 namespace {
 
-struct Frame {
-  RecordNodeId node;
-  std::size_t next_child;
-  bool on_main_line;
-};
-
 std::string node_text(const char* what, RecordNodeId id, Move move) {
   return std::format("to_psv: {} at node_id={} (move={})", what, node_index(id), move.to_usi());
 }
+
+// One row for each selected move node, from the position before it.
+class PsvRowVisitor {
+ public:
+  using Error = std::string;
+
+  PsvRowVisitor(bool include_main, bool include_variations, uint8_t result)
+      : include_main_(include_main), include_variations_(include_variations), result_(result) {}
+
+  std::expected<void, std::string> move(const RecordWalkStep& step, Move32) {
+    if (!selected(step)) return {};
+    if (auto missing = missing_eval(step)) return std::unexpected(std::move(*missing));
+    const auto packed = to_packed_sfen(step.position);
+    if (!packed) return std::unexpected(std::format("to_psv: {}", packed.error()));
+    rows_.push_back({*packed, step.node.annotation.engine_info->eval->value, step.node.move()->raw(), step.position.game_ply(),
+                     result_});
+    return {};
+  }
+  std::expected<void, std::string> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
+  void begin_variation(const RecordWalkStep&) {}
+  void end_line() {}
+  std::string failed(const RecordWalkStep& step, const RecordWalkError& error) {
+    if (error.kind == RecordWalkError::Kind::Sfen) return error.message();
+    // A selected node without an evaluation is reported before its move is tested.
+    if (selected(step)) {
+      if (auto missing = missing_eval(step)) return std::move(*missing);
+    }
+    return node_text("illegal move", step.id, *step.node.move());
+  }
+
+  std::vector<PsvRow> take_rows() { return std::move(rows_); }
+
+ private:
+  bool selected(const RecordWalkStep& step) const { return step.main_line ? include_main_ : include_variations_; }
+  static std::optional<std::string> missing_eval(const RecordWalkStep& step) {
+    const std::optional<EngineInfo>& info = step.node.annotation.engine_info;
+    if (info && info->eval) return std::nullopt;
+    return node_text("missing eval", step.id, *step.node.move());
+  }
+
+  bool include_main_;
+  bool include_variations_;
+  uint8_t result_;
+  std::vector<PsvRow> rows_;
+};
 
 }  // namespace
 
@@ -25,40 +64,14 @@ std::expected<std::vector<PsvRow>, std::string> collect_psv_records(const Record
                                                                     bool include_variations) {
   auto position = record_start_position(record);
   if (!position) return std::unexpected(to_string(position.error()));
-  std::vector<PsvRow> rows;
-  if (!include_main && !include_variations) return rows;
-  const auto result = static_cast<uint8_t>(value_of(record.result()));
-
-  // An explicit stack keeps deep lines off the call stack; each frame above the root made the
-  // move of its node, taken back when the frame is done.
-  std::vector<Frame> stack{{ROOT_RECORD_NODE, 0, true}};
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    const RecordNode& node = record.node(frame.node);
-    if (frame.next_child == node.children.size()) {
-      if (frame.node != ROOT_RECORD_NODE) (void)position->undo_move();
-      stack.pop_back();
-      continue;
-    }
-    const std::size_t k = frame.next_child++;
-    const RecordNodeId child_id = node.children[k];
-    const bool child_on_main_line = frame.on_main_line && k == 0;
-    const RecordNode& child = record.node(child_id);
-    const Move* move = child.move();
-    if (move == nullptr) continue;
-    if (child_on_main_line ? include_main : include_variations) {
-      const std::optional<EngineInfo>& info = child.annotation.engine_info;
-      if (!info || !info->eval) return std::unexpected(node_text("missing eval", child_id, *move));
-      const auto packed = to_packed_sfen(*position);
-      if (!packed) return std::unexpected(std::format("to_psv: {}", packed.error()));
-      rows.push_back({*packed, info->eval->value, move->raw(), position->game_ply(), result});
-    }
-    const std::optional<Move32> legal = legal_move32(*position, *move);
-    if (!legal) return std::unexpected(node_text("illegal move", child_id, *move));
-    position->do_move(*legal);
-    stack.push_back({child_id, 0, child_on_main_line});
+  if (!include_main && !include_variations) return std::vector<PsvRow>{};
+  PsvRowVisitor visitor(include_main, include_variations, static_cast<uint8_t>(value_of(record.result())));
+  // The game ply is not printed here, so a long line may run it past 16 bits.
+  const RecordWalkOptions options{RecordWalkScope::WholeTree, false};
+  if (auto walked = walk_record(record, std::move(*position), visitor, options); !walked) {
+    return std::unexpected(std::move(walked.error()));
   }
-  return rows;
+  return visitor.take_rows();
 }
 
 }  // namespace tavlon

@@ -8,7 +8,6 @@
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
-#include "records/replay.h"
 #include "text/unicode.h"
 
 namespace tavlon {
@@ -44,65 +43,52 @@ class MoveLines {
   std::size_t padding_ = 0;
 };
 
-class LineWriter {
+// Writes each line of the walk: its moves six to a line with evaluation and comment lines, a
+// terminal's result line and its comment, a "変化" block header before every variation.
+class Ki2LineVisitor {
  public:
-  LineWriter(const Record& record, std::vector<std::string>& lines) : record_(record), lines_(lines) {}
+  using Error = Ki2Error;
 
-  std::expected<void, Ki2Error> write(const WrittenLine& line, const BranchStart& start, bool main_line,
-                                      std::vector<BranchPoint>& points) {
-    Position position = start.position();
-    uint64_t counter = 0;
-    std::size_t ply = start.ply;
-    BranchStart here = start;
-    MoveLines move_lines(lines_);
-    for (const RecordNodeId id : line.moves) {
-      const RecordNode& node = record_.node(id);
-      const Move move = *node.move();
-      const auto widened = check_record_move(position, move);
-      const auto text = widened ? move_to_ki2(position, *widened) : std::nullopt;
-      if (!text) {
-        if (main_line) return std::unexpected(Ki2Error::illegal_move(ply - start.ply));
-        return std::unexpected(Ki2Error::invalid_move(std::format("illegal variation move at ply {}", ply + 1)));
-      }
-      note_branch_point(record_, id, here, points);
-      move_lines.add(*text);
-      const auto& info = node.annotation.engine_info;
-      if ((info && info->eval) || node.annotation.comment) {
-        move_lines.flush();
-        if (info && info->eval) lines_.push_back(std::format("**評価値={}", info->eval->value));
-        if (node.annotation.comment) write_kif_comment(lines_, *node.annotation.comment);
-      }
-      const PositionState before = position.to_position_state();
-      position.do_move(*widened);
-      if (auto compacted = compact_replay_state(position, counter); !compacted) {
-        return std::unexpected(Ki2Error::sfen_error(std::move(compacted.error())));
-      }
-      ++ply;
-      here = {before, move, ply, widened->to(), {}};
-    }
-    move_lines.flush();
-    if (line.terminal) {
-      note_branch_point(record_, *line.terminal, here, points);
-      // The main line's result line stands apart; a variation's closes its block.
-      if (main_line) lines_.emplace_back();
-      lines_.push_back(kif_result_line(*record_.node(*line.terminal).special(), position.side_to_move(), ply));
+  explicit Ki2LineVisitor(std::vector<std::string>& lines) : lines_(lines), move_lines_(lines) {}
+
+  std::expected<void, Ki2Error> move(const RecordWalkStep& step, Move32 move) {
+    const auto text = move_to_ki2(step.position, move);
+    if (!text) return std::unexpected(failed(step, {RecordWalkError::Kind::IllegalMove, step.id, step.ply + 1, {}}));
+    move_lines_.add(*text);
+    const NodeAnnotation& annotation = step.node.annotation;
+    const auto& info = annotation.engine_info;
+    if ((info && info->eval) || annotation.comment) {
+      move_lines_.flush();
+      if (info && info->eval) lines_.push_back(std::format("**評価値={}", info->eval->value));
+      if (annotation.comment) write_kif_comment(lines_, *annotation.comment);
     }
     return {};
   }
 
+  std::expected<void, Ki2Error> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+    move_lines_.flush();
+    // The main line's result line stands apart; a variation's closes its block.
+    if (step.main_line) lines_.emplace_back();
+    lines_.push_back(kif_result_line(special, step.position.side_to_move(), step.ply));
+    if (step.node.annotation.comment) write_kif_comment(lines_, *step.node.annotation.comment);
+    return {};
+  }
+
+  void begin_variation(const RecordWalkStep& step) { begin_variation_block(lines_, step); }
+  void end_line() { move_lines_.flush(); }
+  Ki2Error failed(const RecordWalkStep& step, const RecordWalkError& error) {
+    return text_record_walk_error<Ki2Error>(step, error);
+  }
+
  private:
-  const Record& record_;
   std::vector<std::string>& lines_;
+  MoveLines move_lines_;
 };
 
 }  // namespace
 
 std::expected<std::string, Ki2Error> record_to_ki2(const Record& record) {
-  return write_text_record<Ki2Error>(record, {},
-                                   [&](std::vector<std::string>& lines, const WrittenLine& line, const BranchStart& start,
-                                       bool main_line, std::vector<BranchPoint>& points) {
-                                     return LineWriter(record, lines).write(line, start, main_line, points);
-                                   });
+  return write_text_record<Ki2Error, Ki2LineVisitor>(record, {});
 }
 
 }  // namespace tavlon

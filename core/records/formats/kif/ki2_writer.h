@@ -9,9 +9,10 @@
 namespace tavlon {
 
 // Writes a record as KI2: the header, a 手合割 line or a board diagram, the root comment, the
-// main line six moves to a line with evaluation and comment lines, its result line, then one
-// "変化" block for every variation at every depth (a variation's terminal as its own "まで"
-// line), in the order the reader rebuilds them.
+// main line six moves to a line with evaluation and comment lines, its result line and the
+// terminal's comment, then one "変化" block for every variation at every depth (a variation's
+// terminal as its own "まで" line), in the order the reader rebuilds them. A custom header key
+// the reader would misread is refused.
 std::expected<std::string, Ki2Error> record_to_ki2(const Record& record);
 
 }  // namespace tavlon

@@ -25,11 +25,39 @@ SpecialMove special(SpecialMoveKind kind, GameResult result) { return {std::null
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
+std::string_view side_word(Color c) { return c == BLACK ? "先手" : "後手"; }
+
+// The winner the stored result names, for the kinds whose words name a side by the result
+// rather than by the side to move.
+std::optional<Color> named_winner(const SpecialMove& special) {
+  if (is_black_win(special.result)) return BLACK;
+  if (is_white_win(special.result)) return WHITE;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string kif_terminal_word_of(const SpecialMoveKind& kind) {
   if (kind.tag == SpecialKind::Unknown) return kind.name;
   return std::string(TERMINAL_WORDS[static_cast<std::size_t>(kind.tag)]);
+}
+
+std::string kif_terminal_word_written(const SpecialMove& special, Color us) {
+  // An illegal move or a forfeit is written as the side to move winning or losing, whichever
+  // reads back as the stored winner.
+  const std::optional<Color> winner = named_winner(special);
+  switch (special.kind.tag) {
+    case SpecialKind::WinByIllegalMove:
+    case SpecialKind::LoseByIllegalMove:
+      if (winner) return *winner == us ? "反則勝ち" : "反則負け";
+      break;
+    case SpecialKind::WinByDefault:
+    case SpecialKind::LoseByDefault:
+      if (winner) return *winner == us ? "不戦勝" : "不戦敗";
+      break;
+    default: break;
+  }
+  return kif_terminal_word_of(special.kind);
 }
 
 SpecialMove kif_terminal_word(std::string_view word, Color us) {
@@ -68,8 +96,21 @@ SpecialMove kif_terminal_word(std::string_view word, Color us) {
 }
 
 std::string kif_result_line(const SpecialMove& special, Color us, std::size_t move_count) {
-  const std::string_view mover = us == BLACK ? "先手" : "後手";
-  const std::string_view opponent = us == BLACK ? "後手" : "先手";
+  const std::string_view mover = side_word(us);
+  const std::string_view opponent = side_word(~us);
+  // Where the stored result names a winner, an illegal move, a forfeit and a try name the side
+  // it names, so that the line reads back as that result.
+  if (const std::optional<Color> winner = named_winner(special)) {
+    switch (special.kind.tag) {
+      case SpecialKind::WinByIllegalMove:
+      case SpecialKind::LoseByIllegalMove:
+        return std::format("まで{}手で{}の{}", move_count, mover, *winner == us ? "反則勝ち" : "反則負け");
+      case SpecialKind::WinByDefault: return std::format("まで{}手で{}の不戦勝", move_count, side_word(*winner));
+      case SpecialKind::LoseByDefault: return std::format("まで{}手で{}の不戦敗", move_count, side_word(~*winner));
+      case SpecialKind::Try: return std::format("まで{}手で{}のトライ", move_count, side_word(*winner));
+      default: break;
+    }
+  }
   switch (special.kind.tag) {
     case SpecialKind::Interrupt: return std::format("まで{}手で中断", move_count);
     case SpecialKind::Resign: return std::format("まで{}手で{}の勝ち", move_count, opponent);

@@ -14,12 +14,18 @@ namespace tavlon {
 // own name).
 std::string kif_terminal_word_of(const SpecialMoveKind& kind);
 
+// The word the KIF move table writes for a terminal entry with `side_to_move` to move: the
+// kind's word, except that an illegal move or a forfeit whose result names a winner is written
+// as the side to move's win or loss (反則勝ち/反則負け, 不戦勝/不戦敗), as the word reads back.
+std::string kif_terminal_word_written(const SpecialMove& special, Color side_to_move);
+
 // The terminal entry a word names, with the side to move at that point deciding the winner;
 // any other word is Unknown carrying the word. The raw text is absent.
 SpecialMove kif_terminal_word(std::string_view word, Color side_to_move);
 
 // The result line "まで{}手で..." of a terminal entry after `move_count` moves with `side_to_move`
-// to move at the end.
+// to move at the end. An illegal move, a forfeit or a try whose result names a winner names the
+// side that result names.
 std::string kif_result_line(const SpecialMove& special, Color side_to_move, std::size_t move_count);
 
 // The terminal a result line names, or nothing for a line that does not begin with "まで" or

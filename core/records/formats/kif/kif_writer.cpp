@@ -1,7 +1,6 @@
 #include "records/formats/kif/kif_writer.h"
 
 #include <format>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
-#include "records/replay.h"
 
 namespace tavlon {
 
@@ -17,67 +15,45 @@ namespace {
 
 constexpr std::string_view MOVE_TABLE_HEADER = "手数----指手---------消費時間--";
 
-uint32_t saturating_add(uint32_t a, uint32_t b) {
-  return b > std::numeric_limits<uint32_t>::max() - a ? std::numeric_limits<uint32_t>::max() : a + b;
-}
-
-// Writes a line of moves from a start, each tested and played; the terminal line and result
-// line when the line ends in one. Notes the line's branch points with where their
-// alternatives start. IllegalMove for the main line (index), InvalidMove for a variation.
-class LineWriter {
+// Writes each line of the walk into the move table: a move line with its time, running total
+// and variation mark, its evaluation and comment; a terminal line, its comment and the result
+// line; a "変化" block header before every variation.
+class KifLineVisitor {
  public:
-  LineWriter(const Record& record, std::vector<std::string>& lines) : record_(record), lines_(lines) {}
+  using Error = KifError;
 
-  std::expected<void, KifError> write(const WrittenLine& line, const BranchStart& start, bool main_line,
-                                      std::vector<BranchPoint>& points) {
-    Position position = start.position();
-    uint64_t counter = 0;
-    std::optional<Square> previous = start.previous;
-    std::array<uint32_t, 2> totals = start.totals;
-    std::size_t ply = start.ply;
-    BranchStart here = start;
-    for (const RecordNodeId id : line.moves) {
-      const RecordNode& node = record_.node(id);
-      const Move move = *node.move();
-      const auto widened = check_record_move(position, move);
-      if (!widened) {
-        if (main_line) return std::unexpected(KifError::illegal_move(ply - start.ply));
-        return std::unexpected(KifError::invalid_move(std::format("illegal variation move at ply {}", ply + 1)));
-      }
-      note_branch_point(record_, id, here, points);
-      const Color us = position.side_to_move();
-      const uint32_t ms = elapsed_ms(node.annotation);
-      totals[us] = saturating_add(totals[us], ms);
-      lines_.push_back(kif_move_line(ply + 1, kif_move_text(position, *widened, previous), ms, totals[us],
-                                     node.children.size() >= 2));
-      if (const auto& info = node.annotation.engine_info; info && info->eval) {
-        lines_.push_back(std::format("**評価値={}", info->eval->value));
-      }
-      if (node.annotation.comment) write_kif_comment(lines_, *node.annotation.comment);
-      const PositionState before = position.to_position_state();
-      position.do_move(*widened);
-      if (auto compacted = compact_replay_state(position, counter); !compacted) {
-        return std::unexpected(KifError::sfen_error(std::move(compacted.error())));
-      }
-      previous = widened->to();
-      ++ply;
-      here = {before, move, ply, previous, totals};
+  explicit KifLineVisitor(std::vector<std::string>& lines) : lines_(lines) {}
+
+  std::expected<void, KifError> move(const RecordWalkStep& step, Move32 move) {
+    const NodeAnnotation& annotation = step.node.annotation;
+    const uint32_t ms = elapsed_ms(annotation);
+    const uint32_t total = saturating_add(step.totals[step.position.side_to_move()], ms);
+    lines_.push_back(kif_move_line(step.ply + 1, kif_move_text(step.position, move, step.previous), ms, total,
+                                   step.node.children.size() >= 2));
+    if (const auto& info = annotation.engine_info; info && info->eval) {
+      lines_.push_back(std::format("**評価値={}", info->eval->value));
     }
-    if (line.terminal) {
-      note_branch_point(record_, *line.terminal, here, points);
-      const RecordNode& node = record_.node(*line.terminal);
-      const SpecialMove& special = *node.special();
-      const Color us = position.side_to_move();
-      const uint32_t ms = elapsed_ms(node.annotation);
-      lines_.push_back(kif_move_line(ply + 1, pad_display_width(kif_terminal_word_of(special.kind)), ms,
-                                     saturating_add(totals[us], ms), false));
-      lines_.push_back(kif_result_line(special, us, ply));
-    }
+    if (annotation.comment) write_kif_comment(lines_, *annotation.comment);
     return {};
   }
 
+  std::expected<void, KifError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+    const Color us = step.position.side_to_move();
+    const uint32_t ms = elapsed_ms(step.node.annotation);
+    lines_.push_back(kif_move_line(step.ply + 1, pad_display_width(kif_terminal_word_written(special, us)), ms,
+                                   saturating_add(step.totals[us], ms), false));
+    if (step.node.annotation.comment) write_kif_comment(lines_, *step.node.annotation.comment);
+    lines_.push_back(kif_result_line(special, us, step.ply));
+    return {};
+  }
+
+  void begin_variation(const RecordWalkStep& step) { begin_variation_block(lines_, step); }
+  void end_line() {}
+  KifError failed(const RecordWalkStep& step, const RecordWalkError& error) {
+    return text_record_walk_error<KifError>(step, error);
+  }
+
  private:
-  const Record& record_;
   std::vector<std::string>& lines_;
 };
 
@@ -110,11 +86,7 @@ std::string kif_move_line(uint64_t ply, std::string_view text, uint32_t ms, uint
 }
 
 std::expected<std::string, KifError> record_to_kif(const Record& record) {
-  return write_text_record<KifError>(record, {std::string(MOVE_TABLE_HEADER)},
-                                   [&](std::vector<std::string>& lines, const WrittenLine& line, const BranchStart& start,
-                                       bool main_line, std::vector<BranchPoint>& points) {
-                                     return LineWriter(record, lines).write(line, start, main_line, points);
-                                   });
+  return write_text_record<KifError, KifLineVisitor>(record, {std::string(MOVE_TABLE_HEADER)});
 }
 
 }  // namespace tavlon

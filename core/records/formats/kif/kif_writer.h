@@ -15,8 +15,9 @@
 namespace tavlon {
 
 // Writes a record as KIF: the header, a 手合割 line or a board diagram, the move table of the
-// main line with its times, evaluations and comments, its terminal and result lines, then one
-// "変化" block for every variation at every depth, in the order the reader rebuilds them.
+// main line with its times, evaluations and comments, its terminal line, the terminal's comment
+// and the result line, then one "変化" block for every variation at every depth, in the order
+// the reader rebuilds them. A custom header key the reader would misread is refused.
 std::expected<std::string, KifError> record_to_kif(const Record& record);
 
 // The move as the KIF move table writes it ("７六歩(77)", "同　銀(68)", "５五歩打"), padded to

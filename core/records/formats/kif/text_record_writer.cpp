@@ -1,43 +1,44 @@
 #include "records/formats/kif/text_record_writer.h"
 
-#include <limits>
+#include <array>
+
+#include "text/kanji.h"
 
 namespace tavlon {
 
-Position BranchStart::position() const {
-  Position position = Position::from_position_state(before_last);
-  if (last) position.do_move(position.move32_from_move(*last));
-  return position;
-}
+namespace {
 
-void push_variations(const Record& record, const std::vector<BranchPoint>& points, std::vector<PendingVariation>& stack) {
-  // Pushed shallowest first and last child first, so that the deepest branch's first
-  // alternative is popped first.
-  for (const BranchPoint& point : points) {
-    const RecordNode& parent = record.node(record.node(point.node).parent);
-    for (std::size_t c = parent.children.size(); c-- > 1;) stack.push_back({parent.children[c], point.start});
+// How a header line may begin that the readers take for something else: a move (ASCII or
+// full-width digit, side mark, 同), a comment (*), a diagram (its file row or a hand line), the
+// move table, a variation block or a result line.
+constexpr std::array<std::string_view, 17> MISREAD_KEY_PREFIXES{
+    "*", "▲", "△", "▼", "▽", "☗", "☖", "同", "変化", "まで", "先手の持駒", "後手の持駒", "下手の持駒", "上手の持駒",
+    "手数-", "手数－", "手数＝",
+};
+
+bool is_misread_key(std::string_view key) {
+  if (!key.empty() && key[0] >= '0' && key[0] <= '9') return true;
+  for (const std::string_view digit : FULLWIDTH_DIGITS) {
+    if (key.starts_with(digit)) return true;
   }
-}
-
-WrittenLine line_from(const Record& record, RecordNodeId first) {
-  WrittenLine line;
-  for (RecordNodeId id = first; id != NO_RECORD_NODE;) {
-    const RecordNode& node = record.node(id);
-    if (node.special()) {
-      line.terminal = id;
-      break;
-    }
-    line.moves.push_back(id);
-    id = node.children.empty() ? NO_RECORD_NODE : node.children.front();
+  for (const std::string_view prefix : MISREAD_KEY_PREFIXES) {
+    if (key.starts_with(prefix)) return true;
   }
-  return line;
+  return false;
 }
 
-uint32_t elapsed_ms(const NodeAnnotation& annotation) {
-  if (!annotation.time) return 0;
-  const std::optional<uint64_t> ms = annotation.time->milliseconds();
-  constexpr uint64_t MAX = std::numeric_limits<uint32_t>::max();
-  return ms ? static_cast<uint32_t>(std::min(*ms, MAX)) : static_cast<uint32_t>(MAX);
+}  // namespace
+
+std::optional<std::string> misread_header_key_problem(const RecordMetadata& metadata) {
+  for (const auto& [key, value] : metadata.attributes) {
+    if (is_misread_key(key)) return std::format("custom key {} would read back as a move, comment, diagram or section line", key);
+  }
+  return std::nullopt;
+}
+
+void begin_variation_block(std::vector<std::string>& lines, const RecordWalkStep& step) {
+  lines.emplace_back();
+  lines.push_back(std::format("変化：{}手", step.ply + 1));
 }
 
 }  // namespace tavlon

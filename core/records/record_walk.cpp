@@ -1,0 +1,73 @@
+#include "records/record_walk.h"
+
+#include <algorithm>
+#include <format>
+#include <limits>
+
+#include "records/replay.h"
+
+namespace tavlon {
+
+std::string RecordWalkError::message() const {
+  switch (kind) {
+    case Kind::IllegalMove: return std::format("illegal move at node {} (ply {})", node_index(node), ply);
+    case Kind::PlyOverflow: return std::format("game ply overflow at node {} (ply {})", node_index(node), ply);
+    case Kind::Sfen: break;
+  }
+  return sfen ? to_string(*sfen) : std::string();
+}
+
+uint32_t elapsed_ms(const NodeAnnotation& annotation) {
+  if (!annotation.time) return 0;
+  const std::optional<uint64_t> ms = annotation.time->milliseconds();
+  constexpr uint64_t MAX = std::numeric_limits<uint32_t>::max();
+  return ms ? static_cast<uint32_t>(std::min(*ms, MAX)) : static_cast<uint32_t>(MAX);
+}
+
+uint32_t saturating_add(uint32_t a, uint32_t b) {
+  return b > std::numeric_limits<uint32_t>::max() - a ? std::numeric_limits<uint32_t>::max() : a + b;
+}
+
+std::expected<Move32, RecordWalkError> RecordReplay::check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
+  if (!is_legal_record_move(position_, move)) {
+    return std::unexpected(RecordWalkError{RecordWalkError::Kind::IllegalMove, id, ply_ + 1, std::nullopt});
+  }
+  if (refuse_ply_overflow && position_.game_ply() == std::numeric_limits<uint16_t>::max()) {
+    return std::unexpected(RecordWalkError{RecordWalkError::Kind::PlyOverflow, id, ply_ + 1, std::nullopt});
+  }
+  return position_.move32_from_move(move);
+}
+
+std::expected<void, RecordWalkError> RecordReplay::play(RecordNodeId id, const RecordNode& node, Move32 move,
+                                                        std::vector<Branch>* branches) {
+  // Only branch points keep a copy of the position, so the walk holds one per branch on its
+  // path rather than one per ply.
+  std::optional<PositionState> before;
+  if (branches != nullptr && node.children.size() >= 2) before = position_.to_position_state();
+  const Color us = position_.side_to_move();
+  position_.do_move(move);
+  ++ply_;
+  previous_ = move.to();
+  totals_[us] = saturating_add(totals_[us], elapsed_ms(node.annotation));
+  if (before) branches->push_back({id, 1, std::move(*before), move.move(), ply_, previous_, totals_});
+  if (auto compacted = compact_replay_state(position_, compact_counter_); !compacted) {
+    return std::unexpected(RecordWalkError{RecordWalkError::Kind::Sfen, id, ply_, std::move(compacted.error())});
+  }
+  return {};
+}
+
+void RecordReplay::note_root_branch(const Record& record, std::vector<Branch>& branches) const {
+  if (record.node(ROOT_RECORD_NODE).children.size() < 2) return;
+  branches.push_back({ROOT_RECORD_NODE, 1, position_.to_position_state(), std::nullopt, ply_, previous_, totals_});
+}
+
+void RecordReplay::restore(const Branch& branch) {
+  position_ = Position::from_position_state(branch.before_last);
+  if (branch.last) position_.do_move(position_.move32_from_move(*branch.last));
+  ply_ = branch.ply;
+  previous_ = branch.previous;
+  totals_ = branch.totals;
+  compact_counter_ = 0;
+}
+
+}  // namespace tavlon

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/position/position.h"
+#include "board/position/position_state.h"
+#include "board/position/sfen_error.h"
+#include "records/record.h"
+#include "types/moves.h"
+#include "types/square.h"
+
+namespace tavlon {
+
+// Why a walk stopped: the move of a node fails the legality test, would carry the 16-bit game
+// ply past its largest value, or the replayed position could not be rebuilt from its SFEN.
+struct RecordWalkError {
+  enum class Kind : uint8_t { IllegalMove, PlyOverflow, Sfen };
+  Kind kind;
+  RecordNodeId node;
+  // The move's number from the start, the first move being 1.
+  std::size_t ply;
+  std::optional<SfenError> sfen;
+
+  // "illegal move at node {} (ply {})", "game ply overflow at node {} (ply {})", or the SFEN
+  // error's message.
+  std::string message() const;
+};
+
+// A node as the walk reaches it, with the replay up to it.
+struct RecordWalkStep {
+  RecordNodeId id;
+  const RecordNode& node;
+  // The position before the node.
+  const Position& position;
+  // Moves made from the start before the node.
+  std::size_t ply;
+  // The destination of the move before the node, as a 同 refers to it.
+  std::optional<Square> previous;
+  // Each side's running clock total (Black's, White's) before the node, in milliseconds.
+  std::array<uint32_t, 2> totals;
+  bool main_line;
+};
+
+// A node's elapsed time in whole milliseconds, saturated to 32 bits; 0 when absent.
+uint32_t elapsed_ms(const NodeAnnotation& annotation);
+uint32_t saturating_add(uint32_t a, uint32_t b);
+
+enum class RecordWalkScope : uint8_t { MainLine, WholeTree };
+
+struct RecordWalkOptions {
+  RecordWalkScope scope = RecordWalkScope::WholeTree;
+  // Text formats print the game ply and refuse to run it past 16 bits; the training formats do
+  // not print it and let it wrap.
+  bool refuse_ply_overflow = true;
+};
+
+// The replay a walk carries: the position, the moves made, the previous destination and the
+// clock totals. Every 200th move rebuilds the position from its SFEN so that its state stack
+// stays short however long the line.
+class RecordReplay {
+ public:
+  // Where a variation starts: the position one move before the branch point and that move, so
+  // that the rebuilt position knows its last move; the rest of the replay as it stood there.
+  struct Branch {
+    RecordNodeId parent;
+    std::size_t next_child;
+    PositionState before_last;
+    std::optional<Move> last;
+    std::size_t ply;
+    std::optional<Square> previous;
+    std::array<uint32_t, 2> totals;
+  };
+
+  explicit RecordReplay(Position start) : position_(std::move(start)) {}
+
+  const Position& position() const { return position_; }
+  RecordWalkStep step(RecordNodeId id, const RecordNode& node, bool main_line) const {
+    return {id, node, position_, ply_, previous_, totals_, main_line};
+  }
+
+  // The node's move widened for making, when the legality test (and the ply bound, when asked
+  // for) accepts it.
+  std::expected<Move32, RecordWalkError> check(RecordNodeId id, Move move, bool refuse_ply_overflow) const;
+  // Makes a checked move of the node; a node with two or more children records its branch
+  // first, so that the walk can come back to its other children.
+  std::expected<void, RecordWalkError> play(RecordNodeId id, const RecordNode& node, Move32 move,
+                                            std::vector<Branch>* branches);
+  // The root's branch, when the root has two or more children.
+  void note_root_branch(const Record& record, std::vector<Branch>& branches) const;
+  // Back to a branch point, for its next child.
+  void restore(const Branch& branch);
+
+ private:
+  Position position_;
+  std::size_t ply_ = 0;
+  std::optional<Square> previous_;
+  std::array<uint32_t, 2> totals_{};
+  uint64_t compact_counter_ = 0;
+};
+
+// Walks a record from `start` (its start position) and owns the replay: every node is reached
+// once with the position before it, in the order the text formats write and read variations
+// back: the main line, then for every branch point from the deepest up each later child's line
+// in child order, each followed at once by the lines that branch off it (a depth-first walk in
+// pre-order). Each move is tested and made here; the visitor only reads.
+//
+// The visitor gives `Error` and:
+//   move(step, Move32) and terminal(step, const SpecialMove&) -> std::expected<void, Error>;
+//   begin_variation(step) before the first node of every line but the main line;
+//   end_line() after the last node of every line;
+//   failed(step, const RecordWalkError&) -> Error, the failure of the walk at that node.
+template <class Visitor>
+std::expected<void, typename Visitor::Error> walk_record(const Record& record, Position start, Visitor& visitor,
+                                                         RecordWalkOptions options = {}) {
+  const bool whole_tree = options.scope == RecordWalkScope::WholeTree;
+  RecordReplay replay(std::move(start));
+  std::vector<RecordReplay::Branch> branches;
+  const RecordNode& root = record.node(ROOT_RECORD_NODE);
+  if (root.children.empty()) return {};
+  if (whole_tree) replay.note_root_branch(record, branches);
+  RecordNodeId id = root.children.front();
+  bool main_line = true;
+  for (;;) {
+    const RecordNode& node = record.node(id);
+    const RecordWalkStep step = replay.step(id, node, main_line);
+    RecordNodeId next = NO_RECORD_NODE;
+    if (const SpecialMove* special = node.special()) {
+      if (auto visited = visitor.terminal(step, *special); !visited) return visited;
+    } else {
+      const auto move = replay.check(id, *node.move(), options.refuse_ply_overflow);
+      if (!move) return std::unexpected(visitor.failed(step, move.error()));
+      if (auto visited = visitor.move(step, *move); !visited) return visited;
+      if (auto played = replay.play(id, node, *move, whole_tree ? &branches : nullptr); !played) {
+        return std::unexpected(visitor.failed(step, played.error()));
+      }
+      if (!node.children.empty()) next = node.children.front();
+    }
+    if (next != NO_RECORD_NODE) {
+      id = next;
+      continue;
+    }
+    visitor.end_line();
+    if (branches.empty()) return {};
+    RecordReplay::Branch& branch = branches.back();
+    const std::vector<RecordNodeId>& children = record.node(branch.parent).children;
+    id = children[branch.next_child++];
+    replay.restore(branch);
+    if (branch.next_child == children.size()) branches.pop_back();
+    main_line = false;
+    visitor.begin_variation(replay.step(id, record.node(id), false));
+  }
+}
+
+}  // namespace tavlon

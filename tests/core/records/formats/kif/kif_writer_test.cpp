@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <format>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "records/formats/kif/ki2_reader.h"
+#include "records/formats/kif/ki2_writer.h"
+#include "records/formats/kif/kif_reader.h"
+#include "records/formats/kif/kif_writer.h"
+
+namespace tavlon {
+namespace {
+
+constexpr std::string_view OPENING[] = {"7g7f", "3c3d", "2g2f"};
+
+// The opening's first `plies` moves, then a terminal entry.
+Record game_ending(std::size_t plies, SpecialMoveKind kind, GameResult result, NodeAnnotation terminal = {}) {
+  Record record = *Record::create(std::nullopt);
+  RecordNodeId tip = ROOT_RECORD_NODE;
+  for (std::size_t i = 0; i < plies; ++i) tip = *record.add_child(tip, *Move::from_usi(OPENING[i]), {});
+  (void)record.add_child(tip, SpecialMove{std::nullopt, std::move(kind), result}, std::move(terminal));
+  return record;
+}
+
+// The lines of a text from its first line that starts with `from`.
+std::vector<std::string> lines_from(const std::string& text, std::string_view from) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    if (!lines.empty() || line.starts_with(from)) lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
+
+struct TerminalCase {
+  const char* name;
+  std::size_t plies;
+  SpecialKind kind;
+  GameResult result;
+  // The KIF terminal word, and the result line both formats write.
+  std::string word;
+  std::string result_line;
+};
+
+class TerminalWriting : public testing::TestWithParam<TerminalCase> {};
+
+// The side a line names is the stored winner's, whoever is to move at the end.
+TEST_P(TerminalWriting, NamesTheStoredWinner) {
+  const TerminalCase& c = GetParam();
+  const Record record = game_ending(c.plies, c.kind, c.result);
+  const std::string kif = record_to_kif(record).value();
+  EXPECT_EQ(lines_from(kif, std::format("{:4} {}", c.plies + 1, c.word)).size(), 2u) << kif;
+  EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{c.result_line}) << kif;
+  EXPECT_EQ(lines_from(record_to_ki2(record).value(), "まで"), std::vector<std::string>{c.result_line});
+}
+
+using enum SpecialKind;
+using enum GameResult;
+
+INSTANTIATE_TEST_SUITE_P(
+    KifWriter, TerminalWriting,
+    testing::Values(
+        TerminalCase{"forfeit_won_by_the_side_not_to_move", 2, WinByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で後手の不戦勝"},
+        TerminalCase{"forfeit_won_by_the_side_to_move", 2, WinByDefault, BlackWinByForfeit, "不戦勝", "まで2手で先手の不戦勝"},
+        TerminalCase{"forfeit_lost_by_the_side_to_move", 2, LoseByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で先手の不戦敗"},
+        TerminalCase{"forfeit_lost_by_the_side_not_to_move", 1, LoseByDefault, BlackWinByForfeit, "不戦敗", "まで1手で後手の不戦敗"},
+        TerminalCase{"forfeit_without_a_winner", 2, WinByDefault, Paused, "不戦勝", "まで2手で先手の不戦勝"},
+        TerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "トライ", "まで1手で先手のトライ"},
+        TerminalCase{"try_without_a_winner", 1, Try, Paused, "トライ", "まで1手で後手のトライ"},
+        TerminalCase{"illegal_move_won_by_the_side_not_to_move", 2, WinByIllegalMove, WhiteWinByIllegalMove, "反則負け",
+                     "まで2手で先手の反則負け"},
+        TerminalCase{"illegal_move_won_by_the_side_to_move", 2, LoseByIllegalMove, BlackWinByIllegalMove, "反則勝ち",
+                     "まで2手で先手の反則勝ち"},
+        TerminalCase{"illegal_move_lost_by_the_side_to_move", 3, LoseByIllegalMove, BlackWinByIllegalMove, "反則負け",
+                     "まで3手で後手の反則負け"},
+        TerminalCase{"illegal_move_won_by_white_to_move", 3, WinByIllegalMove, WhiteWinByIllegalMove, "反則勝ち",
+                     "まで3手で後手の反則勝ち"},
+        TerminalCase{"illegal_move_without_a_winner", 2, WinByIllegalMove, Paused, "反則勝ち", "まで2手で先手の反則勝ち"},
+        TerminalCase{"resignation", 2, Resign, WhiteWin, "投了", "まで2手で後手の勝ち"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The readers of today already read an illegal move's and a forfeit's winner back from what is
+// written (KI2 has only its result line, which names no forfeit).
+TEST(KifWriter, IllegalMoveAndForfeitResultsReadBack) {
+  for (const auto& [kind, result, plies] : {std::tuple{WinByIllegalMove, WhiteWinByIllegalMove, 2},
+                                            std::tuple{LoseByIllegalMove, WhiteWinByIllegalMove, 3},
+                                            std::tuple{LoseByIllegalMove, BlackWinByIllegalMove, 2},
+                                            std::tuple{WinByIllegalMove, BlackWinByIllegalMove, 1},
+                                            std::tuple{WinByDefault, WhiteWinByForfeit, 2},
+                                            std::tuple{LoseByDefault, BlackWinByForfeit, 1}}) {
+    const Record record = game_ending(static_cast<std::size_t>(plies), kind, result);
+    const std::string kif = record_to_kif(record).value();
+    EXPECT_EQ(record_from_kif(kif).value().result(), result) << kif;
+    if (kind == WinByDefault || kind == LoseByDefault) continue;
+    const std::string ki2 = record_to_ki2(record).value();
+    EXPECT_EQ(record_from_ki2(ki2).value().result(), result) << ki2;
+  }
+}
+
+TEST(KifWriter, TerminalCommentFollowsItsTerminalLine) {
+  NodeAnnotation note;
+  note.comment = "時間切れ\n封じ手";
+  Record record = game_ending(2, Resign, WhiteWin, note);
+  const RecordNodeId branch = *record.add_child(record.node(ROOT_RECORD_NODE).children.front(), *Move::from_usi("8c8d"), {});
+  (void)record.add_child(branch, SpecialMove{std::nullopt, Interrupt, Paused}, note);
+  EXPECT_EQ(lines_from(record_to_kif(record).value(), "   3 投了"),
+            (std::vector<std::string>{"   3 投了         ( 0:00/00:00:00)", "*時間切れ", "*封じ手", "まで2手で後手の勝ち", "",
+                                      "変化：2手", "   2 ８四歩(83)   ( 0:00/00:00:00)",
+                                      "   3 中断         ( 0:00/00:00:00)", "*時間切れ", "*封じ手", "まで2手で中断"}));
+  EXPECT_EQ(lines_from(record_to_ki2(record).value(), "▲７六歩"),
+            (std::vector<std::string>{"▲７六歩    △３四歩", "", "まで2手で後手の勝ち", "*時間切れ", "*封じ手", "",
+                                      "変化：2手", "△８四歩", "まで2手で中断", "*時間切れ", "*封じ手"}));
+}
+
+TEST(KifWriter, RefusesCustomKeysTheReadersWouldMisread) {
+  for (const std::string_view key : {"1手目", "５五", "９筋", "▲先手", "△", "☗", "☖", "▼", "▽", "*注", "変化", "変化1",
+                                     "まで", "同", "先手の持駒", "上手の持駒", "手数----指手", "手数＝3"}) {
+    SCOPED_TRACE(key);
+    Record record = *Record::create(std::nullopt);
+    record.metadata().set_attribute(std::string(key), "x");
+    const std::string problem =
+        std::format("custom key {} would read back as a move, comment, diagram or section line", key);
+    EXPECT_EQ(record_to_kif(record).error().message(), "invalid KIF line: " + problem);
+    EXPECT_EQ(record_to_ki2(record).error().message(), "invalid KI2 line: " + problem);
+  }
+}
+
+TEST(KifWriter, WritesCustomKeysThatReadBackAsHeaderLines) {
+  for (const std::string_view key : {"戦型", "棋譜ID", "先手省略名", "変わり"}) {
+    SCOPED_TRACE(key);
+    Record record = *Record::create(std::nullopt);
+    record.metadata().set_attribute(std::string(key), "x");
+    const auto again = record_from_kif(record_to_kif(record).value());
+    ASSERT_TRUE(again.has_value()) << again.error().message();
+    EXPECT_EQ(again->metadata().attributes.at(std::string(key)), "x");
+    const auto ki2 = record_from_ki2(record_to_ki2(record).value());
+    ASSERT_TRUE(ki2.has_value()) << ki2.error().message();
+    EXPECT_EQ(ki2->metadata().attributes.at(std::string(key)), "x");
+  }
+}
+
+}  // namespace
+}  // namespace tavlon
