@@ -147,6 +147,13 @@ std::optional<AnnotatedSpecial> illegal_move_terminal(Statements rest, Color mov
   return terminal;
 }
 
+std::expected<void, CsaError> append_terminal(RecordEditor& editor, AnnotatedSpecial terminal) {
+  if (auto added = editor.append_special(std::move(terminal.special), std::move(terminal.annotation)); !added) {
+    return std::unexpected(CsaError::invalid_line(to_string(added.error())));
+  }
+  return {};
+}
+
 std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& editor,
                                          std::optional<std::string>& initial_comment) {
   std::optional<uint32_t> pending_time;
@@ -159,13 +166,7 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
       continue;
     }
     switch (statement[0]) {
-      case '%': {
-        AnnotatedSpecial terminal = read_terminal(statements.subspan(i), editor.position().side_to_move());
-        if (auto added = editor.append_special(std::move(terminal.special), std::move(terminal.annotation)); !added) {
-          return std::unexpected(CsaError::invalid_line(to_string(added.error())));
-        }
-        return {};
-      }
+      case '%': return append_terminal(editor, read_terminal(statements.subspan(i), editor.position().side_to_move()));
       case '\'': add_comment(statement, initial_comment); break;
       case 'T':
         if (const auto time = parse_csa_time_token(statement)) pending_time = time;
@@ -198,12 +199,7 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
           NodeAnnotation refused;
           read_move_annotation(statements, i + 1, refused);
           auto terminal = illegal_move_terminal(statements.subspan(next), editor.position().side_to_move(), statement, refused);
-          if (terminal) {
-            if (auto added = editor.append_special(std::move(terminal->special), std::move(terminal->annotation)); !added) {
-              return std::unexpected(CsaError::invalid_line(to_string(added.error())));
-            }
-            return {};
-          }
+          if (terminal) return append_terminal(editor, std::move(*terminal));
         }
         return std::unexpected(csa_move_error(refusal, index));
       }
