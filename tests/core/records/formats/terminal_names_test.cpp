@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "records/formats/csa/csa_terminal.h"
+#include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
+#include "core/records/formats/record_samples.h"
 
 namespace tavlon {
 namespace {
@@ -145,6 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{SpecialMoveKind::unknown("%mine"), R::Paused, BLACK, "%mine", "%MINE"},
         WriteCase{SpecialMoveKind::unknown("toryo"), R::Paused, BLACK, "%toryo", "CHUDAN"},
         WriteCase{SpecialMoveKind::unknown("mine"), R::WhiteWin, BLACK, "%TORYO", "TORYO"}));
+
+// A terminal JKF cannot name is left out, but the variations beside it are still written.
+TEST(JkfTerminal, LeftOutKeepsTheForksBesideIt) {
+  Record record = test_records::line_record(std::nullopt, {"7g7f"});
+  const RecordNodeId first = record.main_line_ids()[0];
+  NodeAnnotation commented;
+  commented.comment = "try";
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, Try, R::WhiteWinByTryRule}, commented));
+  ASSERT_TRUE(record.add_child(first, SpecialMove{std::nullopt, Resign, R::BlackWin}, {}));
+  const auto text = to_jkf(record);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->find("try"), std::string::npos) << *text;
+  const auto again = from_jkf_str(*text);
+  ASSERT_TRUE(again.has_value()) << to_string(again.error());
+  EXPECT_EQ(again->node(first).children.size(), 1u);
+  EXPECT_EQ(again->result(), R::BlackWin);
+}
 
 struct ReadCase {
   std::string_view name;
