@@ -3,7 +3,7 @@
 #include <array>
 #include <format>
 
-#include "records/formats/csa/csa_move.h"
+#include "records/formats/piece_codes.h"
 #include "types/piece.h"
 
 namespace tavlon {

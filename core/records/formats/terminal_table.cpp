@@ -4,6 +4,22 @@
 
 namespace tavlon {
 
+namespace {
+
+constexpr bool decides_nothing(GameResult result) { return result == GameResult::Paused || result == GameResult::Invalid; }
+
+// The two illegal-move kinds share their names: which side lost is the result's to say.
+constexpr SpecialKind name_family(SpecialKind kind) {
+  return kind == SpecialKind::LoseByIllegalMove ? SpecialKind::WinByIllegalMove : kind;
+}
+
+bool is_own_row(const TerminalRow& row, SpecialKind kind) {
+  return kind != SpecialKind::Unknown &&
+         (name_family(row.kind_black_to_move) == name_family(kind) || name_family(row.kind_white_to_move) == name_family(kind));
+}
+
+}  // namespace
+
 SpecialMove special_from_row(const TerminalRow& row, Color side_to_move) {
   const SpecialKind kind = side_to_move == BLACK ? row.kind_black_to_move : row.kind_white_to_move;
   GameResult result = row.result;
@@ -17,26 +33,30 @@ SpecialMove special_from_row(const TerminalRow& row, Color side_to_move) {
   return special;
 }
 
-std::string_view terminal_name(SpecialKind kind) {
-  switch (kind) {
-    case SpecialKind::Interrupt: return "CHUDAN";
-    case SpecialKind::Resign: return "TORYO";
-    case SpecialKind::MaxMoves: return "MAX_MOVES";
-    case SpecialKind::Impasse: return "JISHOGI";
-    case SpecialKind::Draw: return "HIKIWAKE";
-    case SpecialKind::RepetitionDraw: return "SENNICHITE";
-    case SpecialKind::Mate: return "TSUMI";
-    case SpecialKind::NoMate: return "FUZUMI";
-    case SpecialKind::Timeout: return "TIME_UP";
-    case SpecialKind::WinByIllegalMove:
-    case SpecialKind::LoseByIllegalMove: return "ILLEGAL_MOVE";
-    case SpecialKind::WinByDeclaration:
-    case SpecialKind::WinByDefault:
-    case SpecialKind::LoseByDefault:
-    case SpecialKind::Try: return "KACHI";
-    case SpecialKind::Unknown: return "";
+std::optional<std::string_view> terminal_name_for(std::span<const TerminalRow> table, const SpecialMove& special,
+                                                  Color side_to_move, GameResult unknown_name_result) {
+  const SpecialKind kind = special.kind.tag;
+  const auto reads_back = [&](const TerminalRow& row) { return special_from_row(row, side_to_move).result; };
+  // The first own name whose read-back result passes the test.
+  const auto own_name = [&](auto&& accepts) -> std::optional<std::string_view> {
+    if (kind == SpecialKind::Unknown) {
+      if (accepts(unknown_name_result)) return special.kind.name;
+      return std::nullopt;
+    }
+    for (const TerminalRow& row : table) {
+      if (is_own_row(row, kind) && accepts(reads_back(row))) return row.name;
+    }
+    return std::nullopt;
+  };
+  if (auto name = own_name([&](GameResult read) { return read == special.result; })) return name;
+  if (special.result == GameResult::Invalid) return own_name([](GameResult) { return true; });
+  if (special.result == GameResult::Paused) {
+    if (auto name = own_name(decides_nothing)) return name;
   }
-  return "";
+  for (const TerminalRow& row : table) {
+    if (reads_back(row) == special.result) return row.name;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tavlon

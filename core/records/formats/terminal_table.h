@@ -37,8 +37,17 @@ constexpr const TerminalRow* find_terminal_row(std::span<const TerminalRow> tabl
 // The kind and result a row gives with this side to move; no raw text.
 SpecialMove special_from_row(const TerminalRow& row, Color side_to_move);
 
-// The name the CSA and JKF writers give a kind ("TORYO", "KACHI", ...); empty for Unknown,
-// whose own name each format writes in its way.
-std::string_view terminal_name(SpecialKind kind);
+// The name a writer of the table's format gives a terminal, chosen so that reading it back with
+// the same side to move gives the stored result:
+// 1. the first of the kind's own names (the rows read as that kind; an Unknown kind's name) that
+//    reads back the result;
+// 2. for INVALID (no result recorded), the kind's first own name; for PAUSED, the first own name
+//    read back as PAUSED or INVALID, so an unknown name survives formats that read it as either;
+// 3. the first row of the table that reads back the result.
+// Nothing when none does: the format cannot name the terminal and the writer leaves it out.
+// `unknown_name_result` is the result the format's reader gives the text it writes for the
+// Unknown kind's name (unused for other kinds). The view is the row's name or the kind's name.
+std::optional<std::string_view> terminal_name_for(std::span<const TerminalRow> table, const SpecialMove& special,
+                                                  Color side_to_move, GameResult unknown_name_result);
 
 }  // namespace tavlon

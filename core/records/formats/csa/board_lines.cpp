@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "records/formats/csa/csa_move.h"
+#include "records/formats/piece_codes.h"
 
 namespace tavlon {
 namespace {

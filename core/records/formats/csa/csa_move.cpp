@@ -1,6 +1,7 @@
 #include "records/formats/csa/csa_move.h"
 
 #include "board/position/position.h"
+#include "records/formats/piece_codes.h"
 
 namespace tavlon {
 
@@ -20,13 +21,6 @@ void append_csa_square(std::string& text, Square sq) {
 }
 
 }  // namespace
-
-std::optional<PieceType> piece_type_from_csa(std::string_view code) {
-  for (uint8_t pt = PAWN; pt <= DRAGON; ++pt) {
-    if (CSA_PIECE_CODES[pt] == code) return PieceType(pt);
-  }
-  return std::nullopt;
-}
 
 std::optional<Move32> move_from_csa(const Position& position, std::string_view text) {
   const Color us = position.side_to_move();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,14 +10,6 @@
 namespace tavlon {
 
 class Position;
-
-// CSA piece codes by piece type 1-14; empty for 0 and 15.
-inline constexpr std::array<std::string_view, PIECE_TYPE_NB> CSA_PIECE_CODES{
-    "", "FU", "KY", "KE", "GI", "KA", "HI", "KI", "OU", "TO", "NY", "NK", "NG", "UM", "RY", "",
-};
-
-// The piece type of a two-letter code; nothing for any other text.
-std::optional<PieceType> piece_type_from_csa(std::string_view code);
 
 // Reads CSA move text (7776FU, +7776FU, 0055HI) against the position: the origin's piece and
 // the side to move decide the move. Nothing when the text does not name a move here; the

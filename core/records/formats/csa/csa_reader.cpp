@@ -7,7 +7,7 @@
 #include "records/formats/csa/csa_start_position.h"
 #include "records/formats/csa/csa_statements.h"
 #include "records/formats/csa/csa_terminal.h"
-#include "records/replay.h"
+#include "records/record_editor.h"
 #include "text/unicode.h"
 
 namespace tavlon {
@@ -56,19 +56,54 @@ std::size_t read_header(Statements statements, CsaHeader& header) {
   return statements.size();
 }
 
-// A signed 32-bit number after the prefix, clamped into the eval range; anything else is no eval.
-void read_eval(std::string_view statement, NodeAnnotation& annotation) {
-  while (statement.starts_with(CSA_EVAL_PREFIX)) statement.remove_prefix(CSA_EVAL_PREFIX.size());
+// The evaluation of an evaluation statement: "'**評価値=" (repeated or not) before a signed 32-bit
+// number, or "'** " before one followed by a space or nothing (the form game servers write for
+// engine games: score, then the expected line, which is not kept). Nothing for anything else.
+std::optional<int32_t> csa_eval(std::string_view statement) {
+  if (statement.starts_with(CSA_EVAL_PREFIX)) {
+    while (statement.starts_with(CSA_EVAL_PREFIX)) statement.remove_prefix(CSA_EVAL_PREFIX.size());
+  } else if (statement.starts_with(CSA_ENGINE_LINE_PREFIX)) {
+    statement.remove_prefix(CSA_ENGINE_LINE_PREFIX.size());
+    statement = statement.substr(0, statement.find(' '));
+  } else {
+    return std::nullopt;
+  }
   if (statement.starts_with('+')) {
     statement.remove_prefix(1);
-    if (statement.starts_with('-')) return;
+    if (statement.starts_with('-')) return std::nullopt;
   }
   int32_t score = 0;
   const auto [end, error] = std::from_chars(statement.data(), statement.data() + statement.size(), score);
-  if (error != std::errc() || end != statement.data() + statement.size()) return;
+  if (error != std::errc() || end != statement.data() + statement.size()) return std::nullopt;
+  return score;
+}
+
+// The score, clamped into the eval range, becomes the eval of the move's engine information.
+void set_eval(int32_t score, NodeAnnotation& annotation) {
   EngineInfo info = annotation.engine_info.value_or(EngineInfo{});
   info.eval = EngineEval::from_score(score);
   annotation.set_engine_info(std::move(info));
+}
+
+// The time, comment and evaluation statements after a move, into its annotation; gives the
+// index of the first statement of another kind.
+std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnotation& annotation) {
+  for (; i < statements.size(); ++i) {
+    const std::string_view statement = trim_unicode_white_space(statements[i]);
+    if (statement.empty()) continue;
+    if (statement[0] == '\'') {
+      if (const auto score = csa_eval(statement)) {
+        set_eval(*score, annotation);
+      } else {
+        add_comment(statement, annotation.comment);
+      }
+    } else if (statement[0] == 'T') {
+      if (const auto time = parse_csa_time_token(statement)) annotation.time = ElapsedTime::from_milliseconds(*time);
+    } else {
+      return i;
+    }
+  }
+  return i;
 }
 
 // The terminal statement, then the comment and time statements after it; whatever follows
@@ -93,36 +128,48 @@ AnnotatedSpecial read_terminal(Statements statements, Color side_to_move) {
   return terminal;
 }
 
-struct MainLine {
-  std::vector<AnnotatedMove> moves;
-  std::optional<AnnotatedSpecial> terminal;
-};
+// A game ended by an illegal move: a refused move of the side to move, then a terminal that
+// says that side lost by it. The terminal is read without the move, whose text opens its comment
+// before the move's own comment lines.
+std::optional<AnnotatedSpecial> illegal_move_terminal(Statements rest, Color mover, std::string_view move_text,
+                                                      const NodeAnnotation& move_annotation) {
+  if (rest.empty() || move_text[0] != (mover == BLACK ? '+' : '-')) return std::nullopt;
+  const std::string_view name = trim_unicode_white_space(rest[0]);
+  if (!name.starts_with('%')) return std::nullopt;
+  if (parse_csa_special(name, mover).result != (mover == BLACK ? GameResult::WhiteWinByIllegalMove : GameResult::BlackWinByIllegalMove)) {
+    return std::nullopt;
+  }
+  AnnotatedSpecial terminal = read_terminal(rest, mover);
+  std::optional<std::string> comment(move_text);
+  if (move_annotation.comment) append_comment_line(comment, *move_annotation.comment);
+  if (terminal.annotation.comment) append_comment_line(comment, *terminal.annotation.comment);
+  terminal.annotation.comment = std::move(comment);
+  return terminal;
+}
 
-std::expected<MainLine, CsaError> read_moves(Statements statements, Position position,
-                                             std::optional<std::string>& initial_comment) {
-  MainLine line;
+std::expected<void, CsaError> append_terminal(RecordEditor& editor, AnnotatedSpecial terminal) {
+  if (auto added = editor.append_special(std::move(terminal.special), std::move(terminal.annotation)); !added) {
+    return std::unexpected(CsaError::invalid_line(to_string(added.error())));
+  }
+  return {};
+}
+
+std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& editor,
+                                         std::optional<std::string>& initial_comment) {
   std::optional<uint32_t> pending_time;
-  uint64_t replay_counter = 0;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
+  uint64_t index = 0;
+  for (std::size_t i = 0; i < statements.size();) {
     const std::string_view statement = trim_unicode_white_space(statements[i]);
-    if (statement.empty()) continue;
-    if (statement.starts_with(CSA_EVAL_PREFIX)) {
-      if (!line.moves.empty()) read_eval(statement, line.moves.back().annotation);
+    if (statement.empty() || csa_eval(statement)) {
+      // An evaluation before the first move has no move to go to.
+      ++i;
       continue;
     }
     switch (statement[0]) {
-      case '%':
-        line.terminal = read_terminal(statements.subspan(i), position.side_to_move());
-        return line;
-      case '\'': add_comment(statement, line.moves.empty() ? initial_comment : line.moves.back().annotation.comment); break;
+      case '%': return append_terminal(editor, read_terminal(statements.subspan(i), editor.position().side_to_move()));
+      case '\'': add_comment(statement, initial_comment); break;
       case 'T':
-        if (const auto time = parse_csa_time_token(statement)) {
-          if (line.moves.empty()) {
-            pending_time = time;
-          } else {
-            line.moves.back().annotation.time = ElapsedTime::from_milliseconds(*time);
-          }
-        }
+        if (const auto time = parse_csa_time_token(statement)) pending_time = time;
         break;
       case '+':
       case '-': {
@@ -131,26 +178,36 @@ std::expected<MainLine, CsaError> read_moves(Statements statements, Position pos
         if (statement.size() < 7 || is_continuation(1) || (statement.size() > 7 && is_continuation(7))) {
           return std::unexpected(CsaError::invalid_move_line(std::string(statement)));
         }
-        // The sign must be the side to move's: a move of the wrong side means a corrupted text.
-        const std::optional<Move32> parsed = move_from_csa(position, statement.substr(0, 7));
-        const uint64_t index = line.moves.size();
-        if (!parsed) return std::unexpected(CsaError::illegal_move(index));
-        const auto move = check_record_move(position, parsed->move());
-        if (!move) return std::unexpected(csa_move_error(move.error(), index));
-        position.do_move(*move);
         NodeAnnotation annotation;
         if (pending_time) annotation.time = ElapsedTime::from_milliseconds(*pending_time);
         pending_time.reset();
-        line.moves.push_back({move->move(), std::move(annotation)});
-        if (auto compacted = compact_replay_state(position, replay_counter); !compacted) {
-          return std::unexpected(CsaError::sfen(std::move(compacted.error())));
+        const std::size_t next = read_move_annotation(statements, i + 1, annotation);
+        // The sign must be the side to move's: a move of the wrong side means a corrupted text.
+        const std::optional<Move32> parsed = move_from_csa(editor.position(), statement.substr(0, 7));
+        RecordError refusal = RecordError::illegal_move();
+        if (parsed) {
+          auto added = editor.append_move(parsed->move(), std::move(annotation));
+          if (added) {
+            ++index;
+            i = next;
+            continue;
+          }
+          refusal = std::move(added.error());
         }
-        break;
+        if (refusal.kind() == RecordError::Kind::IllegalMove) {
+          // The annotation went to the refused append; the comment is read again for the terminal.
+          NodeAnnotation refused;
+          read_move_annotation(statements, i + 1, refused);
+          auto terminal = illegal_move_terminal(statements.subspan(next), editor.position().side_to_move(), statement, refused);
+          if (terminal) return append_terminal(editor, std::move(*terminal));
+        }
+        return std::unexpected(csa_move_error(refusal, index));
       }
       default: return std::unexpected(CsaError::invalid_line(std::string(statement)));
     }
+    ++i;
   }
-  return line;
+  return {};
 }
 
 }  // namespace
@@ -161,15 +218,20 @@ std::expected<Record, CsaError> from_csa_str(std::string_view text) {
   const std::size_t moves_start = read_header(statements, header);
   auto sfen = csa_start_sfen(header.position, header.side);
   if (!sfen) return std::unexpected(std::move(sfen.error()));
-  auto position = Position::from_sfen(*sfen);
-  if (!position) return std::unexpected(CsaError::sfen(std::move(position.error())));
-  auto line = read_moves(Statements(statements).subspan(moves_start), std::move(*position), header.initial_comment);
-  if (!line) return std::unexpected(std::move(line.error()));
-  auto record = Record::from_main_line(std::move(*sfen), std::move(line->moves), std::move(line->terminal));
-  if (!record) return std::unexpected(CsaError::invalid_line(to_string(record.error())));
-  record->set_initial_comment(std::move(header.initial_comment));
-  record->metadata() = std::move(header.metadata);
-  return std::move(*record);
+  auto created = Record::create(std::move(*sfen));
+  if (!created) return std::unexpected(CsaError::invalid_line(to_string(created.error())));
+  auto editor = RecordEditor::from_record(std::move(*created));
+  if (!editor) {
+    if (const auto& sfen_error = editor.error().sfen_error()) return std::unexpected(CsaError::sfen(*sfen_error));
+    return std::unexpected(CsaError::invalid_line(to_string(editor.error())));
+  }
+  if (auto read = read_moves(Statements(statements).subspan(moves_start), *editor, header.initial_comment); !read) {
+    return std::unexpected(std::move(read.error()));
+  }
+  Record record = std::move(*editor).into_record();
+  record.set_initial_comment(std::move(header.initial_comment));
+  record.metadata() = std::move(header.metadata);
+  return record;
 }
 
 }  // namespace tavlon

@@ -6,7 +6,7 @@
 
 #include "board/position/position.h"
 #include "records/board_maps.h"
-#include "records/formats/csa/csa_move.h"
+#include "records/formats/piece_codes.h"
 #include "text/unicode.h"
 
 namespace tavlon {

@@ -43,7 +43,7 @@ std::vector<std::string_view> split_csa_statements(std::string_view text) {
 
 std::optional<std::string_view> csa_comment_text(std::string_view statement) {
   const std::string_view text = trim_unicode_white_space(statement);
-  if (!text.starts_with("'*") || text.starts_with("'** ") || text.starts_with(CSA_EVAL_PREFIX)) {
+  if (!text.starts_with("'*") || text.starts_with(CSA_ENGINE_LINE_PREFIX) || text.starts_with(CSA_EVAL_PREFIX)) {
     return std::nullopt;
   }
   return trim_unicode_white_space(text.substr(2));

@@ -22,5 +22,7 @@ std::optional<uint32_t> parse_csa_time_token(std::string_view statement);
 
 // The prefix of an evaluation statement.
 inline constexpr std::string_view CSA_EVAL_PREFIX = "'**評価値=";
+// The prefix of an engine line: its score, then the moves it expects.
+inline constexpr std::string_view CSA_ENGINE_LINE_PREFIX = "'** ";
 
 }  // namespace tavlon

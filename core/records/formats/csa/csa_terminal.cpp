@@ -45,12 +45,15 @@ SpecialMove parse_csa_special(std::string_view statement, Color side_to_move) {
   return special;
 }
 
-std::expected<std::string, CsaError> csa_terminal_line(const SpecialMoveKind& kind) {
-  if (kind.tag != SpecialKind::Unknown) return "%" + std::string(terminal_name(kind.tag));
-  if (kind.name.find_first_of("\r\n") != std::string::npos) {
+std::expected<std::optional<std::string>, CsaError> csa_terminal_line(const SpecialMove& special, Color side_to_move) {
+  const auto line_of = [](std::string_view name) { return name.starts_with('%') ? std::string(name) : "%" + std::string(name); };
+  const GameResult unknown_name_result = parse_csa_special(line_of(special.kind.name), side_to_move).result;
+  const std::optional<std::string_view> name = terminal_name_for(CSA_TERMINALS, special, side_to_move, unknown_name_result);
+  if (!name) return std::nullopt;
+  if (name->find_first_of("\r\n") != std::string_view::npos) {
     return std::unexpected(CsaError::invalid_line("the terminal name holds a line break"));
   }
-  return kind.name.starts_with('%') ? kind.name : "%" + kind.name;
+  return line_of(*name);
 }
 
 }  // namespace tavlon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,10 @@ namespace tavlon {
 // its leading percent signs.
 SpecialMove parse_csa_special(std::string_view statement, Color side_to_move);
 
-// The terminal line of a kind: "%TORYO"; an Unknown kind's name with one leading "%".
-// A name holding a line break would add lines to the text and is refused.
-std::expected<std::string, CsaError> csa_terminal_line(const SpecialMoveKind& kind);
+// The terminal line that reads back as the terminal's result with this side to move ("%TORYO";
+// an Unknown kind's name with one leading "%"); nothing for a terminal CSA cannot name, such as a
+// forfeit or a try-rule win. A name holding a line break would add lines to the text and is
+// refused.
+std::expected<std::optional<std::string>, CsaError> csa_terminal_line(const SpecialMove& special, Color side_to_move);
 
 }  // namespace tavlon

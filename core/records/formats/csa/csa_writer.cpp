@@ -91,11 +91,14 @@ std::expected<std::string, CsaError> to_csa(const Record& record) {
 
   const RecordNode& last = record.node(record.main_line_last());
   if (const SpecialMove* special = last.special()) {
-    auto terminal = csa_terminal_line(special->kind);
+    // A terminal CSA cannot name is left out with its time and comment.
+    auto terminal = csa_terminal_line(*special, position.side_to_move());
     if (!terminal) return std::unexpected(terminal.error());
-    lines.push_back(std::move(*terminal));
-    if (const auto seconds = whole_seconds(last.annotation)) lines.push_back(std::format("T{}", *seconds));
-    append_comment(last.annotation, lines);
+    if (*terminal) {
+      lines.push_back(std::move(**terminal));
+      if (const auto seconds = whole_seconds(last.annotation)) lines.push_back(std::format("T{}", *seconds));
+      append_comment(last.annotation, lines);
+    }
   }
 
   std::string text;

@@ -2,11 +2,11 @@
 #include <format>
 #include <limits>
 
-#include "records/formats/csa/csa_move.h"
 #include "records/formats/jkf/jkf_header.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
 #include "records/formats/jkf/json_text.h"
+#include "records/formats/piece_codes.h"
 #include "records/replay.h"
 
 namespace tavlon {

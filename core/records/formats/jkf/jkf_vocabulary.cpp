@@ -3,7 +3,7 @@
 #include <array>
 #include <algorithm>
 
-#include "records/formats/csa/csa_move.h"
+#include "records/formats/piece_codes.h"
 #include "records/formats/terminal_table.h"
 #include "text/unicode_case.h"
 
@@ -92,9 +92,12 @@ SpecialMove jkf_special_from_name(std::string_view name, Color side_to_move) {
   return special;
 }
 
-std::string jkf_special_name(const SpecialMoveKind& kind) {
-  if (kind.tag == SpecialKind::Unknown) return to_unicode_upper(kind.name);
-  return std::string(terminal_name(kind.tag));
+std::optional<std::string> jkf_special_name(const SpecialMove& special, Color side_to_move) {
+  const std::string unknown_name = to_unicode_upper(special.kind.name);
+  const GameResult unknown_name_result = jkf_special_from_name(unknown_name, side_to_move).result;
+  const std::optional<std::string_view> name = terminal_name_for(JKF_TERMINALS, special, side_to_move, unknown_name_result);
+  if (!name) return std::nullopt;
+  return to_unicode_upper(*name);
 }
 
 }  // namespace tavlon

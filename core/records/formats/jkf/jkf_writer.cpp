@@ -8,8 +8,8 @@
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
 #include "records/formats/jkf/json_text.h"
-#include "records/formats/csa/csa_move.h"
 #include "records/formats/kif/ki2_move.h"
+#include "records/formats/piece_codes.h"
 #include "records/replay.h"
 #include "types/promotion.h"
 
@@ -99,8 +99,11 @@ std::expected<Json, JkfError> move_entry(const Position& position, Move32 move, 
 }
 
 // Both clocks, as other tools require of every time object; the total is the side to move's.
+// A terminal JKF cannot name is left out with its comments and time: the entry stays empty.
 Json special_entry(const SpecialMove& special, const RecordNode& node, Color side_to_move, Totals totals) {
-  Json entry{{"special", jkf_special_name(special.kind)}};
+  std::optional<std::string> name = jkf_special_name(special, side_to_move);
+  if (!name) return Json::object();
+  Json entry{{"special", std::move(*name)}};
   add_comments(node.annotation, entry);
   if (const auto elapsed = elapsed_of(node.annotation)) {
     totals.add(side_to_move, *elapsed);
@@ -125,7 +128,7 @@ class JkfWriter {
       if (const SpecialMove* special = node.special()) {
         Json entry = special_entry(*special, node, position.side_to_move(), totals);
         if (auto forks = add_forks(id, position, previous, totals, depth, entry); !forks) return forks;
-        entries.push_back(std::move(entry));
+        if (!entry.empty()) entries.push_back(std::move(entry));
         return {};
       }
       const auto move = check_record_move(position, *node.move());

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "records/formats/csa/csa_move.h"
 #include "records/formats/kif/kif_text.h"
+#include "records/formats/piece_codes.h"
 #include "text/kanji.h"
 #include "text/unicode.h"
 

@@ -103,11 +103,17 @@ TEST(CsaRoundTrip, RandomGamesComeBackWithTheirMainLine) {
   }
 }
 
+// The kind read back; nothing where the format cannot name the kind and leaves it out.
 struct KindCase {
   SpecialKind written;
-  SpecialMoveKind csa;
-  SpecialMoveKind jkf;
+  std::optional<SpecialMoveKind> csa;
+  std::optional<SpecialMoveKind> jkf;
 };
+
+std::optional<SpecialMoveKind> terminal_kind(const Record& record) {
+  const SpecialMove* special = record.node(record.main_line_last()).special();
+  return special == nullptr ? std::nullopt : std::optional(special->kind);
+}
 
 class TerminalKindRoundTrip : public testing::TestWithParam<KindCase> {};
 
@@ -118,10 +124,8 @@ TEST_P(TerminalKindRoundTrip, ComesBackAsTheFormatNamesIt) {
   if (GetParam().written == SpecialKind::Unknown) {
     record.node(record.main_line_last()).entry = SpecialMove{std::nullopt, SpecialMoveKind::unknown("mine"), GameResult::Invalid};
   }
-  const auto csa = from_csa_str(*to_csa(record));
-  EXPECT_EQ(csa->node(csa->main_line_last()).special()->kind, GetParam().csa);
-  const auto jkf = from_jkf_str(*to_jkf(record));
-  EXPECT_EQ(jkf->node(jkf->main_line_last()).special()->kind, GetParam().jkf);
+  EXPECT_EQ(terminal_kind(*from_csa_str(*to_csa(record))), GetParam().csa);
+  EXPECT_EQ(terminal_kind(*from_jkf_str(*to_jkf(record))), GetParam().jkf);
 }
 
 using enum SpecialKind;
@@ -134,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{WinByIllegalMove, WinByIllegalMove, WinByIllegalMove},
                     KindCase{LoseByIllegalMove, WinByIllegalMove, WinByIllegalMove},
                     KindCase{WinByDeclaration, WinByDeclaration, WinByDeclaration},
-                    KindCase{WinByDefault, WinByDeclaration, WinByDeclaration},
-                    KindCase{LoseByDefault, WinByDeclaration, WinByDeclaration}, KindCase{Try, WinByDeclaration, WinByDeclaration},
+                    KindCase{WinByDefault, std::nullopt, std::nullopt}, KindCase{LoseByDefault, std::nullopt, std::nullopt},
+                    KindCase{Try, std::nullopt, std::nullopt},
                     KindCase{Unknown, SpecialMoveKind::unknown("mine"), SpecialMoveKind::unknown("MINE")}));
 
 }  // namespace

@@ -94,8 +94,9 @@ TEST(CsaReader, ReadsTimesCommentsAndEvaluations) {
   EXPECT_EQ(first.time, ElapsedTime::from_milliseconds(12000));
   EXPECT_EQ(first.comment, "good");
   EXPECT_EQ(first.engine_info->eval, (EngineEval{32001, true}));
+  // The engine line after an evaluation replaces it.
   const NodeAnnotation& second = record.node(ids[1]).annotation;
-  EXPECT_EQ(second.engine_info->eval, (EngineEval{32767, true}));
+  EXPECT_EQ(second.engine_info->eval, (EngineEval{120, false}));
   EXPECT_EQ(second.comment, std::nullopt);
   const NodeAnnotation& third = record.node(ids[2]).annotation;
   EXPECT_EQ(third.time, ElapsedTime::from_milliseconds(90000));
@@ -109,6 +110,92 @@ TEST(CsaReader, ReadsTimesCommentsAndEvaluations) {
 
   const Record pending = read("+\n  \nT5\n+7776FU\n");
   EXPECT_EQ(pending.node(pending.main_line_ids()[0]).annotation.time, ElapsedTime::from_milliseconds(5000));
+}
+
+// Game servers write an engine's score and expected line after its move.
+TEST(CsaReader, ReadsTheEvaluationOfEngineLines) {
+  const Record record = read(
+      "V2.2\nN+engine_a\nN-engine_b\nPI\n+\n+7776FU,T3\n'** 120 3c3d 2g2f\n-3334FU,T2\n'** -30000\n"
+      "+2726FU,T1\n'** 99999 -8384FU\n-8384FU,T1\n'** 1.5 x\n'** x 5\n'**  7\n+2625FU\n'**40\n%TORYO\n");
+  const std::vector<RecordNodeId> ids = record.main_line_ids();
+  ASSERT_EQ(ids.size(), 5u);
+  const auto eval_of = [&](std::size_t ply) -> std::optional<EngineEval> {
+    const auto& info = record.node(ids[ply]).annotation.engine_info;
+    return info ? info->eval : std::nullopt;
+  };
+  EXPECT_EQ(eval_of(0), (EngineEval{120, false}));
+  EXPECT_EQ(eval_of(1), (EngineEval{-30000, false}));
+  EXPECT_EQ(eval_of(2), (EngineEval{32767, true}));
+  // No integer right after "'** ": no evaluation, and the line is no comment either.
+  EXPECT_EQ(eval_of(3), std::nullopt);
+  EXPECT_EQ(record.node(ids[3]).annotation.comment, std::nullopt);
+  // Without the space the line is a comment, as before.
+  EXPECT_EQ(eval_of(4), std::nullopt);
+  EXPECT_EQ(record.node(ids[4]).annotation.comment, "*40");
+  for (std::size_t ply = 0; ply < 3; ++ply) EXPECT_EQ(record.node(ids[ply]).annotation.comment, std::nullopt);
+}
+
+struct IllegalEnd {
+  std::string_view text;
+  std::vector<std::string> moves;
+  SpecialMoveKind kind;
+  GameResult result;
+  std::string_view comment;
+};
+
+class CsaIllegalMoveEnd : public testing::TestWithParam<IllegalEnd> {};
+
+// A game decided by an illegal move: the refused move is not played, its text opens the
+// terminal's comment, and its side loses; written again, the terminal reads back the same.
+TEST_P(CsaIllegalMoveEnd, KeepsTheMovesBeforeItAndTheTerminal) {
+  const IllegalEnd& c = GetParam();
+  const Record record = read(c.text);
+  EXPECT_EQ(main_line_usi(record), c.moves);
+  const RecordNode& last = record.node(record.main_line_last());
+  ASSERT_NE(last.special(), nullptr);
+  EXPECT_EQ(last.special()->kind, c.kind);
+  EXPECT_EQ(last.special()->result, c.result);
+  EXPECT_EQ(last.annotation.comment, c.comment);
+
+  const auto text = to_csa(record);
+  ASSERT_TRUE(text.has_value()) << to_string(text.error());
+  const Record again = read(*text);
+  EXPECT_EQ(main_line_usi(again), c.moves);
+  EXPECT_EQ(again.node(again.main_line_last()).special()->result, c.result) << *text;
+  EXPECT_EQ(again.node(again.main_line_last()).annotation.comment, c.comment);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CsaIllegalMoveEnd,
+    testing::Values(
+        IllegalEnd{"+\n+7776FU\n-3334FU\n+2725FU\n%ILLEGAL_MOVE\n", {"7g7f", "3c3d"}, SpecialKind::WinByIllegalMove,
+                   GameResult::WhiteWinByIllegalMove, "+2725FU"},
+        // The refused move's time is dropped; its comment follows its text.
+        IllegalEnd{"+\n+7776FU\n-3334FU\n+2725FU,T5\n'*oops\n%+ILLEGAL_ACTION\n'*end\nT1\n", {"7g7f", "3c3d"},
+                   SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove, "+2725FU\noops\nend"},
+        IllegalEnd{"+\n+7776FU\n-3335FU\n%-ILLEGAL_ACTION\n", {"7g7f"}, SpecialKind::WinByIllegalMove,
+                   GameResult::BlackWinByIllegalMove, "-3335FU"},
+        IllegalEnd{"+\n+7776FU\n-3335FU\n%ILLEGAL_MOVE\n", {"7g7f"}, SpecialKind::WinByIllegalMove,
+                   GameResult::BlackWinByIllegalMove, "-3335FU"},
+        // A move the position cannot make at all (no piece on 55) is refused the same way.
+        IllegalEnd{"+\n+5554FU\n%ILLEGAL_MOVE\n", {}, SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove,
+                   "+5554FU"}));
+
+TEST(CsaReader, RefusesAnIllegalMoveNotFollowedByItsSidesLoss) {
+  for (const std::string_view text : {
+           // White's illegal move with Black named as the offender, or another terminal.
+           "+\n+7776FU\n-3335FU\n%+ILLEGAL_ACTION\n",
+           "+\n+7776FU\n-3335FU\n%TORYO\n",
+           // A move between the refused move and the terminal, or no terminal.
+           "+\n+7776FU\n-3335FU\n+2726FU\n%ILLEGAL_MOVE\n",
+           "+\n+7776FU\n-3335FU\n",
+           // A move line signed for the side not to move.
+           "+\n+7776FU\n+2726FU\n%ILLEGAL_MOVE\n",
+       }) {
+    const auto record = from_csa_str(text);
+    ASSERT_FALSE(record.has_value()) << text;
+    EXPECT_EQ(to_string(record.error()), "illegal move at index 1") << text;
+  }
 }
 
 struct TerminalCase {

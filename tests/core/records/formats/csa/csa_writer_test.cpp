@@ -49,8 +49,14 @@ TEST(CsaWriter, WritesTimesCommentsAndTheTerminal) {
   EngineInfo info;
   info.nodes = 5;
   record.node(ids[0]).annotation.engine_info = info;
-  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Try, GameResult::BlackWinByTryRule}, {}));
-  EXPECT_EQ(written(record), "V2.2\nPI\n+\n'*first\n'*second\n+7776FU\nT0\n-3334FU\nT12\n'*a\n'*b\n%KACHI\n");
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::WhiteWin}, {}));
+  EXPECT_EQ(written(record), "V2.2\nPI\n+\n'*first\n'*second\n+7776FU\nT0\n-3334FU\nT12\n'*a\n'*b\n%TORYO\n");
+  // CSA has no name for a try-rule win: the terminal is left out with its comment rather than
+  // written as a declaration win.
+  NodeAnnotation commented;
+  commented.comment = "try";
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Try, GameResult::BlackWinByTryRule}, commented));
+  EXPECT_EQ(written(record), "V2.2\nPI\n+\n'*first\n'*second\n+7776FU\nT0\n-3334FU\nT12\n'*a\n'*b\n");
 
   NodeAnnotation timed;
   timed.time = ElapsedTime::from_milliseconds(4000);
@@ -67,10 +73,12 @@ struct TerminalName {
 
 class CsaTerminalLine : public testing::TestWithParam<TerminalName> {};
 
+// With no result recorded the kind chooses the name; a kind CSA cannot name is left out.
 TEST_P(CsaTerminalLine, IsWrittenForTheKind) {
   Record record = *Record::create(std::nullopt);
   ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, GetParam().kind, GameResult::Invalid}, {}));
-  EXPECT_EQ(written(record), std::string("V2.2\nPI\n+\n") + std::string(GetParam().line) + "\n");
+  const std::string_view line = GetParam().line;
+  EXPECT_EQ(written(record), std::string("V2.2\nPI\n+\n") + std::string(line) + (line.empty() ? "" : "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalName{SpecialKind::Timeout, "%TIME_UP"},
                     TerminalName{SpecialKind::WinByIllegalMove, "%ILLEGAL_MOVE"},
                     TerminalName{SpecialKind::LoseByIllegalMove, "%ILLEGAL_MOVE"},
-                    TerminalName{SpecialKind::WinByDeclaration, "%KACHI"}, TerminalName{SpecialKind::WinByDefault, "%KACHI"},
-                    TerminalName{SpecialKind::LoseByDefault, "%KACHI"}, TerminalName{SpecialKind::Try, "%KACHI"},
+                    TerminalName{SpecialKind::WinByDeclaration, "%KACHI"}, TerminalName{SpecialKind::WinByDefault, ""},
+                    TerminalName{SpecialKind::LoseByDefault, ""}, TerminalName{SpecialKind::Try, ""},
                     TerminalName{SpecialKind::Unknown, "%"}));
 
 TEST(CsaWriter, WritesHeaderLines) {

@@ -8,6 +8,7 @@
 #include "support/brute_force_perft.h"
 #include "support/fuzz_settings.h"
 #include "records/formats/csa/csa_move.h"
+#include "records/formats/piece_codes.h"
 #include "board/position/position.h"
 #include "records/formats/usi/usi_position.h"
 
