@@ -15,9 +15,11 @@ namespace {
 
 JkfError structure(std::string text) { return JkfError::invalid_structure(std::move(text)); }
 
+// A member whose value is null reads as absent: other tools write null for a drop's `from`, for
+// empty `comments` and `forks`, for the first entry's `move` and for a standard `initial`.
 const Json* member(const Json& object, std::string_view key) {
   const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
+  return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
 // A non-negative JSON integer; fractions, exponents and signs are no integers.
