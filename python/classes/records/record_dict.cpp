@@ -314,9 +314,10 @@ Result<Record> from_dict(PyObject* data, Defaulted<bool, false> strict_argument)
     auto read = read_moves(moves->get(), strict);
     if (!read) return std::unexpected(std::move(read.error()));
     entries = std::move(*read);
-    if (auto replayed = replay_dict_moves(init_position_sfen, entries); !replayed) {
-      return std::unexpected(std::move(replayed.error()));
-    }
+  }
+  // Replayed also without moves, so a start position no writer could print is refused here.
+  if (auto replayed = replay_dict_moves(init_position_sfen, entries); !replayed) {
+    return std::unexpected(std::move(replayed.error()));
   }
 
   auto legacy = item(data, "main_terminal");

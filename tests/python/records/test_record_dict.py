@@ -73,7 +73,6 @@ def test_moves_in_every_form():
     assert [entry.move.to_usi() for entry in record.moves] == ["7g7f", "3c3d", "8h2b+"]
     assert record.moves[1].time_ms == 1 and record.moves[1].engine_info is None
     assert record.moves[2].comment == "c"
-    assert Record.from_dict({"init_position_sfen": "x"}).init_position_sfen == "x"
     assert Record.from_dict({"init_position_sfen": START, "moves": iter(["7g7f"])}).move_count == 1
 
 
@@ -81,7 +80,11 @@ def test_moves_in_every_form():
     ([], TypeError, "from_dict expects dict"),
     ({}, ValueError, "from_dict: missing 'init_position_sfen'"),
     ({"init_position_sfen": None}, TypeError, "from_dict: 'init_position_sfen' must be str"),
+    # The start is parsed whether or not moves are given: every writer would refuse it later.
     ({"init_position_sfen": "x", "moves": []}, ValueError, "from_dict: invalid init_position_sfen: "),
+    ({"init_position_sfen": "x", "moves": ["7g7f"]}, ValueError, "from_dict: invalid init_position_sfen: "),
+    ({"version": 1, "init_position_sfen": "garbage"}, ValueError, "from_dict: invalid init_position_sfen: "),
+    ({"init_position_sfen": "9/9/9 b - 1"}, ValueError, "from_dict: invalid init_position_sfen: "),
     ({"init_position_sfen": START, "moves": ["7g7f", {"move": "7g7f"}]}, ValueError,
      "from_dict: moves[1] could not be normalized against current position"),
     ({"init_position_sfen": START, "moves": [{"move": "7g6f"}]}, ValueError,

@@ -202,3 +202,45 @@ def test_every_special_of_the_schema_reads_and_writes_back_valid(special):
     assert written["initial"] == {"preset": "7_L"}
     assert written["header"] == {"最大手数": "256"}
     assert written["moves"][1]["time"] == {"now": {"m": 0, "s": 3}, "total": {"m": 0, "s": 3}}
+
+
+def jkf_move(x_from, y_from, x_to, y_to, piece, **more):
+    origin = {"x": x_from, "y": y_from} if x_from else None
+    return {"color": more.pop("color", 0), "from": origin, "to": {"x": x_to, "y": y_to}, "piece": piece,
+            "same": None, "promote": None, "capture": None, "relative": None, **more}
+
+
+def jkf_entry(move=None, special=None):
+    return {"move": move, "special": special, "comments": None, "forks": None, "time": None}
+
+
+# A game as a title-match site writes it: every member it leaves empty is null, a drop's origin too.
+NULL_MEMBERS_JKF = {
+    "header": {"先手": "a", "後手": "b"},
+    "initial": None,
+    "moves": [
+        jkf_entry(),
+        jkf_entry(jkf_move(7, 7, 7, 6, "FU")),
+        jkf_entry(jkf_move(3, 3, 3, 4, "FU", color=1)),
+        jkf_entry(jkf_move(8, 8, 2, 2, "KA", promote=True, capture="KA")),
+        jkf_entry(jkf_move(3, 1, 2, 2, "GI", color=1, capture="UM", same=True)),
+        jkf_entry(jkf_move(None, None, 4, 5, "KA", relative="H")),
+        jkf_entry(special="TORYO"),
+    ],
+}
+
+
+def test_jkf_null_members_read_as_absent():
+    record = t.Record.from_jkf_str(json.dumps(NULL_MEMBERS_JKF, ensure_ascii=False))
+    assert [entry.move.to_usi() for entry in record.moves] == ["7g7f", "3c3d", "8h2b+", "3a2b", "B*4e"]
+    assert record.main_terminal.kind == "RESIGN"
+    assert record.moves[0].comment is None and record.moves[0].time_ms is None
+
+
+def test_jkf_capture_names_the_piece_as_it_stood_and_reads_either_way():
+    record = t.Record.from_jkf_str(json.dumps(NULL_MEMBERS_JKF, ensure_ascii=False))
+    written = json.loads(record.to_jkf())
+    assert [entry["move"].get("capture") for entry in written["moves"][1:6]] == [None, None, "KA", "UM", None]
+    # The unpromoted name that older writers gave reads as the same move.
+    written["moves"][4]["move"]["capture"] = "KA"
+    assert t.Record.from_jkf_str(json.dumps(written)).to_jkf() == record.to_jkf()

@@ -7,7 +7,7 @@
 #include "records/formats/jkf/jkf_vocabulary.h"
 #include "records/formats/jkf/json_text.h"
 #include "records/formats/piece_codes.h"
-#include "records/replay.h"
+#include "records/record_editor.h"
 
 namespace tavlon {
 
@@ -15,9 +15,11 @@ namespace {
 
 JkfError structure(std::string text) { return JkfError::invalid_structure(std::move(text)); }
 
+// A member whose value is null reads as absent: other tools write null for a drop's `from`, for
+// empty `comments` and `forks`, for the first entry's `move` and for a standard `initial`.
 const Json* member(const Json& object, std::string_view key) {
   const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
+  return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
 // A non-negative JSON integer; fractions, exponents and signs are no integers.
@@ -184,13 +186,17 @@ std::expected<Move, JkfError> move_of(const Json& object, std::optional<Square> 
   return Move::new_drop(demote(*pt), to);
 }
 
+JkfError move_error(const RecordError& error, std::size_t index) {
+  return error.kind() == RecordError::Kind::IllegalMove ? JkfError::illegal_move(index) : JkfError::record_construction(error);
+}
+
+// Builds the tree through the editor, which tests every move on the position it keeps.
 class JkfReader {
  public:
-  explicit JkfReader(Record& record) : record_(record) {}
+  explicit JkfReader(RecordEditor& editor) : editor_(editor) {}
 
-  // Adds the entries of one array under `parent`, replaying them on a copy of the position.
-  std::expected<void, JkfError> read_moves(RecordNodeId parent, Position position, std::optional<Square> previous,
-                                           const Json& entries) {
+  // Adds the entries of one array under the cursor's node; the cursor ends on the last node added.
+  std::expected<void, JkfError> read_moves(std::optional<Square> previous, const Json& entries) {
     for (std::size_t index = 0; index < entries.size(); ++index) {
       const Json& entry = entries[index];
       if (!entry.is_object()) return std::unexpected(structure("move entry must be an object"));
@@ -202,63 +208,69 @@ class JkfReader {
       annotation.comment = std::move(*comment);
       annotation.time = *time;
       const Json* forks = member(entry, "forks");
+      const RecordNodeId parent = editor_.current();
 
       if (const Json* object = member(entry, "move")) {
         auto move = move_of(*object, previous);
         if (!move) return std::unexpected(std::move(move.error()));
-        const auto widened = check_record_move(position, *move);
-        if (!widened) {
-          if (widened.error().kind() == RecordError::Kind::IllegalMove) return std::unexpected(JkfError::illegal_move(index));
-          return std::unexpected(JkfError::record_construction(widened.error()));
-        }
-        auto id = add(parent, *move, std::move(annotation));
-        if (!id) return std::unexpected(std::move(id.error()));
+        auto id = editor_.append_move(*move, std::move(annotation));
+        if (!id) return std::unexpected(move_error(id.error(), index));
         if (forks != nullptr) {
-          if (auto read = read_forks(parent, position, previous, *forks); !read) return read;
+          if (auto read = read_forks(parent, previous, *forks); !read) return read;
+          // One move forward again: the move was legal there before.
+          if (auto back = editor_.go_to(*id); !back) return std::unexpected(JkfError::record_construction(back.error()));
         }
-        position.do_move(*widened);
-        parent = *id;
         previous = move->to();
       } else if (const Json* special = member(entry, "special")) {
         if (!special->is_string()) return std::unexpected(structure("special must be a string"));
-        auto id = add(parent, jkf_special_from_name(special->get_ref<const std::string&>(), position.side_to_move()),
-                      std::move(annotation));
-        if (!id) return std::unexpected(std::move(id.error()));
-        if (forks != nullptr) return read_forks(parent, position, previous, *forks);
+        const SpecialMove terminal =
+            jkf_special_from_name(special->get_ref<const std::string&>(), editor_.position().side_to_move());
+        if (auto id = editor_.append_special(terminal, std::move(annotation)); !id) {
+          return std::unexpected(JkfError::record_construction(std::move(id.error())));
+        }
+        if (forks != nullptr) return read_forks(parent, previous, *forks);
         return {};
       } else {
-        if (annotation.comment) append_comment_line(record_.node(parent).annotation.comment, *annotation.comment);
+        if (annotation.comment) parent_comments_.emplace_back(parent, std::move(*annotation.comment));
         if (forks != nullptr) {
-          if (auto read = read_forks(parent, position, previous, *forks); !read) return read;
+          if (auto read = read_forks(parent, previous, *forks); !read) return read;
+          back_to(parent);
         }
       }
     }
     return {};
   }
 
- private:
-  std::expected<RecordNodeId, JkfError> add(RecordNodeId parent, RecordEntry entry, NodeAnnotation annotation) {
-    auto id = record_.add_child(parent, std::move(entry), std::move(annotation));
-    if (!id) return std::unexpected(JkfError::record_construction(std::move(id.error())));
-    return *id;
+  // The comments of entries without a move or terminal join their parent's comment, in reading
+  // order; the editor gives the tree out only when it is done.
+  Record into_record() && {
+    Record record = std::move(editor_).into_record();
+    for (auto& [id, comment] : parent_comments_) append_comment_line(record.node(id).annotation.comment, comment);
+    return record;
   }
 
-  // Each fork starts beside the parent's next child, from the same position. The nesting is
+ private:
+  // Back up the cursor's path to `ancestor`, a step per move taken since: a fork of many moves
+  // costs its length, not the depth of the tree.
+  void back_to(RecordNodeId ancestor) {
+    while (editor_.current() != ancestor && editor_.go_back().value_or(false)) {
+    }
+  }
+
+  // Each fork starts beside the parent's next child, from the parent's position. The nesting is
   // bounded by the parser's depth limit.
-  std::expected<void, JkfError> read_forks(RecordNodeId parent, const Position& position, std::optional<Square> previous,
-                                           const Json& forks) {
+  std::expected<void, JkfError> read_forks(RecordNodeId parent, std::optional<Square> previous, const Json& forks) {
     if (!forks.is_array()) return std::unexpected(structure("forks must be an array"));
     for (const Json& fork : forks) {
       if (!fork.is_array()) return std::unexpected(structure("fork must be an array"));
-      // A copy without the move history, which legality does not need: copying the history per
-      // fork would cost time in the length of the line.
-      Position start = Position::from_position_state(position.to_position_state());
-      if (auto read = read_moves(parent, std::move(start), previous, fork); !read) return read;
+      back_to(parent);
+      if (auto read = read_moves(previous, fork); !read) return read;
     }
     return {};
   }
 
-  Record& record_;
+  RecordEditor& editor_;
+  std::vector<std::pair<RecordNodeId, std::string>> parent_comments_;
 };
 
 }  // namespace
@@ -275,15 +287,17 @@ std::expected<Record, JkfError> from_jkf_str(std::string_view text) {
     if (!header->is_object()) return std::unexpected(structure("header must be an object"));
     record->metadata() = jkf_header_from_json(*header);
   }
-  auto position = record_start_position(*record);
-  if (!position) return std::unexpected(JkfError::sfen(std::move(position.error())));
+  auto editor = RecordEditor::from_record(std::move(*record));
+  if (!editor) {
+    if (const auto& sfen_error = editor.error().sfen_error()) return std::unexpected(JkfError::sfen(*sfen_error));
+    return std::unexpected(JkfError::record_construction(std::move(editor.error())));
+  }
+  JkfReader reader(*editor);
   if (const Json* moves = member(*root, "moves")) {
     if (!moves->is_array()) return std::unexpected(structure("moves must be an array"));
-    if (auto read = JkfReader(*record).read_moves(ROOT_RECORD_NODE, std::move(*position), std::nullopt, *moves); !read) {
-      return std::unexpected(std::move(read.error()));
-    }
+    if (auto read = reader.read_moves(std::nullopt, *moves); !read) return std::unexpected(std::move(read.error()));
   }
-  return std::move(*record);
+  return std::move(reader).into_record();
 }
 
 }  // namespace tavlon

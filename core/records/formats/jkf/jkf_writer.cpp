@@ -8,8 +8,8 @@
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
 #include "records/formats/jkf/json_text.h"
-#include "records/formats/kif/ki2_move.h"
 #include "records/formats/piece_codes.h"
+#include "records/formats/relative_qualifier.h"
 #include "records/replay.h"
 #include "types/promotion.h"
 
@@ -19,11 +19,6 @@ namespace {
 
 // Forks take three levels each; the rest of a document needs a few more.
 constexpr std::size_t MAX_FORK_DEPTH = (MAX_JSON_DEPTH - 6) / 3;
-
-// The KI2 words that tell pieces apart, and the letters JKF gives them.
-constexpr std::array<std::pair<std::string_view, char>, 7> RELATIVE_LETTERS{{
-    {"上", 'U'}, {"右", 'R'}, {"寄", 'M'}, {"左", 'L'}, {"引", 'D'}, {"打", 'H'}, {"直", 'C'},
-}};
 
 struct Totals {
   std::array<uint32_t, COLOR_NB> milliseconds{};
@@ -62,13 +57,13 @@ void add_comments(const NodeAnnotation& annotation, Json& entry) {
 
 std::string_view kind_code(PieceType pt) { return CSA_PIECE_CODES[pt]; }
 
-std::expected<Json, JkfError> move_entry(const Position& position, Move32 move, const RecordNode& node,
-                                         Previous previous, const Totals& totals) {
+Json move_entry(const Position& position, Move32 move, const RecordNode& node, Previous previous,
+                const Totals& totals) {
   const Color us = position.side_to_move();
   Json object{{"color", us}, {"to", place(move.to())}};
   if (move.is_drop()) {
     object["piece"] = kind_code(move.dropped_piece());
-    object["relative"] = "H";
+    object["relative"] = std::string(1, jkf_relative_letter(RelativeWord::Drop));
   } else {
     const PieceType pt = type_of(position.piece_on(move.from()));
     object["piece"] = kind_code(pt);
@@ -78,19 +73,16 @@ std::expected<Json, JkfError> move_entry(const Position& position, Move32 move, 
     } else if (is_promotable(pt) && (in_promotion_zone(us, move.from()) || in_promotion_zone(us, move.to()))) {
       object["promote"] = false;
     }
-    const std::optional<std::string> ki2 = move_to_ki2(position, move);
-    if (!ki2) return std::unexpected(JkfError::invalid_move("invalid move"));
+    const RelativeQualifier qualifier = relative_qualifier(position, move.from(), move.to());
     std::string relative;
-    for (std::size_t pos = 0; pos < ki2->size(); ++pos) {
-      for (const auto& [word, letter] : RELATIVE_LETTERS) {
-        if (std::string_view(*ki2).substr(pos).starts_with(word)) relative += letter;
-      }
-    }
-    if (!relative.empty()) object["relative"] = relative;
+    if (qualifier.position) relative += jkf_relative_letter(*qualifier.position);
+    if (qualifier.movement) relative += jkf_relative_letter(*qualifier.movement);
+    if (!relative.empty()) object["relative"] = std::move(relative);
   }
   if (previous == move.to()) object["same"] = true;
   if (const Piece captured = position.piece_on(move.to()); captured != NO_PIECE && color_of(captured) != us) {
-    object["capture"] = kind_code(demote(type_of(captured)));
+    // The piece as it stood, promoted or not: JKF players restore it from this when stepping back.
+    object["capture"] = kind_code(type_of(captured));
   }
   Json entry{{"move", std::move(object)}};
   add_comments(node.annotation, entry);
@@ -138,10 +130,9 @@ class JkfWriter {
       }
       const Totals before = totals;
       totals.add(position.side_to_move(), elapsed_of(node.annotation).value_or(0));
-      auto entry = move_entry(position, *move, node, previous, totals);
-      if (!entry) return std::unexpected(std::move(entry.error()));
-      if (auto forks = add_forks(id, position, previous, before, depth, *entry); !forks) return forks;
-      entries.push_back(std::move(*entry));
+      Json entry = move_entry(position, *move, node, previous, totals);
+      if (auto forks = add_forks(id, position, previous, before, depth, entry); !forks) return forks;
+      entries.push_back(std::move(entry));
       position.do_move(*move);
       if (auto compacted = compact_replay_state(position, replay_counter); !compacted) {
         return std::unexpected(JkfError::sfen(std::move(compacted.error())));

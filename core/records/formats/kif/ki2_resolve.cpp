@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "records/formats/kif/kif_text.h"
+#include "records/formats/relative_words.h"
 #include "text/unicode.h"
 
 namespace tavlon {
@@ -79,15 +80,16 @@ std::optional<Token> parse_token(std::string_view text, std::optional<Square> pr
     }
   }
   if (token.pt == NO_PIECE_TYPE) return std::nullopt;
-  if (consume(text, "直")) token.horizontal = Horizontal::Straight;
-  else if (consume(text, "左")) token.horizontal = Horizontal::Left;
-  else if (consume(text, "右")) token.horizontal = Horizontal::Right;
-  if (consume(text, "上") || consume(text, "行")) token.vertical = Vertical::Up;
-  else if (consume(text, "寄")) token.vertical = Vertical::Sideways;
-  else if (consume(text, "引")) token.vertical = Vertical::Down;
+  using enum RelativeWord;
+  if (consume(text, ki2_relative_word(Straight))) token.horizontal = Horizontal::Straight;
+  else if (consume(text, ki2_relative_word(Left))) token.horizontal = Horizontal::Left;
+  else if (consume(text, ki2_relative_word(Right))) token.horizontal = Horizontal::Right;
+  if (consume(text, ki2_relative_word(Up)) || consume(text, "行")) token.vertical = Vertical::Up;
+  else if (consume(text, ki2_relative_word(Sideways))) token.vertical = Vertical::Sideways;
+  else if (consume(text, ki2_relative_word(Down))) token.vertical = Vertical::Down;
   if (consume(text, "不成")) token.suffix = Suffix::NoPromote;
   else if (consume(text, "成")) token.suffix = Suffix::Promote;
-  else if (consume(text, "打")) token.suffix = Suffix::Drop;
+  else if (consume(text, ki2_relative_word(Drop))) token.suffix = Suffix::Drop;
   if (text.size() >= 4 && text[0] == '(' && text[3] == ')') {
     const char file = text[1], rank = text[2];
     if (file >= '1' && file <= '9' && rank >= '1' && rank <= '9') {

@@ -2,6 +2,7 @@
 
 #include "records/formats/csa/csa_record.h"
 #include "records/formats/jkf/jkf_record.h"
+#include "records/formats/jkf/json_text.h"
 #include "records/replay.h"
 #include "core/records/formats/record_samples.h"
 
@@ -59,6 +60,40 @@ TEST(JkfFixtures, EveryFileReadsAndRoundTrips) {
     test_records::expect_same_lines(describe_tree(*again), describe_tree(*record));
     EXPECT_EQ(again->metadata(), record->metadata());
     EXPECT_EQ(start_sfen(*again), start_sfen(*record));
+  }
+}
+
+// The move objects of a JKF document in reading order, forks where they branch.
+void collect_moves(const Json& entries, std::vector<Json>& moves) {
+  for (const Json& entry : entries) {
+    if (entry.contains("move")) moves.push_back(entry["move"]);
+    if (entry.contains("forks")) {
+      for (const Json& fork : entry["forks"]) collect_moves(fork, moves);
+    }
+  }
+}
+
+// The twins come from another converter: the writer names each captured piece as it stood and
+// tells board moves apart with the same letters (it also marks every drop, which that one does
+// only where a piece on the board could go too).
+TEST(JkfFixtures, WrittenMovesNameCapturesAndRelativesAsTheTwins) {
+  for (const auto& path : fixture_files(".json")) {
+    SCOPED_TRACE(path.string());
+    const std::string text = read_file(path);
+    const auto record = from_jkf_str(text);
+    ASSERT_TRUE(record.has_value()) << to_string(record.error());
+    std::vector<Json> twin, written;
+    collect_moves(Json::parse(text)["moves"], twin);
+    collect_moves(Json::parse(*to_jkf(*record))["moves"], written);
+    ASSERT_EQ(twin.size(), written.size());
+    for (std::size_t i = 0; i < twin.size(); ++i) {
+      SCOPED_TRACE(twin[i].dump());
+      EXPECT_EQ(written[i]["to"], twin[i]["to"]);
+      EXPECT_EQ(written[i].value("capture", ""), twin[i].value("capture", ""));
+      if (twin[i].contains("from")) {
+        EXPECT_EQ(written[i].value("relative", ""), twin[i].value("relative", ""));
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <format>
 #include <string>
 #include <string_view>
 
@@ -182,6 +183,79 @@ TEST(JkfReader, ReadsForksAsVariations) {
   EXPECT_EQ(record.node(root_children[2]).move()->to_usi(), "5g5f");
   EXPECT_EQ(record.node(record.node(root_children[2]).children[0]).special()->kind, SpecialMoveKind(SpecialKind::Interrupt));
 }
+
+struct NullCase {
+  std::string with_null;
+  std::string without;
+};
+
+class JkfNull : public testing::TestWithParam<NullCase> {};
+
+// Other tools write null for members they leave empty; null reads as the member's absence.
+TEST_P(JkfNull, ReadsAsAbsent) {
+  const Record with_null = read(GetParam().with_null);
+  const Record without = read(GetParam().without);
+  EXPECT_EQ(with_null.init_position_sfen(), without.init_position_sfen());
+  EXPECT_EQ(with_null.metadata().attributes, without.metadata().attributes);
+  test_records::expect_same_lines(test_records::describe_tree(with_null), test_records::describe_tree(without));
+}
+
+// ▲７六歩 △３四歩 ▲２二角成 △同銀, after which Black has a bishop to drop.
+constexpr std::string_view OPENING =
+    R"({"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6},"piece":"FU"}},)"
+    R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4},"piece":"FU"}},)"
+    R"({"move":{"from":{"x":8,"y":8},"to":{"x":2,"y":2},"piece":"KA","promote":true}},)"
+    R"({"move":{"from":{"x":3,"y":1},"to":{"x":2,"y":2},"piece":"GI","capture":"UM"}})";
+
+std::string moves_after_opening(std::string_view first, std::string_view rest) {
+  return std::format(R"({{"moves":[{},{},{}]}})", first, OPENING, rest);
+}
+
+// Both kings on the board, the side to move and the hands as `rest` gives them.
+std::string kings_with(std::string_view rest) {
+  std::string board = R"([[{"color":1,"kind":"OU"},{},{},{},{},{},{},{},{}])";
+  for (int file = 2; file <= 8; ++file) board += R"(,[{},{},{},{},{},{},{},{},{}])";
+  board += R"(,[{},{},{},{},{},{},{},{},{"color":0,"kind":"OU"}]])";
+  return std::format(R"({{"initial":{{"preset":"OTHER","data":{{"board":{}{}}}}}}})", board, rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, JkfNull,
+    testing::Values(
+        // A drop written with "from": null, as a real title-match file writes every drop.
+        NullCase{moves_after_opening("{}", R"({"move":{"from":null,"to":{"x":4,"y":5},"piece":"KA"}})"),
+                 moves_after_opening("{}", R"({"move":{"to":{"x":4,"y":5},"piece":"KA"}})")},
+        NullCase{R"({"header":null,"initial":null,"moves":[{"move":null,"comments":null,"forks":null,"time":null}]})",
+                 R"({"moves":[{}]})"},
+        NullCase{R"({"initial":{"preset":null,"data":null},"moves":null})", R"({})"},
+        NullCase{moves_after_opening(R"({"move":null,"comments":["a"]})",
+                                     R"({"move":null,"special":"TORYO","comments":null,"time":{"now":null}})"),
+                 moves_after_opening(R"({"comments":["a"]})", R"({"special":"TORYO","time":{}})")},
+        NullCase{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6},"same":null,"promote":null,)"
+                 R"("capture":null,"relative":null},"forks":null,"special":null,"time":{"now":{"h":null,"m":1,"s":2}}}]})",
+                 R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"time":{"now":{"m":1,"s":2}}}]})"},
+        NullCase{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}}},)"
+                 R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4}},"forks":[[{"move":{"from":{"x":8,"y":3},)"
+                 R"("to":{"x":8,"y":4}},"forks":null,"comments":null}]]}]})",
+                 R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}}},)"
+                 R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4}},"forks":[[{"move":{"from":{"x":8,"y":3},)"
+                 R"("to":{"x":8,"y":4}}}]]}]})"},
+        NullCase{kings_with(R"(,"color":null,"hands":null)"), kings_with("")},
+        NullCase{kings_with(R"(,"color":1,"hands":[null,{"FU":1,"KY":null}])"), kings_with(R"(,"color":1,"hands":[{},{"FU":1}])")}));
+
+class JkfCaptureRead : public testing::TestWithParam<std::string_view> {};
+
+// Tools name a captured promoted piece either way; the reader takes the move from its squares.
+TEST_P(JkfCaptureRead, AcceptsEitherName) {
+  const Record record = read(std::string(R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}}},)"
+                                         R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4}}},)"
+                                         R"({"move":{"from":{"x":8,"y":8},"to":{"x":2,"y":2},"promote":true}},)"
+                                         R"({"move":{"from":{"x":3,"y":1},"to":{"x":2,"y":2},"capture":")") +
+                             std::string(GetParam()) + R"("}}]})");
+  EXPECT_EQ(main_line_usi(record), (std::vector<std::string>{"7g7f", "3c3d", "8h2b+", "3a2b"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, JkfCaptureRead, testing::Values("UM", "KA"));
 
 TEST(JkfReader, KeepsHeaderValues) {
   const Record record = read(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <format>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -75,10 +76,70 @@ TEST(JkfWriter, DescribesEachMove) {
   EXPECT_EQ(Json::parse(entry_of(record, 5))["move"].dump(),
             R"({"color":0,"from":{"x":5,"y":3},"piece":"FU","promote":true,"to":{"x":5,"y":2}})");
   EXPECT_EQ(Json::parse(entry_of(record, 6))["move"].dump(),
-            R"({"capture":"FU","color":1,"from":{"x":4,"y":1},"piece":"OU","same":true,"to":{"x":5,"y":2}})");
+            R"({"capture":"TO","color":1,"from":{"x":4,"y":1},"piece":"OU","same":true,"to":{"x":5,"y":2}})");
   EXPECT_EQ(Json::parse(entry_of(record, 7))["move"].dump(),
             R"({"color":0,"from":{"x":6,"y":9},"piece":"KI","relative":"L","to":{"x":5,"y":8}})");
 }
+
+// The move object of a record holding one move from a position.
+Json move_object(std::string_view sfen, std::string_view usi) {
+  return Json::parse(entry_of(line_record(std::string(sfen), {usi}), 1))["move"];
+}
+
+struct CaptureCase {
+  std::string_view piece;
+  std::string_view capture;
+};
+
+class JkfCapture : public testing::TestWithParam<CaptureCase> {};
+
+// JKF players restore the captured piece from `capture` when they step back, so it names the
+// piece as it stood, promoted or not.
+TEST_P(JkfCapture, NamesThePieceAsItStood) {
+  const std::string sfen = std::format("k8/9/9/9/4{}4/9/9/9/4R2K1 b - 1", GetParam().piece);
+  EXPECT_EQ(move_object(sfen, "5i5e").value("capture", ""), GetParam().capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, JkfCapture,
+                         testing::Values(CaptureCase{"+b", "UM"}, CaptureCase{"+r", "RY"}, CaptureCase{"+p", "TO"},
+                                         CaptureCase{"+l", "NY"}, CaptureCase{"+n", "NK"}, CaptureCase{"+s", "NG"},
+                                         CaptureCase{"p", "FU"}, CaptureCase{"b", "KA"}, CaptureCase{"r", "HI"},
+                                         CaptureCase{"g", "KI"}));
+
+struct RelativeCase {
+  std::string_view sfen;
+  std::string_view usi;
+  std::string_view relative;  // empty: no `relative` key
+};
+
+class JkfRelative : public testing::TestWithParam<RelativeCase> {};
+
+// The letters of the words a KI2 text uses to tell the piece apart, in the same order.
+TEST_P(JkfRelative, GivesTheLettersOfTheKi2Words) {
+  const Json move = move_object(GetParam().sfen, GetParam().usi);
+  EXPECT_EQ(move.value("relative", ""), GetParam().relative);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qualifiers, JkfRelative,
+    testing::Values(
+        RelativeCase{"4k4/9/9/9/9/9/9/9/3G1G3 b - 1", "6i5h", "L"},        // 金左
+        RelativeCase{"4k4/9/9/9/9/9/9/9/3G1G3 b - 1", "4i5h", "R"},        // 金右
+        RelativeCase{"4k4/9/9/9/9/9/9/9/4SS3 b - 1", "5i5h", "C"},         // 銀直
+        RelativeCase{"4k4/9/9/9/9/9/9/5G3/3G1G3 b - 1", "4h5h", "M"},      // 金寄
+        RelativeCase{"4k4/9/9/9/9/9/9/5G3/3G1G3 b - 1", "4i5h", "RU"},     // 金右上
+        RelativeCase{"4k4/9/9/9/9/9/9/5G3/5G3 b - 1", "4i5h", "U"},        // 金上
+        RelativeCase{"4k4/9/9/4G4/3G5/9/9/9/4K4 b - 1", "5d5e", "D"},      // 金引
+        RelativeCase{"4k4/9/9/9/3G1G3/4GG3/9/9/4K4 b - 1", "4e5e", "RM"},  // 金右寄
+        RelativeCase{"4k4/9/9/3S1S3/9/4SS3/9/9/4K4 b - 1", "4d5e", "RD"},  // 銀右引
+        RelativeCase{"4k4/9/9/9/9/4+B4/9/7+B1/4K4 b - 1", "5f5e", "L"},    // 馬左
+        RelativeCase{"4k4/9/9/9/9/4+B4/9/1+B5+B1/4K4 b - 1", "5f5e", "U"}, // 馬上
+        RelativeCase{"4k4/9/9/9/+R7+R/9/9/9/4K4 b - 1", "9e5e", "L"},      // 龍左
+        RelativeCase{"k2g1g3/3g5/9/9/9/9/9/9/4K4 w - 1", "6a5b", "RU"},    // △金右上
+        RelativeCase{"k8/9/9/3S1S3/9/9/9/9/4K4 b - 1", "4d5c+", "R"},      // 銀右成
+        RelativeCase{"4k4/9/9/9/9/9/9/9/K4G3 b - 1", "4i5h", ""},          // one gold: no word
+        RelativeCase{"4k4/9/9/9/9/9/9/5G3/4K4 b G 1", "G*5h", "H"},        // 打, written for every drop
+        RelativeCase{"4k4/9/9/9/9/9/9/9/4K4 b G 1", "G*5h", "H"}));
 
 TEST(JkfWriter, WritesClocksRunningTotalsAndTerminalTimes) {
   Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});

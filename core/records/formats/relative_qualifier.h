@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include "records/formats/relative_words.h"
+#include "types/bitboard.h"
+#include "types/color.h"
+#include "types/piece.h"
+#include "types/square.h"
+
+namespace tavlon {
+
+class Position;
+
+// The relative words of a board move, in the order its text writes them: where the piece stands,
+// then how it moves. Neither when no other piece of its kind reaches the destination.
+struct RelativeQualifier {
+  std::optional<RelativeWord> position;
+  std::optional<RelativeWord> movement;
+
+  friend bool operator==(const RelativeQualifier&, const RelativeQualifier&) = default;
+};
+
+// The words that tell the piece of type `pt` moving from `from` to `to` apart from the other
+// `candidates`: the mover's pieces of that type that reach `to`, the mover among them.
+RelativeQualifier relative_qualifier(Bitboard candidates, Square from, Square to, Color us, PieceType pt);
+
+// The same for a board move made from this position.
+RelativeQualifier relative_qualifier(const Position& position, Square from, Square to);
+
+}  // namespace tavlon
