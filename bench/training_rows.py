@@ -5,15 +5,20 @@ Run from the repository root inside the dev root, after a build:
 
 Label calls are timed against the interpreter's cheapest call, (7).bit_length(), in the same run.
 Records come from random legal games written as pack data, so that every move carries an eval.
+The whole road, text to rows, is timed as a user writes it first: read each CSA or KIF text, walk
+`record.moves`, write one HuffmanCodedPosAndEval row in place and one label per position.
 """
 
 import random
 import struct
 import time
 
+import numpy
+
 import _tavlon as t
 
 GAMES = 2000
+ROAD_GAMES = 1000
 PLIES = 120
 ROUNDS = 3
 
@@ -52,6 +57,104 @@ def random_games(rng):
         data += struct.pack("<HB", 0x0081, 0)
         lines.append(line)
     return bytes(data), lines
+
+
+def road_texts(rng):
+    """CSA and KIF texts of ROAD_GAMES random legal games of 100 to 200 plies, resigned at the end."""
+    csa, kif = [], []
+    for _ in range(ROAD_GAMES):
+        board = t.Board()
+        usi = []
+        for _ in range(rng.randrange(100, 201)):
+            moves = board.legal_moves()
+            if not moves:
+                break
+            move = rng.choice(moves)
+            usi.append(move.to_usi())
+            board.push_move(move)
+        text = t.Record.from_usi_position("startpos moves " + " ".join(usi)).to_csa() + "%TORYO\n"
+        record = t.Record.from_csa_str(text)
+        csa.append(record.to_csa())
+        kif.append(record.to_kif())
+    return csa, kif
+
+
+def road(read, texts, rows, labels):
+    """The loop of a training pipeline; returns the number of positions written."""
+    i = 0
+    for text in texts:
+        record = read(text)
+        board = t.Board(record.init_position_sfen)
+        for entry in record.moves:
+            board.to_hcpe(best_move=entry.move, score=0, game_result=record.result, out=rows[i])
+            labels[i] = t.move_label(entry.move, board.turn)
+            board.push_move(entry.move)
+            i += 1
+    return i
+
+
+def road_steps(read, texts, rows, labels):
+    """The same loop cut into its steps, each timed over one game at a time (so that nothing
+    piles up across games): seconds per step over all games."""
+    steps = dict.fromkeys(("read", "record.moves", "to_hcpe", "move_label", "push_move"), 0.0)
+    clock = time.perf_counter
+    i = 0
+    for text in texts:
+        began = clock()
+        record = read(text)
+        steps["read"] += clock() - began
+        began = clock()
+        moves = record.moves
+        steps["record.moves"] += clock() - began
+        sfen, result = record.init_position_sfen, record.result
+        board = t.Board(sfen)
+        played = []
+        for entry in moves:
+            played.append((board.copy(), entry.move))
+            board.push_move(entry.move)
+        began = clock()
+        for j, (board, move) in enumerate(played, i):
+            board.to_hcpe(best_move=move, score=0, game_result=result, out=rows[j])
+        steps["to_hcpe"] += clock() - began
+        began = clock()
+        for j, (board, move) in enumerate(played, i):
+            labels[j] = t.move_label(move, board.turn)
+        steps["move_label"] += clock() - began
+        began = clock()
+        for board, move in played:
+            board.push_move(move)
+        steps["push_move"] += clock() - began
+        i += len(played)
+    return steps
+
+
+def whole_road(rng):
+    csa, kif = road_texts(rng)
+    positions = sum(len(t.Record.from_csa_str(text).moves) for text in csa)
+    rows = numpy.zeros(positions, t.dtype.HuffmanCodedPosAndEval)
+    labels = numpy.zeros(positions, numpy.int16)
+    seven = 7
+
+    def floor():
+        for _ in range(positions):
+            seven.bit_length()
+
+    floor_ns = best_of(floor) / positions * 1e9
+    print(f"{ROAD_GAMES} games, {positions} positions; (7).bit_length() floor {floor_ns:.1f} ns per position")
+    for name, read, texts in (("CSA", t.Record.from_csa_str, csa), ("KIF", t.Record.from_kif_str, kif)):
+        assert road(read, texts, rows, labels) == positions
+        per = best_of(lambda: road(read, texts, rows, labels)) / positions * 1e9
+        steps = {}
+        for _ in range(ROUNDS):
+            for step, seconds in road_steps(read, texts, rows, labels).items():
+                steps[step] = min(steps.get(step, float("inf")), seconds)
+        # What the loop costs beyond its five steps: its own bytecode, entry.move and record.result.
+        steps["the loop itself"] = max(per * positions / 1e9 - sum(steps.values()), 0.0)
+        total = sum(steps.values())
+        shares = "  ".join(f"{step} {seconds / positions * 1e9:.0f} ns ({seconds / total:.0%})"
+                           for step, seconds in steps.items())
+        print(f"road {name}: {per / 1000:.2f} us per position, {per / floor_ns:.0f}x the floor")
+        print(f"  steps: {shares}")
 
 
 def main():
@@ -106,6 +209,8 @@ def main():
     rows = sum(len(g.moves) for g in few)
     print(f"{'expand_policies (lists of 1496)':34s} {rows / best_of(lambda: [g.expand_policies() for g in few]):9.0f} rows/s")
     print(f"{'played_compact_labels':34s} {saz_moves / best_of(lambda: [g.played_compact_labels() for g in games]) / 1e6:6.2f} M moves/s")
+
+    whole_road(rng)
 
 
 if __name__ == "__main__":
