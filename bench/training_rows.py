@@ -94,37 +94,44 @@ def road(read, texts, rows, labels):
 
 
 def road_steps(read, texts, rows, labels):
-    """The same loop cut into its steps, each timed over one game at a time (so that nothing
-    piles up across games): seconds per step over all games."""
-    steps = dict.fromkeys(("read", "record.moves", "to_hcpe", "move_label", "push_move"), 0.0)
+    """The same loop cut into its steps, timed one game at a time: seconds per step over all games.
+    to_hcpe is timed with push_move (each row needs the position before it) less push_move alone."""
+    steps = dict.fromkeys(("read", "record.moves", "record.result", "to_hcpe", "move_label", "push_move"), 0.0)
     clock = time.perf_counter
+    colors = (t.Color(0), t.Color(1))
     i = 0
     for text in texts:
         began = clock()
         record = read(text)
         steps["read"] += clock() - began
         began = clock()
-        moves = record.moves
+        entries = record.moves
         steps["record.moves"] += clock() - began
-        sfen, result = record.init_position_sfen, record.result
+        began = clock()
+        for _ in entries:  # the loop reads it for every row
+            result = record.result
+        steps["record.result"] += clock() - began
+        sfen = record.init_position_sfen
+        moves = [entry.move for entry in entries]
+        first = t.Board(sfen).turn.value
+        turns = [colors[(first + ply) % 2] for ply in range(len(moves))]
         board = t.Board(sfen)
-        played = []
-        for entry in moves:
-            played.append((board.copy(), entry.move))
-            board.push_move(entry.move)
         began = clock()
-        for j, (board, move) in enumerate(played, i):
-            board.to_hcpe(best_move=move, score=0, game_result=result, out=rows[j])
-        steps["to_hcpe"] += clock() - began
-        began = clock()
-        for j, (board, move) in enumerate(played, i):
-            labels[j] = t.move_label(move, board.turn)
-        steps["move_label"] += clock() - began
-        began = clock()
-        for board, move in played:
+        for move in moves:
             board.push_move(move)
-        steps["push_move"] += clock() - began
-        i += len(played)
+        pushes = clock() - began
+        board = t.Board(sfen)
+        began = clock()
+        for j, move in enumerate(moves, i):
+            board.to_hcpe(best_move=move, score=0, game_result=result, out=rows[j])
+            board.push_move(move)
+        steps["to_hcpe"] += clock() - began - pushes
+        steps["push_move"] += pushes
+        began = clock()
+        for j, (move, turn) in enumerate(zip(moves, turns), i):
+            labels[j] = t.move_label(move, turn)
+        steps["move_label"] += clock() - began
+        i += len(moves)
     return steps
 
 
@@ -148,7 +155,7 @@ def whole_road(rng):
         for _ in range(ROUNDS):
             for step, seconds in road_steps(read, texts, rows, labels).items():
                 steps[step] = min(steps.get(step, float("inf")), seconds)
-        # What the loop costs beyond its five steps: its own bytecode, entry.move and record.result.
+        # What the loop costs beyond its steps: its own bytecode, entry.move, board.turn, labels[i] =.
         steps["the loop itself"] = max(per * positions / 1e9 - sum(steps.values()), 0.0)
         total = sum(steps.values())
         shares = "  ".join(f"{step} {seconds / positions * 1e9:.0f} ns ({seconds / total:.0%})"
