@@ -5,6 +5,8 @@ Run from the repository root inside the dev root, after a build:
 
 Label calls are timed against the interpreter's cheapest call, (7).bit_length(), in the same run.
 Records come from random legal games written as pack data, so that every move carries an eval.
+Each row writer's out= forms are timed against each other: bytes returned, a uint8 view of a row,
+a row of the module's dtype (rows[i]) and a one-row slice (rows[i:i+1]).
 The whole road, text to rows, is timed as a user writes it first: read each CSA or KIF text, walk
 `record.moves`, write one HuffmanCodedPosAndEval row in place and one label per position.
 """
@@ -135,6 +137,33 @@ def road_steps(read, texts, rows, labels):
     return steps
 
 
+def out_forms():
+    board = t.Board()
+    for usi in ("7g7f", "3c3d", "2g2f", "8c8d"):
+        board.push_usi(usi)
+    move = t.Move.from_usi("2f2e")
+    calls = 20_000
+    writers = (
+        ("to_hcpe", lambda out: board.to_hcpe(best_move=move, score=5, game_result=1, out=out), "HuffmanCodedPosAndEval"),
+        ("to_psv", lambda out: board.to_psv(mv=move, score=5, game_result=1, out=out), "PackedSfenValue"),
+        ("to_hcp", lambda out: board.to_hcp(out=out), "HuffmanCodedPos"),
+        ("to_packed_sfen", lambda out: board.to_packed_sfen(out=out), "PackedSfen"),
+    )
+    for name, write, dtype in writers:
+        rows = numpy.zeros(10, getattr(t.dtype, dtype))
+        forms = {"bytes": None, "uint8 view": rows[3:4].view(numpy.uint8), "rows[3]": rows[3], "rows[3:4]": rows[3:4]}
+        best = dict.fromkeys(forms, float("inf"))
+        for _ in range(10):  # the forms alternate, so that a busy moment hits them alike
+            for form, out in forms.items():
+                began = time.perf_counter()
+                for _ in range(calls):
+                    write(out)
+                best[form] = min(best[form], (time.perf_counter() - began) / calls * 1e9)
+        print(f"{name:15s} " + "  ".join(f"{form} {ns:.0f} ns" for form, ns in best.items())
+              + f"  | rows[3] {best['rows[3]'] / best['uint8 view']:.2f}x the view, {best['rows[3]'] / best['bytes']:.2f}x bytes;"
+              f" rows[3:4] {best['rows[3:4]'] / best['uint8 view']:.2f}x, {best['rows[3:4]'] / best['bytes']:.2f}x")
+
+
 def whole_road(rng):
     csa, kif = road_texts(rng)
     positions = sum(len(t.Record.from_csa_str(text).moves) for text in csa)
@@ -217,6 +246,7 @@ def main():
     print(f"{'expand_policies (lists of 1496)':34s} {rows / best_of(lambda: [g.expand_policies() for g in few]):9.0f} rows/s")
     print(f"{'played_compact_labels':34s} {saz_moves / best_of(lambda: [g.played_compact_labels() for g in games]) / 1e6:6.2f} M moves/s")
 
+    out_forms()
     whole_road(rng)
 
 
