@@ -144,7 +144,8 @@ def out_forms():
     move = t.Move.from_usi("2f2e")
     calls = 20_000
     writers = (
-        ("to_hcpe", lambda out: board.to_hcpe(best_move=move, score=5, game_result=1, out=out), "HuffmanCodedPosAndEval"),
+        ("to_hcpe", lambda out: board.to_hcpe(best_move=move, score=5, game_result=1, out=out),
+         "HuffmanCodedPosAndEval"),
         ("to_psv", lambda out: board.to_psv(mv=move, score=5, game_result=1, out=out), "PackedSfenValue"),
         ("to_hcp", lambda out: board.to_hcp(out=out), "HuffmanCodedPos"),
         ("to_packed_sfen", lambda out: board.to_packed_sfen(out=out), "PackedSfen"),
@@ -159,9 +160,9 @@ def out_forms():
                 for _ in range(calls):
                     write(out)
                 best[form] = min(best[form], (time.perf_counter() - began) / calls * 1e9)
-        print(f"{name:15s} " + "  ".join(f"{form} {ns:.0f} ns" for form, ns in best.items())
-              + f"  | rows[3] {best['rows[3]'] / best['uint8 view']:.2f}x the view, {best['rows[3]'] / best['bytes']:.2f}x bytes;"
-              f" rows[3:4] {best['rows[3:4]'] / best['uint8 view']:.2f}x, {best['rows[3:4]'] / best['bytes']:.2f}x")
+        ratios = "; ".join(f"{form} {best[form] / best['uint8 view']:.2f}x the view, {best[form] / best['bytes']:.2f}x bytes"
+                           for form in ("rows[3]", "rows[3:4]"))
+        print(f"{name:15s} " + "  ".join(f"{form} {ns:.0f} ns" for form, ns in best.items()) + f"  | {ratios}")
 
 
 def whole_road(rng):
