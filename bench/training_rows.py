@@ -160,8 +160,9 @@ def out_forms():
                 for _ in range(calls):
                     write(out)
                 best[form] = min(best[form], (time.perf_counter() - began) / calls * 1e9)
-        ratios = "; ".join(f"{form} {best[form] / best['uint8 view']:.2f}x the view, {best[form] / best['bytes']:.2f}x bytes"
-                           for form in ("rows[3]", "rows[3:4]"))
+        ratios = "; ".join(
+            f"{form} {best[form] / best['uint8 view']:.2f}x the view, {best[form] / best['bytes']:.2f}x bytes"
+            for form in ("rows[3]", "rows[3:4]"))
         print(f"{name:15s} " + "  ".join(f"{form} {ns:.0f} ns" for form, ns in best.items()) + f"  | {ratios}")
 
 
