@@ -2,6 +2,7 @@
 
 #include "binding/class_def.h"
 #include "binding/registry.h"
+#include "numpy_rows.h"
 
 #include <array>
 #include <format>
@@ -15,7 +16,8 @@ struct DtypeSource {
   const char* expression;
 };
 
-// The field names are what the row writers and readers of Board assign and look up.
+// The field names are what the row writers and readers of Board assign and look up; the order is
+// that of RowDtype.
 constexpr std::array<DtypeSource, 4> DTYPES{{
     {"PackedSfen", "np.dtype([('sfen', np.uint8, 32)])"},
     {"PackedSfenValue",
@@ -60,6 +62,8 @@ Result<Ref> dtype_getattr(std::string_view name) {
 Result<void> add_dtypes(PyObject* submodule) {
   Result<Dtypes> dtypes = numpy_dtypes();
   if (!dtypes) return {};  // without numpy the lookups go through dtype_getattr
+  if (Ref numpy = Ref::steal(PyImport_ImportModule("numpy"))) remember_numpy_rows(numpy.get(), *dtypes);
+  PyErr_Clear();
   for (std::size_t i = 0; i < DTYPES.size(); ++i) {
     if (auto added = add_to_module(submodule, DTYPES[i].name, std::move((*dtypes)[i])); !added) return added;
   }

@@ -4,6 +4,7 @@
 #include "converters.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -74,10 +75,47 @@ Result<void> write_named_row(PyObject* row, const TrainingRow& record) {
   return {};
 }
 
+// A numpy row of the module's own dtype holds exactly the record's bytes at its fields' offsets,
+// so one copy writes what the field assignments would. Only numpy's own array and scalar types
+// qualify: other objects exporting such a buffer answer item assignment otherwise. Tried after the
+// byte rule, which takes an array of exactly the record's length in rows; an empty or read-only
+// array is left to the item rules, which refuse it. False, nothing written and no error set, when
+// not taken.
+bool write_numpy_row(PyObject* out, RowDtype dtype, std::span<const std::uint8_t> record) {
+  const auto holds_record = [&](const BufferView& buffer, int ndim) {
+    return buffer && buffer.view().ndim == ndim && buffer.view().itemsize == static_cast<Py_ssize_t>(record.size());
+  };
+  if (is_numpy_array(out)) {
+    if (!holds_row_dtype(out, dtype)) return false;
+    BufferView rows(out, PyBUF_WRITABLE | PyBUF_STRIDES);
+    if (!holds_record(rows, 1)) return false;
+    if (rows.view().shape[0] == 0) return false;
+    std::ranges::copy(record, static_cast<std::uint8_t*>(rows.view().buf));
+    return true;
+  }
+  if (!is_numpy_structured_scalar(out) || !holds_row_dtype(out, dtype)) return false;
+  // numpy exports a structured scalar read-only even when it is a view into a writable array, so
+  // its bytes are written only when they lie within the writable memory of the array it views.
+  BufferView row(out, PyBUF_STRIDES);
+  if (!holds_record(row, 0)) return false;
+  Ref base = structured_scalar_base(out);
+  if (!base) return false;
+  BufferView memory(base.get(), PyBUF_WRITABLE | PyBUF_STRIDES);
+  if (!memory) return false;
+  const std::span<std::uint8_t> writable = memory.extent();
+  auto* first = static_cast<std::uint8_t*>(row.view().buf);
+  const std::less<const std::uint8_t*> below;
+  if (below(first, writable.data()) || below(writable.data() + writable.size(), first + record.size())) return false;
+  std::ranges::copy(record, first);
+  return true;
+}
+
 }  // namespace
 
-Result<void> write_encoding(PyObject* out, const PositionBytes& bytes, const char* field, const char* refusal) {
+Result<void> write_encoding(PyObject* out, const PositionBytes& bytes, RowDtype dtype, const char* field,
+                            const char* refusal) {
   if (length_of(out) == static_cast<Py_ssize_t>(bytes.size())) return assign_bytes(out, bytes);
+  if (write_numpy_row(out, dtype, bytes)) return {};
   Result<Ref> row = item_at(out, 0);
   Result<Ref> target = row ? field_of_size(row->get(), field, bytes.size(), refusal) : std::move(row);
   if (!target) return fail(PyExc_TypeError, refusal);
@@ -86,6 +124,7 @@ Result<void> write_encoding(PyObject* out, const PositionBytes& bytes, const cha
 
 Result<void> write_row(PyObject* out, const TrainingRow& row) {
   if (length_of(out) == static_cast<Py_ssize_t>(row.record.size())) return assign_bytes(out, row.record);
+  if (write_numpy_row(out, row.dtype, row.record)) return {};
   if (Result<Ref> first = item_at(out, 0)) {
     if (write_named_row(first->get(), row)) return {};
   }

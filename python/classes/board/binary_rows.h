@@ -2,6 +2,7 @@
 
 #include "binding/error.h"
 #include "board/codecs/bit_io.h"
+#include "numpy_rows.h"
 
 #include <Python.h>
 
@@ -12,9 +13,11 @@
 // buffers, lists, numpy arrays and structured rows, all reached by item access alone.
 namespace tavlon::py {
 
-// A 32-byte encoding: byte by byte into an object of exactly that length, else into the named
-// field of its first row; `refusal` is the TypeError text when neither fits.
-Result<void> write_encoding(PyObject* out, const PositionBytes& bytes, const char* field, const char* refusal);
+// A 32-byte encoding: byte by byte into an object of exactly that length, else in one copy into
+// a numpy row of `dtype`, else into the named field of its first row; `refusal` is the TypeError
+// text when none fits.
+Result<void> write_encoding(PyObject* out, const PositionBytes& bytes, RowDtype dtype, const char* field,
+                            const char* refusal);
 
 // A keyed field of a training row and its value.
 struct RowField {
@@ -22,18 +25,20 @@ struct RowField {
   std::int64_t value;
 };
 
-// A training row: the whole record as bytes, and the same record as a 32-byte field followed by
-// keyed fields, for rows that are written by name.
+// A training row: the whole record as bytes and the module dtype it fills, and the same record as
+// a 32-byte field followed by keyed fields, for rows that are written by name.
 struct TrainingRow {
   std::span<const std::uint8_t> record;
+  RowDtype dtype;
   const char* position_field;
   const PositionBytes& position;
   std::span<const RowField> fields;
   const char* refusal;
 };
 
-// Byte by byte into an object of the record's length, else by name into its first row, else
-// into the object itself taken as one row (a structured scalar, a mapping).
+// Byte by byte into an object of the record's length, else in one copy into a numpy row of the
+// record's dtype, else by name into its first row, else into the object itself taken as one row
+// (a structured scalar, a mapping).
 Result<void> write_row(PyObject* out, const TrainingRow& row);
 
 // The 32 bytes of the first byte-like candidate among the input, input[field], input[0][field]

@@ -44,19 +44,20 @@ Result<Ref> deliver_record(PyObject* out, std::span<const std::uint8_t> record, 
 }
 
 Result<Ref> deliver_encoding(PyObject* out, std::expected<PositionBytes, PositionEncodeError> encoding,
-                             const char* field, const char* refusal) {
+                             RowDtype dtype, const char* field, const char* refusal) {
   return encoded(std::move(encoding)).and_then([&](const PositionBytes& bytes) {
-    return deliver_record(out, bytes, [&](PyObject* target) { return write_encoding(target, bytes, field, refusal); });
+    return deliver_record(out, bytes,
+                          [&](PyObject* target) { return write_encoding(target, bytes, dtype, field, refusal); });
   });
 }
 
 Result<Ref> to_hcp(const PyBoard& board, PyObject* out) {
-  return deliver_encoding(out, tavlon::to_hcp(board.position), "hcp",
+  return deliver_encoding(out, tavlon::to_hcp(board.position), RowDtype::HuffmanCodedPos, "hcp",
                           "out must be writable uint8[32] or HuffmanCodedPos ndarray with 'hcp' field");
 }
 
 Result<Ref> to_packed_sfen(const PyBoard& board, PyObject* out) {
-  return deliver_encoding(out, tavlon::to_packed_sfen(board.position), "sfen",
+  return deliver_encoding(out, tavlon::to_packed_sfen(board.position), RowDtype::PackedSfen, "sfen",
                           "out must be writable uint8[32] or PackedSfen ndarray with 'sfen' field");
 }
 
@@ -83,7 +84,7 @@ Result<Ref> to_psv(const PyBoard& board, PyObject* mv, Defaulted<std::int16_t, 0
                                          {"game_ply", record.game_ply},
                                          {"game_result", record.game_result},
                                          {"padding", 0}}};
-  const TrainingRow row{bytes, "sfen", record.position, fields,
+  const TrainingRow row{bytes, RowDtype::PackedSfenValue, "sfen", record.position, fields,
                         "out must be writable uint8[40] or PackedSfenValue ndarray with fields"};
   return deliver_record(out, bytes, [&](PyObject* target) { return write_row(target, row); });
 }
@@ -143,7 +144,7 @@ Result<Ref> to_hcpe(const PyBoard& board, PyObject* best_move, Defaulted<std::in
   const auto bytes = record.bytes();
   const std::array<RowField, 4> fields{
       {{"eval", record.eval}, {"bestMove16", record.best_move}, {"gameResult", record.game_result}, {"dummy", 0}}};
-  const TrainingRow row{bytes, "hcp", record.position, fields,
+  const TrainingRow row{bytes, RowDtype::HuffmanCodedPosAndEval, "hcp", record.position, fields,
                         "out must be writable uint8[38] or HuffmanCodedPosAndEval ndarray with fields"};
   return deliver_record(out, bytes, [&](PyObject* target) { return write_row(target, row); });
 }
