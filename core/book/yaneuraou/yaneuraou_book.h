@@ -18,8 +18,8 @@ class YaneuraOuBook {
  public:
   static constexpr std::uint64_t OPENING_ROW_LIMIT = 10000;
 
-  // Takes the size, then checks the ordering of the first 10000 rows; an unsorted file or an
-  // unsupported header still gives a book.
+  // Takes the size, then checks the ordering of the first 10000 rows (a file of no more rows is
+  // checked whole); an unsorted file or an unsupported header still gives a book.
   static BookResult<YaneuraOuBook> open(std::string path);
 
   // Checks the whole file; on success the outcome replaces the stored state.
