@@ -12,8 +12,9 @@
 namespace tavlon {
 
 // A YaneuraOu DB text book: the path, the file size taken at opening and the ordering state.
-// The file is never loaded: every lookup opens it again and reads only what it needs. Neither
-// the size nor the ordering follow later changes of the file.
+// The file is never loaded: every lookup opens it again and reads only what it needs (a bad line
+// met after a seek makes it count the lines before, to name the line). Neither the size nor the
+// ordering follow later changes of the file.
 class YaneuraOuBook {
  public:
   static constexpr std::uint64_t OPENING_ROW_LIMIT = 10000;
