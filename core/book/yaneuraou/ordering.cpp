@@ -22,10 +22,11 @@ BookResult<YaneuraOuOrdering> validate_ordering(const std::string& path, std::op
   std::string previous;
   std::uint64_t rows = 0;
   std::uint64_t bytes_read = 0;
-  for (std::uint64_t line_number = 1;; ++line_number) {
+  for (;;) {
     BookResult<bool> more = reader.next(raw);
     if (!more) return book_failure(std::move(more.error()));
     if (!*more) break;
+    const std::uint64_t line_number = reader.known_line_number();
     if (raw.size() > std::numeric_limits<std::uint64_t>::max() - bytes_read) {
       return book_failure(BookError::invalid_data("yaneuraou validation byte count overflow"));
     }
@@ -37,6 +38,9 @@ BookResult<YaneuraOuOrdering> validate_ordering(const std::string& path, std::op
       return InvalidHeaderOrdering{};
     }
     if (!text->starts_with(SFEN_ROW_PREFIX)) continue;
+    // Only a row past the limit shows that the check is partial: a file that ends within the
+    // last row's lines has been read whole.
+    if (row_limit && rows == *row_limit) return SortedOrdering{rows, false};
     BookResult<SfenKey> key = parse_sfen_key(line_number, text->substr(SFEN_ROW_PREFIX.size()));
     if (!key) return book_failure(std::move(key.error()));
     ++rows;
@@ -45,7 +49,6 @@ BookResult<YaneuraOuOrdering> validate_ordering(const std::string& path, std::op
       return UnsortedOrdering{std::move(previous), std::move(key->key), rows, line_number};
     }
     previous = std::move(key->key);
-    if (row_limit && rows == *row_limit) return SortedOrdering{rows, false};
   }
   return SortedOrdering{rows, true};
 }

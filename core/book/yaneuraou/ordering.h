@@ -34,7 +34,8 @@ using YaneuraOuOrdering = std::variant<SortedOrdering, UnsortedOrdering, Invalid
 std::string_view kind_name(const YaneuraOuOrdering& ordering);
 
 // Reads the file from its start and compares each row's key with the previous one; with a row
-// limit it stops right after the row that reaches it. Move and comment lines are not parsed.
+// limit it stops at the first row past it, so a file of exactly that many rows is complete. Move
+// and comment lines are not parsed.
 BookResult<YaneuraOuOrdering> validate_ordering(const std::string& path, std::optional<std::uint64_t> row_limit);
 
 }  // namespace tavlon

@@ -35,19 +35,31 @@ class EntryAssembler {
   std::optional<YaneuraOuBookEntry> entry_;
 };
 
-// Reads, decodes and parses the next line; nothing at the end of the file.
-BookResult<std::optional<YaneuraOuLine>> next_line(LineReader& reader, std::string& raw, std::uint64_t line_number) {
+BookResult<YaneuraOuLine> decode_and_parse(std::uint64_t line_number, std::string_view raw) {
+  BookResult<std::string_view> text = decode_book_line(line_number, raw);
+  if (!text) return book_failure(std::move(text.error()));
+  return parse_book_line(line_number, *text);
+}
+
+// Reads, decodes and parses the next line; nothing at the end of the file. A line whose number
+// is not known yet is parsed without one, and only a failure pays for counting the lines before
+// it, so that every message names the file's own line.
+BookResult<std::optional<YaneuraOuLine>> next_line(LineReader& reader, std::string& raw) {
   BookResult<bool> more = reader.next(raw);
   if (!more) return book_failure(std::move(more.error()));
   if (!*more) return std::optional<YaneuraOuLine>();
-  BookResult<std::string_view> text = decode_book_line(line_number, raw);
-  if (!text) return book_failure(std::move(text.error()));
-  BookResult<YaneuraOuLine> line = parse_book_line(line_number, *text);
-  if (!line) return book_failure(std::move(line.error()));
-  return std::optional<YaneuraOuLine>(std::move(*line));
+  BookResult<YaneuraOuLine> line = decode_and_parse(reader.known_line_number(), raw);
+  if (line) return std::optional<YaneuraOuLine>(std::move(*line));
+  if (reader.known_line_number() != 0) return book_failure(std::move(line.error()));
+  BookResult<std::uint64_t> line_number = reader.line_number_in_file();
+  if (!line_number) return book_failure(std::move(line_number.error()));
+  // The number changes only the message: the line is past the first, so no byte-order mark is
+  // removed either way.
+  BookResult<YaneuraOuLine> named = decode_and_parse(*line_number, raw);
+  return book_failure(named ? std::move(line.error()) : std::move(named.error()));
 }
 
-// The lines after a matching row up to the next row or the end of the file, numbered from 1.
+// The lines after a matching row up to the next row or the end of the file.
 LookupResult read_entry_body(BookFile& file, std::uint64_t start, SfenKey key) {
   BookResult<void> sought = file.seek(start);
   if (!sought) return book_failure(std::move(sought.error()));
@@ -55,8 +67,8 @@ LookupResult read_entry_body(BookFile& file, std::uint64_t start, SfenKey key) {
   std::string raw;
   EntryAssembler assembler;
   assembler.start(std::move(key));
-  for (std::uint64_t line_number = 1;; ++line_number) {
-    auto line = next_line(reader, raw, line_number);
+  for (;;) {
+    auto line = next_line(reader, raw);
     if (!line) return book_failure(std::move(line.error()));
     if (!*line || std::holds_alternative<SfenKey>(**line)) break;
     assembler.add(**line);
@@ -97,8 +109,8 @@ BookResult<std::optional<Candidate>> first_row(BookFile& file, std::uint64_t sta
   if (!sought) return book_failure(std::move(sought.error()));
   LineReader reader(file, start);
   std::string raw;
-  for (std::uint64_t line_number = 1; reader.position() < limit; ++line_number) {
-    auto line = next_line(reader, raw, line_number);
+  while (reader.position() < limit) {
+    auto line = next_line(reader, raw);
     if (!line) return book_failure(std::move(line.error()));
     if (!*line) break;
     if (auto* key = std::get_if<SfenKey>(&**line)) return std::optional<Candidate>(Candidate{std::move(*key), reader.position()});
@@ -172,8 +184,8 @@ LookupResult YaneuraOuBook::lookup_sfen_by_scan(std::string_view sfen) const {
   LineReader reader(*file, 0);
   std::string raw;
   EntryAssembler assembler;
-  for (std::uint64_t line_number = 1;; ++line_number) {
-    auto line = next_line(reader, raw, line_number);
+  for (;;) {
+    auto line = next_line(reader, raw);
     if (!line) return book_failure(std::move(line.error()));
     if (!*line) break;
     if (auto* key = std::get_if<SfenKey>(&**line)) {

@@ -12,14 +12,15 @@
 namespace tavlon {
 
 // A YaneuraOu DB text book: the path, the file size taken at opening and the ordering state.
-// The file is never loaded: every lookup opens it again and reads only what it needs. Neither
-// the size nor the ordering follow later changes of the file.
+// The file is never loaded: every lookup opens it again and reads only what it needs (a bad line
+// met after a seek makes it count the lines before, to name the line). Neither the size nor the
+// ordering follow later changes of the file.
 class YaneuraOuBook {
  public:
   static constexpr std::uint64_t OPENING_ROW_LIMIT = 10000;
 
-  // Takes the size, then checks the ordering of the first 10000 rows; an unsorted file or an
-  // unsupported header still gives a book.
+  // Takes the size, then checks the ordering of the first 10000 rows (a file of no more rows is
+  // checked whole); an unsorted file or an unsupported header still gives a book.
   static BookResult<YaneuraOuBook> open(std::string path);
 
   // Checks the whole file; on success the outcome replaces the stored state.

@@ -1,3 +1,5 @@
+import re
+
 import pytest
 
 from _tavlon import Board, YaneuraOuBook
@@ -65,16 +67,31 @@ def test_invalid_header_is_recorded_not_raised(tmp_path):
         book.lookup_sfen(START_KEY)
 
 
+# Distinct sorted rows from kings on a few squares and hands of many counts (12,960 of them).
+MANY_ROWS = sorted(f"sfen {b}/9/9/9/9/9/9/9/4K4 {side} {n}P{m}p{g}g 1" for b in ["4k4", "3k5", "5k3", "k8", "8k"]
+                   for side in "bw" for n in range(1, 19) for m in range(1, 19) for g in range(1, 5))
+OPENING_ROW_LIMIT = 10000
+
+
+@pytest.mark.parametrize("rows, complete, checked_rows", [
+    (OPENING_ROW_LIMIT - 1, True, OPENING_ROW_LIMIT - 1),
+    (OPENING_ROW_LIMIT, True, OPENING_ROW_LIMIT),
+    (OPENING_ROW_LIMIT + 1, False, OPENING_ROW_LIMIT),
+])
+def test_opening_checks_books_up_to_the_row_limit_whole(tmp_path, rows, complete, checked_rows):
+    book = YaneuraOuBook.open(write(tmp_path, "".join(f"{row}\n7g7f 3c3d 5\n" for row in MANY_ROWS[:rows])))
+    diagnostics = book.diagnostics()
+    assert (diagnostics.kind, diagnostics.complete, diagnostics.checked_rows) == ("sorted", complete, checked_rows)
+    last = MANY_ROWS[rows - 1][5:]
+    if complete:
+        assert book.lookup_sfen(last).moves[0].score == 5
+    else:
+        with pytest.raises(ValueError, match="partially validated"):
+            book.lookup_sfen(last)
+
+
 def test_many_rows_need_a_full_validation(tmp_path):
-    # Distinct rows from kings on a few squares and hands of many counts.
-    rows = sorted({f"sfen {b}/9/9/9/9/9/9/9/4K4 b {h} 1" for b in ["4k4", "3k5", "5k3", "k8", "8k"]
-                   for h in [f"{n}P{m}p" for n in range(1, 19) for m in range(1, 19)] + ["-"]})
-    assert len(rows) < 10000  # fewer than the opening check reads
-    book = YaneuraOuBook.open(write(tmp_path, "\n".join(rows) + "\n"))
-    assert book.diagnostics().complete is True
-    big = sorted({f"sfen {b}/9/9/9/9/9/9/9/4K4 {side} {n}P{m}p{g}g 1" for b in ["4k4", "3k5", "5k3", "k8", "8k"]
-                  for side in "bw" for n in range(1, 19) for m in range(1, 19) for g in range(1, 5)})
-    assert len(big) >= 10000
+    big = MANY_ROWS
     book = YaneuraOuBook.open(write(tmp_path, "\n".join(big) + "\n", "big.db"))
     diagnostics = book.diagnostics()
     assert (diagnostics.complete, diagnostics.checked_rows) == (False, 10000)
@@ -102,12 +119,11 @@ def test_open_raises_for_undecodable_rows(tmp_path, text, message):
 def test_file_and_argument_errors(tmp_path):
     with pytest.raises(ValueError, match=r"^book error: io error: No such file or directory \(os error 2\)$"):
         YaneuraOuBook.open(str(tmp_path / "missing.db"))
-    book = YaneuraOuBook.open(write(tmp_path, START_ROW + "\n7g7f\n"))
-    # The binary search numbers lines from the end of the matching row, the scan from the start.
-    with pytest.raises(ValueError, match="^book error: invalid data: line 1: missing ponder move$"):
-        book.lookup_sfen(START_KEY)
-    with pytest.raises(ValueError, match="^book error: invalid data: line 2: missing ponder move$"):
-        book.lookup_sfen_by_scan(START_KEY)
+    book = YaneuraOuBook.open(write(tmp_path, f"#YANEURAOU-DB2016 1.00\n{START_ROW}\n7g7f\n"))
+    # Both lookups name the line of the file, though the binary search starts reading after the row.
+    for lookup in (book.lookup_sfen, book.lookup_sfen_by_scan):
+        with pytest.raises(ValueError, match="^book error: invalid data: line 3: missing ponder move$"):
+            lookup(START_KEY)
     with pytest.raises(ValueError, match="^book error: invalid data: invalid sfen$"):
         book.lookup_sfen_by_scan("9/9 b")
     with pytest.raises(TypeError, match="^argument 'path': "):
@@ -116,3 +132,39 @@ def test_file_and_argument_errors(tmp_path):
         book.lookup_position(START_KEY)
     with pytest.raises(TypeError):
         YaneuraOuBook()
+
+
+@pytest.mark.parametrize("line_end", ["\n", "\r\n"], ids=["lf", "crlf"])
+@pytest.mark.parametrize("line_in_entry, bad, message, checked_by_validation", [
+    (2, "7g7x 3c3d 10 5 2", "invalid move: 7g7x", False),
+    (1, b"# \x82\xa0te", "invalid utf-8: invalid utf-8 sequence of 1 bytes from index 2; CP932 / Shift_JIS input is "
+                         "not supported", True),
+    (0, None, "invalid sfen", True),  # the row cut after the side to move
+], ids=["move", "shift_jis_comment", "row"])
+def test_a_bad_line_deep_in_a_book_is_named_by_its_file_line(tmp_path, line_end, line_in_entry, bad, message,
+                                                              checked_by_validation):
+    rows, target = MANY_ROWS[:3000], 2500
+    lines = [b"#YANEURAOU-DB2016 1.00"]
+    for row in rows:
+        lines += [row.encode(), b"# note", b"7g7f 3c3d 10 5 2"]
+    index = 1 + target * 3 + line_in_entry
+    good = lines[index]
+    if bad is None:
+        bad = good.rsplit(b" ", 2)[0]
+    elif isinstance(bad, str):
+        bad = bad.encode()
+    path = write(tmp_path, line_end.encode().join(lines) + line_end.encode())
+    book = YaneuraOuBook.open(path)
+    # Spoilt after opening, at the same length, so the stored size still holds.
+    lines[index] = bad.ljust(len(good))
+    write(tmp_path, line_end.encode().join(lines) + line_end.encode())
+    expected = f"^book error: invalid data: line {index + 1}: {re.escape(message)}$"
+    query = rows[target - 1 if line_in_entry == 0 else target][5:]
+    for lookup in (book.lookup_sfen, book.lookup_sfen_by_scan):
+        with pytest.raises(ValueError, match=expected):
+            lookup(query)
+    if checked_by_validation:
+        with pytest.raises(ValueError, match=expected):
+            book.validate_full()
+    else:
+        assert book.validate_full().complete is True

@@ -5,6 +5,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/movegen/legal.h"
@@ -115,20 +117,111 @@ TEST(YaneuraOuBook, OrderingIsCheckedOnOpeningAndInFull) {
             "invalid book format: unsupported yaneuraou book header");
 }
 
-TEST(YaneuraOuBook, TenThousandRowsArePartlyValidatedUntilValidateFull) {
+// With a row limit the check reads on past the last row it counts: only a further row makes it
+// partial, whatever lines follow the last counted row.
+TEST(YaneuraOuOrdering, OnlyARowPastTheLimitMakesTheCheckPartial) {
+  std::mt19937_64 rng(10);
+  const std::vector<std::string> keys = sorted_keys(4, rng);
+  const TempFile file;
+  for (const std::string_view tail : {"", "7g7f 3c3d 5\r\n# last note\n\n", "7g7f none"}) {
+    for (const auto& [rows, expected] : {std::pair<std::size_t, std::string_view>{2, "sorted 2 true"},
+                                         {3, "sorted 3 true"},
+                                         {4, "sorted 3 false"}}) {
+      std::string text = "#YANEURAOU-DB2016 1.00\n";
+      for (std::size_t i = 0; i < rows; ++i) text += row(keys[i], 1) + "\n2g2f 8c8d\n";
+      text += tail;
+      file.write(text);
+      const BookResult<YaneuraOuOrdering> ordering = validate_ordering(file.path(), 3);
+      ASSERT_TRUE(ordering.has_value()) << ordering.error().message();
+      EXPECT_EQ(ordering_text(*ordering), expected) << rows << " rows, tail [" << tail << "]";
+    }
+  }
+}
+
+TEST(YaneuraOuBook, OpeningChecksABookOfTheRowLimitWhole) {
+  constexpr std::size_t limit = YaneuraOuBook::OPENING_ROW_LIMIT;
   std::mt19937_64 rng(5);
-  const std::vector<std::string> keys = sorted_keys(10000, rng);
+  const std::vector<std::string> keys = sorted_keys(limit + 1, rng);
   std::string text;
-  for (const std::string& key : keys) text += row(key, 1) + "\n7g7f none\n";
-  const TempFile file(text);
-  YaneuraOuBook book = *YaneuraOuBook::open(file.path());
-  EXPECT_EQ(ordering_text(book.ordering()), "sorted 10000 false");
+  for (std::size_t i = 0; i < limit; ++i) text += row(keys[i], 1) + "\n7g7f none\n";
+  const TempFile whole(text);
+  const YaneuraOuBook checked = *YaneuraOuBook::open(whole.path());
+  EXPECT_EQ(ordering_text(checked.ordering()), std::format("sorted {} true", limit));
+  EXPECT_EQ((*checked.lookup_sfen(keys[limit - 1]))->moves.size(), 1u);
+
+  const TempFile longer(text + row(keys[limit], 1) + "\n7g7f none\n");
+  YaneuraOuBook book = *YaneuraOuBook::open(longer.path());
+  EXPECT_EQ(ordering_text(book.ordering()), std::format("sorted {} false", limit));
   EXPECT_EQ(book.lookup_sfen(keys[5]).error().message(),
             "unsupported feature: yaneuraou db ordering was only partially validated; call validate_full or use "
             "lookup_sfen_by_scan");
-  EXPECT_TRUE(book.lookup_sfen_by_scan(keys[9999])->has_value());
-  EXPECT_EQ(ordering_text(*book.validate_full()), "sorted 10000 true");
-  EXPECT_EQ((*book.lookup_sfen(keys[9999]))->moves.size(), 1u);
+  EXPECT_TRUE(book.lookup_sfen_by_scan(keys[limit])->has_value());
+  EXPECT_EQ(ordering_text(*book.validate_full()), std::format("sorted {} true", limit + 1));
+  EXPECT_EQ((*book.lookup_sfen(keys[limit]))->moves.size(), 1u);
+}
+
+// One line deep in a sorted book is spoilt after opening (same length, so the stored size holds).
+// Every reading that meets it names the line of the file, whichever offset it started from.
+TEST(YaneuraOuBook, ABadLineIsNamedByItsLineInTheFile) {
+  constexpr std::size_t entries = 600;
+  constexpr std::size_t target = 500;
+  constexpr std::size_t lines_per_entry = 4;
+  std::mt19937_64 rng(11);
+  const std::vector<std::string> keys = sorted_keys(entries, rng);
+  std::vector<std::string> lines = {"#YANEURAOU-DB2016 1.00"};
+  for (std::size_t i = 0; i < entries; ++i) {
+    lines.insert(lines.end(), {row(keys[i], static_cast<unsigned>(i % 90)), "# note", "7g7f 3c3d 10 5 2", "2g2f 8c8d -3 1 1"});
+  }
+  const std::string& target_row = lines[1 + target * lines_per_entry];
+  const std::string side_only = target_row.substr(0, target_row.find(' ', target_row.find(' ', 5) + 1));
+  struct BadLine {
+    std::size_t line_in_entry;  // 0 for the row
+    std::string text;           // padded to the length of the line it replaces
+    std::string message;
+    bool checked_by_validation;  // move lines are not parsed when the ordering is checked
+  };
+  const std::vector<BadLine> cases = {
+      {2, "7g7x 3c3d 10 5 2", "invalid move: 7g7x", false},
+      {3, "2g2f            ", "missing ponder move", false},
+      {2, "7g7f 3c3d 1x 5 2", "invalid score: invalid digit found in string", false},
+      {1, "# \x82\xa0te",
+       "invalid utf-8: invalid utf-8 sequence of 1 bytes from index 2; CP932 / Shift_JIS input is not supported", true},
+      {0, side_only + std::string(target_row.size() - side_only.size(), ' '), "invalid sfen", true},
+  };
+  for (const BadLine& bad : cases) {
+    for (const std::string_view line_end : {"\n", "\r\n"}) {
+      const std::size_t index = 1 + target * lines_per_entry + bad.line_in_entry;
+      ASSERT_EQ(bad.text.size(), lines[index].size());
+      std::string clean;
+      std::string spoilt;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        clean += lines[i] + std::string(line_end);
+        spoilt += (i == index ? bad.text : lines[i]) + std::string(line_end);
+      }
+      const TempFile file(clean);
+      YaneuraOuBook book = *YaneuraOuBook::open(file.path());
+      file.write(spoilt);
+      const std::string expected = std::format("invalid data: line {}: {}", index + 1, bad.message);
+      SCOPED_TRACE(expected + (line_end.size() == 2 ? " (CR LF)" : " (LF)"));
+      // The entry before a bad row reads up to it; every other bad line is in the target entry.
+      const std::string& query = keys[bad.line_in_entry == 0 ? target - 1 : target];
+      EXPECT_EQ(book.lookup_sfen(query).error().message(), expected);
+      EXPECT_EQ(book.lookup_sfen_by_scan(query).error().message(), expected);
+      const BookResult<YaneuraOuOrdering> full = book.validate_full();
+      if (bad.checked_by_validation) {
+        EXPECT_EQ(full.error().message(), expected);
+      } else {
+        EXPECT_TRUE(full.has_value());
+      }
+      // The probes of other lookups that meet the line name it alike.
+      for (const std::string& key : keys) {
+        const auto found = book.lookup_sfen(key);
+        if (!found) {
+          EXPECT_EQ(found.error().message(), expected) << key;
+        }
+      }
+    }
+  }
 }
 
 TEST(YaneuraOuBook, UnsortedBooksRefuseTheBinarySearchButScanUpToABadLine) {
