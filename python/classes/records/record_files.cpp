@@ -50,13 +50,8 @@ std::optional<std::string_view> file_name(std::string_view path) {
   return std::nullopt;
 }
 
-}  // namespace
-
-Result<std::string> default_encoding_shift_jis(PyObject*) { return "shift_jis"; }
-
-Result<std::string> default_encoding_utf8(PyObject*) { return "utf-8"; }
-
-Result<std::string> default_kif_encoding(PyObject* path) {
+// "utf-8" when the file name's extension is `utf8_extension` in any ASCII case, else "shift_jis".
+Result<std::string> encoding_by_extension(PyObject* path, std::string_view utf8_extension) {
   Result<std::string> text = extract_path_like(path);
   if (!text) return text;
   const std::optional<std::string_view> name = file_name(*text);
@@ -66,8 +61,18 @@ Result<std::string> default_kif_encoding(PyObject* path) {
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return extension == "kifu" ? "utf-8" : "shift_jis";
+  return extension == utf8_extension ? "utf-8" : "shift_jis";
 }
+
+}  // namespace
+
+Result<std::string> default_encoding_shift_jis(PyObject*) { return "shift_jis"; }
+
+Result<std::string> default_encoding_utf8(PyObject*) { return "utf-8"; }
+
+Result<std::string> default_kif_encoding(PyObject* path) { return encoding_by_extension(path, "kifu"); }
+
+Result<std::string> default_ki2_encoding(PyObject* path) { return encoding_by_extension(path, "ki2u"); }
 
 Result<std::string> read_text_file(PyObject* path, std::optional<std::string_view> encoding, DefaultEncoding fallback) {
   Result<Ref> file = path_object(path);

@@ -17,6 +17,8 @@ Result<std::string> default_encoding_shift_jis(PyObject* path);
 Result<std::string> default_encoding_utf8(PyObject* path);
 // "utf-8" when the file name's extension is "kifu" in any ASCII case, else "shift_jis".
 Result<std::string> default_kif_encoding(PyObject* path);
+// The same for KI2 and the extension "ki2u".
+Result<std::string> default_ki2_encoding(PyObject* path);
 
 // The text of a file through the host's pathlib.Path(path).read_text(encoding=...); every error
 // of the host is passed on unchanged.

@@ -27,7 +27,7 @@ Result<Record> from_kif_file(PyObject* path, std::optional<std::string_view> enc
 }
 
 Result<Record> from_ki2_file(PyObject* path, std::optional<std::string_view> encoding) {
-  return read_text_file(path, encoding, default_encoding_shift_jis).and_then([](const std::string& text) {
+  return read_text_file(path, encoding, default_ki2_encoding).and_then([](const std::string& text) {
     return from_ki2_str(text);
   });
 }
@@ -41,7 +41,7 @@ Result<void> write_kif(const Record& record, PyObject* path, std::optional<std::
 
 Result<void> write_ki2(const Record& record, PyObject* path, std::optional<std::string_view> encoding) {
   return to_ki2(record).and_then([&](const std::string& text) {
-    return write_text_file(path, text, encoding, default_encoding_shift_jis);
+    return write_text_file(path, text, encoding, default_ki2_encoding);
   });
 }
 

@@ -225,6 +225,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_function<"svg_of(sfen)", &svg_of>,
     add_function<"path_like(path)", &path_like>,
     add_function<"default_kif_encoding(path)", &default_kif_encoding>,
+    add_function<"default_ki2_encoding(path)", &default_ki2_encoding>,
     add_function<"metadatas(*, metadatas=None)", &metadatas>,
     add_function<"time_control(value)", &time_control>,
     add_function<"engine_info(value, strict)", &engine_info>,

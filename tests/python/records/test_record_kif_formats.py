@@ -55,15 +55,13 @@ def test_files_read_in_their_default_encodings(name, tmp_path):
     read = t.Record.from_ki2_file if ki2 else t.Record.from_kif_file
     encoding = "utf-8" if path.suffix.endswith("u") else "shift_jis"
     record = read(str(path), encoding)
-    if path.suffix != ".ki2u":
-        assert read(path).move_count == record.move_count > 0
+    assert read(path).move_count == record.move_count > 0
     # Written back with the default of the target's name, the file reads the same.
     target = tmp_path / ("copy" + path.suffix)
     (record.write_ki2 if ki2 else record.write_kif)(target)
     text = (record.to_ki2 if ki2 else record.to_kif)()
-    default = "utf-8" if path.suffix == ".kifu" else "shift_jis"
-    assert target.read_text(encoding=default) == text
-    assert (read(target, default).to_ki2 if ki2 else read(target, default).to_kif)() == text
+    assert target.read_text(encoding=encoding) == text
+    assert (read(target).to_ki2 if ki2 else read(target).to_kif)() == text
 
 
 def test_kif_file_encoding_follows_the_extension_unless_given(tmp_path):
