@@ -1,13 +1,11 @@
 #include "records/formats/kif/text_record_reader.h"
 
-#include <algorithm>
 #include <charconv>
 #include <format>
 
 #include "records/formats/kif/handicap_names.h"
 #include "records/formats/kif/kif_board.h"
 #include "records/formats/kif/kif_header.h"
-#include "records/formats/kif/kif_move_line.h"
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "text/unicode.h"
