@@ -38,21 +38,13 @@ AnnotatedSpecial result_entry(std::string_view line, SpecialMove special) {
 
 bool is_skipped(std::string_view line) { return line.empty() || line.starts_with('&') || line.starts_with("手数"); }
 
-std::expected<void, Ki2Error> tree_failure(std::expected<void, RecordError> done, std::string_view line,
-                                           const TextRecordTree& tree, std::size_t main_moves) {
-  if (done) return {};
-  return std::unexpected(text_tree_error<Ki2Error>(done.error(), [&] {
-    return tree.in_variation() ? Ki2Error::invalid_move(line) : Ki2Error::illegal_move(main_moves);
-  }));
-}
-
 // The line's result line: the terminal it names, as the line's end.
 std::expected<void, Ki2Error> read_result_line(TextRecordTree& tree, std::string_view line) {
-  if (auto moved = tree.go_to_tip(); !moved) return std::unexpected(Ki2Error::invalid_line(to_string(moved.error())));
+  if (auto moved = text_tree_step<Ki2Error>(tree.go_to_tip(), line, tree); !moved) return moved;
   tree.line().ended = true;
   auto special = parse_kif_result_line(line, tree.position().side_to_move());
   if (!special) return {};
-  return tree_failure(tree.append_terminal(result_entry(line, std::move(*special))), line, tree, tree.line().moves);
+  return text_tree_step<Ki2Error>(tree.append_terminal(result_entry(line, std::move(*special))), line, tree);
 }
 
 }  // namespace
@@ -111,7 +103,9 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
     }
     if (read_annotation_line(line, last, current.pending)) continue;
 
-    if (auto moved = tree.go_to_tip(); !moved) return std::unexpected(Ki2Error::invalid_line(to_string(moved.error())));
+    if (auto moved = text_tree_step<Ki2Error>(tree.go_to_tip(), line, tree); !moved) {
+      return std::unexpected(moved.error());
+    }
     const auto resolved = resolve_ki2_move(tree.position(), line, tree.previous());
     if (!resolved) return std::unexpected(resolved.error());
     for (const ResolvedKi2Move& entry : *resolved) {
@@ -124,7 +118,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
           i = ending->next;
         }
       }
-      if (auto added = tree_failure(std::move(appended), line, tree, current.moves); !added) {
+      if (auto added = text_tree_step<Ki2Error>(std::move(appended), line, tree); !added) {
         return std::unexpected(std::move(added.error()));
       }
       if (current.ended) break;

@@ -52,12 +52,10 @@ std::string_view move_text(std::string_view line) {
   return column ? trim_unicode_white_space(column->before) : line;
 }
 
-std::expected<void, KifError> tree_failure(std::expected<void, RecordError> done, std::string_view line,
-                                           const TextRecordTree& tree, std::size_t main_moves) {
-  if (done) return {};
-  return std::unexpected(text_tree_error<KifError>(done.error(), [&] {
-    return tree.in_variation() ? KifError::invalid_move(line) : KifError::illegal_move(main_moves);
-  }));
+// Ends the line being read with the terminal a terminal or result line names.
+std::expected<void, KifError> end_line(TextRecordTree& tree, std::string_view line, SpecialMove special,
+                                       std::optional<uint32_t> time_ms) {
+  return text_tree_step<KifError>(tree.append_terminal(special_entry(line, std::move(special), time_ms)), line, tree);
 }
 
 }  // namespace
@@ -82,9 +80,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
         // The cursor stands at the block's tip while it is read.
         if (!tree.line().ended) {
           if (auto special = parse_kif_result_line(line, tree.position().side_to_move())) {
-            if (auto added = tree_failure(tree.append_terminal(special_entry(line, std::move(*special), std::nullopt)),
-                                          line, tree, tree.main().moves);
-                !added) {
+            if (auto added = end_line(tree, line, std::move(*special), std::nullopt); !added) {
               return std::unexpected(std::move(added.error()));
             }
           }
@@ -115,11 +111,11 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     }
     if (main && line.size() >= 6 && line.starts_with("まで")) {
       current.ended = true;
-      if (auto moved = tree.go_to_tip(); !moved) return std::unexpected(KifError::invalid_line(to_string(moved.error())));
+      if (auto moved = text_tree_step<KifError>(tree.go_to_tip(), line, tree); !moved) {
+      return std::unexpected(moved.error());
+    }
       if (auto special = parse_kif_result_line(line, tree.position().side_to_move())) {
-        if (auto added = tree_failure(tree.append_terminal(special_entry(line, std::move(*special), std::nullopt)),
-                                      line, tree, current.moves);
-            !added) {
+        if (auto added = end_line(tree, line, std::move(*special), std::nullopt); !added) {
           return std::unexpected(std::move(added.error()));
         }
       }
@@ -137,15 +133,15 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
       continue;
     }
 
-    if (auto moved = tree.go_to_tip(); !moved) return std::unexpected(KifError::invalid_line(to_string(moved.error())));
+    if (auto moved = text_tree_step<KifError>(tree.go_to_tip(), line, tree); !moved) {
+      return std::unexpected(moved.error());
+    }
     const auto parsed = parse_kif_move_line(line, tree.previous());
     if (!parsed) {
       if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
       auto special = parse_kif_special_line(line, tree.position().side_to_move());
       if (!special) return std::unexpected(KifError::invalid_move(line));
-      if (auto added = tree_failure(tree.append_terminal(special_entry(line, std::move(special->special), special->time_ms)),
-                                    line, tree, current.moves);
-          !added) {
+      if (auto added = end_line(tree, line, std::move(special->special), special->time_ms); !added) {
         return std::unexpected(std::move(added.error()));
       }
       continue;
@@ -165,7 +161,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
         i = ending->next;
       }
     }
-    if (auto added = tree_failure(std::move(appended), line, tree, current.moves); !added) {
+    if (auto added = text_tree_step<KifError>(std::move(appended), line, tree); !added) {
       return std::unexpected(std::move(added.error()));
     }
   }

@@ -131,12 +131,16 @@ std::expected<TextRecordRead, Error> begin_text_record(std::string_view text, bo
   return TextRecordRead{std::move(lines), std::move(header), TextRecordTree(std::move(*editor))};
 }
 
-// A failure of the tree as the reader's error: an illegal move is `illegal()`, anything else
-// an invalid line carrying the record error's message.
-template <class Error, class Illegal>
-Error text_tree_error(const RecordError& error, Illegal illegal) {
-  if (error.kind() == RecordError::Kind::IllegalMove) return illegal();
-  return Error::invalid_line(to_string(error));
+// A step of the tree as the reader's result: an illegal move is IllegalMove with its index on
+// the main line, or InvalidMove carrying `line` in a block; any other failure an invalid line
+// carrying the record error's message.
+template <class Error>
+std::expected<void, Error> text_tree_step(std::expected<void, RecordError> done, std::string_view line,
+                                          TextRecordTree& tree) {
+  if (done) return {};
+  if (done.error().kind() != RecordError::Kind::IllegalMove) return std::unexpected(Error::invalid_line(to_string(done.error())));
+  if (tree.in_variation()) return std::unexpected(Error::invalid_move(line));
+  return std::unexpected(Error::illegal_move(tree.main().moves));
 }
 
 // How a move that the legality test refused ended the game, when the text says it did: the
