@@ -7,16 +7,61 @@
 
 namespace tavlon {
 
-std::expected<RecordEditor, RecordError> RecordEditor::from_record(Record record) {
+namespace {
+
+// Bounded history: a position kept in full every this many plies of the path, and the state
+// stack rebuilt short after this many moves.
+constexpr std::size_t CHECKPOINT_INTERVAL = 32;
+constexpr std::size_t REBUILD_INTERVAL = 200;
+
+}  // namespace
+
+RecordEditor::RecordEditor(Position position, Record record, History history)
+    : position_(std::move(position)), record_(std::move(record)), path_{ROOT_RECORD_NODE}, history_(history) {
+  if (history_ == History::Bounded) checkpoints_.push_back(position_.to_position_state());
+}
+
+std::expected<RecordEditor, RecordError> RecordEditor::from_record(Record record, History history) {
   auto position = record_start_position(record);
   if (!position) return std::unexpected(RecordError::invalid_initial_position(std::move(position.error())));
-  return RecordEditor(std::move(*position), std::move(record));
+  return RecordEditor(std::move(*position), std::move(record), history);
+}
+
+void RecordEditor::push_node(RecordNodeId id, bool moved) {
+  path_.push_back(id);
+  if (history_ != History::Bounded) return;
+  if (moved && ++since_rebuild_ >= REBUILD_INTERVAL) {
+    position_.set_from_state(position_.to_position_state());
+    stack_base_ = path_.size();
+    since_rebuild_ = 0;
+  }
+  if ((path_.size() - 1) % CHECKPOINT_INTERVAL == 0) checkpoints_.push_back(position_.to_position_state());
 }
 
 void RecordEditor::retreat_to(std::size_t keep) {
+  if (keep >= path_.size()) return;
+  if (history_ == History::Bounded) {
+    checkpoints_.resize((keep - 1) / CHECKPOINT_INTERVAL + 1);
+    if (keep < stack_base_) {
+      // The states before the last rebuild are gone: start again from the position kept at
+      // or before the target depth. The moves were tested when they joined the path.
+      path_.resize(keep);
+      position_.set_from_state(checkpoints_.back());
+      stack_base_ = (checkpoints_.size() - 1) * CHECKPOINT_INTERVAL + 1;
+      since_rebuild_ = 0;
+      for (std::size_t k = stack_base_; k < keep; ++k) {
+        if (const Move* move = record_.node(path_[k]).move()) {
+          position_.do_move(position_.move32_from_move(*move));
+          ++since_rebuild_;
+        }
+      }
+      return;
+    }
+  }
   while (path_.size() > keep) {
-    if (record_.node(path_.back()).move() != nullptr && !position_.undo_move()) {
-      internal_error("editor path holds one state per move");
+    if (record_.node(path_.back()).move() != nullptr) {
+      if (!position_.undo_move()) internal_error("editor path holds one state per move");
+      if (since_rebuild_ > 0) --since_rebuild_;
     }
     path_.pop_back();
   }
@@ -31,7 +76,7 @@ std::expected<void, RecordError> RecordEditor::advance(std::span<const RecordNod
         return played;
       }
     }
-    path_.push_back(id);
+    push_node(id, record_.node(id).move() != nullptr);
   }
   return {};
 }
@@ -72,6 +117,19 @@ std::expected<bool, RecordError> RecordEditor::go_back() {
   return true;
 }
 
+bool RecordEditor::go_up_to(std::size_t depth) {
+  if (depth >= path_.size()) return false;
+  retreat_to(depth + 1);
+  return true;
+}
+
+std::optional<Square> RecordEditor::last_destination() const {
+  for (std::size_t k = path_.size(); k-- > 1;) {
+    if (const Move* move = record_.node(path_[k]).move()) return move->to();
+  }
+  return std::nullopt;
+}
+
 std::expected<bool, RecordError> RecordEditor::go_forward(std::size_t child_index) {
   const std::vector<RecordNodeId>& children = record_.node(current()).children;
   if (child_index >= children.size()) return false;
@@ -99,14 +157,19 @@ std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, No
   auto id = record_.add_child(current(), move, std::move(annotation));
   if (!id) return id;
   position_.do_move(*widened);
-  path_.push_back(*id);
+  push_node(*id, true);
   return id;
 }
 
 std::expected<RecordNodeId, RecordError> RecordEditor::append_special(SpecialMove special, NodeAnnotation annotation) {
   auto id = record_.add_child(current(), std::move(special), std::move(annotation));
-  if (id) path_.push_back(*id);
+  if (id) push_node(*id, false);
   return id;
+}
+
+std::expected<void, RecordError> RecordEditor::move_current_to_front() {
+  if (path_.size() == 1) return {};
+  return record_.move_child_to_front(path_[path_.size() - 2], current());
 }
 
 }  // namespace tavlon

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -154,6 +155,55 @@ TEST(RecordEditorTest, IncrementalCursorEqualsReplayFromTheRoot) {
     ASSERT_EQ(editor.position(), replayed(editor.record(), editor.current())) << "step " << step;
   }
   EXPECT_GT(editor.record().node_count(), 100u);
+}
+
+TEST(RecordEditorTest, BoundedHistoryKeepsTheStackShortAndStepsBackAnywhere) {
+  // A long shuffle of the kings, then jumps, steps back to any depth and branches, each
+  // compared with a replay from the root.
+  RecordEditor editor =
+      *RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 1"), RecordEditor::History::Bounded);
+  const std::array<std::string_view, 4> shuffle{"5i4h", "5a4b", "4h5i", "4b5a"};
+  for (int ply = 0; ply < 1000; ++ply) {
+    ASSERT_TRUE(editor.append_move(usi(shuffle[ply % 4])).has_value());
+    ASSERT_LE(editor.position().state_index(), 200u);
+  }
+  EXPECT_EQ(editor.depth(), 1000u);
+  EXPECT_EQ(editor.last_destination(), usi("4b5a").to());
+  std::mt19937_64 rng(32);
+  for (int step = 0; step < 300; ++step) {
+    const auto choice = rng() % 4;
+    if (choice == 0) {
+      const std::size_t depth = rng() % (editor.depth() + 1);
+      ASSERT_TRUE(editor.go_up_to(depth));
+      EXPECT_EQ(editor.depth(), depth);
+    } else if (choice == 1) {
+      const auto target = static_cast<RecordNodeId>(1 + rng() % editor.record().node_count());
+      ASSERT_TRUE(editor.go_to(target).has_value());
+      EXPECT_EQ(editor.current(), target);
+    } else {
+      std::vector<Move> legal;
+      brute_force::for_each_legal_move(editor.position(), [&](Move32 m) { legal.push_back(m.move()); });
+      for (int k = 0; k < 40 && !legal.empty(); ++k) {
+        ASSERT_TRUE(editor.append_move(legal[rng() % legal.size()]).has_value());
+        legal.clear();
+        brute_force::for_each_legal_move(editor.position(), [&](Move32 m) { legal.push_back(m.move()); });
+      }
+    }
+    ASSERT_EQ(editor.position().to_sfen(), replayed(editor.record(), editor.current()).to_sfen()) << "step " << step;
+    ASSERT_LE(editor.position().state_index(), 200u);
+  }
+  EXPECT_FALSE(editor.go_up_to(editor.depth() + 1));
+}
+
+TEST(RecordEditorTest, MovingTheCursorToTheFrontMakesItTheMainLine) {
+  RecordEditor editor = editor_at_start();
+  ASSERT_TRUE(editor.append_move(usi("2g2f")).has_value());
+  ASSERT_TRUE(editor.go_back().value());
+  ASSERT_EQ(editor.append_move(usi("7g7f")), 3u);
+  ASSERT_TRUE(editor.move_current_to_front().has_value());
+  EXPECT_EQ(editor.record().main_line_ids(), std::vector<RecordNodeId>{3});
+  EXPECT_EQ(editor.current(), 3u);
+  EXPECT_EQ(editor.last_destination(), usi("7g7f").to());
 }
 
 TEST(RecordEditorTest, GamePlyNeverWraps) {

@@ -60,9 +60,8 @@ def test_files_read_in_their_default_encodings(name, tmp_path):
     target = tmp_path / ("copy" + path.suffix)
     (record.write_ki2 if ki2 else record.write_kif)(target)
     text = (record.to_ki2 if ki2 else record.to_kif)()
-    default = encoding
-    assert target.read_text(encoding=default) == text
-    assert (read(target, default).to_ki2 if ki2 else read(target, default).to_kif)() == text
+    assert target.read_text(encoding=encoding) == text
+    assert (read(target).to_ki2 if ki2 else read(target).to_kif)() == text
 
 
 def test_kif_file_encoding_follows_the_extension_unless_given(tmp_path):

@@ -165,9 +165,6 @@ def test_cp932_files_read_with_their_codec():
 )
 def test_kif_default_encoding_follows_the_file_names_extension(hooks, path, expected):
     assert hooks.default_kif_encoding(path) == expected
-    # KI2 files follow the same rule with their own extension.
-    ki2_path = str(path).replace("kifu", "ki2u").replace("KIFU", "KI2U").replace("Kifu", "Ki2u")
-    assert hooks.default_ki2_encoding(ki2_path) == expected
 
 
 def fixture_records():

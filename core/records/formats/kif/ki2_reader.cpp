@@ -1,6 +1,8 @@
 #include "records/formats/kif/ki2_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <format>
 #include <utility>
 #include <vector>
 
@@ -34,48 +36,15 @@ AnnotatedSpecial result_entry(std::string_view line, SpecialMove special) {
   return {std::move(special), {}};
 }
 
-// Resolves a move line and plays its moves, each added below `tip` (which follows them) with
-// the pending annotation; `illegal` reports a move the legality test refuses.
-template <class Illegal>
-std::expected<void, Ki2Error> play_line(Record& record, RecordNodeId& tip, std::size_t& count, TextReplay& replay,
-                                        std::string_view line, NodeAnnotation& pending, LineHistory& history,
-                                        Illegal illegal) {
-  const auto resolved = resolve_ki2_move(replay.position, line, replay.previous);
-  if (!resolved) return std::unexpected(resolved.error());
-  for (const ResolvedKi2Move& entry : *resolved) {
-    const auto played = play_text_move<Ki2Error>(replay, entry.move);
-    if (!played) return std::unexpected(played.error());
-    if (!*played) return std::unexpected(illegal());
-    replay.previous = entry.to;
-    if (auto added = add_text_move<Ki2Error>(record, tip, entry.move, std::exchange(pending, {}), replay, history);
-        !added) {
-      return added;
-    }
-    ++count;
-  }
-  return {};
-}
-
 bool is_skipped(std::string_view line) { return line.empty() || line.starts_with('&') || line.starts_with("手数"); }
 
-std::expected<void, Ki2Error> read_block(Record& record, const VariationBlock& block, RecordNodeId parent,
-                                         TextReplay& replay, LineHistory& history) {
-  RecordNodeId tip = parent;
-  std::size_t count = 0;
-  NodeAnnotation pending;
-  for (const std::string_view raw : block.lines) {
-    const std::string_view line = trim_unicode_white_space(raw);
-    if (is_skipped(line)) continue;
-    if (read_annotation_line(line, count > 0 ? &record.node(tip).annotation : nullptr, pending)) continue;
-    auto played = play_line(record, tip, count, replay, line, pending, history, [&] { return Ki2Error::invalid_move(line); });
-    if (!played) return played;
-  }
-  if (block.result_line) {
-    if (auto special = parse_kif_result_line(*block.result_line, replay.position.side_to_move())) {
-      return add_text_terminal<Ki2Error>(record, tip, result_entry(*block.result_line, std::move(*special)));
-    }
-  }
-  return {};
+// The line's result line: the terminal it names, as the line's end.
+std::expected<void, Ki2Error> read_result_line(TextRecordTree& tree, std::string_view line) {
+  if (auto moved = text_tree_step<Ki2Error>(tree.go_to_tip(), line, tree); !moved) return moved;
+  tree.line().ended = true;
+  auto special = parse_kif_result_line(line, tree.position().side_to_move());
+  if (!special) return {};
+  return text_tree_step<Ki2Error>(tree.append_terminal(result_entry(line, std::move(*special))), line, tree);
 }
 
 }  // namespace
@@ -84,42 +53,78 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
   auto begun = begin_text_record<Ki2Error>(text, ends_ki2_header);
   if (!begun) return std::unexpected(std::move(begun.error()));
   TextRecordRead& read = *begun;
-  // The root's comment; and a consumed time read before the first move, for that move.
+  TextRecordTree& tree = read.tree;
+  // The root's comment; a consumed time read before a line's first move waits in the line's
+  // pending annotation.
   NodeAnnotation root;
   root.comment = joined_comments(read.header.comments);
-  NodeAnnotation pending;
-  bool ended = false;
 
   for (std::size_t i = read.header.body_start; i < read.lines.size();) {
     const std::string_view line = trim_unicode_white_space(read.lines[i]);
+    if (tree.in_variation()) {
+      // A block runs to an empty line, the next 変化 line or a まで line, its own result line.
+      if (line.empty() || line.starts_with("変化")) {
+        tree.close_variation();
+      } else if (line.starts_with("まで")) {
+        ++i;
+        if (!tree.line().ended) {
+          if (auto read_line = read_result_line(tree, line); !read_line) return std::unexpected(std::move(read_line.error()));
+        }
+        tree.close_variation();
+        continue;
+      }
+    }
     if (line.starts_with("変化")) {
-      i = collect_variation_block(read.lines, i, read.blocks);
+      const uint64_t start = std::max<uint64_t>(digits_to_number(line), 1);
+      if (!tree.open_variation(start)) {
+        return std::unexpected(Ki2Error::invalid_line(std::format("variation start out of range: {}", start)));
+      }
+      ++i;
       continue;
     }
     ++i;
+    const bool main = !tree.in_variation();
+    TextLine& current = tree.line();
     if (is_skipped(line)) continue;
-    // After the result line only variation blocks are read.
-    if (ended) {
-      if (line.starts_with("まで")) continue;
+    // After the main line's result line its comment lines follow, then only variation blocks
+    // are read; inside a block the rest is passed over.
+    if (current.ended) {
+      if (current.terminal && read_terminal_comment(line, tree.annotation(*current.terminal))) continue;
+      if (!main || line.starts_with("まで")) continue;
       break;
     }
-    if (line.starts_with("まで")) {
-      if (auto special = parse_kif_result_line(line, read.replay.position.side_to_move())) {
-        read.terminal = result_entry(line, std::move(*special));
-      }
-      ended = true;
+    if (main && line.starts_with("まで")) {
+      if (auto read_line = read_result_line(tree, line); !read_line) return std::unexpected(std::move(read_line.error()));
       continue;
     }
-    NodeAnnotation* last = read.moves > 0 ? &read.record.node(read.tip).annotation : nullptr;
-    if (!last && (line.starts_with('*') || line.starts_with('\''))) {
+    NodeAnnotation* last = tree.last_annotation(current);
+    if (main && !last && (line.starts_with('*') || line.starts_with('\''))) {
       if (read_annotation_line(line, nullptr, root)) continue;
     }
-    if (read_annotation_line(line, last, pending)) continue;
-    auto played = play_line(read.record, read.tip, read.moves, read.replay, line, pending, read.line,
-                            [&] { return Ki2Error::illegal_move(read.moves); });
-    if (!played) return std::unexpected(std::move(played.error()));
+    if (read_annotation_line(line, last, current.pending)) continue;
+
+    if (auto moved = text_tree_step<Ki2Error>(tree.go_to_tip(), line, tree); !moved) {
+      return std::unexpected(moved.error());
+    }
+    const auto resolved = resolve_ki2_move(tree.position(), line, tree.previous());
+    if (!resolved) return std::unexpected(resolved.error());
+    for (const ResolvedKi2Move& entry : *resolved) {
+      auto appended = tree.append_move(entry.move, std::exchange(current.pending, {}));
+      // A refused last move of its line may be the one that ended the game.
+      if (!appended && appended.error().kind() == RecordError::Kind::IllegalMove &&
+          entry.text.data() + entry.text.size() == line.data() + line.size()) {
+        if (auto ending = refused_move_ending(read.lines, i, tree.position().side_to_move(), entry.text, false)) {
+          appended = tree.append_terminal(std::move(ending->terminal));
+          i = ending->next;
+        }
+      }
+      if (auto added = text_tree_step<Ki2Error>(std::move(appended), line, tree); !added) {
+        return std::unexpected(std::move(added.error()));
+      }
+      if (current.ended) break;
+    }
   }
-  return finish_text_record<Ki2Error>(std::move(read), std::move(root.comment), read_block);
+  return std::move(tree).finish(std::move(root.comment), std::move(read.header.metadata));
 }
 
 }  // namespace tavlon

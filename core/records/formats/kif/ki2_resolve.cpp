@@ -48,19 +48,34 @@ std::optional<std::string_view> side_mark_at(std::string_view text) {
   return std::nullopt;
 }
 
+// A token of a move line: its characters without spaces, and the stretch of the line from its
+// first character to its last.
+struct LineToken {
+  std::string compact;
+  std::string_view text;
+};
+
 // The line without spaces, cut before every side mark that is not its first character.
-std::vector<std::string> split_tokens(std::string_view line) {
-  std::vector<std::string> tokens;
-  std::string current;
+std::vector<LineToken> split_tokens(std::string_view line) {
+  std::vector<LineToken> tokens;
+  LineToken current;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  const auto close = [&] {
+    current.text = line.substr(begin, end - begin);
+    tokens.push_back(std::exchange(current, {}));
+  };
   for (std::size_t pos = 0; pos < line.size();) {
     const Utf8Char c = decode_utf8(line, pos);
     const std::string_view character = line.substr(pos, c.length);
     pos += c.length;
     if (c.code_point == ' ' || c.code_point == 0x3000) continue;
-    if (side_mark_at(character) && !current.empty()) tokens.push_back(std::exchange(current, {}));
-    current += character;
+    if (side_mark_at(character) && !current.compact.empty()) close();
+    if (current.compact.empty()) begin = pos - c.length;
+    current.compact += character;
+    end = pos;
   }
-  if (!current.empty()) tokens.push_back(std::move(current));
+  if (!current.compact.empty()) close();
   return tokens;
 }
 
@@ -187,17 +202,17 @@ std::expected<std::vector<ResolvedKi2Move>, Ki2Error> resolve_ki2_move(const Pos
                                                                        std::string_view line,
                                                                        std::optional<Square> previous) {
   std::vector<ResolvedKi2Move> moves;
-  const std::vector<std::string> tokens = split_tokens(line);
+  const std::vector<LineToken> tokens = split_tokens(line);
   if (tokens.empty()) return moves;
   // Later tokens need the earlier moves played; resolution needs no history, so a copy of the
   // bare position will do, and a line of one token needs none.
   std::optional<Position> copy;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const Position& current = copy ? *copy : position;
-    const auto token = parse_token(tokens[i], previous);
+    const auto token = parse_token(tokens[i].compact, previous);
     const auto move = token ? decide(current, *token) : std::nullopt;
     if (!move) return std::unexpected(Ki2Error::invalid_move(line));
-    moves.push_back({*move, token->to});
+    moves.push_back({*move, token->to, tokens[i].text});
     previous = token->to;
     if (i + 1 == tokens.size()) break;
     const Move32 widened = current.move32_from_move(*move);

@@ -12,10 +12,12 @@
 
 namespace tavlon {
 
-// One move of a KI2 move line and its destination (what a later 同 refers to).
+// One move of a KI2 move line, its destination (what a later 同 refers to) and its token as
+// written in the line.
 struct ResolvedKi2Move {
   Move move;
   Square to;
+  std::string_view text;
 
   friend bool operator==(const ResolvedKi2Move&, const ResolvedKi2Move&) = default;
 };

@@ -1,8 +1,11 @@
 #include "records/formats/kif/kif_reader.h"
 
+#include <algorithm>
+#include <format>
 #include <utility>
 #include <vector>
 
+#include "records/formats/kif/kif_header.h"
 #include "records/formats/kif/kif_move_line.h"
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
@@ -15,8 +18,16 @@ namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+// A "手数：3" line (the move count of a problem) is a header line; the diagram footer "手数＝…"
+// is passed over.
+bool is_move_count_header(std::string_view line) {
+  return line.starts_with("手数：") || line.starts_with("手数:");
+}
+bool is_diagram_footer(std::string_view line) { return line.starts_with("手数＝"); }
+
 bool ends_kif_header(std::string_view line) {
-  return line.starts_with("変化：") || line.starts_with("手数") || line.starts_with("まで") || is_ascii_digit(line[0]);
+  if (line.starts_with("手数")) return !is_move_count_header(line) && !is_diagram_footer(line);
+  return line.starts_with("変化：") || line.starts_with("まで") || is_ascii_digit(line[0]);
 }
 
 bool is_move_table_header(std::string_view line) {
@@ -35,40 +46,16 @@ AnnotatedSpecial special_entry(std::string_view line, SpecialMove special, std::
   return {std::move(special), std::move(annotation)};
 }
 
-std::expected<void, KifError> read_block(Record& record, const VariationBlock& block, RecordNodeId parent,
-                                         TextReplay& replay, LineHistory& history) {
-  RecordNodeId tip = parent;
-  bool any_move = false;
-  NodeAnnotation pending;
-  for (const std::string_view raw : block.lines) {
-    const std::string_view line = trim_unicode_white_space(raw);
-    if (line.empty() || line.starts_with('&') || is_move_table_header(line)) continue;
-    if (read_annotation_line(line, any_move ? &record.node(tip).annotation : nullptr, pending)) continue;
-    if (!is_move_line(line)) continue;
-    const auto parsed = parse_kif_move_line(line, replay.previous);
-    if (!parsed) {
-      if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
-      auto special = parse_kif_special_line(line, replay.position.side_to_move());
-      if (!special) return std::unexpected(KifError::invalid_move(line));
-      return add_text_terminal<KifError>(record, tip, special_entry(line, std::move(special->special), special->time_ms));
-    }
-    const auto played = play_text_move<KifError>(replay, parsed->move);
-    if (!played) return std::unexpected(played.error());
-    if (!*played) return std::unexpected(KifError::invalid_move(line));
-    NodeAnnotation annotation = std::exchange(pending, {});
-    if (parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*parsed->time_ms);
-    replay.previous = parsed->to;
-    if (auto added = add_text_move<KifError>(record, tip, parsed->move, std::move(annotation), replay, history); !added) {
-      return added;
-    }
-    any_move = true;
-  }
-  if (block.result_line) {
-    if (auto special = parse_kif_result_line(*block.result_line, replay.position.side_to_move())) {
-      return add_text_terminal<KifError>(record, tip, special_entry(*block.result_line, std::move(*special), std::nullopt));
-    }
-  }
-  return {};
+// A move line without its time column.
+std::string_view move_text(std::string_view line) {
+  const auto column = find_kif_time_column(line);
+  return column ? trim_unicode_white_space(column->before) : line;
+}
+
+// Ends the line being read with the terminal a terminal or result line names.
+std::expected<void, KifError> end_line(TextRecordTree& tree, std::string_view line, SpecialMove special,
+                                       std::optional<uint32_t> time_ms) {
+  return text_tree_step<KifError>(tree.append_terminal(special_entry(line, std::move(special), time_ms)), line, tree);
 }
 
 }  // namespace
@@ -77,60 +64,109 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
   auto begun = begin_text_record<KifError>(text, ends_kif_header);
   if (!begun) return std::unexpected(std::move(begun.error()));
   TextRecordRead& read = *begun;
-  TextReplay& replay = read.replay;
-  // The root's comment, and a consumed time read before the first move.
-  NodeAnnotation pending;
-  pending.comment = joined_comments(read.header.comments);
-  bool ended = false;
+  TextRecordTree& tree = read.tree;
+  // The main line's pending annotation holds the root's comment and a consumed time read
+  // before the first move.
+  tree.main().pending.comment = joined_comments(read.header.comments);
 
   for (std::size_t i = read.header.body_start; i < read.lines.size();) {
     const std::string_view line = trim_unicode_white_space(read.lines[i]);
+    if (tree.in_variation()) {
+      // A block runs to an empty line, the next 変化 line or a まで line, its own result line.
+      if (line.empty() || line.starts_with("変化")) {
+        tree.close_variation();
+      } else if (line.starts_with("まで")) {
+        ++i;
+        // The cursor stands at the block's tip while it is read.
+        if (!tree.line().ended) {
+          if (auto special = parse_kif_result_line(line, tree.position().side_to_move())) {
+            if (auto added = end_line(tree, line, std::move(*special), std::nullopt); !added) {
+              return std::unexpected(std::move(added.error()));
+            }
+          }
+        }
+        tree.close_variation();
+        continue;
+      }
+    }
     if (line.size() >= 6 && line.starts_with("変化")) {
-      i = collect_variation_block(read.lines, i, read.blocks);
+      const uint64_t start = std::max<uint64_t>(digits_to_number(line), 1);
+      if (!tree.open_variation(start)) {
+        return std::unexpected(KifError::invalid_line(std::format("variation start out of range: {}", start)));
+      }
+      ++i;
       continue;
     }
     ++i;
-    // After the main line's end only variation blocks are read; a result line that follows a
-    // terminal line, and bookmarks, are passed over, and anything else ends the text.
+    const bool main = !tree.in_variation();
+    TextLine& current = tree.line();
     if (line.empty() || line.starts_with('&')) continue;
-    if (ended) {
-      if (line.starts_with("まで")) continue;
+    // After a line's terminal its comment lines follow; after the main line's end only those
+    // and variation blocks are read, a result line after a terminal line is passed over, and
+    // anything else ends the text. Inside a block the rest is passed over.
+    if (current.ended) {
+      if (current.terminal && read_terminal_comment(line, tree.annotation(*current.terminal))) continue;
+      if (!main || line.starts_with("まで")) continue;
       break;
     }
-    if (line.size() >= 6 && line.starts_with("まで")) {
-      if (auto special = parse_kif_result_line(line, replay.position.side_to_move())) {
-        read.terminal = special_entry(line, std::move(*special), std::nullopt);
+    if (main && line.size() >= 6 && line.starts_with("まで")) {
+      current.ended = true;
+      if (auto moved = text_tree_step<KifError>(tree.go_to_tip(), line, tree); !moved) {
+      return std::unexpected(moved.error());
+    }
+      if (auto special = parse_kif_result_line(line, tree.position().side_to_move())) {
+        if (auto added = end_line(tree, line, std::move(*special), std::nullopt); !added) {
+          return std::unexpected(std::move(added.error()));
+        }
       }
-      ended = true;
       continue;
     }
-    if (read_annotation_line(line, read.moves > 0 ? &read.record.node(read.tip).annotation : nullptr, pending)) continue;
-    if (is_move_table_header(line)) continue;
-    if (!is_move_line(line)) return std::unexpected(KifError::invalid_line(line));
+    NodeAnnotation* last = tree.last_annotation(current);
+    if (read_annotation_line(line, last, current.pending)) continue;
+    if (is_move_table_header(line) || is_diagram_footer(line)) continue;
+    if (main && is_move_count_header(line)) {
+      parse_kif_header_line(read.header.metadata, line);
+      continue;
+    }
+    if (!is_move_line(line)) {
+      if (main) return std::unexpected(KifError::invalid_line(line));
+      continue;
+    }
 
-    const auto parsed = parse_kif_move_line(line, replay.previous);
+    if (auto moved = text_tree_step<KifError>(tree.go_to_tip(), line, tree); !moved) {
+      return std::unexpected(moved.error());
+    }
+    const auto parsed = parse_kif_move_line(line, tree.previous());
     if (!parsed) {
       if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
-      auto special = parse_kif_special_line(line, replay.position.side_to_move());
+      auto special = parse_kif_special_line(line, tree.position().side_to_move());
       if (!special) return std::unexpected(KifError::invalid_move(line));
-      read.terminal = special_entry(line, std::move(special->special), special->time_ms);
-      ended = true;
+      if (auto added = end_line(tree, line, std::move(special->special), special->time_ms); !added) {
+        return std::unexpected(std::move(added.error()));
+      }
       continue;
     }
-    const auto played = play_text_move<KifError>(replay, parsed->move);
-    if (!played) return std::unexpected(played.error());
-    if (!*played) return std::unexpected(KifError::illegal_move(read.moves));
+    // The main line's first move takes only the pending time; a block's takes its comment too.
     NodeAnnotation annotation;
-    annotation.time = std::exchange(pending.time, std::nullopt);
-    if (const auto ms = parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*ms);
-    replay.previous = parsed->to;
-    if (auto added = add_text_move<KifError>(read.record, read.tip, parsed->move, std::move(annotation), replay, read.line);
-        !added) {
+    if (main) {
+      annotation.time = std::exchange(current.pending.time, std::nullopt);
+    } else {
+      annotation = std::exchange(current.pending, {});
+    }
+    if (parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*parsed->time_ms);
+    auto appended = tree.append_move(parsed->move, std::move(annotation));
+    if (!appended && appended.error().kind() == RecordError::Kind::IllegalMove) {
+      if (auto ending = refused_move_ending(read.lines, i, tree.position().side_to_move(), move_text(line), true)) {
+        appended = tree.append_terminal(std::move(ending->terminal));
+        i = ending->next;
+      }
+    }
+    if (auto added = text_tree_step<KifError>(std::move(appended), line, tree); !added) {
       return std::unexpected(std::move(added.error()));
     }
-    ++read.moves;
   }
-  return finish_text_record<KifError>(std::move(read), std::move(pending.comment), read_block);
+  std::optional<std::string> root_comment = std::move(tree.main().pending.comment);
+  return std::move(tree).finish(std::move(root_comment), std::move(read.header.metadata));
 }
 
 }  // namespace tavlon

@@ -75,7 +75,8 @@ SpecialMove kif_terminal_word(std::string_view word, Color us) {
   }
   if (word == "千日手") return special(SpecialKind::RepetitionDraw, GameResult::DrawByRepetition);
   if (word == "持将棋") return special(SpecialKind::Impasse, GameResult::DrawByImpasse);
-  if (word == "トライ") return special(SpecialKind::Try, GameResult::Paused);
+  // As a declaration: the side to move claims the win.
+  if (word == "トライ") return special(SpecialKind::Try, win_of(us, GameResult::BlackWinByTryRule, GameResult::WhiteWinByTryRule));
   if (word == "切れ負け") {
     return special(SpecialKind::Timeout, win_of(them, GameResult::BlackWinByTimeout, GameResult::WhiteWinByTimeout));
   }
@@ -135,8 +136,9 @@ std::string kif_result_line(const SpecialMove& special, Color us, std::size_t mo
 std::optional<SpecialMove> parse_kif_result_line(std::string_view line, Color us) {
   line = trim_unicode_white_space(line);
   if (!line.starts_with("まで")) return std::nullopt;
-  const bool black = contains(line, "先手");
-  const bool white = contains(line, "後手");
+  // Handicap games name the sides 下手 (Black) and 上手 (White).
+  const bool black = contains(line, "先手") || contains(line, "下手");
+  const bool white = contains(line, "後手") || contains(line, "上手");
   const auto by_side = [&](SpecialMoveKind kind, GameResult if_black, GameResult if_white) -> std::optional<SpecialMove> {
     if (black) return special(kind, if_black);
     if (white) return special(std::move(kind), if_white);
@@ -151,6 +153,9 @@ std::optional<SpecialMove> parse_kif_result_line(std::string_view line, Color us
   if (contains(line, "中断")) return special(SpecialKind::Interrupt, GameResult::Paused);
   if (contains(line, "入玉宣言") || contains(line, "入玉勝ち")) {
     return by_side(SpecialKind::WinByDeclaration, GameResult::BlackWinByDeclaration, GameResult::WhiteWinByDeclaration);
+  }
+  if (contains(line, "トライ")) {
+    if (auto s = by_side(SpecialKind::Try, GameResult::BlackWinByTryRule, GameResult::WhiteWinByTryRule)) return s;
   }
   if (contains(line, "反則勝ち")) {
     if (auto s = by_side(SpecialKind::WinByIllegalMove, GameResult::BlackWinByIllegalMove,

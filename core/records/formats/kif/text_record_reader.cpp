@@ -1,12 +1,12 @@
 #include "records/formats/kif/text_record_reader.h"
 
-#include <algorithm>
 #include <charconv>
 #include <format>
 
 #include "records/formats/kif/handicap_names.h"
 #include "records/formats/kif/kif_board.h"
 #include "records/formats/kif/kif_header.h"
+#include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "text/unicode.h"
 
@@ -69,53 +69,118 @@ std::optional<std::string> joined_comments(const std::vector<std::string_view>& 
   return text;
 }
 
-LineHistory::LineHistory(const Position& start)
-    : nodes_{ROOT_RECORD_NODE}, previous_{SQ_NONE}, checkpoints_{start.to_position_state()} {}
-
-void LineHistory::push(RecordNodeId node, Square to, const Position& after) {
-  nodes_.push_back(node);
-  previous_.push_back(to);
-  if ((nodes_.size() - 1) % CHECKPOINT_INTERVAL == 0) checkpoints_.push_back(after.to_position_state());
+std::expected<void, RecordError> TextRecordTree::go_to_tip() {
+  const RecordNodeId tip = line().tip;
+  if (editor_.current() == tip) return {};
+  return editor_.go_to(tip);
 }
 
-void LineHistory::truncate(std::size_t size) {
-  nodes_.resize(size);
-  previous_.resize(size);
-  checkpoints_.resize((size - 1) / CHECKPOINT_INTERVAL + 1);
-}
-
-std::optional<Square> LineHistory::previous(std::size_t ply) const {
-  return previous_[ply] == SQ_NONE ? std::nullopt : std::optional(previous_[ply]);
-}
-
-Position LineHistory::position(std::size_t ply, const Record& record) const {
-  const std::size_t checkpoint = ply / CHECKPOINT_INTERVAL;
-  Position position = Position::from_position_state(checkpoints_[checkpoint]);
-  // The moves were tested when they were read; they only need playing again.
-  for (std::size_t k = checkpoint * CHECKPOINT_INTERVAL + 1; k <= ply; ++k) {
-    position.do_move(position.move32_from_move(*record.node(nodes_[k]).move()));
+std::expected<void, RecordError> TextRecordTree::placed(std::expected<RecordNodeId, RecordError> added) {
+  if (!added) return std::unexpected(added.error());
+  TextLine& read = line();
+  // A block read earlier may already branch where the main line goes on.
+  if (!in_variation_ && editor_.record().node(read.tip).children.size() > 1) {
+    if (auto moved = editor_.move_current_to_front(); !moved) return moved;
   }
-  return position;
+  read.tip = *added;
+  return {};
 }
 
-std::size_t collect_variation_block(const std::vector<std::string_view>& lines, std::size_t index,
-                                    std::vector<VariationBlock>& blocks) {
-  VariationBlock block;
-  const std::string_view opening = trim_unicode_white_space(lines[index]);
-  block.start_ply = std::max<uint64_t>(digits_to_number(opening), 1);
-  std::size_t i = index + 1;
-  for (; i < lines.size(); ++i) {
-    const std::string_view line = trim_unicode_white_space(lines[i]);
-    if (line.empty() || line.starts_with("変化")) break;
-    if (line.starts_with("まで")) {
-      block.result_line = line;
-      ++i;
-      break;
+std::expected<void, RecordError> TextRecordTree::append_move(Move move, NodeAnnotation annotation) {
+  if (auto moved = go_to_tip(); !moved) return moved;
+  if (auto added = placed(editor_.append_move(move, std::move(annotation))); !added) return added;
+  ++line().moves;
+  return {};
+}
+
+std::expected<void, RecordError> TextRecordTree::append_terminal(AnnotatedSpecial terminal) {
+  if (auto moved = go_to_tip(); !moved) return moved;
+  const RecordNodeId tip = line().tip;
+  if (auto added = placed(editor_.append_special(std::move(terminal.special), std::move(terminal.annotation))); !added) {
+    return added;
+  }
+  TextLine& read = line();
+  read.terminal = read.tip;
+  read.tip = tip;
+  read.ended = true;
+  return {};
+}
+
+bool TextRecordTree::open_variation(uint64_t start_ply) {
+  // The line read last is where the cursor stands, less its terminal.
+  if (editor_.current() != ROOT_RECORD_NODE && editor_.record().node(editor_.current()).move() == nullptr) {
+    editor_.go_up_to(editor_.depth() - 1);
+  }
+  if (start_ply - 1 > editor_.depth()) return false;
+  editor_.go_up_to(static_cast<std::size_t>(start_ply - 1));
+  variation_ = TextLine{};
+  variation_.tip = editor_.current();
+  in_variation_ = true;
+  return true;
+}
+
+Record TextRecordTree::finish(std::optional<std::string> root_comment, RecordMetadata metadata) && {
+  Record record = std::move(editor_).into_record();
+  record.set_initial_comment(std::move(root_comment));
+  record.metadata() = std::move(metadata);
+  return record;
+}
+
+namespace {
+
+bool is_illegal_move_ending(const SpecialMove& special) {
+  return special.kind.tag == SpecialKind::WinByIllegalMove || special.kind.tag == SpecialKind::LoseByIllegalMove;
+}
+
+bool names_illegal_move_ending(std::string_view line) {
+  return line.find("反則勝ち") != std::string_view::npos || line.find("反則負け") != std::string_view::npos;
+}
+
+std::size_t next_filled_line(const std::vector<std::string_view>& lines, std::size_t index) {
+  while (index < lines.size() && trim_unicode_white_space(lines[index]).empty()) ++index;
+  return index;
+}
+
+}  // namespace
+
+std::optional<RefusedMoveEnding> refused_move_ending(const std::vector<std::string_view>& lines, std::size_t next,
+                                                     Color mover, std::string_view refused, bool terminal_lines) {
+  next = next_filled_line(lines, next);
+  if (next == lines.size()) return std::nullopt;
+  const std::string_view line = trim_unicode_white_space(lines[next]);
+  RefusedMoveEnding ending;
+  Color winner = ~mover;
+  std::optional<std::string_view> result_line;
+  if (line.starts_with("まで")) {
+    if (!names_illegal_move_ending(line)) return std::nullopt;
+    result_line = line;
+  } else {
+    auto special = terminal_lines ? parse_kif_special_line(line, mover) : std::nullopt;
+    if (!special || !is_illegal_move_ending(special->special)) return std::nullopt;
+    if (special->time_ms) ending.terminal.annotation.time = ElapsedTime::from_milliseconds(*special->time_ms);
+    // A result line may follow, after the terminal's comments.
+    std::size_t after = next + 1;
+    while (after < lines.size()) {
+      const std::string_view text = trim_unicode_white_space(lines[after]);
+      if (!text.empty() && !text.starts_with('*') && !text.starts_with('\'')) break;
+      ++after;
     }
-    block.lines.push_back(lines[i]);
+    if (after < lines.size() && trim_unicode_white_space(lines[after]).starts_with("まで")) {
+      result_line = trim_unicode_white_space(lines[after]);
+    }
   }
-  blocks.push_back(std::move(block));
-  return i;
+  if (result_line) {
+    if (const auto named = parse_kif_result_line(*result_line, mover)) {
+      if (is_black_win(named->result)) winner = BLACK;
+      if (is_white_win(named->result)) winner = WHITE;
+    }
+  }
+  ending.terminal.special.kind = winner == mover ? SpecialKind::WinByIllegalMove : SpecialKind::LoseByIllegalMove;
+  ending.terminal.special.result = winner == BLACK ? GameResult::BlackWinByIllegalMove : GameResult::WhiteWinByIllegalMove;
+  ending.terminal.special.raw = std::string(line);
+  ending.terminal.annotation.comment = std::string(refused);
+  ending.next = next + 1;
+  return ending;
 }
 
 }  // namespace tavlon
@@ -160,6 +225,12 @@ bool read_annotation_line(std::string_view line, NodeAnnotation* last, NodeAnnot
     return true;
   }
   return false;
+}
+
+bool read_terminal_comment(std::string_view line, NodeAnnotation& terminal) {
+  if (!line.starts_with('*') && !line.starts_with('\'')) return false;
+  if (const std::string_view text = comment_text(line, "*'"); !text.empty()) append_comment_line(terminal.comment, text);
+  return true;
 }
 
 }  // namespace tavlon

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -174,7 +175,20 @@ TEST(KifFixtures, AgreeWithTheirJkfTwins) {
     ASSERT_TRUE(record.has_value()) << record.error();
     fs::path twin = path;
     const json jkf = json::parse(read_bytes(twin.replace_extension(".json")));
-    EXPECT_EQ(record_tree(*record), jkf_line(jkf["moves"], 1));
+    // The twins' converter drops a result line that names 上手 or 下手; the readers keep it as
+    // the main line's terminal.
+    std::string expected = jkf_line(jkf["moves"], 1);
+    const std::size_t handicap_result = std::min(text.find("手で上手の勝ち"), text.find("手で下手の勝ち"));
+    if (handicap_result != std::string::npos && !jkf["moves"].back().contains("special")) {
+      expected += "# ";
+      RecordNodeId end = ROOT_RECORD_NODE;
+      while (!record->node(end).children.empty()) end = record->node(end).children.front();
+      const RecordNode& last = record->node(end);
+      ASSERT_NE(last.special(), nullptr);
+      EXPECT_EQ(last.special()->result,
+                text.compare(handicap_result, 9, "手で上") == 0 ? GameResult::WhiteWin : GameResult::BlackWin);
+    }
+    EXPECT_EQ(record_tree(*record), expected);
     EXPECT_EQ(record_start_position(*record)->to_sfen(), Position::from_sfen(jkf_start_sfen(jkf["initial"]))->to_sfen());
   }
 }
