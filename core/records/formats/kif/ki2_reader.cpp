@@ -62,7 +62,8 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
   for (std::size_t i = read.header.body_start; i < read.lines.size();) {
     const std::string_view line = trim_unicode_white_space(read.lines[i]);
     if (tree.in_variation()) {
-      // A block runs to an empty line, the next 変化 line or a まで line, its own result line.
+      // A block runs to an empty line or the next 変化 line; its own まで line ends its moves, and
+      // the comment lines after that belong to the block's terminal.
       if (line.empty() || line.starts_with("変化")) {
         tree.close_variation();
       } else if (line.starts_with("まで")) {
@@ -70,7 +71,6 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
         if (!tree.line().ended) {
           if (auto read_line = read_result_line(tree, line); !read_line) return std::unexpected(std::move(read_line.error()));
         }
-        tree.close_variation();
         continue;
       }
     }

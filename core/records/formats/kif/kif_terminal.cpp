@@ -157,6 +157,12 @@ std::optional<SpecialMove> parse_kif_result_line(std::string_view line, Color us
   if (contains(line, "トライ")) {
     if (auto s = by_side(SpecialKind::Try, GameResult::BlackWinByTryRule, GameResult::WhiteWinByTryRule)) return s;
   }
+  if (contains(line, "不戦勝")) {
+    if (auto s = by_side(SpecialKind::WinByDefault, GameResult::BlackWinByForfeit, GameResult::WhiteWinByForfeit)) return s;
+  }
+  if (contains(line, "不戦敗")) {
+    if (auto s = by_side(SpecialKind::LoseByDefault, GameResult::WhiteWinByForfeit, GameResult::BlackWinByForfeit)) return s;
+  }
   if (contains(line, "反則勝ち")) {
     if (auto s = by_side(SpecialKind::WinByIllegalMove, GameResult::BlackWinByIllegalMove,
                          GameResult::WhiteWinByIllegalMove)) {
@@ -170,7 +176,8 @@ std::optional<SpecialMove> parse_kif_result_line(std::string_view line, Color us
     }
   }
   if (contains(line, "不詰")) return special(SpecialKind::NoMate, GameResult::Paused);
-  if (line.ends_with("詰")) return kif_terminal_word("詰", us);
+  // "詰み" is what the writer prints for a mate; both read as the word 詰.
+  if (line.ends_with("詰") || line.ends_with("詰み")) return kif_terminal_word("詰", us);
   if (contains(line, "勝ち")) return by_side(SpecialKind::Resign, GameResult::BlackWin, GameResult::WhiteWin);
   return std::nullopt;
 }

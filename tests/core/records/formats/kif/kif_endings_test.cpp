@@ -129,6 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"ki2_comment_after_result_then_blocks", Format::Ki2,
                    "▲７六歩 △３四歩\nまで2手で後手の勝ち\n*the end\n\n変化：2手\n△８四歩\n",
                    "(7g7f(3c3d(#RESIGN{the end}() ) 8c8d() ) ) WHITE_WIN"},
+        EndingCase{"ki2_comment_after_a_blocks_result", Format::Ki2,
+                   "▲７六歩 △３四歩\nまで2手で後手の勝ち\n*the end\n\n変化：2手\n△８四歩\nまで2手で後手の勝ち\n"
+                   "*block end\n\n変化：1手\n▲２六歩\n",
+                   "(7g7f(3c3d(#RESIGN{the end}() ) 8c8d(#RESIGN{block end}() ) ) 2g2f() ) WHITE_WIN WHITE_WIN"},
+        // The result lines the writers print for a forfeit and a mate read back as that result.
+        EndingCase{"ki2_forfeit_result_lines", Format::Ki2,
+                   "▲７六歩 △３四歩\nまで2手で後手の不戦勝\n\n変化：2手\n△８四歩\nまで2手で後手の不戦敗\n",
+                   "(7g7f(3c3d(#WIN_BY_DEFAULT() ) 8c8d(#LOSE_BY_DEFAULT() ) ) ) WHITE_WIN_BY_FORFEIT "
+                   "BLACK_WIN_BY_FORFEIT"},
+        EndingCase{"ki2_mate_result_line", Format::Ki2, "▲７六歩\nまで1手で詰み\n", "(7g7f(#RESIGN() ) ) BLACK_WIN"},
         EndingCase{"kif_block_before_the_terminal_stays_second", Format::Kif,
                    "1 ７六歩(77)\n\n変化：2手\n2 ８四歩(83)\n\n2 ３四歩(33)\n3 投了\n",
                    "(7g7f(3c3d(#RESIGN() ) 8c8d() ) ) WHITE_WIN"},
