@@ -65,11 +65,14 @@ class Ki2LineVisitor {
     return {};
   }
 
-  std::expected<void, Ki2Error> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+  std::expected<void, Ki2Error> terminal(const RecordWalkStep& step, const SpecialMove& stored) {
     move_lines_.flush();
+    const Color us = step.position.side_to_move();
+    const std::optional<SpecialMove> special = ki2_written_terminal(stored, us, step.ply);
+    if (!special) return {};
     // The main line's result line stands apart; a variation's closes its block.
     if (step.main_line) lines_.emplace_back();
-    lines_.push_back(kif_result_line(special, step.position.side_to_move(), step.ply));
+    lines_.push_back(kif_result_line(*special, us, step.ply));
     if (step.node.annotation.comment) write_kif_comment(lines_, *step.node.annotation.comment);
     return {};
   }

@@ -60,6 +60,38 @@ std::string kif_terminal_word_written(const SpecialMove& special, Color us) {
   return kif_terminal_word_of(special.kind);
 }
 
+namespace {
+
+// The stored terminal when `reads_back` gives its result, else the first kind written with the
+// same result that does; nothing when none does.
+template <class ReadsBack>
+std::optional<SpecialMove> terminal_read_back_as_stored(const SpecialMove& stored, ReadsBack reads_back) {
+  if (stored.result == GameResult::Invalid || reads_back(stored) == stored.result) return stored;
+  for (std::size_t kind = 0; kind < TERMINAL_WORDS.size(); ++kind) {
+    const SpecialMove candidate = special(SpecialKind(static_cast<uint8_t>(kind)), stored.result);
+    if (reads_back(candidate) == stored.result) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SpecialMove> kif_written_terminal(const SpecialMove& stored, Color us) {
+  return terminal_read_back_as_stored(stored, [us](const SpecialMove& candidate) -> std::optional<GameResult> {
+    return kif_terminal_word(kif_terminal_word_written(candidate, us), us).result;
+  });
+}
+
+std::optional<SpecialMove> ki2_written_terminal(const SpecialMove& stored, Color us, std::size_t move_count) {
+  const auto reads_back = [us, move_count](const SpecialMove& candidate) -> std::optional<GameResult> {
+    const auto read = parse_kif_result_line(kif_result_line(candidate, us, move_count), us);
+    return read ? std::optional<GameResult>(read->result) : std::nullopt;
+  };
+  if (auto written = terminal_read_back_as_stored(stored, reads_back)) return written;
+  if (!reads_back(stored)) return stored;
+  return std::nullopt;
+}
+
 SpecialMove kif_terminal_word(std::string_view word, Color us) {
   const Color them = ~us;
   if (word == "投了" || word == "詰み" || word == "詰") {

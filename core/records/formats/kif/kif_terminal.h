@@ -19,6 +19,15 @@ std::string kif_terminal_word_of(const SpecialMoveKind& kind);
 // as the side to move's win or loss (反則勝ち/反則負け, 不戦勝/不戦敗), as the word reads back.
 std::string kif_terminal_word_written(const SpecialMove& special, Color side_to_move);
 
+// The terminal the KIF writer writes for a stored one, so that its word reads back with the
+// stored result: itself, else the first kind whose word does (a DRAW whose result is a draw by
+// impasse is written as 持将棋); nothing when no word gives that result, and the terminal is left
+// out rather than written as another outcome.
+std::optional<SpecialMove> kif_written_terminal(const SpecialMove& special, Color side_to_move);
+// The same for the KI2 result line after `move_count` moves; a terminal whose line reads back as
+// no result at all is written as it is.
+std::optional<SpecialMove> ki2_written_terminal(const SpecialMove& special, Color side_to_move, std::size_t move_count);
+
 // The terminal entry a word names, with the side to move at that point deciding the winner;
 // any other word is Unknown carrying the word. The raw text is absent.
 SpecialMove kif_terminal_word(std::string_view word, Color side_to_move);

@@ -37,13 +37,15 @@ class KifLineVisitor {
     return {};
   }
 
-  std::expected<void, KifError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+  std::expected<void, KifError> terminal(const RecordWalkStep& step, const SpecialMove& stored) {
     const Color us = step.position.side_to_move();
+    const std::optional<SpecialMove> special = kif_written_terminal(stored, us);
+    if (!special) return {};
     const uint32_t ms = elapsed_ms(step.node.annotation);
-    lines_.push_back(kif_move_line(step.ply + 1, pad_display_width(kif_terminal_word_written(special, us)), ms,
+    lines_.push_back(kif_move_line(step.ply + 1, pad_display_width(kif_terminal_word_written(*special, us)), ms,
                                    saturating_add(step.totals[us], ms), false));
     if (step.node.annotation.comment) write_kif_comment(lines_, *step.node.annotation.comment);
-    lines_.push_back(kif_result_line(special, us, step.ply));
+    lines_.push_back(kif_result_line(*special, us, step.ply));
     return {};
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/formats/kif/kif_terminal.h"
 #include "records/record.h"
 #include "records/replay.h"
 #include "support/brute_force_perft.h"
@@ -117,20 +118,23 @@ class RandomRecordBuilder {
           grow(record, variation, branch, depth + 1, static_cast<int>(rng_() % 8));
         }
       } else if (chance(25)) {
-        add_terminal(record, parent);
+        add_terminal(record, parent, position.side_to_move());
       }
       position.do_move(move);
       parent = id;
     }
-    if (chance(2)) add_terminal(record, parent);
+    if (chance(2)) add_terminal(record, parent, position.side_to_move());
   }
 
-  void add_terminal(Record& record, RecordNodeId parent) {
+  // A terminal of one of the kinds with the result its KIF word reads as, so that what a writer
+  // keeps of the result keeps the kind too.
+  void add_terminal(Record& record, RecordNodeId parent, Color side_to_move) {
     if (options_.terminals.empty()) return;
     NodeAnnotation a;
     if (options_.times && chance(2)) a.time = ElapsedTime::from_milliseconds(1000 * (rng_() % 100));
     const SpecialMoveKind kind = options_.terminals[rng_() % options_.terminals.size()];
-    (void)record.add_child(parent, SpecialMove{std::nullopt, kind, GameResult::Paused}, a);
+    const GameResult result = kif_terminal_word(kif_terminal_word_of(kind), side_to_move).result;
+    (void)record.add_child(parent, SpecialMove{std::nullopt, kind, result}, a);
   }
 
   std::mt19937_64& rng_;

@@ -42,7 +42,8 @@ struct TerminalCase {
   std::size_t plies;
   SpecialKind kind;
   GameResult result;
-  // The KIF terminal word, and the result line both formats write.
+  // The KIF terminal word (empty when KIF leaves the terminal out), and the result line both
+  // formats write.
   std::string word;
   std::string result_line;
 };
@@ -54,8 +55,13 @@ TEST_P(TerminalWriting, NamesTheStoredWinner) {
   const TerminalCase& c = GetParam();
   const Record record = game_ending(c.plies, c.kind, c.result);
   const std::string kif = record_to_kif(record).value();
-  EXPECT_EQ(lines_from(kif, std::format("{:4} {}", c.plies + 1, c.word)).size(), 2u) << kif;
-  EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{c.result_line}) << kif;
+  if (c.word.empty()) {
+    // No KIF terminal word reads back with this result: the terminal is left out.
+    EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{}) << kif;
+  } else {
+    EXPECT_EQ(lines_from(kif, std::format("{:4} {}", c.plies + 1, c.word)).size(), 2u) << kif;
+    EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{c.result_line}) << kif;
+  }
   EXPECT_EQ(lines_from(record_to_ki2(record).value(), "まで"), std::vector<std::string>{c.result_line});
 }
 
@@ -69,9 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"forfeit_won_by_the_side_to_move", 2, WinByDefault, BlackWinByForfeit, "不戦勝", "まで2手で先手の不戦勝"},
         TerminalCase{"forfeit_lost_by_the_side_to_move", 2, LoseByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で先手の不戦敗"},
         TerminalCase{"forfeit_lost_by_the_side_not_to_move", 1, LoseByDefault, BlackWinByForfeit, "不戦敗", "まで1手で後手の不戦敗"},
-        TerminalCase{"forfeit_without_a_winner", 2, WinByDefault, Paused, "不戦勝", "まで2手で先手の不戦勝"},
-        TerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "トライ", "まで1手で先手のトライ"},
-        TerminalCase{"try_without_a_winner", 1, Try, Paused, "トライ", "まで1手で後手のトライ"},
+        // A result no word of the kind reads back as is written with a kind that does.
+        TerminalCase{"forfeit_without_a_winner", 2, WinByDefault, Paused, "中断", "まで2手で中断"},
+        // The KIF word トライ names the side to move; only the KI2 result line can name the other.
+        TerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "", "まで1手で先手のトライ"},
+        TerminalCase{"try_without_a_winner", 1, Try, Paused, "中断", "まで1手で中断"},
         TerminalCase{"illegal_move_won_by_the_side_not_to_move", 2, WinByIllegalMove, WhiteWinByIllegalMove, "反則負け",
                      "まで2手で先手の反則負け"},
         TerminalCase{"illegal_move_won_by_the_side_to_move", 2, LoseByIllegalMove, BlackWinByIllegalMove, "反則勝ち",
@@ -80,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "まで3手で後手の反則負け"},
         TerminalCase{"illegal_move_won_by_white_to_move", 3, WinByIllegalMove, WhiteWinByIllegalMove, "反則勝ち",
                      "まで3手で後手の反則勝ち"},
-        TerminalCase{"illegal_move_without_a_winner", 2, WinByIllegalMove, Paused, "反則勝ち", "まで2手で先手の反則勝ち"},
+        TerminalCase{"illegal_move_without_a_winner", 2, WinByIllegalMove, Paused, "中断", "まで2手で中断"},
         TerminalCase{"resignation", 2, Resign, WhiteWin, "投了", "まで2手で後手の勝ち"}),
     [](const auto& test) { return std::string(test.param.name); });
 
