@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"forfeit_lost_by_the_side_not_to_move", 1, LoseByDefault, BlackWinByForfeit, "不戦敗", "まで1手で後手の不戦敗"},
         // A result no word of the kind reads back as is written with a kind that does.
         TerminalCase{"forfeit_without_a_winner", 2, WinByDefault, Paused, "中断", "まで2手で中断"},
+        TerminalCase{"draw_by_impasse_stored_as_a_draw", 2, Draw, DrawByImpasse, "持将棋", "まで2手で持将棋"},
         // The KIF word トライ names the side to move; only the KI2 result line can name the other.
         TerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "", "まで1手で先手のトライ"},
         TerminalCase{"try_without_a_winner", 1, Try, Paused, "中断", "まで1手で中断"},
