@@ -72,7 +72,8 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
   for (std::size_t i = read.header.body_start; i < read.lines.size();) {
     const std::string_view line = trim_unicode_white_space(read.lines[i]);
     if (tree.in_variation()) {
-      // A block runs to an empty line, the next 変化 line or a まで line, its own result line.
+      // A block runs to an empty line or the next 変化 line; its own まで line ends its moves, and
+      // the comment lines after that belong to the block's terminal.
       if (line.empty() || line.starts_with("変化")) {
         tree.close_variation();
       } else if (line.starts_with("まで")) {
@@ -85,7 +86,6 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
             }
           }
         }
-        tree.close_variation();
         continue;
       }
     }

@@ -133,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "▲７六歩 △３四歩\nまで2手で後手の勝ち\n*the end\n\n変化：2手\n△８四歩\nまで2手で後手の勝ち\n"
                    "*block end\n\n変化：1手\n▲２六歩\n",
                    "(7g7f(3c3d(#RESIGN{the end}() ) 8c8d(#RESIGN{block end}() ) ) 2g2f() ) WHITE_WIN WHITE_WIN"},
+        EndingCase{"kif_comment_after_a_blocks_result", Format::Kif,
+                   "1 ７六歩(77)\n2 ３四歩(33)\n3 投了\n\n変化：2手\n2 ８四歩(83)\nまで2手で後手の勝ち\n*block end\n\n"
+                   "変化：1手\n1 ２六歩(27)\n",
+                   "(7g7f(3c3d(#RESIGN() ) 8c8d(#RESIGN{block end}() ) ) 2g2f() ) WHITE_WIN WHITE_WIN"},
         // The result lines the writers print for a forfeit and a mate read back as that result.
         EndingCase{"ki2_forfeit_result_lines", Format::Ki2,
                    "▲７六歩 △３四歩\nまで2手で後手の不戦勝\n\n変化：2手\n△８四歩\nまで2手で後手の不戦敗\n",
