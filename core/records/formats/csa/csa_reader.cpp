@@ -220,7 +220,7 @@ std::expected<Record, CsaError> from_csa_str(std::string_view text) {
   if (!sfen) return std::unexpected(std::move(sfen.error()));
   auto created = Record::create(std::move(*sfen));
   if (!created) return std::unexpected(CsaError::invalid_line(to_string(created.error())));
-  auto editor = RecordEditor::from_record(std::move(*created));
+  auto editor = RecordEditor::from_record(std::move(*created), RecordEditor::History::Bounded);
   if (!editor) {
     if (const auto& sfen_error = editor.error().sfen_error()) return std::unexpected(CsaError::sfen(*sfen_error));
     return std::unexpected(CsaError::invalid_line(to_string(editor.error())));

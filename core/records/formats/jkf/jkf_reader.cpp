@@ -287,7 +287,7 @@ std::expected<Record, JkfError> from_jkf_str(std::string_view text) {
     if (!header->is_object()) return std::unexpected(structure("header must be an object"));
     record->metadata() = jkf_header_from_json(*header);
   }
-  auto editor = RecordEditor::from_record(std::move(*record));
+  auto editor = RecordEditor::from_record(std::move(*record), RecordEditor::History::Bounded);
   if (!editor) {
     if (const auto& sfen_error = editor.error().sfen_error()) return std::unexpected(JkfError::sfen(*sfen_error));
     return std::unexpected(JkfError::record_construction(std::move(editor.error())));

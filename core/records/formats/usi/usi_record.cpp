@@ -159,7 +159,7 @@ std::expected<Record, UsiRecordError> record_from_usi_position(std::string_view 
 
   auto record = Record::create(std::move(sfen));
   if (!record) return std::unexpected(UsiRecordError::record(std::move(record.error())));
-  auto editor = RecordEditor::from_record(std::move(*record));
+  auto editor = RecordEditor::from_record(std::move(*record), RecordEditor::History::Bounded);
   if (!editor) return std::unexpected(UsiRecordError::record(std::move(editor.error())));
   if (next < tokens.size()) {
     if (tokens[next] != "moves") return std::unexpected(UsiRecordError::invalid_token_sequence(body));
