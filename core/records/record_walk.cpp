@@ -17,6 +17,10 @@ std::string RecordWalkError::message() const {
   return sfen ? to_string(*sfen) : std::string();
 }
 
+RecordError refused_move_error(const RecordWalkError& error) {
+  return error.kind == RecordWalkError::Kind::PlyOverflow ? RecordError::ply_overflow() : RecordError::illegal_move();
+}
+
 uint32_t elapsed_ms(const NodeAnnotation& annotation) {
   if (!annotation.time) return 0;
   const std::optional<uint64_t> ms = annotation.time->milliseconds();

@@ -13,6 +13,7 @@
 #include "board/position/position_state.h"
 #include "board/position/sfen_error.h"
 #include "records/record.h"
+#include "records/record_error.h"
 #include "types/moves.h"
 #include "types/square.h"
 
@@ -32,6 +33,10 @@ struct RecordWalkError {
   // error's message.
   std::string message() const;
 };
+
+// The refusal of an IllegalMove or PlyOverflow failure as the record editor gives it, for the
+// formats whose messages name the editor's error.
+RecordError refused_move_error(const RecordWalkError& error);
 
 // A node as the walk reaches it, with the replay up to it.
 struct RecordWalkStep {

@@ -9,6 +9,7 @@
 #include "records/formats/csa/csa_move.h"
 #include "records/formats/csa/csa_record.h"
 #include "records/formats/csa/csa_terminal.h"
+#include "records/record_walk.h"
 #include "records/replay.h"
 
 namespace tavlon {
@@ -60,6 +61,45 @@ std::optional<uint64_t> whole_seconds(const NodeAnnotation& annotation) {
   return *milliseconds / 1000;
 }
 
+// Writes the main line: each move with its time and comment, then the terminal when CSA has a
+// code for it.
+class CsaLineVisitor {
+ public:
+  using Error = CsaError;
+
+  explicit CsaLineVisitor(std::vector<std::string>& lines) : lines_(lines) {}
+
+  std::expected<void, CsaError> move(const RecordWalkStep& step, Move32 move) {
+    const std::optional<std::string> text = to_csa(move);
+    if (!text) return std::unexpected(CsaError::invalid_move_line(std::format("invalid move at index {}", step.ply)));
+    lines_.push_back(std::format("{}{}", step.position.side_to_move() == BLACK ? '+' : '-', *text));
+    lines_.push_back(std::format("T{}", whole_seconds(step.node.annotation).value_or(0)));
+    append_comment(step.node.annotation, lines_);
+    return {};
+  }
+
+  // A terminal CSA cannot name is left out with its time and comment.
+  std::expected<void, CsaError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+    auto terminal = csa_terminal_line(special, step.position.side_to_move());
+    if (!terminal) return std::unexpected(terminal.error());
+    if (!*terminal) return {};
+    lines_.push_back(std::move(**terminal));
+    if (const auto seconds = whole_seconds(step.node.annotation)) lines_.push_back(std::format("T{}", *seconds));
+    append_comment(step.node.annotation, lines_);
+    return {};
+  }
+
+  void begin_variation(const RecordWalkStep&) {}
+  void end_line() {}
+  CsaError failed(const RecordWalkStep& step, const RecordWalkError& error) {
+    if (error.kind == RecordWalkError::Kind::Sfen) return CsaError::sfen(*error.sfen);
+    return csa_move_error(refused_move_error(error), step.ply);
+  }
+
+ private:
+  std::vector<std::string>& lines_;
+};
+
 }  // namespace
 
 std::expected<std::string, CsaError> to_csa(const Record& record) {
@@ -72,33 +112,9 @@ std::expected<std::string, CsaError> to_csa(const Record& record) {
   append_position(record, position, lines);
   append_comment(record.node(ROOT_RECORD_NODE).annotation, lines);
 
-  uint64_t replay_counter = 0;
-  const std::vector<RecordNodeId> main_line = record.main_line_ids();
-  for (std::size_t index = 0; index < main_line.size(); ++index) {
-    const RecordNode& node = record.node(main_line[index]);
-    const auto move = check_record_move(position, *node.move());
-    if (!move) return std::unexpected(csa_move_error(move.error(), index));
-    const std::optional<std::string> text = to_csa(*move);
-    if (!text) return std::unexpected(CsaError::invalid_move_line(std::format("invalid move at index {}", index)));
-    lines.push_back(std::format("{}{}", position.side_to_move() == BLACK ? '+' : '-', *text));
-    lines.push_back(std::format("T{}", whole_seconds(node.annotation).value_or(0)));
-    append_comment(node.annotation, lines);
-    position.do_move(*move);
-    if (auto compacted = compact_replay_state(position, replay_counter); !compacted) {
-      return std::unexpected(CsaError::sfen(std::move(compacted.error())));
-    }
-  }
-
-  const RecordNode& last = record.node(record.main_line_last());
-  if (const SpecialMove* special = last.special()) {
-    // A terminal CSA cannot name is left out with its time and comment.
-    auto terminal = csa_terminal_line(*special, position.side_to_move());
-    if (!terminal) return std::unexpected(terminal.error());
-    if (*terminal) {
-      lines.push_back(std::move(**terminal));
-      if (const auto seconds = whole_seconds(last.annotation)) lines.push_back(std::format("T{}", *seconds));
-      append_comment(last.annotation, lines);
-    }
+  CsaLineVisitor visitor(lines);
+  if (auto walked = walk_record(record, std::move(position), visitor, {.scope = RecordWalkScope::MainLine}); !walked) {
+    return std::unexpected(std::move(walked.error()));
   }
 
   std::string text;

@@ -10,6 +10,7 @@
 #include "records/formats/jkf/json_text.h"
 #include "records/formats/piece_codes.h"
 #include "records/formats/relative_qualifier.h"
+#include "records/record_walk.h"
 #include "records/replay.h"
 #include "types/promotion.h"
 
@@ -28,9 +29,6 @@ struct Totals {
     total = elapsed > std::numeric_limits<uint32_t>::max() - total ? std::numeric_limits<uint32_t>::max() : total + elapsed;
   }
 };
-
-// Where the line continues from: the destination of the move before, for `same`.
-using Previous = std::optional<Square>;
 
 Json place(Square sq) { return Json{{"x", file_of(sq) + 1}, {"y", rank_of(sq) + 1}}; }
 
@@ -57,7 +55,7 @@ void add_comments(const NodeAnnotation& annotation, Json& entry) {
 
 std::string_view kind_code(PieceType pt) { return CSA_PIECE_CODES[pt]; }
 
-Json move_entry(const Position& position, Move32 move, const RecordNode& node, Previous previous,
+Json move_entry(const Position& position, Move32 move, const RecordNode& node, std::optional<Square> previous,
                 const Totals& totals) {
   const Color us = position.side_to_move();
   Json object{{"color", us}, {"to", place(move.to())}};
@@ -104,71 +102,76 @@ Json special_entry(const SpecialMove& special, const RecordNode& node, Color sid
   return entry;
 }
 
-class JkfWriter {
- public:
-  explicit JkfWriter(const Record& record) : record_(record) {}
+// Where the forks of a branch point go: the entry of its first child, by its line and index, with
+// that line's fork depth and the clock totals before the entry.
+struct ForkAnchor {
+  RecordNodeId parent;
+  Json::array_t* line;
+  std::size_t index;
+  std::size_t depth;
+  Totals totals;
+};
 
-  // The entries of a line from `first` on, following first children, each node with the forks
-  // that branch beside it. The position is the one before `first`.
-  std::expected<void, JkfError> write_line(RecordNodeId first, Position position, Previous previous, Totals totals,
-                                           std::size_t depth, Json& entries) const {
-    const bool main_line = depth == 0;
-    uint64_t replay_counter = 0;
-    uint64_t index = 0;
-    for (RecordNodeId id = first; id != NO_RECORD_NODE; ++index) {
-      const RecordNode& node = record_.node(id);
-      if (const SpecialMove* special = node.special()) {
-        Json entry = special_entry(*special, node, position.side_to_move(), totals);
-        if (auto forks = add_forks(id, position, previous, totals, depth, entry); !forks) return forks;
-        if (!entry.empty()) entries.push_back(std::move(entry));
-        return {};
-      }
-      const auto move = check_record_move(position, *node.move());
-      if (!move) {
-        if (move.error().kind() != RecordError::Kind::IllegalMove) return std::unexpected(JkfError::record_construction(move.error()));
-        return std::unexpected(main_line ? JkfError::illegal_move(index) : JkfError::invalid_move("illegal variation move"));
-      }
-      const Totals before = totals;
-      totals.add(position.side_to_move(), elapsed_of(node.annotation).value_or(0));
-      Json entry = move_entry(position, *move, node, previous, totals);
-      if (auto forks = add_forks(id, position, previous, before, depth, entry); !forks) return forks;
-      entries.push_back(std::move(entry));
-      position.do_move(*move);
-      if (auto compacted = compact_replay_state(position, replay_counter); !compacted) {
-        return std::unexpected(JkfError::sfen(std::move(compacted.error())));
-      }
-      previous = move->to();
-      id = node.children.empty() ? NO_RECORD_NODE : node.children.front();
-    }
-    return {};
+// Writes the entries of every line: a first child whose parent has more children carries the
+// other children's lines as its forks, each an array of entries from the position before it.
+class JkfLineVisitor {
+ public:
+  using Error = JkfError;
+
+  JkfLineVisitor(const Record& record, Json& moves) : record_(record), line_(&moves.get_ref<Json::array_t&>()) {}
+
+  std::expected<void, JkfError> move(const RecordWalkStep& step, Move32 move) {
+    const Totals before = totals_;
+    totals_.add(step.position.side_to_move(), elapsed_of(step.node.annotation).value_or(0));
+    return push(step, move_entry(step.position, move, step.node, step.previous, totals_), before);
+  }
+
+  std::expected<void, JkfError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+    return push(step, special_entry(special, step.node, step.position.side_to_move(), totals_), totals_);
+  }
+
+  // The anchors are taken back in the order the walk comes back to its branch points, the last
+  // noted first; each is dropped at its parent's last child.
+  void begin_variation(const RecordWalkStep& step) {
+    const ForkAnchor anchor = anchors_.back();
+    if (record_.node(anchor.parent).children.back() == step.id) anchors_.pop_back();
+    Json& forks = (*anchor.line)[anchor.index]["forks"];
+    forks.push_back(Json::array());
+    // Later forks may move this array's value, but not the array it owns.
+    line_ = &forks.back().get_ref<Json::array_t&>();
+    depth_ = anchor.depth + 1;
+    totals_ = anchor.totals;
+  }
+
+  void end_line() {}
+
+  JkfError failed(const RecordWalkStep& step, const RecordWalkError& error) {
+    if (error.kind == RecordWalkError::Kind::Sfen) return JkfError::sfen(*error.sfen);
+    if (error.kind == RecordWalkError::Kind::PlyOverflow) return JkfError::record_construction(refused_move_error(error));
+    return step.main_line ? JkfError::illegal_move(step.ply) : JkfError::invalid_move("illegal variation move");
   }
 
  private:
-  // A first child whose parent has more children carries the others as its forks, each written
-  // from the position before it.
-  std::expected<void, JkfError> add_forks(RecordNodeId id, const Position& position, Previous previous,
-                                          const Totals& totals, std::size_t depth, Json& entry) const {
-    const std::vector<RecordNodeId>& siblings = record_.node(record_.node(id).parent).children;
-    if (siblings.size() < 2 || siblings.front() != id) return {};
-    if (depth >= MAX_FORK_DEPTH) {
-      return std::unexpected(JkfError::json_serialization(std::format("nesting deeper than {} levels", MAX_JSON_DEPTH)));
-    }
-    Json forks = Json::array();
-    for (std::size_t i = 1; i < siblings.size(); ++i) {
-      Json fork = Json::array();
-      // A fresh copy without the move history: the writer needs none, and copying it per fork
-      // would cost time in the length of the line.
-      Position start = Position::from_position_state(position.to_position_state());
-      if (auto written = write_line(siblings[i], std::move(start), previous, totals, depth + 1, fork); !written) {
-        return written;
+  // Appends a node's entry to the current line, an entry that carries forks even when its
+  // terminal is one JKF cannot name and leaves out.
+  std::expected<void, JkfError> push(const RecordWalkStep& step, Json entry, const Totals& before) {
+    const std::vector<RecordNodeId>& siblings = record_.node(step.node.parent).children;
+    if (siblings.size() >= 2 && siblings.front() == step.id) {
+      if (depth_ >= MAX_FORK_DEPTH) {
+        return std::unexpected(JkfError::json_serialization(std::format("nesting deeper than {} levels", MAX_JSON_DEPTH)));
       }
-      forks.push_back(std::move(fork));
+      anchors_.push_back({step.node.parent, line_, line_->size(), depth_, before});
+      entry["forks"] = Json::array();
     }
-    entry["forks"] = std::move(forks);
+    if (!entry.empty()) line_->push_back(std::move(entry));
     return {};
   }
 
   const Record& record_;
+  Json::array_t* line_;
+  std::size_t depth_ = 0;
+  Totals totals_;
+  std::vector<ForkAnchor> anchors_;
 };
 
 Json initial_object(const Record& record, const Position& start) {
@@ -207,13 +210,8 @@ std::expected<std::string, JkfError> to_jkf(const Record& record) {
   Json root_entry = Json::object();
   add_comments(record.node(ROOT_RECORD_NODE).annotation, root_entry);
   moves.push_back(std::move(root_entry));
-  const std::vector<RecordNodeId>& children = record.node(ROOT_RECORD_NODE).children;
-  if (!children.empty()) {
-    if (auto written = JkfWriter(record).write_line(children.front(), std::move(*start), std::nullopt, Totals{}, 0, moves);
-        !written) {
-      return std::unexpected(std::move(written.error()));
-    }
-  }
+  JkfLineVisitor visitor(record, moves);
+  if (auto walked = walk_record(record, std::move(*start), visitor); !walked) return std::unexpected(std::move(walked.error()));
   document["moves"] = std::move(moves);
   auto text = to_compact_json(document);
   if (!text) return std::unexpected(JkfError::json_serialization(std::move(text.error())));

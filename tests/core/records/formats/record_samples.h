@@ -79,6 +79,19 @@ inline Record line_record(std::optional<std::string> start_sfen, std::initialize
   return record;
 }
 
+// A record from a position at game ply 65534 whose second move would carry the ply past 65535:
+// built by hand, as the record refuses to add such a move.
+inline Record ply_overflow_record() {
+  Record record = *Record::create("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 65534");
+  const RecordNodeId first = *record.add_child(ROOT_RECORD_NODE, *Move::from_usi("7g7f"), {});
+  const RecordNodeId second = *record.add_child(ROOT_RECORD_NODE, *Move::from_usi("2g2f"), {});
+  record.node(ROOT_RECORD_NODE).children.pop_back();
+  record.node(second).entry = *Move::from_usi("3c3d");
+  record.node(second).parent = first;
+  record.node(first).children.push_back(second);
+  return record;
+}
+
 inline Record random_record(std::mt19937_64& rng, const RandomRecordShape& shape,
                             std::optional<std::string> start_sfen = std::nullopt) {
   Record record = *Record::create(start_sfen);
