@@ -1,7 +1,7 @@
 #include "records/formats/kif/kif_move_line.h"
 
 #include <array>
-#include <format>
+#include <algorithm>
 #include <utility>
 
 #include "records/formats/kif/kif_text.h"
@@ -33,6 +33,10 @@ std::string_view trim_end(std::string_view text) {
 // The first closing bracket of either width at or after pos.
 std::size_t find_close(std::string_view text, std::size_t pos) {
   return std::min(text.find(CLOSE_BRACKETS[0], pos), text.find(CLOSE_BRACKETS[1], pos));
+}
+
+bool has_alternative_piece_name(std::string_view line) {
+  return std::ranges::any_of(SPELLINGS, [&](const auto& spelling) { return line.find(spelling.first) != std::string_view::npos; });
 }
 
 }  // namespace
@@ -72,6 +76,8 @@ std::optional<KifTimeColumn> find_kif_time_column(std::string_view line) {
   // Opening brackets from the right; the first whose bracketed text looks like times wins.
   for (std::size_t pos = line.size(); pos > 0;) {
     --pos;
+    // Both brackets start with a byte that is never inside a character.
+    if (line[pos] != OPEN_BRACKETS[0][0] && line[pos] != OPEN_BRACKETS[1][0]) continue;
     for (const std::string_view open : OPEN_BRACKETS) {
       if (line.substr(pos, open.size()) != open) continue;
       const std::size_t begin = pos + open.size();
@@ -95,8 +101,13 @@ bool starts_like_kif_move(std::string_view line) {
 
 std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line, std::optional<Square> previous) {
   const auto fail = [&] { return std::unexpected(KifError::invalid_move(line)); };
-  const std::string normalized = normalize_kif_piece_names(line);
-  std::string_view text = normalized;
+  // Most lines spell every piece the one way: they are read in place.
+  std::string normalized;
+  std::string_view text = line;
+  if (has_alternative_piece_name(line)) {
+    normalized = normalize_kif_piece_names(line);
+    text = normalized;
+  }
   ParsedKifMove parsed{MOVE_NONE, SQ_NONE, std::nullopt};
   if (const auto column = find_kif_time_column(text)) {
     text = column->before;
@@ -122,18 +133,17 @@ std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line
   if (promote) text.remove_prefix(std::string_view("成").size());
   text = skip_white_space(text);
 
-  const std::string destination = to_string(parsed.to);
   std::optional<Move> move;
   if (text.starts_with("打")) {
-    move = Move::from_usi(std::format("{}*{}", letters, destination));
+    move = Move::from_usi(std::string(letters) + '*' + to_string(parsed.to));
   } else {
     const std::size_t open = text.find('(');
     const std::size_t close = open == std::string_view::npos ? open : text.find(')', open);
     if (close == std::string_view::npos) return fail();
     const std::string_view origin = text.substr(open + 1, close - open - 1);
     if (origin.size() != 2 || origin[0] < '1' || origin[0] > '9' || origin[1] < '1' || origin[1] > '9') return fail();
-    const char rank = static_cast<char>('a' + (origin[1] - '1'));
-    move = Move::from_usi(std::format("{}{}{}{}", origin[0], rank, destination, promote ? "+" : ""));
+    const Square from = make_square(File(origin[0] - '1'), Rank(origin[1] - '1'));
+    move = promote ? Move::new_promote(from, parsed.to) : Move::new_normal(from, parsed.to);
   }
   if (!move || !move->is_normal()) return fail();
   parsed.move = *move;
