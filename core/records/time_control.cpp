@@ -176,8 +176,9 @@ std::optional<uint32_t> parse_elapsed_time(std::string_view text) {
   const auto separator_before = [&](std::size_t end) -> std::pair<std::size_t, std::size_t> {
     for (std::size_t pos = end; pos-- > 0;) {
       if (text[pos] == ':' || text[pos] == ' ') return {pos, 1};
+      if (static_cast<unsigned char>(text[pos]) < 0x80) continue;
       for (const std::string_view wide : {std::string_view("："), std::string_view("\u3000")}) {
-        if (pos + 1 >= wide.size() && text.substr(pos + 1 - wide.size(), wide.size()) == wide) {
+        if (text[pos] == wide.back() && pos + 1 >= wide.size() && text.substr(pos + 1 - wide.size(), wide.size()) == wide) {
           return {pos + 1 - wide.size(), wide.size()};
         }
       }

@@ -107,7 +107,7 @@ TEST(RecordTree, MainLineEndFollowsEveryChange) {
     state = state * 1664525u + 1013904223u;
     return (state >> 8) % bound;
   };
-  const GameResult results[] = {GameResult::BlackWin, GameResult::WhiteWin, GameResult::Draw};
+  const GameResult results[] = {GameResult::BlackWin, GameResult::WhiteWin, GameResult::DrawByRepetition};
   for (int tree = 0; tree < 200; ++tree) {
     Record record = *Record::create(std::nullopt);
     for (int step = 0; step < 40; ++step) {
@@ -119,7 +119,9 @@ TEST(RecordTree, MainLineEndFollowsEveryChange) {
         case 3: (void)record.append_move_chain(parent, annotated({"2g2f", "8c8d", "2f2e"})); break;
         default: {
           const std::vector<RecordNodeId>& children = record.node(parent).children;
-          if (!children.empty()) ASSERT_TRUE(record.move_child_to_front(parent, children[next(static_cast<uint32_t>(children.size()))]));
+          if (!children.empty()) {
+            ASSERT_TRUE(record.move_child_to_front(parent, children[next(static_cast<uint32_t>(children.size()))]));
+          }
           break;
         }
       }

@@ -156,6 +156,17 @@ void complete_hand(char side, const CsaBoardMap& board, CsaHandMap& hands) {
   }
 }
 
+// The SFEN of a board and hands, the hands of both sides listed.
+std::expected<std::string, CsaError> sfen_from_maps(const CsaBoardMap& board, CsaHandMap hands, std::optional<char> side) {
+  hands['+'];
+  hands['-'];
+  auto board_field = sfen_board_from_map(board);
+  if (!board_field) return std::unexpected(CsaError::invalid_board_line(board_field.error()));
+  auto hands_field = sfen_hands_from_map(hands);
+  if (!hands_field) return std::unexpected(CsaError::invalid_board_line(hands_field.error()));
+  return std::format("{} {} {} 1", *board_field, side == '-' ? 'w' : 'b', *hands_field);
+}
+
 }  // namespace
 
 void CsaPositionStatements::add(std::string_view statement) {
@@ -172,6 +183,13 @@ void CsaPositionStatements::add(std::string_view statement) {
 std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements& statements, std::optional<char> side) {
   CsaBoardMap board;
   const bool has_rows = std::ranges::any_of(statements.rows, [](const auto& row) { return row.has_value(); });
+  // The standard arrangement with nothing removed or added, most records' start, is built once.
+  if (!has_rows && statements.hands.empty() &&
+      (!statements.any || (statements.handicap && trim_unicode_white_space(statements.handicap->substr(2)).empty()))) {
+    static const std::string black = sfen_from_maps(start_board_map(), {}, '+').value();
+    static const std::string white = sfen_from_maps(start_board_map(), {}, '-').value();
+    return side == '-' ? white : black;
+  }
   if (!statements.any) {
     board = start_board_map();
   } else if (has_rows) {
@@ -185,8 +203,6 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   }
 
   CsaHandMap hands;
-  hands['+'];
-  hands['-'];
   std::array<bool, 2> all_remaining{};
   for (const std::string_view line : statements.hands) {
     if (auto read = read_hand_line(line, board, hands, all_remaining); !read) return std::unexpected(read.error());
@@ -194,11 +210,7 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   if (all_remaining[0]) complete_hand('+', board, hands);
   if (all_remaining[1]) complete_hand('-', board, hands);
 
-  auto board_field = sfen_board_from_map(board);
-  if (!board_field) return std::unexpected(CsaError::invalid_board_line(board_field.error()));
-  auto hands_field = sfen_hands_from_map(hands);
-  if (!hands_field) return std::unexpected(CsaError::invalid_board_line(hands_field.error()));
-  return std::format("{} {} {} 1", *board_field, side == '-' ? 'w' : 'b', *hands_field);
+  return sfen_from_maps(board, std::move(hands), side);
 }
 
 }  // namespace tavlon

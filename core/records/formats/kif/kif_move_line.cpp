@@ -35,8 +35,17 @@ std::size_t find_close(std::string_view text, std::size_t pos) {
   return std::min(text.find(CLOSE_BRACKETS[0], pos), text.find(CLOSE_BRACKETS[1], pos));
 }
 
+// One pass over the line: every spelling starts with one of two lead bytes.
+static_assert(std::ranges::all_of(SPELLINGS, [](const auto& spelling) {
+  return spelling.first[0] == SPELLINGS[0].first[0] || spelling.first[0] == SPELLINGS[2].first[0];
+}));
 bool has_alternative_piece_name(std::string_view line) {
-  return std::ranges::any_of(SPELLINGS, [&](const auto& spelling) { return line.find(spelling.first) != std::string_view::npos; });
+  for (std::size_t pos = 0; pos < line.size(); ++pos) {
+    if (line[pos] != SPELLINGS[0].first[0] && line[pos] != SPELLINGS[2].first[0]) continue;
+    const std::string_view rest = line.substr(pos);
+    if (std::ranges::any_of(SPELLINGS, [&](const auto& spelling) { return rest.starts_with(spelling.first); })) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -59,6 +68,11 @@ std::string normalize_kif_piece_names(std::string_view line) {
 
 std::string_view skip_white_space(std::string_view text) {
   while (!text.empty()) {
+    if (static_cast<unsigned char>(text[0]) < 0x80) {
+      if (!is_unicode_white_space(static_cast<unsigned char>(text[0]))) break;
+      text.remove_prefix(1);
+      continue;
+    }
     const Utf8Char c = decode_utf8(text, 0);
     if (!is_unicode_white_space(c.code_point)) break;
     text.remove_prefix(c.length);
