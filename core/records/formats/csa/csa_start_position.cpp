@@ -156,6 +156,36 @@ void complete_hand(char side, const CsaBoardMap& board, CsaHandMap& hands) {
   }
 }
 
+// The rows of the standard arrangement, P1 to P9, without their spaces.
+constexpr std::array<std::string_view, 9> STANDARD_ROWS{
+    "-KY-KE-GI-KI-OU-KI-GI-KE-KY", "*-HI*****-KA*", "-FU-FU-FU-FU-FU-FU-FU-FU-FU", "*********", "*********",
+    "*********", "+FU+FU+FU+FU+FU+FU+FU+FU+FU", "*+KA*****+HI*", "+KY+KE+GI+KI+OU+KI+GI+KE+KY",
+};
+
+// True when the text, its spaces left out, is the expected text.
+bool equal_without_spaces(std::string_view text, std::string_view expected) {
+  std::size_t at = 0;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if (at == expected.size() || c != expected[at]) return false;
+    ++at;
+  }
+  return at == expected.size();
+}
+
+// The statements place the standard arrangement and nothing else: no rows and no hand lines
+// with a bare PI or no position statement at all, or the standard rows.
+bool places_standard_start(const CsaPositionStatements& statements, bool has_rows) {
+  if (!statements.hands.empty()) return false;
+  if (!has_rows) {
+    return !statements.any || (statements.handicap && trim_unicode_white_space(statements.handicap->substr(2)).empty());
+  }
+  for (std::size_t rank = 1; rank <= 9; ++rank) {
+    if (!statements.rows[rank] || !equal_without_spaces(*statements.rows[rank], STANDARD_ROWS[rank - 1])) return false;
+  }
+  return true;
+}
+
 // The SFEN of a board and hands, the hands of both sides listed.
 std::expected<std::string, CsaError> sfen_from_maps(const CsaBoardMap& board, CsaHandMap hands, std::optional<char> side) {
   hands['+'];
@@ -184,8 +214,7 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   CsaBoardMap board;
   const bool has_rows = std::ranges::any_of(statements.rows, [](const auto& row) { return row.has_value(); });
   // The standard arrangement with nothing removed or added, most records' start, is built once.
-  if (!has_rows && statements.hands.empty() &&
-      (!statements.any || (statements.handicap && trim_unicode_white_space(statements.handicap->substr(2)).empty()))) {
+  if (places_standard_start(statements, has_rows)) {
     static const std::string black = sfen_from_maps(start_board_map(), {}, '+').value();
     static const std::string white = sfen_from_maps(start_board_map(), {}, '-').value();
     return side == '-' ? white : black;
