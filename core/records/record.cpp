@@ -65,6 +65,8 @@ std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, 
   const auto id = static_cast<RecordNodeId>(nodes_.size());
   // The parent's slot is looked up again: the append may have moved the table.
   nodes_[parent - 1]->children.push_back(id);
+  // The main line's last node has no child, so its new child continues the main line.
+  if (parent == main_line_last_) main_line_last_ = id;
   return id;
 }
 
@@ -102,11 +104,14 @@ std::expected<void, RecordError> Record::move_child_to_front(RecordNodeId parent
   std::vector<RecordNodeId>& children = nodes_[parent - 1]->children;
   const auto it = std::ranges::find(children, child);
   if (it == children.end()) return std::unexpected(RecordError::not_child(node_index(parent), node_index(child)));
+  if (it == children.begin()) return {};
   std::rotate(children.begin(), it, it + 1);
+  // A new first child may change the main line from here down.
+  main_line_last_ = walk_main_line();
   return {};
 }
 
-RecordNodeId Record::main_line_last() const {
+RecordNodeId Record::walk_main_line() const {
   RecordNodeId id = ROOT_RECORD_NODE;
   for (const RecordNode* node = &this->node(id); !node->children.empty(); node = &this->node(id)) {
     id = node->children.front();

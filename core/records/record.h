@@ -81,7 +81,7 @@ class Record {
 
   // ---- Main line: the chain of first children from the root ----
   // Its last node: the root when there is no child.
-  RecordNodeId main_line_last() const;
+  RecordNodeId main_line_last() const { return main_line_last_; }
   // The ids of its move nodes, in order; a terminal is not listed.
   std::vector<RecordNodeId> main_line_ids() const;
   std::size_t move_count() const;
@@ -108,11 +108,17 @@ class Record {
  private:
   Record() = default;
 
+  // The main line's last node, found by following first children from the root.
+  RecordNodeId walk_main_line() const;
+
   // Each slot owns a node or is empty; no operation empties one, but readers of the table
   // must allow for it.
   std::vector<std::optional<RecordNode>> nodes_;
   std::optional<std::string> init_position_sfen_;
   RecordMetadata metadata_;
+  // The main line's last node, kept by every operation that adds a child or reorders children,
+  // so that the result and the end of the main line need no walk.
+  RecordNodeId main_line_last_ = ROOT_RECORD_NODE;
 };
 
 }  // namespace tavlon

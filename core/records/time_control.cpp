@@ -171,24 +171,29 @@ std::optional<TimeControl> parse_japanese_time_limit(std::string_view text) {
 }
 
 std::optional<uint32_t> parse_elapsed_time(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const Utf8Char c = decode_utf8(text, pos);
-    if (c.code_point == U'：' || c.code_point == U':' || c.code_point == U' ' || c.code_point == U'\u3000') {
-      pieces.push_back(text.substr(start, pos - start));
-      start = pos + c.length;
+  // The pieces between separators, from the last back. The separators are whole characters
+  // wherever their bytes appear: none of them starts with a continuation byte.
+  const auto separator_before = [&](std::size_t end) -> std::pair<std::size_t, std::size_t> {
+    for (std::size_t pos = end; pos-- > 0;) {
+      if (text[pos] == ':' || text[pos] == ' ') return {pos, 1};
+      if (static_cast<unsigned char>(text[pos]) < 0x80) continue;
+      for (const std::string_view wide : {std::string_view("："), std::string_view("\u3000")}) {
+        if (text[pos] == wide.back() && pos + 1 >= wide.size() && text.substr(pos + 1 - wide.size(), wide.size()) == wide) {
+          return {pos + 1 - wide.size(), wide.size()};
+        }
+      }
     }
-    pos += c.length;
-  }
-  pieces.push_back(text.substr(start));
-
+    return {std::string_view::npos, 0};
+  };
   bool accepted = false;
   uint64_t total = 0;
   uint64_t weight = 1;
-  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-    const std::optional<uint32_t> value = parse_plain_decimal(*it);
+  for (std::size_t end = text.size(), more = 1; more != 0;) {
+    const auto [at, length] = separator_before(end);
+    const std::size_t begin = at == std::string_view::npos ? 0 : at + length;
+    const std::optional<uint32_t> value = parse_plain_decimal(text.substr(begin, end - begin));
+    more = at == std::string_view::npos ? 0 : 1;
+    end = at;
     if (!value) continue;
     // Totals past 32 bits are unreadable rather than wrapped.
     if (*value != 0) {

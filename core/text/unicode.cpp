@@ -70,16 +70,42 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 std::string_view trim_unicode_white_space(std::string_view text) {
+  // An ASCII byte is a whole character, judged without decoding.
+  const auto ascii = [&](std::size_t pos) { return static_cast<unsigned char>(text[pos]) < 0x80; };
   std::size_t begin = 0;
   while (begin < text.size()) {
+    if (ascii(begin)) {
+      if (!is_unicode_white_space(static_cast<unsigned char>(text[begin]))) break;
+      ++begin;
+      continue;
+    }
     const Utf8Char c = decode_utf8(text, begin);
     if (!is_unicode_white_space(c.code_point)) {
       break;
     }
     begin += c.length;
   }
-  // Scanning forward keeps multi-byte characters whole; the end is the last non-space one.
-  std::size_t end = begin;
+  // From the back, one whole character at a time: a lead byte is never part of the character
+  // before it, so a character that decodes from its lead byte exactly to the end is the one a
+  // forward scan meets there.
+  std::size_t end = text.size();
+  while (end > begin) {
+    if (ascii(end - 1)) {
+      if (!is_unicode_white_space(static_cast<unsigned char>(text[end - 1]))) return text.substr(begin, end - begin);
+      --end;
+      continue;
+    }
+    std::size_t lead = end - 1;
+    while (lead > begin && end - lead < 4 && is_continuation(static_cast<unsigned char>(text[lead]))) --lead;
+    const Utf8Char c = decode_utf8(text, lead);
+    if (lead + c.length != end) break;
+    if (!is_unicode_white_space(c.code_point)) return text.substr(begin, end - begin);
+    end = lead;
+  }
+  // A broken sequence at the end: scanning forward keeps multi-byte characters whole; the end
+  // is the last non-space one.
+  text = text.substr(0, end);
+  end = begin;
   for (std::size_t pos = begin; pos < text.size();) {
     const Utf8Char c = decode_utf8(text, pos);
     pos += c.length;

@@ -85,6 +85,54 @@ TEST(RecordTree, ChildrenAfterTheFirstAreVariations) {
   EXPECT_EQ(to_string(record.move_child_to_front(2, 4).error()), "node 3 is not a child of parent 1");
 }
 
+// The main line's end and result as a walk from the root finds them.
+RecordNodeId walked_main_line_last(const Record& record) {
+  RecordNodeId id = ROOT_RECORD_NODE;
+  while (!record.node(id).children.empty()) id = record.node(id).children.front();
+  return id;
+}
+
+void expect_main_line_end_walks(const Record& record) {
+  const RecordNodeId last = walked_main_line_last(record);
+  ASSERT_EQ(record.main_line_last(), last);
+  const SpecialMove* special = record.node(last).special();
+  ASSERT_EQ(record.result(), special != nullptr ? special->result : GameResult::Invalid);
+}
+
+TEST(RecordTree, MainLineEndFollowsEveryChange) {
+  // Random trees grown by every operation that adds or reorders children, the end checked
+  // against a walk after each step, and in copies.
+  uint32_t state = 2024;
+  const auto next = [&](uint32_t bound) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % bound;
+  };
+  const GameResult results[] = {GameResult::BlackWin, GameResult::WhiteWin, GameResult::DrawByRepetition};
+  for (int tree = 0; tree < 200; ++tree) {
+    Record record = *Record::create(std::nullopt);
+    for (int step = 0; step < 40; ++step) {
+      const auto parent = static_cast<RecordNodeId>(1 + next(static_cast<uint32_t>(record.node_count())));
+      switch (next(5)) {
+        case 0: (void)record.add_child(parent, usi("7g7f"), {}); break;
+        case 1: (void)record.add_child(parent, resign(results[next(3)]), {}); break;
+        case 2: (void)record.set_main_terminal(resign(results[next(3)]), {}); break;
+        case 3: (void)record.append_move_chain(parent, annotated({"2g2f", "8c8d", "2f2e"})); break;
+        default: {
+          const std::vector<RecordNodeId>& children = record.node(parent).children;
+          if (!children.empty()) {
+            ASSERT_TRUE(record.move_child_to_front(parent, children[next(static_cast<uint32_t>(children.size()))]));
+          }
+          break;
+        }
+      }
+      expect_main_line_end_walks(record);
+    }
+    const Record copy = record;
+    expect_main_line_end_walks(copy);
+    EXPECT_EQ(copy, record);
+  }
+}
+
 struct BadParentCase {
   RecordNodeId parent;
   std::string message;

@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Totals whose milliseconds do not fit in 32 bits give nothing.
                     ElapsedCase{"4294967", 4294967000}, ElapsedCase{"4294968", std::nullopt},
                     ElapsedCase{"1:0:0:0:0:0:0", std::nullopt}, ElapsedCase{"0:0:0:0:0:0:0:0:0:0:7", 7000},
-                    ElapsedCase{"4294967296", std::nullopt}));
+                    ElapsedCase{"4294967296", std::nullopt},
+                    // Separators are whole characters; broken bytes next to them are part of a piece.
+                    ElapsedCase{"1\xe3\x80\x80\x80" "5", 1000}, ElapsedCase{"2\xef\xbc\x9a\xef\xbc\x9a" "3", 123000},
+                    ElapsedCase{"\xe3\x80\x80" "4", 4000}, ElapsedCase{"7 ", 7000}, ElapsedCase{"3\xe3\xef\xbc\x9a" "2", 2000}, ElapsedCase{"1\xef\xbc 5", 5000}));
 
 TEST(TimeControlSpec, PrintsThreeNumbers) { EXPECT_EQ((TC{600, 30, 5}).to_spec(), "600+30+5"); }
 

@@ -31,6 +31,42 @@ TEST(UnicodeText, TrimsBothEnds) {
   EXPECT_EQ(trim_unicode_white_space(" \n "), "");
 }
 
+// Trimming reads the end backwards; a forward scan, character by character, is what it must
+// agree with, broken sequences included.
+std::string_view trimmed_forward(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && is_unicode_white_space(decode_utf8(text, begin).code_point)) {
+    begin += decode_utf8(text, begin).length;
+  }
+  std::size_t end = begin;
+  for (std::size_t pos = begin; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    pos += c.length;
+    if (!is_unicode_white_space(c.code_point)) end = pos;
+  }
+  return text.substr(begin, end - begin);
+}
+
+TEST(UnicodeText, TrimmingTheEndAgreesWithAForwardScan) {
+  // White space of every width, characters of every width, and bytes that break sequences.
+  const std::vector<std::string> pieces = {" ", "\t", "\xc2\x85", "\xe3\x80\x80", "\xe2\x80\xa8", "a", "\xc3\xa9",
+                                           "\xe6\xad\xa9", "\xf0\x9f\x98\x80", "\x80", "\xe3\x80", "\xe3", "\xf0\x9f\x98",
+                                           "\xed\xa0\x80", "\xc0\xaf", "\xff"};
+  uint32_t state = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    state = state * 1103515245u + 12345u;
+    const uint32_t length = state >> 28;
+    for (uint32_t k = 0; k < length; ++k) {
+      state = state * 1103515245u + 12345u;
+      text += pieces[(state >> 16) % pieces.size()];
+    }
+    const std::string_view trimmed = trim_unicode_white_space(text);
+    ASSERT_EQ(trimmed, trimmed_forward(text)) << testing::PrintToString(text);
+    ASSERT_EQ(trimmed.data() - text.data(), trimmed_forward(text).data() - text.data());
+  }
+}
+
 TEST(UnicodeText, DecodesWholeCodePointsAndReplacesBrokenBytes) {
   EXPECT_EQ(decode_utf8("\xe6\xad\xa9", 0).code_point, U'\u6b69');
   EXPECT_EQ(decode_utf8("\xe6\xad\xa9", 0).length, 3u);

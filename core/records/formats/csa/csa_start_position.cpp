@@ -156,6 +156,47 @@ void complete_hand(char side, const CsaBoardMap& board, CsaHandMap& hands) {
   }
 }
 
+// The rows of the standard arrangement, P1 to P9, without their spaces.
+constexpr std::array<std::string_view, 9> STANDARD_ROWS{
+    "-KY-KE-GI-KI-OU-KI-GI-KE-KY", "*-HI*****-KA*", "-FU-FU-FU-FU-FU-FU-FU-FU-FU", "*********", "*********",
+    "*********", "+FU+FU+FU+FU+FU+FU+FU+FU+FU", "*+KA*****+HI*", "+KY+KE+GI+KI+OU+KI+GI+KE+KY",
+};
+
+// True when the text, its spaces left out, is the expected text.
+bool equal_without_spaces(std::string_view text, std::string_view expected) {
+  std::size_t at = 0;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if (at == expected.size() || c != expected[at]) return false;
+    ++at;
+  }
+  return at == expected.size();
+}
+
+// The statements place the standard arrangement and nothing else: no rows and no hand lines
+// with a bare PI or no position statement at all, or the standard rows.
+bool places_standard_start(const CsaPositionStatements& statements, bool has_rows) {
+  if (!statements.hands.empty()) return false;
+  if (!has_rows) {
+    return !statements.any || (statements.handicap && trim_unicode_white_space(statements.handicap->substr(2)).empty());
+  }
+  for (std::size_t rank = 1; rank <= 9; ++rank) {
+    if (!statements.rows[rank] || !equal_without_spaces(*statements.rows[rank], STANDARD_ROWS[rank - 1])) return false;
+  }
+  return true;
+}
+
+// The SFEN of a board and hands, the hands of both sides listed.
+std::expected<std::string, CsaError> sfen_from_maps(const CsaBoardMap& board, CsaHandMap hands, std::optional<char> side) {
+  hands['+'];
+  hands['-'];
+  auto board_field = sfen_board_from_map(board);
+  if (!board_field) return std::unexpected(CsaError::invalid_board_line(board_field.error()));
+  auto hands_field = sfen_hands_from_map(hands);
+  if (!hands_field) return std::unexpected(CsaError::invalid_board_line(hands_field.error()));
+  return std::format("{} {} {} 1", *board_field, side == '-' ? 'w' : 'b', *hands_field);
+}
+
 }  // namespace
 
 void CsaPositionStatements::add(std::string_view statement) {
@@ -172,6 +213,12 @@ void CsaPositionStatements::add(std::string_view statement) {
 std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements& statements, std::optional<char> side) {
   CsaBoardMap board;
   const bool has_rows = std::ranges::any_of(statements.rows, [](const auto& row) { return row.has_value(); });
+  // The standard arrangement with nothing removed or added, most records' start, is built once.
+  if (places_standard_start(statements, has_rows)) {
+    static const std::string black = sfen_from_maps(start_board_map(), {}, '+').value();
+    static const std::string white = sfen_from_maps(start_board_map(), {}, '-').value();
+    return side == '-' ? white : black;
+  }
   if (!statements.any) {
     board = start_board_map();
   } else if (has_rows) {
@@ -185,8 +232,6 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   }
 
   CsaHandMap hands;
-  hands['+'];
-  hands['-'];
   std::array<bool, 2> all_remaining{};
   for (const std::string_view line : statements.hands) {
     if (auto read = read_hand_line(line, board, hands, all_remaining); !read) return std::unexpected(read.error());
@@ -194,11 +239,7 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   if (all_remaining[0]) complete_hand('+', board, hands);
   if (all_remaining[1]) complete_hand('-', board, hands);
 
-  auto board_field = sfen_board_from_map(board);
-  if (!board_field) return std::unexpected(CsaError::invalid_board_line(board_field.error()));
-  auto hands_field = sfen_hands_from_map(hands);
-  if (!hands_field) return std::unexpected(CsaError::invalid_board_line(hands_field.error()));
-  return std::format("{} {} {} 1", *board_field, side == '-' ? 'w' : 'b', *hands_field);
+  return sfen_from_maps(board, std::move(hands), side);
 }
 
 }  // namespace tavlon

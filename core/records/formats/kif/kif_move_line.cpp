@@ -1,7 +1,7 @@
 #include "records/formats/kif/kif_move_line.h"
 
 #include <array>
-#include <format>
+#include <algorithm>
 #include <utility>
 
 #include "records/formats/kif/kif_text.h"
@@ -35,6 +35,19 @@ std::size_t find_close(std::string_view text, std::size_t pos) {
   return std::min(text.find(CLOSE_BRACKETS[0], pos), text.find(CLOSE_BRACKETS[1], pos));
 }
 
+// One pass over the line: every spelling starts with one of two lead bytes.
+static_assert(std::ranges::all_of(SPELLINGS, [](const auto& spelling) {
+  return spelling.first[0] == SPELLINGS[0].first[0] || spelling.first[0] == SPELLINGS[2].first[0];
+}));
+bool has_alternative_piece_name(std::string_view line) {
+  for (std::size_t pos = 0; pos < line.size(); ++pos) {
+    if (line[pos] != SPELLINGS[0].first[0] && line[pos] != SPELLINGS[2].first[0]) continue;
+    const std::string_view rest = line.substr(pos);
+    if (std::ranges::any_of(SPELLINGS, [&](const auto& spelling) { return rest.starts_with(spelling.first); })) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string normalize_kif_piece_names(std::string_view line) {
@@ -55,6 +68,11 @@ std::string normalize_kif_piece_names(std::string_view line) {
 
 std::string_view skip_white_space(std::string_view text) {
   while (!text.empty()) {
+    if (static_cast<unsigned char>(text[0]) < 0x80) {
+      if (!is_unicode_white_space(static_cast<unsigned char>(text[0]))) break;
+      text.remove_prefix(1);
+      continue;
+    }
     const Utf8Char c = decode_utf8(text, 0);
     if (!is_unicode_white_space(c.code_point)) break;
     text.remove_prefix(c.length);
@@ -72,6 +90,8 @@ std::optional<KifTimeColumn> find_kif_time_column(std::string_view line) {
   // Opening brackets from the right; the first whose bracketed text looks like times wins.
   for (std::size_t pos = line.size(); pos > 0;) {
     --pos;
+    // Both brackets start with a byte that is never inside a character.
+    if (line[pos] != OPEN_BRACKETS[0][0] && line[pos] != OPEN_BRACKETS[1][0]) continue;
     for (const std::string_view open : OPEN_BRACKETS) {
       if (line.substr(pos, open.size()) != open) continue;
       const std::size_t begin = pos + open.size();
@@ -95,8 +115,13 @@ bool starts_like_kif_move(std::string_view line) {
 
 std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line, std::optional<Square> previous) {
   const auto fail = [&] { return std::unexpected(KifError::invalid_move(line)); };
-  const std::string normalized = normalize_kif_piece_names(line);
-  std::string_view text = normalized;
+  // Most lines spell every piece the one way: they are read in place.
+  std::string normalized;
+  std::string_view text = line;
+  if (has_alternative_piece_name(line)) {
+    normalized = normalize_kif_piece_names(line);
+    text = normalized;
+  }
   ParsedKifMove parsed{MOVE_NONE, SQ_NONE, std::nullopt};
   if (const auto column = find_kif_time_column(text)) {
     text = column->before;
@@ -122,18 +147,17 @@ std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line
   if (promote) text.remove_prefix(std::string_view("成").size());
   text = skip_white_space(text);
 
-  const std::string destination = to_string(parsed.to);
   std::optional<Move> move;
   if (text.starts_with("打")) {
-    move = Move::from_usi(std::format("{}*{}", letters, destination));
+    move = Move::from_usi(std::string(letters) + '*' + to_string(parsed.to));
   } else {
     const std::size_t open = text.find('(');
     const std::size_t close = open == std::string_view::npos ? open : text.find(')', open);
     if (close == std::string_view::npos) return fail();
     const std::string_view origin = text.substr(open + 1, close - open - 1);
     if (origin.size() != 2 || origin[0] < '1' || origin[0] > '9' || origin[1] < '1' || origin[1] > '9') return fail();
-    const char rank = static_cast<char>('a' + (origin[1] - '1'));
-    move = Move::from_usi(std::format("{}{}{}{}", origin[0], rank, destination, promote ? "+" : ""));
+    const Square from = make_square(File(origin[0] - '1'), Rank(origin[1] - '1'));
+    move = promote ? Move::new_promote(from, parsed.to) : Move::new_normal(from, parsed.to);
   }
   if (!move || !move->is_normal()) return fail();
   parsed.move = *move;

@@ -19,6 +19,14 @@ std::vector<std::string_view> split_record_lines(std::string_view text) {
   while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
   std::vector<std::string_view> lines;
   std::size_t begin = 0;
+  // Without a carriage return the breaks are found by the library's fast search.
+  if (text.find('\r') == std::string_view::npos) {
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string_view::npos; begin = end + 1) {
+      lines.push_back(text.substr(begin, end - begin));
+    }
+    lines.push_back(text.substr(begin));
+    return lines;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n' && text[i] != '\r') continue;
     lines.push_back(text.substr(begin, i - begin));

@@ -59,6 +59,11 @@ TEST(CsaReader, ReadsMovesAndTerminalWithTheResultOfTheSideToMove) {
   EXPECT_EQ(terminal.raw, "%TORYO");
 }
 
+constexpr std::string_view STANDARD_ROWS =
+    "P1-KY-KE-GI-KI-OU-KI-GI-KE-KY\nP2 * -HI *  *  *  *  * -KA * \nP3-FU-FU-FU-FU-FU-FU-FU-FU-FU\n"
+    "P4 *  *  *  *  *  *  *  *  * \nP5 *  *  *  *  *  *  *  *  * \nP6 *  *  *  *  *  *  *  *  * \n"
+    "P7+FU+FU+FU+FU+FU+FU+FU+FU+FU\nP8 * +KA *  *  *  *  * +HI * \nP9+KY+KE+GI+KI+OU+KI+GI+KE+KY\n";
+
 struct StartCase {
   std::string_view text;
   std::string_view sfen;
@@ -82,7 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "4k4/9/9/9/9/9/9/9/4K4 b 2G18p4l4n4s2g2b2r 1"},
         StartCase{"P1 *  *  *  * -OU *  *  *  * \nP2 *  *  *  * +TO\nP+00AL\n",
                   "4k4/4+P4/9/9/9/9/9/9/9 b 17P4L4N4S4G2B2R 1"},
-        StartCase{"P+55KA\nP-00FU00FU\n", "9/9/9/9/4B4/9/9/9/9 b 2p 1"}));
+        StartCase{"P+55KA\nP-00FU00FU\n", "9/9/9/9/4B4/9/9/9/9 b 2p 1"},
+        // The standard rows, however spaced, are the standard start; a row less, a piece
+        // more or a hand line is read square by square.
+        StartCase{STANDARD_ROWS, START_SFEN},
+        StartCase{"P1-KY-KE-GI-KI-OU-KI-GI-KE-KY\nP2 * -HI *  *  *  *  * -KA * \nP3-FU-FU-FU-FU-FU-FU-FU-FU-FU\n"
+                  "P4*********\nP5 *  *  *  *  *  *  *  *  * \nP6 *  *  *  *  *  *  *  *  * \n"
+                  "P7+FU+FU+FU+FU+FU+FU+FU+FU+FU\nP8 * +KA *  *  *  *  * +HI * \nP9+KY+KE+GI+KI+OU+KI+GI+KE+KY\n-\n",
+                  "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"},
+        StartCase{std::string_view(STANDARD_ROWS).substr(0, std::string_view(STANDARD_ROWS).rfind("P9")),
+                  "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/9 b - 1"},
+        StartCase{"P1-KY-KE-GI-KI-OU-KI-GI-KE-KY\nP2 * -HI *  *  *  *  * -KA * \nP3-FU-FU-FU-FU-FU-FU-FU-FU-FU\n"
+                  "P4 *  *  *  *  *  *  *  *  * \nP5 *  *  *  * -FU *  *  *  * \nP6 *  *  *  *  *  *  *  *  * \n"
+                  "P7+FU+FU+FU+FU+FU+FU+FU+FU+FU\nP8 * +KA *  *  *  *  * +HI * \nP9+KY+KE+GI+KI+OU+KI+GI+KE+KY\n",
+                  "lnsgkgsnl/1r5b1/ppppppppp/9/4p4/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"},
+        StartCase{"PI\nP+00FU\n", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b P 1"}));
 
 TEST(CsaReader, ReadsTimesCommentsAndEvaluations) {
   const Record record = read(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "records/formats/kif/handicap_names.h"
 #include "records/formats/kif/kif_board.h"
@@ -18,6 +19,15 @@ RecordMetadata header_of(std::initializer_list<std::string_view> lines) {
   RecordMetadata metadata;
   for (const std::string_view line : lines) parse_kif_header_line(metadata, line);
   return metadata;
+}
+
+TEST(KifText, SplitsLinesAtEveryKindOfBreak) {
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(split_record_lines("a\nb\n"), (Lines{"a", "b", ""}));
+  EXPECT_EQ(split_record_lines("\xEF\xBB\xBF" "a\r\nb\rc\n\nd"), (Lines{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(split_record_lines("a\r\r\nb"), (Lines{"a", "", "b"}));
+  EXPECT_EQ(split_record_lines(""), (Lines{""}));
+  EXPECT_EQ(split_record_lines("\n"), (Lines{"", ""}));
 }
 
 TEST(KifHeader, ReadsKeysSynonymsAndColons) {
@@ -182,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveLineCase{"5 ２二角不成(88)", "8h2b -"}, MoveLineCase{"5 ２二成銀(31)", "3a2b -"},
                     MoveLineCase{"6 ７六歩(7７)", "invalid KIF move: 6 ７六歩(7７)"},
                     MoveLineCase{"6 ７六歩(077)", "invalid KIF move: 6 ７六歩(077)"},
-                    MoveLineCase{"6 76歩(77)", "invalid KIF move: 76歩(77)"}));
+                    MoveLineCase{"6 76歩(77)", "invalid KIF move: 76歩(77)"},
+                    // Other spellings read as the usual names, in the messages too.
+                    MoveLineCase{"7 ５八王(59)", "5i5h -"}, MoveLineCase{"7 ２二竜(28) ( 0:03/00:00:09)", "2h2b 3000"},
+                    MoveLineCase{"7 ２二成桂打", "invalid KIF move: 7 ２二成桂打"},
+                    MoveLineCase{"7 76王(77)", "invalid KIF move: 76玉(77)"}));
 
 TEST(KifSpecialLine, NeedsSpaceAfterThePly) {
   const auto special = parse_kif_special_line("12 投了 （ 0:05/00:01:00)", BLACK);
