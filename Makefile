@@ -8,7 +8,9 @@ PYTEST_DIR := tests/python
 # The sanitized module runs in an interpreter built without the sanitizers: the ASan runtime
 # must be the first library of the process, leak detection would report the interpreter's own
 # allocations (kept until exit), and Python's small-object allocator would hide overreads of
-# the buffers it hands the module, so the interpreter allocates with malloc.
+# the buffers it hands the module, so the interpreter allocates with malloc. pytest captures
+# only sys.stdout and sys.stderr there, so that a sanitizer's report, written to file descriptor
+# 2 just before it ends the process, reaches the console.
 SANITIZED_PYTHON := LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
   PYTHONMALLOC=malloc TAVLON_SANITIZED=1
 
@@ -44,7 +46,7 @@ check: build build-sanitize build-compilers
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	ctest --test-dir $(BUILD_SANITIZE) --output-on-failure -j4
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
-	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q
+	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 	tools/check-wheel
 
 run-example: build
