@@ -5,6 +5,15 @@ BUILD := build
 BUILD_SANITIZE := build-sanitize
 PYTEST_DIR := tests/python
 
+# The sanitized module runs in an interpreter built without the sanitizers: the ASan runtime
+# must be the first library of the process, leak detection would report the interpreter's own
+# allocations (kept until exit), and Python's small-object allocator would hide overreads of
+# the buffers it hands the module, so the interpreter allocates with malloc. pytest captures
+# only sys.stdout and sys.stderr there, so that a sanitizer's report, written to file descriptor
+# 2 just before it ends the process, reaches the console.
+SANITIZED_PYTHON := LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
+  PYTHONMALLOC=malloc TAVLON_SANITIZED=1
+
 .PHONY: test example check run-example build build-sanitize build-compilers
 
 test:
@@ -17,24 +26,27 @@ build:
 	cmake -S . -B $(BUILD) -G Ninja -DTAVLON_WERROR=ON
 	cmake --build $(BUILD)
 
+# The core, the C++ tests and the module with the sanitizers: one build serves both test runs.
 build-sanitize:
 	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLON_WERROR=ON \
-	  -DTAVLON_SANITIZE=ON -DTAVLON_BUILD_PYTHON=OFF -DTAVLON_BUILD_BENCH=OFF
+	  -DTAVLON_SANITIZE=ON -DTAVLON_BUILD_BENCH=OFF
 	cmake --build $(BUILD_SANITIZE)
 
-# The oldest GCC and a Clang the code must keep building with. The system GoogleTest is built
-# by the newest GCC and does not link with GCC 13, so that build leaves the C++ tests out.
+# The oldest GCC and a Clang the code must keep compiling with, warnings as errors: the core and
+# the module, whose code is what users build; the tests and benchmarks run in the builds above.
 build-compilers:
-	cmake -S . -B $(BUILD)-gcc13 -G Ninja -DCMAKE_CXX_COMPILER=g++-13 -DTAVLON_WERROR=ON -DTAVLON_BUILD_TESTS=OFF
+	cmake -S . -B $(BUILD)-gcc13 -G Ninja -DCMAKE_CXX_COMPILER=g++-13 -DTAVLON_WERROR=ON \
+	  -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
 	cmake --build $(BUILD)-gcc13
-	cmake -S . -B $(BUILD)-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DTAVLON_WERROR=ON
+	cmake -S . -B $(BUILD)-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DTAVLON_WERROR=ON \
+	  -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
 	cmake --build $(BUILD)-clang
 
 check: build build-sanitize build-compilers
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	ctest --test-dir $(BUILD_SANITIZE) --output-on-failure -j4
-	ctest --test-dir $(BUILD)-clang --output-on-failure -j4
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
+	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 	tools/check-wheel
 
 run-example: build

@@ -16,6 +16,17 @@ struct FixedString {
   constexpr std::string_view view() const { return {chars, N - 1}; }
 };
 
+// Where `part` first starts in `text`, or npos. The texts parsed here are template arguments,
+// and with GCC's null pointer sanitizer on, a pointer into a template argument is not known to
+// be non-null: std::string_view::find, which tests the pointer it found, is then not a constant
+// expression. This search compares by index and never tests a pointer.
+constexpr std::size_t find_text(std::string_view text, std::string_view part) {
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    if (text.substr(at, part.size()) == part) return at;
+  }
+  return std::string_view::npos;
+}
+
 // The parameters named by a text signature such as "write_sbinpack(records, *, stem_score=0)":
 // positional-or-keyword parameters first, keyword-only ones after "*"; "$self" and "$cls"
 // are not parameters. Parameters with a default are optional; keyword-only ones always are.
@@ -30,12 +41,13 @@ struct Signature {
 
 // The first line of a documentation text up to the closing parenthesis.
 constexpr std::string_view signature_line(std::string_view doc) {
-  return doc.substr(0, doc.find(')') == std::string_view::npos ? doc.size() : doc.find(')') + 1);
+  const std::size_t close = find_text(doc, ")");
+  return doc.substr(0, close == std::string_view::npos ? doc.size() : close + 1);
 }
 
 constexpr Signature parse_signature(std::string_view doc) {
   const std::string_view line = signature_line(doc);
-  const std::size_t open = line.find('(');
+  const std::size_t open = find_text(line, "(");
   if (open == std::string_view::npos || line.back() != ')') throw "a text signature needs its parameter list";
   Signature signature;
   signature.name = line.substr(0, open);
@@ -43,7 +55,7 @@ constexpr Signature parse_signature(std::string_view doc) {
   bool keyword_only = false;
   bool seen_default = false;
   while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
+    const std::size_t comma = find_text(rest, ",");
     std::string_view token = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
@@ -52,7 +64,7 @@ constexpr Signature parse_signature(std::string_view doc) {
       keyword_only = true;
       continue;
     }
-    const std::size_t equals = token.find('=');
+    const std::size_t equals = find_text(token, "=");
     const bool has_default = equals != std::string_view::npos;
     if (signature.count == Signature::MAX_PARAMETERS) throw "too many parameters";
     signature.parameters[signature.count++] = token.substr(0, equals);
@@ -73,7 +85,7 @@ constexpr Signature parse_signature(std::string_view doc) {
 template <FixedString Doc>
 struct DocText {
   static constexpr std::string_view MARKER = "\n--\n\n";
-  static constexpr bool HAS_MARKER = Doc.view().find(MARKER) != std::string_view::npos;
+  static constexpr bool HAS_MARKER = find_text(Doc.view(), MARKER) != std::string_view::npos;
   static constexpr std::size_t SIZE = Doc.view().size() + (HAS_MARKER ? 0 : MARKER.size());
   static constexpr std::array<char, SIZE + 1> TEXT = [] {
     std::array<char, SIZE + 1> text{};
@@ -84,7 +96,7 @@ struct DocText {
   static constexpr const char* c_str() { return TEXT.data(); }
 
   // The member's name, the text before the parameter list.
-  static constexpr std::size_t NAME_SIZE = Doc.view().find('(');
+  static constexpr std::size_t NAME_SIZE = find_text(Doc.view(), "(");
   static constexpr std::array<char, NAME_SIZE + 1> NAME = [] {
     std::array<char, NAME_SIZE + 1> name{};
     std::ranges::copy(Doc.view().substr(0, NAME_SIZE), name.begin());

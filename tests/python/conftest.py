@@ -58,3 +58,20 @@ def assert_no_growth():
 @pytest.fixture(scope="session")
 def run_all():
     return _run_all
+
+
+# The gate also runs these tests against the module built with AddressSanitizer, whose
+# quarantine keeps freed memory resident for a while: a bound on the process's resident memory
+# says nothing there, while its other checks still hold.
+def pytest_configure(config):
+    config.addinivalue_line(
+        "markers", "bounds_resident_memory: skipped when the module is built with the sanitizers")
+
+
+def pytest_collection_modifyitems(config, items):
+    if os.environ.get("TAVLON_SANITIZED") != "1":
+        return
+    skip = pytest.mark.skip(reason="AddressSanitizer's quarantine keeps freed memory resident")
+    for item in items:
+        if "bounds_resident_memory" in item.keywords:
+            item.add_marker(skip)

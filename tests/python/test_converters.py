@@ -1,10 +1,9 @@
 import pathlib
-import subprocess
-import sys
 
 import pytest
 
 import _tavlon
+from process_helpers import run_python
 
 MOVE_7G7F = 60 << 7 | 59
 DROP_P_7F = 0x4000 | 1 << 7 | 59
@@ -168,6 +167,5 @@ try:
 except ImportError:
     print("ImportError")
 """
-    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                            env={"PYTHONPATH": ":".join(sys.path)}, check=False)
+    result = run_python(code)
     assert (result.returncode, result.stdout) == (0, "ImportError\n"), result.stderr

@@ -1,10 +1,10 @@
-import subprocess
 import sys
 import textwrap
 
 import pytest
 
 import _tavlon
+from process_helpers import run_python
 
 # The registrations present so far, in the contractual order of __all__.
 REGISTERED = [
@@ -130,8 +130,7 @@ def test_label_constants():
 
 def run_isolated(code):
     """Runs code in a fresh interpreter process, so that subinterpreters start from scratch."""
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True,
-                          env={"PYTHONPATH": ":".join(sys.path)}, check=False)
+    return run_python(textwrap.dedent(code))
 
 
 def test_subinterpreter_import_after_main_is_refused():

@@ -148,6 +148,7 @@ def run_all(calls, rounds):
                 pass
 
 
+@pytest.mark.bounds_resident_memory
 def test_no_growth_over_success_and_failure_paths():
     calls = board_paths()
     run_all(calls, 200)
