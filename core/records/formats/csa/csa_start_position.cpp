@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "board/position/position.h"
-#include "records/board_maps.h"
+#include "records/formats/start_board.h"
 #include "records/formats/piece_codes.h"
 #include "text/unicode.h"
 
@@ -113,7 +113,7 @@ std::expected<void, CsaError> read_row(uint8_t rank, std::string_view row, CsaBo
 
 void add_to_hand(CsaHandMap& hands, char side, std::string_view code, uint8_t count) {
   uint8_t& held = hands[side][std::string(code)];
-  // Saturates: a count this large is refused by the SFEN parser rather than wrapped.
+  // Saturates: a count this large is refused as a hand count rather than wrapped.
   held = static_cast<uint8_t>(std::min<unsigned>(held + count, std::numeric_limits<uint8_t>::max()));
 }
 
@@ -169,7 +169,8 @@ void CsaPositionStatements::add(std::string_view statement) {
   }
 }
 
-std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements& statements, std::optional<char> side) {
+std::expected<PositionState, CsaError> csa_start_position(const CsaPositionStatements& statements,
+                                                          std::optional<char> side) {
   CsaBoardMap board;
   const bool has_rows = std::ranges::any_of(statements.rows, [](const auto& row) { return row.has_value(); });
   if (!statements.any) {
@@ -194,11 +195,12 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   if (all_remaining[0]) complete_hand('+', board, hands);
   if (all_remaining[1]) complete_hand('-', board, hands);
 
-  auto board_field = sfen_board_from_map(board);
-  if (!board_field) return std::unexpected(CsaError::invalid_board_line(board_field.error()));
-  auto hands_field = sfen_hands_from_map(hands);
-  if (!hands_field) return std::unexpected(CsaError::invalid_board_line(hands_field.error()));
-  return std::format("{} {} {} 1", *board_field, side == '-' ? 'w' : 'b', *hands_field);
+  auto start = start_from_maps(board, hands, side == '-' ? WHITE : BLACK);
+  if (!start) {
+    if (const auto* sfen_error = std::get_if<SfenError>(&start.error())) return std::unexpected(CsaError::sfen(*sfen_error));
+    return std::unexpected(CsaError::invalid_board_line(std::get<std::string>(start.error())));
+  }
+  return *start;
 }
 
 }  // namespace tavlon

@@ -198,18 +198,17 @@ Json initial_object(const Record& record, const Position& start) {
 }  // namespace
 
 std::expected<std::string, JkfError> to_jkf(const Record& record) {
-  auto start = record_start_position(record);
-  if (!start) return std::unexpected(JkfError::sfen(std::move(start.error())));
+  Position start = record_start_position(record);
 
   // Other tools require the header, so it is written even when empty.
-  Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(record, *start)}};
+  Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(record, start)}};
   Json moves = Json::array();
   Json root_entry = Json::object();
   add_comments(record.node(ROOT_RECORD_NODE).annotation, root_entry);
   moves.push_back(std::move(root_entry));
   const std::vector<RecordNodeId>& children = record.node(ROOT_RECORD_NODE).children;
   if (!children.empty()) {
-    if (auto written = JkfWriter(record).write_line(children.front(), std::move(*start), std::nullopt, Totals{}, 0, moves);
+    if (auto written = JkfWriter(record).write_line(children.front(), std::move(start), std::nullopt, Totals{}, 0, moves);
         !written) {
       return std::unexpected(std::move(written.error()));
     }

@@ -173,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "invalid CSA line: the terminal name holds a line break"},
         Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).entry = *Move::from_usi("2g2e"); }, "illegal move at index 2"},
-        Refusal{[](Record& r) { r.node(r.main_line_ids()[0]).entry = *Move::from_usi("7g7f+"); }, "illegal move at index 0"},
-        Refusal{[](Record& r) { r = *Record::create("9/9/9 b - 1"); }, "failed to parse SFEN: "}));
+        Refusal{[](Record& r) { r.node(r.main_line_ids()[0]).entry = *Move::from_usi("7g7f+"); }, "illegal move at index 0"}));
 
 }  // namespace
 }  // namespace tavlon

@@ -240,7 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).entry = *Move::from_usi("2g2e"); }, "illegal move at index 2"},
         Refusal{[](Record& r) { r.add_child(r.main_line_ids()[0], *Move::from_usi("3c3e"), {}).value(); },
                 "invalid move: illegal variation move"},
-        Refusal{[](Record& r) { r = *Record::create("9/9 b - 1"); }, "failed to parse SFEN: invalid square"},
         // Nesting that other readers, and ours, would refuse is not written.
         Refusal{[](Record& r) {
                   r = *Record::create(std::nullopt);
