@@ -1,12 +1,12 @@
 #include "records/formats/csa/csa_start_position.h"
 
 #include <algorithm>
-#include <format>
 #include <limits>
+#include <variant>
 
 #include "board/position/position.h"
-#include "records/formats/start_board.h"
 #include "records/formats/piece_codes.h"
+#include "records/formats/start_board.h"
 #include "text/unicode.h"
 
 namespace tavlon {

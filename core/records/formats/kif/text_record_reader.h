@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/position/position.h"
-#include "records/formats/start_board.h"
 #include "records/formats/kif/kif_text.h"
+#include "records/formats/start_board.h"
 #include "records/record.h"
 #include "records/record_editor.h"
 #include "records/record_metadata.h"
