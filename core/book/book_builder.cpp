@@ -42,12 +42,10 @@ class BookMoveVisitor {
 
 BookResult<void> BookBuilder::extend_from_game_record(const Record& record, std::int16_t default_score,
                                                       std::uint16_t default_depth) {
-  auto start = record_start_position(record);
-  if (!start) return book_failure(BookError::invalid_data(std::format("invalid init sfen: {:?}", start.error())));
   BookMoveVisitor visitor(book_, default_score, default_depth);
   // No book key holds the game ply, so a long line may run it past 16 bits.
   const RecordWalkOptions options{RecordWalkScope::WholeTree, false};
-  if (auto walked = walk_record(record, std::move(*start), visitor, options); !walked) {
+  if (auto walked = walk_record(record, record_start_position(record), visitor, options); !walked) {
     return book_failure(std::move(walked.error()));
   }
   return {};

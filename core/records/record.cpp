@@ -4,22 +4,30 @@
 #include <limits>
 #include <utility>
 
+#include "board/position/parser.h"
 #include "types/internal_error.h"
 
 namespace tavlon {
 
-std::expected<Record, RecordError> Record::create(std::optional<std::string> init_position_sfen) {
-  if (init_position_sfen && init_position_sfen->empty()) return std::unexpected(RecordError::empty_init_position());
+Record Record::from_start(std::optional<PositionState> start) {
   Record record;
-  record.init_position_sfen_ = std::move(init_position_sfen);
+  record.start_ = std::move(start);
   record.nodes_.emplace_back(RecordNode{});
   return record;
 }
 
-std::expected<Record, RecordError> Record::from_main_line(std::optional<std::string> init_position_sfen,
+std::expected<Record, RecordError> Record::create(std::optional<std::string_view> init_position_sfen) {
+  if (!init_position_sfen) return from_start(std::nullopt);
+  if (init_position_sfen->empty()) return std::unexpected(RecordError::empty_init_position());
+  auto start = parse_sfen(*init_position_sfen);
+  if (!start) return std::unexpected(RecordError::invalid_initial_position(std::move(start.error())));
+  return from_start(std::move(*start));
+}
+
+std::expected<Record, RecordError> Record::from_main_line(std::optional<std::string_view> init_position_sfen,
                                                           std::vector<AnnotatedMove> moves,
                                                           std::optional<AnnotatedSpecial> terminal) {
-  auto record = create(std::move(init_position_sfen));
+  auto record = create(init_position_sfen);
   if (!record) return record;
   if (auto added = record->append_move_chain(ROOT_RECORD_NODE, std::move(moves)); !added) {
     return std::unexpected(std::move(added.error()));
@@ -29,6 +37,11 @@ std::expected<Record, RecordError> Record::from_main_line(std::optional<std::str
     if (!id) return std::unexpected(std::move(id.error()));
   }
   return record;
+}
+
+std::optional<std::string> Record::init_position_sfen() const {
+  if (!start_) return std::nullopt;
+  return start_->to_sfen(true);
 }
 
 std::expected<const RecordNode*, RecordError> Record::lookup(RecordNodeId id) const {

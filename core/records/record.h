@@ -5,9 +5,11 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "board/position/position_state.h"
 #include "records/node_annotation.h"
 #include "records/record_error.h"
 #include "records/record_metadata.h"
@@ -57,11 +59,14 @@ struct AnnotatedSpecial {
 // Copies are deep.
 class Record {
  public:
-  // A record holding only the root; the SFEN is stored unparsed, absent meaning the standard
-  // start position. The empty text is refused.
-  static std::expected<Record, RecordError> create(std::optional<std::string> init_position_sfen);
+  // A record holding only the root, starting from the position given, absent meaning the
+  // standard start position.
+  static Record from_start(std::optional<PositionState> start);
+  // from_start with the SFEN text parsed; the empty text is EmptyInitPosition, a text that does
+  // not parse InvalidInitialPosition.
+  static std::expected<Record, RecordError> create(std::optional<std::string_view> init_position_sfen);
   // The moves as the main line below the root, then the terminal when given.
-  static std::expected<Record, RecordError> from_main_line(std::optional<std::string> init_position_sfen,
+  static std::expected<Record, RecordError> from_main_line(std::optional<std::string_view> init_position_sfen,
                                                            std::vector<AnnotatedMove> moves,
                                                            std::optional<AnnotatedSpecial> terminal);
 
@@ -99,7 +104,10 @@ class Record {
   const RecordNode& node(RecordNodeId id) const;
   RecordNode& node(RecordNodeId id);
 
-  const std::optional<std::string>& init_position_sfen() const { return init_position_sfen_; }
+  // The start position's parts; absent means the standard start position.
+  const std::optional<PositionState>& start() const { return start_; }
+  // The start position as SFEN text, written on demand; absent as start() is.
+  std::optional<std::string> init_position_sfen() const;
   const RecordMetadata& metadata() const { return metadata_; }
   RecordMetadata& metadata() { return metadata_; }
 
@@ -114,7 +122,8 @@ class Record {
   // Each slot owns a node or is empty; no operation empties one, but readers of the table
   // must allow for it.
   std::vector<std::optional<RecordNode>> nodes_;
-  std::optional<std::string> init_position_sfen_;
+  // Kept as parts rather than as a Position, whose state stack makes it large.
+  std::optional<PositionState> start_;
   RecordMetadata metadata_;
   // The main line's last node, kept by every operation that adds a child or reorders children,
   // so that the result and the end of the main line need no walk.

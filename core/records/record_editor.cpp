@@ -22,9 +22,8 @@ RecordEditor::RecordEditor(Position position, Record record, History history)
 }
 
 std::expected<RecordEditor, RecordError> RecordEditor::from_record(Record record, History history) {
-  auto position = record_start_position(record);
-  if (!position) return std::unexpected(RecordError::invalid_initial_position(std::move(position.error())));
-  return RecordEditor(std::move(*position), std::move(record), history);
+  Position position = record_start_position(record);
+  return RecordEditor(std::move(position), std::move(record), history);
 }
 
 void RecordEditor::push_node(RecordNodeId id, bool moved) {

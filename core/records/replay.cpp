@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "board/position/handicap_preset.h"
 #include "board/position/parser.h"
 
 namespace tavlon {
@@ -13,9 +12,9 @@ constexpr uint64_t COMPACT_INTERVAL = 200;
 
 }  // namespace
 
-std::expected<Position, SfenError> record_start_position(const Record& record) {
-  const std::optional<std::string>& sfen = record.init_position_sfen();
-  return Position::from_sfen(sfen ? std::string_view(*sfen) : START_SFEN);
+Position record_start_position(const Record& record) {
+  const std::optional<PositionState>& start = record.start();
+  return start ? Position::from_position_state(*start) : Position();
 }
 
 bool is_legal_record_move(const Position& position, Move move) {

@@ -10,8 +10,8 @@
 
 namespace tavlon {
 
-// The position a record starts from: its initial SFEN, or the standard start position.
-std::expected<Position, SfenError> record_start_position(const Record& record);
+// The position a record starts from: its start, or the standard start position.
+Position record_start_position(const Record& record);
 
 // The editor's legality test of a 16-bit move: pseudo-legal (no piece field to compare), the
 // promotion zone, then king safety and pins.

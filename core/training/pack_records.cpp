@@ -195,22 +195,21 @@ std::expected<PackRecord, PackError> PackRecord::from_record(const Record& recor
   const RecordNodeId last = record.main_line_last();
   const SpecialMove* terminal = record.node(last).special();
   if (last == ROOT_RECORD_NODE || terminal == nullptr) return std::unexpected(PackError(PackError::MissingTerminal{}));
-  auto position = record_start_position(record);
-  if (!position) return std::unexpected(PackError(PackError::Sfen{position.error()}));
+  Position position = record_start_position(record);
 
   PackRecord pack;
   // The standard arrangement with any ply but 1 is a custom start.
-  if (position->to_sfen() != Position().to_sfen()) {
-    const auto hcp = to_hcp(*position);
+  if (position.to_sfen() != Position().to_sfen()) {
+    const auto hcp = to_hcp(position);
     if (!hcp) return std::unexpected(PackError(PackError::UnencodablePosition{hcp.error()}));
     pack.custom_start = true;
     pack.start_position = *hcp;
-    pack.ply = position->game_ply();
+    pack.ply = position.game_ply();
   }
   PackMoveVisitor visitor(pack.moves);
   // The pack format stores no game ply, so a long line may run it past 16 bits.
   const RecordWalkOptions options{RecordWalkScope::MainLine, false};
-  if (auto walked = walk_record(record, std::move(*position), visitor, options); !walked) {
+  if (auto walked = walk_record(record, std::move(position), visitor, options); !walked) {
     return std::unexpected(std::move(walked.error()));
   }
   const std::optional<PackOutcome> outcome = outcome_of(*terminal);

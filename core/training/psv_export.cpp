@@ -62,13 +62,11 @@ class PsvRowVisitor {
 
 std::expected<std::vector<PsvRow>, std::string> collect_psv_records(const Record& record, bool include_main,
                                                                     bool include_variations) {
-  auto position = record_start_position(record);
-  if (!position) return std::unexpected(to_string(position.error()));
   if (!include_main && !include_variations) return std::vector<PsvRow>{};
   PsvRowVisitor visitor(include_main, include_variations, static_cast<uint8_t>(value_of(record.result())));
   // The game ply is not printed here, so a long line may run it past 16 bits.
   const RecordWalkOptions options{RecordWalkScope::WholeTree, false};
-  if (auto walked = walk_record(record, std::move(*position), visitor, options); !walked) {
+  if (auto walked = walk_record(record, record_start_position(record), visitor, options); !walked) {
     return std::unexpected(std::move(walked.error()));
   }
   return visitor.take_rows();

@@ -35,19 +35,18 @@ std::expected<Position, SbinpackError> position_at(const Record& record, RecordN
   std::vector<RecordNodeId> path;
   for (RecordNodeId id = node; id != ROOT_RECORD_NODE; id = record.node(id).parent) path.push_back(id);
   std::ranges::reverse(path);
-  auto position = record_start_position(record);
-  if (!position) return std::unexpected(SbinpackError(SbinpackError::Sfen{position.error()}));
+  Position position = record_start_position(record);
   for (std::size_t i = 0; i < path.size(); ++i) {
     const Move* move = record.node(path[i]).move();
     if (move == nullptr) continue;
-    const std::optional<Move32> legal = legal_move32(*position, *move);
+    const std::optional<Move32> legal = legal_move32(position, *move);
     if (!legal) {
       return std::unexpected(SbinpackError(SbinpackError::Sfen{SfenError::invalid_move(
           std::format("illegal move at node {} (ply {})", node_index(path[i]), i + 1))}));
     }
-    position->do_move(*legal);
+    position.do_move(*legal);
   }
-  return std::move(*position);
+  return position;
 }
 
 }  // namespace
@@ -66,11 +65,10 @@ std::expected<std::vector<SbinpackChain>, SbinpackError> sbinpack_chains_from_re
     return {};
   };
   if (include_main) {
-    auto start = record_start_position(record);
-    if (!start) return std::unexpected(SbinpackError(SbinpackError::Sfen{start.error()}));
+    const Position start = record_start_position(record);
     std::vector<SbinpackEntry> entries;
     for (const RecordNodeId id : record.main_line_ids()) entries.push_back({eval_of(record.node(id)), *record.node(id).move()});
-    if (auto added = add_chain(*start, entries); !added) return std::unexpected(std::move(added.error()));
+    if (auto added = add_chain(start, entries); !added) return std::unexpected(std::move(added.error()));
   }
   if (!include_variations) return chains;
 
@@ -117,8 +115,7 @@ std::expected<Record, std::string> record_from_sbinpack_chain(const SbinpackChai
   const GameResult result = chain.result().value_or(GameResult::Invalid);
   Position position;
   if (auto decoded = set_packed_sfen(position, chain.stem, chain.ply()); !decoded) return std::unexpected(to_string(decoded.error()));
-  auto record = Record::create(position.to_sfen());
-  if (!record) return std::unexpected(to_string(record.error()));
+  Record record = Record::from_start(position.to_position_state());
   RecordNodeId parent = ROOT_RECORD_NODE;
   for (const SbinpackMove& entry : chain.moves) {
     if (!position.is_legal_move32(entry.move)) {
@@ -128,7 +125,7 @@ std::expected<Record, std::string> record_from_sbinpack_chain(const SbinpackChai
     EngineInfo info;
     info.eval = EngineEval::from_score(entry.score);
     annotation.set_engine_info(std::move(info));
-    auto added = record->add_child(parent, entry.move.move(), std::move(annotation));
+    auto added = record.add_child(parent, entry.move.move(), std::move(annotation));
     if (!added) return std::unexpected(to_string(added.error()));
     parent = *added;
     position.do_move(entry.move);
@@ -136,8 +133,8 @@ std::expected<Record, std::string> record_from_sbinpack_chain(const SbinpackChai
   SpecialMove terminal;
   terminal.kind = result_to_special_kind(result);
   terminal.result = result;
-  if (auto set = record->set_main_terminal(std::move(terminal), {}); !set) return std::unexpected(to_string(set.error()));
-  return std::move(*record);
+  if (auto set = record.set_main_terminal(std::move(terminal), {}); !set) return std::unexpected(to_string(set.error()));
+  return record;
 }
 
 std::expected<SbinpackChain, std::string> decode_single_sbinpack_chain(std::span<const std::uint8_t> data) {

@@ -15,9 +15,8 @@ Result<RecordNodeId> check_node_id(const Record& record, std::uint64_t node_id) 
   return static_cast<RecordNodeId>(node_id + 1);
 }
 
-std::string_view init_position_sfen_or_start(const Record& record) {
-  const std::optional<std::string>& sfen = record.init_position_sfen();
-  return sfen ? std::string_view(*sfen) : START_SFEN;
+std::string init_position_sfen_or_start(const Record& record) {
+  return record.init_position_sfen().value_or(std::string(START_SFEN));
 }
 
 ClassRecord& PyClass<Record>::record() {

@@ -59,7 +59,7 @@ Result<RecordNodeId> check_node_id(const Record& record, std::uint64_t node_id);
 // The 0-based id Python sees.
 inline std::uint64_t python_node_id(RecordNodeId id) { return node_index(id); }
 
-// The stored initial SFEN, or the standard start SFEN when the record has none.
-std::string_view init_position_sfen_or_start(const Record& record);
+// The start position's SFEN text, or the standard start SFEN when the record has none.
+std::string init_position_sfen_or_start(const Record& record);
 
 }  // namespace tavlon::py

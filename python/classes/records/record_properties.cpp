@@ -21,7 +21,7 @@ const RecordNode* main_terminal_node(const Record& record) {
   return last.special() != nullptr ? &last : nullptr;
 }
 
-std::string_view init_position_sfen(const Record& record) { return init_position_sfen_or_start(record); }
+std::string init_position_sfen(const Record& record) { return init_position_sfen_or_start(record); }
 std::uint64_t move_count(const Record& record) { return record.move_count(); }
 GameResult result(const Record& record) { return record.result(); }
 

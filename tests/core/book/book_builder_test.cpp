@@ -95,12 +95,10 @@ TEST(BookBuilderWalk, AnIllegalMoveStopsTheWalkAndKeepsWhatCameBefore) {
   EXPECT_EQ(moves_under(book, key_after({"7g7f"})), std::vector<std::string>{"3c3d 0 0"});
 }
 
-TEST(BookBuilderWalk, RootOnlyRecordsAddNothingAndBadSfenIsRefused) {
+TEST(BookBuilderWalk, RootOnlyRecordsAddNothing) {
   BookBuilder builder;
   EXPECT_TRUE(builder.extend_from_game_record(*Record::create(std::nullopt), 0, 0).has_value());
   EXPECT_EQ(builder.into_memory().size(), 0u);
-  const BookResult<void> walked = builder.extend_from_game_record(*Record::create("9/9 b - 1"), 0, 0);
-  EXPECT_EQ(walked.error().message(), "invalid data: invalid init sfen: InvalidSquare");
 }
 
 // A long line is walked on an explicit stack, not the call stack.

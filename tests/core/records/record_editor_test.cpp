@@ -24,7 +24,7 @@ Position replayed(const Record& record, RecordNodeId target) {
   for (RecordNodeId id = target; id != NO_RECORD_NODE; id = record.node(id).parent) {
     if (const Move* move = record.node(id).move()) moves.push_back(*move);
   }
-  Position position = *record_start_position(record);
+  Position position = record_start_position(record);
   for (auto it = moves.rbegin(); it != moves.rend(); ++it) EXPECT_TRUE(play_record_move(position, *it).has_value());
   return position;
 }
@@ -35,7 +35,7 @@ TEST(RecordEditorTest, StartsAtTheRootOfAParsedPosition) {
   EXPECT_EQ(editor.position().to_sfen(), START_SFEN);
   EXPECT_EQ(editor.position().state_index(), 0u);
 
-  const auto bad = RecordEditor::from_record(*Record::create("startpos"));
+  const auto bad = Record::create("startpos");
   ASSERT_FALSE(bad.has_value());
   EXPECT_EQ(bad.error().kind(), RecordError::Kind::InvalidInitialPosition);
   EXPECT_EQ(to_string(bad.error()), "invalid initial position SFEN: missing field: Turn");

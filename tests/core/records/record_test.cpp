@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board/position/handicap_preset.h"
+
 namespace tavlon {
 namespace {
 
@@ -33,11 +35,18 @@ TEST(RecordTree, NewRecordHoldsOnlyTheRoot) {
   EXPECT_EQ(record.metadata(), RecordMetadata{});
 }
 
-TEST(RecordTree, InitialSfenIsStoredUncheckedButNeverEmpty) {
+TEST(RecordTree, InitialSfenIsParsedAndNeverEmpty) {
   EXPECT_EQ(Record::create("").error(), RecordError::empty_init_position());
   EXPECT_EQ(to_string(Record::create("").error()), "initial position SFEN cannot be empty");
-  EXPECT_EQ(Record::create("not an sfen")->init_position_sfen(), "not an sfen");
+  EXPECT_EQ(to_string(Record::create("startpos").error()), "invalid initial position SFEN: missing field: Turn");
+  EXPECT_EQ(Record::create("9/9 b - 1").error(), RecordError::invalid_initial_position(SfenError::invalid_square()));
   EXPECT_EQ(Record::from_main_line("", annotated({"7g7f"}), std::nullopt).error(), RecordError::empty_init_position());
+  // The text comes back as the board's SFEN writer prints the position, whatever the spacing,
+  // hand order or ply field it was given in.
+  EXPECT_EQ(Record::create(" 4k4/9/9/9/9/9/9/9/4K4  w\t14p3l4n4s4g2b2r")->init_position_sfen(),
+            "4k4/9/9/9/9/9/9/9/4K4 w 2r2b4g4s4n3l14p 0");
+  EXPECT_EQ(Record::create(START_SFEN)->init_position_sfen(), std::string(START_SFEN));
+  EXPECT_EQ(Record::create(std::nullopt)->init_position_sfen(), std::nullopt);
 }
 
 TEST(RecordTree, MainLineBuilderNumbersMovesThenTerminal) {
@@ -190,7 +199,7 @@ TEST(RecordTree, CommentsAndEngineInfo) {
 }
 
 TEST(RecordTree, CopiesShareNothing) {
-  Record record = *Record::from_main_line("sfen text", annotated({"7g7f"}), std::nullopt);
+  Record record = *Record::from_main_line(START_SFEN, annotated({"7g7f"}), std::nullopt);
   EngineInfo info;
   info.extras["wall_time_ms"] = int64_t{5};
   record.node(2).annotation.set_engine_info(info);

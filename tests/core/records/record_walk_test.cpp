@@ -69,7 +69,7 @@ Record nested_record() {
 TEST(RecordWalk, VisitsTheMainLineThenEachVariationDeepestFirst) {
   const Record record = nested_record();
   EventLog log;
-  ASSERT_TRUE(walk_record(record, *record_start_position(record), log).has_value());
+  ASSERT_TRUE(walk_record(record, record_start_position(record), log).has_value());
   const std::vector<std::string> expected{
       "move 7g7f ply=0 main prev=- totals=0/0 {main}",
       "move 3c3d ply=1 main prev=7f totals=1000/0",
@@ -100,7 +100,7 @@ TEST(RecordWalk, VisitsTheMainLineThenEachVariationDeepestFirst) {
 TEST(RecordWalk, MainLineScopeStopsAtTheEndOfTheMainLine) {
   const Record record = nested_record();
   EventLog log;
-  ASSERT_TRUE(walk_record(record, *record_start_position(record), log, {RecordWalkScope::MainLine, true}).has_value());
+  ASSERT_TRUE(walk_record(record, record_start_position(record), log, {RecordWalkScope::MainLine, true}).has_value());
   EXPECT_EQ(log.events.size(), 5u);
   EXPECT_EQ(log.events.back(), "end");
 }
@@ -121,7 +121,7 @@ TEST(RecordWalk, AnIllegalMoveAnywhereStopsTheWalkWithOneMessage) {
     (void)record.add_child(b, usi(c.in_variation ? "2g2f" : "7g7f"), {});
     if (c.in_variation) (void)record.add_child(a, usi("7g7f"), {});
     EventLog log;
-    const auto walked = walk_record(record, *record_start_position(record), log);
+    const auto walked = walk_record(record, record_start_position(record), log);
     ASSERT_FALSE(walked.has_value());
     EXPECT_EQ(walked.error(), c.expected);
   }
@@ -136,7 +136,7 @@ TEST(RecordWalk, LongLinesKeepTheirPositions) {
   for (int i = 0; i < 3000; ++i) tip = *record.add_child(tip, usi(SHUFFLE[i % 4]), {});
   (void)record.add_child(record.node(tip).parent, usi("9c9d"), {});
   EventLog log;
-  ASSERT_TRUE(walk_record(record, *record_start_position(record), log).has_value());
+  ASSERT_TRUE(walk_record(record, record_start_position(record), log).has_value());
   EXPECT_EQ(log.events.size(), 3000u + 1 + 3);
   EXPECT_EQ(log.events[3001], "begin ply=2999 var prev=5i totals=0/0");
   EXPECT_EQ(log.events[3002], "move 9c9d ply=2999 var prev=5i totals=0/0");

@@ -52,7 +52,6 @@ TEST(PsvExport, IllegalMovesAreRefusedBeforeTheyAreMade) {
   const Record crowded = test::record_of({{"5i5h", 1}}, std::nullopt, "4k4/9/9/9/9/9/9/9/4K4 b 19P 1");
   EXPECT_EQ(collect_psv_records(crowded, true, false).error(),
             "to_psv: position cannot be encoded in 32 bytes: 19 pawns where the standard set has 18");
-  EXPECT_EQ(collect_psv_records(test::record_of({}, std::nullopt, "x"), true, false).error(), "missing field: Turn");
 }
 
 }  // namespace

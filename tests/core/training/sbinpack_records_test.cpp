@@ -102,9 +102,6 @@ TEST(SbinpackRecords, Failures) {
   EXPECT_EQ(std::format("{:?}", sbinpack_chains_from_record(branch, 0, {}, false, true).error()),
             "Sfen(InvalidMove(\"illegal move at node 2 (ply 2)\"))");
 
-  const Record bad_sfen = test::record_of({}, std::nullopt, "xyz");
-  EXPECT_TRUE(std::format("{:?}", sbinpack_chains_from_record(bad_sfen, 0, {}, true, false).error()).starts_with("Sfen("));
-
   EXPECT_EQ(decode_single_sbinpack_chain(Bytes{}).error(), "sbinpack: no chains found");
   std::vector<SbinpackChain> two = sbinpack_chains_from_record(branching_record(), 0, {}, false, true).value();
   EXPECT_EQ(decode_single_sbinpack_chain(encode_sbinpack_chains(two).value()).error(),

@@ -144,3 +144,31 @@ def test_every_result_a_format_names_survives(name, plies):
 # The terminals a format has no code for: left out when written, never written as another outcome.
 UNNAMED = {("csa", "WIN_BY_DEFAULT"), ("csa", "LOSE_BY_DEFAULT"), ("csa", "TRY"),
            ("jkf", "WIN_BY_DEFAULT"), ("jkf", "LOSE_BY_DEFAULT"), ("jkf", "TRY")}
+
+
+def tsume_problem_start(rng):
+    """A problem start made with the module: White's king with a few of Black's pieces on the
+    board, Black holding some pieces and White every piece the set has left."""
+    kinds = ["P", "L", "N", "S", "G", "B", "R"]
+    counts = {"P": 18, "L": 4, "N": 4, "S": 4, "G": 4, "B": 2, "R": 2}
+    placed = rng.sample([f"{file}{rank}" for file in range(1, 10) for rank in "bcdefgh"], 3)
+    rows = [["1"] * 9 for _ in range(9)]
+    rows[0][4] = "k"
+    for square in placed:
+        kind = rng.choice(["S", "G", "+P"])
+        rows["abcdefghi".index(square[1])][9 - int(square[0])] = kind
+        counts[kind[-1]] -= 1
+    black = {kind: rng.randint(0, min(2, counts[kind])) for kind in kinds}
+    hands = "".join(f"{n if n > 1 else ''}{kind}" for kind, n in black.items() if n)
+    hands += "".join(f"{counts[kind] - black[kind]}{kind.lower()}" for kind in kinds if counts[kind] - black[kind])
+    board_field = "/".join("".join(row) for row in rows)
+    return Board(f"{board_field} b {hands} 1").to_sfen()
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_csa_and_jkf_twins_of_a_problem_give_one_start(seed):
+    start = tsume_problem_start(random.Random(seed))
+    record = Record(start)
+    from_csa = Record.from_csa_str(record.to_csa())
+    from_jkf = Record.from_jkf_str(record.to_jkf())
+    assert from_csa.init_position_sfen == from_jkf.init_position_sfen == start

@@ -30,14 +30,17 @@ def test_new_record_has_only_the_root(build):
         record.children(1)
 
 
-def test_initial_sfen_is_stored_unchecked_but_never_empty():
+def test_initial_sfen_is_parsed_and_never_empty():
     with pytest.raises(ValueError, match="^initial position SFEN cannot be empty$"):
         Record("")
-    record = Record("startpos")
-    assert record.init_position_sfen == "startpos"
-    assert repr(record) == "Record(init_position_sfen='startpos', moves=0, result=INVALID)"
-    with pytest.raises(ValueError, match="^invalid initial position SFEN: "):
-        record.into_editor()
+    with pytest.raises(ValueError, match="^invalid initial position SFEN: missing field: Turn$"):
+        Record("startpos")
+    with pytest.raises(ValueError, match="^invalid initial position SFEN: invalid square$"):
+        Record.from_main_line("9/9 b - 1", [])
+    # The text comes back as the board's SFEN writer prints the position.
+    record = Record("  4k4/9/9/9/9/9/9/9/4K4   w 14p3l4n4s4g2b2r 7")
+    assert record.init_position_sfen == "4k4/9/9/9/9/9/9/9/4K4 w 2r2b4g4s4n3l14p 7"
+    assert repr(record) == "Record(init_position_sfen='4k4/9/9/9/9/9/9/9/4K4 w 2r2b4g4s4n3l14p 7', moves=0, result=INVALID)"
 
 
 def test_main_line_with_terminal():

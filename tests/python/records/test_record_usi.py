@@ -58,8 +58,6 @@ def test_bare_sfen_and_empty_moves():
 def test_writer_refuses_what_does_not_replay():
     with pytest.raises(ValueError, match="^record construction failed: illegal move at current editor position$"):
         Record(START, [MoveEntry("7g6f")]).to_usi_position()
-    with pytest.raises(ValueError, match="^invalid USI position SFEN: "):
-        Record("startpos").to_usi_position()
 
 
 @pytest.mark.parametrize("seed", range(6))

@@ -216,11 +216,9 @@ std::expected<Record, CsaError> from_csa_str(std::string_view text) {
   const std::vector<std::string_view> statements = split_csa_statements(text);
   CsaHeader header;
   const std::size_t moves_start = read_header(statements, header);
-  auto sfen = csa_start_sfen(header.position, header.side);
-  if (!sfen) return std::unexpected(std::move(sfen.error()));
-  auto created = Record::create(std::move(*sfen));
-  if (!created) return std::unexpected(CsaError::invalid_line(to_string(created.error())));
-  auto editor = RecordEditor::from_record(std::move(*created), RecordEditor::History::Bounded);
+  auto start = csa_start_position(header.position, header.side);
+  if (!start) return std::unexpected(std::move(start.error()));
+  auto editor = RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
   if (!editor) {
     if (const auto& sfen_error = editor.error().sfen_error()) return std::unexpected(CsaError::sfen(*sfen_error));
     return std::unexpected(CsaError::invalid_line(to_string(editor.error())));

@@ -1,12 +1,12 @@
 #include "records/formats/csa/csa_start_position.h"
 
 #include <algorithm>
-#include <format>
 #include <limits>
+#include <variant>
 
 #include "board/position/position.h"
-#include "records/board_maps.h"
 #include "records/formats/piece_codes.h"
+#include "records/formats/start_board.h"
 #include "text/unicode.h"
 
 namespace tavlon {
@@ -113,7 +113,7 @@ std::expected<void, CsaError> read_row(uint8_t rank, std::string_view row, CsaBo
 
 void add_to_hand(CsaHandMap& hands, char side, std::string_view code, uint8_t count) {
   uint8_t& held = hands[side][std::string(code)];
-  // Saturates: a count this large is refused by the SFEN parser rather than wrapped.
+  // Saturates: a count this large is refused as a hand count rather than wrapped.
   held = static_cast<uint8_t>(std::min<unsigned>(held + count, std::numeric_limits<uint8_t>::max()));
 }
 
@@ -186,17 +186,6 @@ bool places_standard_start(const CsaPositionStatements& statements, bool has_row
   return true;
 }
 
-// The SFEN of a board and hands, the hands of both sides listed.
-std::expected<std::string, CsaError> sfen_from_maps(const CsaBoardMap& board, CsaHandMap hands, std::optional<char> side) {
-  hands['+'];
-  hands['-'];
-  auto board_field = sfen_board_from_map(board);
-  if (!board_field) return std::unexpected(CsaError::invalid_board_line(board_field.error()));
-  auto hands_field = sfen_hands_from_map(hands);
-  if (!hands_field) return std::unexpected(CsaError::invalid_board_line(hands_field.error()));
-  return std::format("{} {} {} 1", *board_field, side == '-' ? 'w' : 'b', *hands_field);
-}
-
 }  // namespace
 
 void CsaPositionStatements::add(std::string_view statement) {
@@ -210,13 +199,14 @@ void CsaPositionStatements::add(std::string_view statement) {
   }
 }
 
-std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements& statements, std::optional<char> side) {
+std::expected<PositionState, CsaError> csa_start_position(const CsaPositionStatements& statements,
+                                                          std::optional<char> side) {
   CsaBoardMap board;
   const bool has_rows = std::ranges::any_of(statements.rows, [](const auto& row) { return row.has_value(); });
   // The standard arrangement with nothing removed or added, most records' start, is built once.
   if (places_standard_start(statements, has_rows)) {
-    static const std::string black = sfen_from_maps(start_board_map(), {}, '+').value();
-    static const std::string white = sfen_from_maps(start_board_map(), {}, '-').value();
+    static const PositionState black = *start_from_maps(start_board_map(), CsaHandMap{{'+', {}}, {'-', {}}}, BLACK);
+    static const PositionState white = *start_from_maps(start_board_map(), CsaHandMap{{'+', {}}, {'-', {}}}, WHITE);
     return side == '-' ? white : black;
   }
   if (!statements.any) {
@@ -232,6 +222,8 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   }
 
   CsaHandMap hands;
+  hands['+'];
+  hands['-'];
   std::array<bool, 2> all_remaining{};
   for (const std::string_view line : statements.hands) {
     if (auto read = read_hand_line(line, board, hands, all_remaining); !read) return std::unexpected(read.error());
@@ -239,7 +231,12 @@ std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements&
   if (all_remaining[0]) complete_hand('+', board, hands);
   if (all_remaining[1]) complete_hand('-', board, hands);
 
-  return sfen_from_maps(board, std::move(hands), side);
+  auto start = start_from_maps(board, hands, side == '-' ? WHITE : BLACK);
+  if (!start) {
+    if (const auto* sfen_error = std::get_if<SfenError>(&start.error())) return std::unexpected(CsaError::sfen(*sfen_error));
+    return std::unexpected(CsaError::invalid_board_line(std::get<std::string>(start.error())));
+  }
+  return *start;
 }
 
 }  // namespace tavlon

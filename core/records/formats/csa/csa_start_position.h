@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/position/position_state.h"
 #include "records/formats/csa/csa_error.h"
 
 namespace tavlon {
@@ -26,11 +27,11 @@ struct CsaPositionStatements {
   void add(std::string_view statement);
 };
 
-// The start SFEN, "{board} {b|w} {hands} 1": the rows, or the standard arrangement less the
-// handicap's pieces, then the pieces placed by the hand lines; "00AL" gives its side every
-// piece of the whole set that is neither on the board nor in a hand. `side` is the sign of the
-// last side line, if any.
-std::expected<std::string, CsaError> csa_start_sfen(const CsaPositionStatements& statements,
-                                                    std::optional<char> side);
+// The start position at ply 1: the rows, or the standard arrangement less the handicap's
+// pieces, then the pieces placed by the hand lines; "00AL" gives its side every piece of the
+// whole set that is neither on the board nor in a hand. `side` is the sign of the last side
+// line, if any.
+std::expected<PositionState, CsaError> csa_start_position(const CsaPositionStatements& statements,
+                                                          std::optional<char> side);
 
 }  // namespace tavlon

@@ -103,9 +103,7 @@ class CsaLineVisitor {
 }  // namespace
 
 std::expected<std::string, CsaError> to_csa(const Record& record) {
-  auto start = record_start_position(record);
-  if (!start) return std::unexpected(CsaError::sfen(std::move(start.error())));
-  Position position = std::move(*start);
+  Position position = record_start_position(record);
 
   std::vector<std::string> lines{"V2.2"};
   if (auto header = append_csa_header(record.metadata(), lines); !header) return std::unexpected(header.error());

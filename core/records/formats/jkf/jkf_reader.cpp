@@ -2,12 +2,15 @@
 #include <format>
 #include <limits>
 
+#include "board/position/parser.h"
 #include "records/formats/jkf/jkf_header.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
 #include "records/formats/jkf/json_text.h"
 #include "records/formats/piece_codes.h"
+#include "records/formats/start_board.h"
 #include "records/record_editor.h"
+#include "types/internal_error.h"
 
 namespace tavlon {
 
@@ -35,24 +38,18 @@ uint64_t saturating_mul(uint64_t a, uint64_t b) {
   return a != 0 && b > std::numeric_limits<uint64_t>::max() / a ? std::numeric_limits<uint64_t>::max() : a * b;
 }
 
-std::expected<std::string, JkfError> board_field(const Json& data) {
+std::expected<void, JkfError> read_initial_board(const Json& data, PositionState& start) {
   const Json* board = member(data, "board");
   if (board == nullptr || !board->is_array()) return std::unexpected(structure("initial.data.board must be an array"));
   if (board->size() != 9) return std::unexpected(structure("initial.data.board must have 9 files"));
-  std::string field;
   for (std::size_t y = 1; y <= 9; ++y) {
-    if (y != 1) field += '/';
-    int empty = 0;
     for (std::size_t x = 9; x >= 1; --x) {
       const Json& file = (*board)[x - 1];
       if (!file.is_array()) return std::unexpected(structure("initial.data.board file must be an array"));
       if (file.size() != 9) return std::unexpected(structure("initial.data.board file must have 9 ranks"));
       const Json& cell = file[y - 1];
       const Json* kind = cell.is_object() ? member(cell, "kind") : nullptr;
-      if (kind == nullptr || !kind->is_string()) {
-        ++empty;
-        continue;
-      }
+      if (kind == nullptr || !kind->is_string()) continue;
       const std::string& code = kind->get_ref<const std::string&>();
       const std::optional<PieceType> pt = piece_type_from_code(code);
       if (!pt) return std::unexpected(structure(std::format("invalid piece kind: {}", code)));
@@ -61,45 +58,42 @@ std::expected<std::string, JkfError> board_field(const Json& data) {
         if (*number > 1) return std::unexpected(structure(std::format("invalid color: {}", *number)));
         color = Color(*number);
       }
-      if (empty != 0) field += std::to_string(empty);
-      empty = 0;
-      field += to_string(make_piece(color, *pt));
+      start.board[make_square(File(x - 1), Rank(y - 1))] = make_piece(color, *pt);
     }
-    if (empty != 0) field += std::to_string(empty);
   }
-  return field;
+  return {};
 }
 
 // Element 0 is Black's hand and element 1 White's; anything else gives no pieces.
-std::string hands_field(const Json* hands) {
+std::expected<void, SfenError> read_initial_hands(const Json* hands, PositionState& start) {
   static constexpr std::array<PieceType, 7> ORDER{ROOK, BISHOP, GOLD, SILVER, KNIGHT, LANCE, PAWN};
-  std::string field;
-  if (hands != nullptr && hands->is_array()) {
-    for (const Color c : {BLACK, WHITE}) {
-      if (hands->size() <= c || !(*hands)[c].is_object()) continue;
-      for (const PieceType pt : ORDER) {
-        const uint64_t count = integer_of(member((*hands)[c], CSA_PIECE_CODES[pt])).value_or(0);
-        if (count > 1) field += std::to_string(count);
-        if (count > 0) field += to_string(make_piece(c, pt));
-      }
+  if (hands == nullptr || !hands->is_array()) return {};
+  for (const Color c : {BLACK, WHITE}) {
+    if (hands->size() <= c || !(*hands)[c].is_object()) continue;
+    for (const PieceType pt : ORDER) {
+      const uint64_t count = integer_of(member((*hands)[c], CSA_PIECE_CODES[pt])).value_or(0);
+      if (auto added = add_start_hand(start, c, pt, count); !added) return added;
     }
   }
-  return field.empty() ? "-" : field;
+  return {};
 }
 
-std::expected<std::string, JkfError> sfen_from_data(const Json& data) {
-  auto board = board_field(data);
-  if (!board) return board;
-  char side = 'b';
+std::expected<PositionState, JkfError> start_from_data(const Json& data) {
+  PositionState start;
+  start.ply = 1;
+  if (auto board = read_initial_board(data, start); !board) return std::unexpected(std::move(board.error()));
   if (const auto color = integer_of(member(data, "color"))) {
     if (*color > 1) return std::unexpected(structure(std::format("invalid initial.data.color: {}", *color)));
-    side = *color == 0 ? 'b' : 'w';
+    start.side_to_move = Color(*color);
   }
-  return std::format("{} {} {} 1", *board, side, hands_field(member(data, "hands")));
+  if (auto hands = read_initial_hands(member(data, "hands"), start); !hands) {
+    return std::unexpected(JkfError::sfen(std::move(hands.error())));
+  }
+  return start;
 }
 
-// The initial SFEN: none for the standard position.
-std::expected<std::optional<std::string>, JkfError> initial_sfen(const Json& root) {
+// The start position: none for the standard position.
+std::expected<std::optional<PositionState>, JkfError> initial_start(const Json& root) {
   const Json* initial = member(root, "initial");
   if (initial == nullptr) return std::nullopt;
   if (!initial->is_object()) return std::unexpected(structure("initial must be an object"));
@@ -109,13 +103,15 @@ std::expected<std::optional<std::string>, JkfError> initial_sfen(const Json& roo
       const std::optional<HandicapPreset> position = jkf_preset_from_name(name);
       if (!position) return std::unexpected(JkfError::unsupported_preset(name));
       if (*position == HandicapPreset::Even) return std::nullopt;
-      return std::string(handicap_preset_sfen(*position));
+      auto start = parse_sfen(handicap_preset_sfen(*position));
+      if (!start) internal_error("handicap SFEN texts parse");
+      return *start;
     }
   }
   const Json* data = member(*initial, "data");
   if (data == nullptr) return std::nullopt;
   if (!data->is_object()) return std::unexpected(structure("initial.data must be an object"));
-  return sfen_from_data(*data);
+  return start_from_data(*data);
 }
 
 std::expected<std::optional<std::string>, JkfError> comment_of(const Json& entry) {
@@ -279,19 +275,15 @@ std::expected<Record, JkfError> from_jkf_str(std::string_view text) {
   auto root = parse_json(text);
   if (!root) return std::unexpected(JkfError::json_serialization(to_string(root.error())));
   if (!root->is_object()) return std::unexpected(structure("JKF root must be an object"));
-  auto sfen = initial_sfen(*root);
-  if (!sfen) return std::unexpected(std::move(sfen.error()));
-  auto record = Record::create(std::move(*sfen));
-  if (!record) return std::unexpected(JkfError::record_construction(std::move(record.error())));
+  auto start = initial_start(*root);
+  if (!start) return std::unexpected(std::move(start.error()));
+  Record record = Record::from_start(std::move(*start));
   if (const Json* header = member(*root, "header")) {
     if (!header->is_object()) return std::unexpected(structure("header must be an object"));
-    record->metadata() = jkf_header_from_json(*header);
+    record.metadata() = jkf_header_from_json(*header);
   }
-  auto editor = RecordEditor::from_record(std::move(*record), RecordEditor::History::Bounded);
-  if (!editor) {
-    if (const auto& sfen_error = editor.error().sfen_error()) return std::unexpected(JkfError::sfen(*sfen_error));
-    return std::unexpected(JkfError::record_construction(std::move(editor.error())));
-  }
+  auto editor = RecordEditor::from_record(std::move(record), RecordEditor::History::Bounded);
+  if (!editor) return std::unexpected(JkfError::record_construction(std::move(editor.error())));
   JkfReader reader(*editor);
   if (const Json* moves = member(*root, "moves")) {
     if (!moves->is_array()) return std::unexpected(structure("moves must be an array"));

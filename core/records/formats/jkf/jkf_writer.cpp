@@ -201,17 +201,16 @@ Json initial_object(const Record& record, const Position& start) {
 }  // namespace
 
 std::expected<std::string, JkfError> to_jkf(const Record& record) {
-  auto start = record_start_position(record);
-  if (!start) return std::unexpected(JkfError::sfen(std::move(start.error())));
+  Position start = record_start_position(record);
 
   // Other tools require the header, so it is written even when empty.
-  Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(record, *start)}};
+  Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(record, start)}};
   Json moves = Json::array();
   Json root_entry = Json::object();
   add_comments(record.node(ROOT_RECORD_NODE).annotation, root_entry);
   moves.push_back(std::move(root_entry));
   JkfLineVisitor visitor(record, moves);
-  if (auto walked = walk_record(record, std::move(*start), visitor); !walked) return std::unexpected(std::move(walked.error()));
+  if (auto walked = walk_record(record, std::move(start), visitor); !walked) return std::unexpected(std::move(walked.error()));
   document["moves"] = std::move(moves);
   auto text = to_compact_json(document);
   if (!text) return std::unexpected(JkfError::json_serialization(std::move(text.error())));

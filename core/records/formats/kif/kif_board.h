@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/position/position.h"
-#include "records/board_maps.h"
+#include "records/formats/start_board.h"
 #include "types/hand.h"
 
 namespace tavlon {

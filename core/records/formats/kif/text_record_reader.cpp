@@ -3,12 +3,14 @@
 #include <charconv>
 #include <format>
 
+#include "board/position/parser.h"
 #include "records/formats/kif/handicap_names.h"
 #include "records/formats/kif/kif_board.h"
 #include "records/formats/kif/kif_header.h"
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "text/unicode.h"
+#include "types/internal_error.h"
 
 namespace tavlon {
 
@@ -43,20 +45,17 @@ TextRecordHeader read_text_record_header(const std::vector<std::string_view>& li
   return header;
 }
 
-std::expected<std::string, std::string> text_record_start_sfen(const TextRecordHeader& header) {
-  if (!header.board.empty()) {
-    const auto board = sfen_board_from_map(header.board);
-    if (!board) return std::unexpected(board.error());
-    const auto hands = sfen_hands_from_map(header.hands);
-    if (!hands) return std::unexpected(hands.error());
-    return std::format("{} {} {} 1", *board, header.side_to_move == WHITE ? "w" : "b", *hands);
-  }
+std::expected<PositionState, StartMapError> text_record_start(const TextRecordHeader& header) {
+  if (!header.board.empty()) return start_from_maps(header.board, header.hands, header.side_to_move.value_or(BLACK));
   const auto it = header.metadata.attributes.find("手合割");
-  if (it == header.metadata.attributes.end()) return std::string(handicap_sfen_from_name("平手").value());
-  if (const auto sfen = handicap_sfen_from_name(it->second)) return std::string(*sfen);
   // Without a diagram nothing else says where an unknown handicap starts.
-  if (it->second == "その他") return std::string(handicap_sfen_from_name("平手").value());
-  return std::unexpected(std::format("手合割：{}", it->second));
+  const bool even = it == header.metadata.attributes.end() || it->second == "その他";
+  const std::string_view name = even ? std::string_view("平手") : std::string_view(it->second);
+  const auto sfen = handicap_sfen_from_name(name);
+  if (!sfen) return std::unexpected(std::format("手合割：{}", it->second));
+  auto start = parse_sfen(*sfen);
+  if (!start) internal_error("handicap SFEN texts parse");
+  return *start;
 }
 
 std::optional<std::string> joined_comments(const std::vector<std::string_view>& comments) {

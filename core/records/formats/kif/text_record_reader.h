@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "board/position/position.h"
-#include "records/board_maps.h"
 #include "records/formats/kif/kif_text.h"
+#include "records/formats/start_board.h"
 #include "records/record.h"
 #include "records/record_editor.h"
 #include "records/record_metadata.h"
@@ -35,10 +36,10 @@ struct TextRecordHeader {
 TextRecordHeader read_text_record_header(const std::vector<std::string_view>& lines,
                                          bool (*ends_header)(std::string_view trimmed));
 
-// The start SFEN: the diagram when it holds a piece, else the 手合割 handicap, else the standard
-// start position. A map that does not make SFEN fields, or a 手合割 name that is neither a known
-// handicap nor "その他" with no diagram to give the position, fails with the text to report.
-std::expected<std::string, std::string> text_record_start_sfen(const TextRecordHeader& header);
+// The start position: the diagram when it holds a piece, else the 手合割 handicap, else the
+// standard start position. Maps that make no position, or a 手合割 name that is neither a known
+// handicap nor "その他" with no diagram to give the position, fail with what to report.
+std::expected<PositionState, StartMapError> text_record_start(const TextRecordHeader& header);
 
 // The header comments joined with "\n", absent when there are none.
 std::optional<std::string> joined_comments(const std::vector<std::string_view>& comments);
@@ -121,12 +122,12 @@ template <class Error>
 std::expected<TextRecordRead, Error> begin_text_record(std::string_view text, bool (*ends_header)(std::string_view)) {
   std::vector<std::string_view> lines = split_record_lines(text);
   TextRecordHeader header = read_text_record_header(lines, ends_header);
-  auto sfen = text_record_start_sfen(header);
-  if (!sfen) return std::unexpected(Error::invalid_line(sfen.error()));
-  if (auto start = Position::from_sfen(*sfen); !start) return std::unexpected(Error::sfen_error(std::move(start.error())));
-  auto record = Record::create(std::move(*sfen));
-  if (!record) return std::unexpected(Error::invalid_line(to_string(record.error())));
-  auto editor = RecordEditor::from_record(std::move(*record), RecordEditor::History::Bounded);
+  auto start = text_record_start(header);
+  if (!start) {
+    if (const auto* sfen_error = std::get_if<SfenError>(&start.error())) return std::unexpected(Error::sfen_error(*sfen_error));
+    return std::unexpected(Error::invalid_line(std::get<std::string>(start.error())));
+  }
+  auto editor = RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
   if (!editor) return std::unexpected(Error::invalid_line(to_string(editor.error())));
   return TextRecordRead{std::move(lines), std::move(header), TextRecordTree(std::move(*editor))};
 }

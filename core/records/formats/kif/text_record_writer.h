@@ -15,6 +15,7 @@
 #include "records/formats/kif/kif_text.h"
 #include "records/record.h"
 #include "records/record_walk.h"
+#include "records/replay.h"
 
 namespace tavlon {
 
@@ -40,10 +41,7 @@ void begin_variation_block(std::vector<std::string>& lines, const RecordWalkStep
 // terminals and the block of each variation.
 template <class Error, class LineVisitor>
 std::expected<std::string, Error> write_text_record(const Record& record, std::vector<std::string> before_moves) {
-  const std::string_view sfen = record.init_position_sfen() ? std::string_view(*record.init_position_sfen())
-                                                            : handicap_sfen_from_name("平手").value();
-  auto start = Position::from_sfen(sfen);
-  if (!start) return std::unexpected(Error::sfen_error(std::move(start.error())));
+  Position start = record_start_position(record);
   if (const auto problem = kif_header_problem(record.metadata())) return std::unexpected(Error::invalid_line(*problem));
   if (const auto problem = misread_header_key_problem(record.metadata())) {
     return std::unexpected(Error::invalid_line(*problem));
@@ -51,17 +49,17 @@ std::expected<std::string, Error> write_text_record(const Record& record, std::v
 
   std::vector<std::string> lines;
   write_kif_header(lines, record.metadata());
-  if (const auto name = handicap_name_from_sfen(sfen)) {
+  if (const auto name = handicap_name_from_sfen(start.to_sfen())) {
     lines.push_back(std::format("手合割：{}", *name));
   } else {
-    for (std::string& line : write_kif_board(*start)) lines.push_back(std::move(line));
+    for (std::string& line : write_kif_board(start)) lines.push_back(std::move(line));
   }
   for (std::string& line : before_moves) lines.push_back(std::move(line));
   const RecordNode& root = record.node(ROOT_RECORD_NODE);
   if (root.annotation.comment) write_kif_comment(lines, *root.annotation.comment);
 
   LineVisitor visitor(lines);
-  if (auto walked = walk_record(record, std::move(*start), visitor); !walked) return std::unexpected(walked.error());
+  if (auto walked = walk_record(record, std::move(start), visitor); !walked) return std::unexpected(walked.error());
 
   std::string text;
   for (const std::string& line : lines) {

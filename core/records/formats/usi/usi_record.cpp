@@ -3,6 +3,7 @@
 #include <format>
 #include <vector>
 
+#include "board/position/parser.h"
 #include "board/position/position.h"
 #include "records/formats/usi/usi_special_token.h"
 #include "records/record_editor.h"
@@ -102,22 +103,20 @@ std::string to_string(const UsiRecordError& error) {
 
 std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& record, bool include_special_tokens) {
   std::string command = "position";
-  const std::optional<std::string>& sfen = record.init_position_sfen();
-  if (sfen) {
+  if (const std::optional<std::string> sfen = record.init_position_sfen()) {
     command += " sfen ";
-    command += join_tokens(split_tokens(*sfen));
+    command += *sfen;
   } else {
     command += " startpos";
   }
-  auto position = record_start_position(record);
-  if (!position) return std::unexpected(UsiRecordError::invalid_sfen(std::move(position.error())));
+  Position position = record_start_position(record);
 
   std::string moves;
   const RecordNode* node = &record.node(ROOT_RECORD_NODE);
   while (!node->children.empty()) {
     node = &record.node(node->children.front());
     if (const Move* move = node->move()) {
-      if (auto played = play_record_move(*position, *move); !played) {
+      if (auto played = play_record_move(position, *move); !played) {
         return std::unexpected(UsiRecordError::record(std::move(played.error())));
       }
       moves += ' ';
@@ -126,7 +125,7 @@ std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& 
   }
   if (const SpecialMove* special = node->special(); special != nullptr && include_special_tokens) {
     // A raw token that reads back as a terminal is kept as it was written.
-    const bool raw_reads_back = special->raw && parse_usi_special_token(*special->raw, position->side_to_move());
+    const bool raw_reads_back = special->raw && parse_usi_special_token(*special->raw, position.side_to_move());
     const std::string token = raw_reads_back ? *special->raw : usi_special_token_of(special->kind);
     if (!token.empty()) {
       moves += ' ';
@@ -145,21 +144,18 @@ std::expected<Record, UsiRecordError> record_from_usi_position(std::string_view 
   const std::vector<std::string_view> tokens = split_tokens(body);
   if (tokens.empty()) return std::unexpected(UsiRecordError::empty());
 
-  std::optional<std::string> sfen;
+  std::optional<PositionState> start;
   std::size_t next = 1;
   if (tokens[0] != "startpos") {
     const std::size_t first = tokens[0] == "sfen" ? 1 : 0;
     if (tokens.size() < first + SFEN_TOKEN_COUNT) return std::unexpected(UsiRecordError::invalid_token_sequence(body));
-    sfen = join_tokens(std::span(tokens).subspan(first, SFEN_TOKEN_COUNT));
-    if (auto checked = Position::from_sfen(*sfen); !checked) {
-      return std::unexpected(UsiRecordError::invalid_sfen(std::move(checked.error())));
-    }
+    auto parsed = parse_sfen(join_tokens(std::span(tokens).subspan(first, SFEN_TOKEN_COUNT)));
+    if (!parsed) return std::unexpected(UsiRecordError::invalid_sfen(std::move(parsed.error())));
+    start = *parsed;
     next = first + SFEN_TOKEN_COUNT;
   }
 
-  auto record = Record::create(std::move(sfen));
-  if (!record) return std::unexpected(UsiRecordError::record(std::move(record.error())));
-  auto editor = RecordEditor::from_record(std::move(*record), RecordEditor::History::Bounded);
+  auto editor = RecordEditor::from_record(Record::from_start(start), RecordEditor::History::Bounded);
   if (!editor) return std::unexpected(UsiRecordError::record(std::move(editor.error())));
   if (next < tokens.size()) {
     if (tokens[next] != "moves") return std::unexpected(UsiRecordError::invalid_token_sequence(body));

@@ -14,7 +14,7 @@ using test_records::fixture_files;
 using test_records::main_line_usi;
 using test_records::read_file;
 
-std::string start_sfen(const Record& record) { return record_start_position(record)->to_sfen(); }
+std::string start_sfen(const Record& record) { return record_start_position(record).to_sfen(); }
 
 std::vector<std::optional<uint64_t>> main_line_times(const Record& record) {
   std::vector<std::optional<uint64_t>> times;

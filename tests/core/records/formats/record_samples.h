@@ -95,7 +95,7 @@ inline Record ply_overflow_record() {
 inline Record random_record(std::mt19937_64& rng, const RandomRecordShape& shape,
                             std::optional<std::string> start_sfen = std::nullopt) {
   Record record = *Record::create(start_sfen);
-  Position start = *record_start_position(record);
+  Position start = record_start_position(record);
   add_line(record, ROOT_RECORD_NODE, start, shape.main_line_length, 0, shape, rng);
   return record;
 }

@@ -99,7 +99,7 @@ TEST(CsaRoundTrip, RandomGamesComeBackWithTheirMainLine) {
     ASSERT_TRUE(again.has_value()) << to_string(again.error()) << "\n" << *text;
     expect_same_lines(describe_tree(*again), describe_tree(record));
     EXPECT_EQ(again->metadata(), record.metadata());
-    EXPECT_EQ(record_start_position(*again)->to_sfen(), record_start_position(record)->to_sfen());
+    EXPECT_EQ(record_start_position(*again).to_sfen(), record_start_position(record).to_sfen());
   }
 }
 

@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 00AL gives its side every piece of the whole set not placed elsewhere, as problem
         // files mean it: Black's golds leave White two.
         StartCase{"P1 *  *  *  * -OU *  *  *  * \nP9 *  *  *  * +OU *  *  *  * \nP+00KI00KI\nP-00AL\n",
-                  "4k4/9/9/9/9/9/9/9/4K4 b 2G18p4l4n4s2g2b2r 1"},
+                  "4k4/9/9/9/9/9/9/9/4K4 b 2G2r2b2g4s4n4l18p 1"},
         StartCase{"P1 *  *  *  * -OU *  *  *  * \nP2 *  *  *  * +TO\nP+00AL\n",
-                  "4k4/4+P4/9/9/9/9/9/9/9 b 17P4L4N4S4G2B2R 1"},
+                  "4k4/4+P4/9/9/9/9/9/9/9 b 2R2B4G4S4N4L17P 1"},
         StartCase{"P+55KA\nP-00FU00FU\n", "9/9/9/9/4B4/9/9/9/9 b 2p 1"},
         // The standard rows, however spaced, are the standard start; a row less, a piece
         // more or a hand line is read square by square.

@@ -174,7 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid CSA line: the terminal name holds a line break"},
         Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).entry = *Move::from_usi("2g2e"); }, "illegal move at index 2"},
         Refusal{[](Record& r) { r.node(r.main_line_ids()[0]).entry = *Move::from_usi("7g7f+"); }, "illegal move at index 0"},
-        Refusal{[](Record& r) { r = *Record::create("9/9/9 b - 1"); }, "failed to parse SFEN: "},
         Refusal{[](Record& r) { r = test_records::ply_overflow_record(); },
                 "invalid CSA line: game ply would exceed 65535 at current editor position"}));
 

@@ -248,7 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid move: illegal variation move"},
         Refusal{[](Record& r) { r = test_records::ply_overflow_record(); },
                 "record construction failed: game ply would exceed 65535 at current editor position"},
-        Refusal{[](Record& r) { r = *Record::create("9/9 b - 1"); }, "failed to parse SFEN: invalid square"},
         // Nesting that other readers, and ours, would refuse is not written.
         Refusal{[](Record& r) {
                   r = *Record::create(std::nullopt);

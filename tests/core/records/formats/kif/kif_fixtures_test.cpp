@@ -189,7 +189,7 @@ TEST(KifFixtures, AgreeWithTheirJkfTwins) {
                 text.compare(handicap_result, 9, "手で上") == 0 ? GameResult::WhiteWin : GameResult::BlackWin);
     }
     EXPECT_EQ(record_tree(*record), expected);
-    EXPECT_EQ(record_start_position(*record)->to_sfen(), Position::from_sfen(jkf_start_sfen(jkf["initial"]))->to_sfen());
+    EXPECT_EQ(record_start_position(*record).to_sfen(), Position::from_sfen(jkf_start_sfen(jkf["initial"]))->to_sfen());
   }
 }
 

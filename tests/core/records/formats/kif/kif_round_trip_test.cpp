@@ -79,7 +79,7 @@ TEST(KifRoundTrip, LongGamesBranchAnywhere) {
   std::mt19937_64 rng(26);
   for (int game = 0; game < 3; ++game) {
     Record record = *Record::create(std::nullopt);
-    std::vector<std::pair<RecordNodeId, Position>> points{{ROOT_RECORD_NODE, *record_start_position(record)}};
+    std::vector<std::pair<RecordNodeId, Position>> points{{ROOT_RECORD_NODE, record_start_position(record)}};
     const auto grow = [&](RecordNodeId parent, Position position, int length) {
       for (int i = 0; i < length; ++i) {
         std::vector<Move32> moves;

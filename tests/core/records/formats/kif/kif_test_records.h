@@ -44,7 +44,7 @@ inline void describe(const Record& record, RecordNodeId id, const KindMap& kinds
 
 // The start position and the whole tree.
 inline std::string describe(const Record& record, const KindMap& kinds = same_kind, bool times = true) {
-  std::string out = record_start_position(record)->to_sfen() + "\n";
+  std::string out = record_start_position(record).to_sfen() + "\n";
   describe(record, ROOT_RECORD_NODE, kinds, times, out);
   return out;
 }

@@ -117,8 +117,6 @@ TEST(UsiRecordWriter, WritesTheStoredSfenAndRefusesBadLines) {
                                                      AnnotatedSpecial{{std::nullopt, K::WinByDefault, R::BlackWin}, {}});
   EXPECT_EQ(record_to_usi_position(default_win, true), "position startpos");
 
-  const Record bad_sfen = *Record::create("startpos");
-  EXPECT_EQ(to_string(record_to_usi_position(bad_sfen, false).error()), "invalid USI position SFEN: missing field: Turn");
   const Record illegal = *Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}, {usi("7f7e"), {}}}, std::nullopt);
   EXPECT_EQ(to_string(record_to_usi_position(illegal, false).error()),
             "record construction failed: illegal move at current editor position");

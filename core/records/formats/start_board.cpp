@@ -1,0 +1,61 @@
+#include "records/formats/start_board.h"
+
+#include <algorithm>
+#include <array>
+#include <format>
+#include <limits>
+
+#include "records/formats/piece_codes.h"
+#include "types/square.h"
+
+namespace tavlon {
+
+namespace {
+
+// The order in which each side's held pieces are added, so that the first count refused is
+// the one an SFEN hands field in this order would show.
+constexpr std::array<PieceType, 7> HAND_ORDER{PAWN, LANCE, KNIGHT, SILVER, GOLD, BISHOP, ROOK};
+
+}  // namespace
+
+std::expected<void, SfenError> add_start_hand(PositionState& start, Color color, PieceType type, uint64_t count) {
+  const HandPiece kind = to_hand_piece(type);
+  const uint64_t total = start.hands[color].count(kind) + count;
+  if (total > HAND_MAX_COUNT[kind]) {
+    return std::unexpected(SfenError::invalid_hand_count(
+        type, static_cast<uint32_t>(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max()))));
+  }
+  start.hands[color].add(kind, static_cast<uint32_t>(count));
+  return {};
+}
+
+std::expected<PositionState, StartMapError> start_from_maps(const CsaBoardMap& board, const CsaHandMap& hands,
+                                                            Color side_to_move) {
+  PositionState start;
+  start.ply = 1;
+  start.side_to_move = side_to_move;
+  // In reading order, top rank first and file 9 first, so the code reported is the first one read.
+  for (uint8_t rank = 1; rank <= 9; ++rank) {
+    for (uint8_t file = 9; file >= 1; --file) {
+      const auto it = board.find({file, rank});
+      if (it == board.end()) continue;
+      const std::optional<PieceType> type = piece_type_from_csa(it->second.code);
+      if (!type) return std::unexpected(std::format("unknown piece code: {}", it->second.code));
+      const Color color = it->second.sign == '-' ? WHITE : BLACK;
+      start.board[make_square(File(file - 1), Rank(rank - 1))] = make_piece(color, *type);
+    }
+  }
+  const auto black = hands.find('+');
+  const auto white = hands.find('-');
+  if (black == hands.end() || white == hands.end()) return std::unexpected(std::string("hand counts missing side"));
+  for (const auto& [color, counts] : {std::pair{BLACK, &black->second}, std::pair{WHITE, &white->second}}) {
+    for (const PieceType type : HAND_ORDER) {
+      const auto it = counts->find(CSA_PIECE_CODES[type]);
+      if (it == counts->end()) continue;
+      if (auto added = add_start_hand(start, color, type, it->second); !added) return std::unexpected(added.error());
+    }
+  }
+  return start;
+}
+
+}  // namespace tavlon
