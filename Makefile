@@ -27,19 +27,22 @@ build:
 	cmake --build $(BUILD)
 
 # The core, the C++ tests and the module with the sanitizers: one build serves both test runs.
+# Light optimisation and line tables only keep its compile short; reports still name file and line.
 build-sanitize:
-	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLON_WERROR=ON \
+	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTAVLON_WERROR=ON \
 	  -DTAVLON_SANITIZE=ON -DTAVLON_BUILD_BENCH=OFF
 	cmake --build $(BUILD_SANITIZE)
 
 # The oldest GCC and a Clang the code must keep compiling with, warnings as errors: the core and
 # the module, whose code is what users build; the tests and benchmarks run in the builds above.
+# Unoptimised, since what these builds prove is that the code compiles and links.
 build-compilers:
-	cmake -S . -B $(BUILD)-gcc13 -G Ninja -DCMAKE_CXX_COMPILER=g++-13 -DTAVLON_WERROR=ON \
-	  -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD)-gcc13 -G Ninja -DCMAKE_CXX_COMPILER=g++-13 -DCMAKE_BUILD_TYPE=None \
+	  -DTAVLON_WERROR=ON -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
 	cmake --build $(BUILD)-gcc13
-	cmake -S . -B $(BUILD)-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DTAVLON_WERROR=ON \
-	  -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD)-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=None \
+	  -DTAVLON_WERROR=ON -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
 	cmake --build $(BUILD)-clang
 
 check: build build-sanitize build-compilers
