@@ -47,7 +47,8 @@ build-compilers:
 
 check: build build-sanitize build-compilers
 	ctest --test-dir $(BUILD) --output-on-failure -j4
-	ctest --test-dir $(BUILD_SANITIZE) --output-on-failure -j4
+	# One process for every test: under the sanitizers a process's start-up costs more than most tests.
+	$(BUILD_SANITIZE)/tests/tavlon_core_tests --gtest_brief=1
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
 	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 	tools/check-wheel
