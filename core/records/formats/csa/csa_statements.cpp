@@ -19,24 +19,35 @@ bool is_whole_line_statement(std::string_view line) {
 std::vector<std::string_view> split_csa_statements(std::string_view text) {
   std::vector<std::string_view> statements;
   while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
+  // A move line and its time line make some twelve bytes: most texts need one allocation.
+  statements.reserve(text.size() / 8 + 1);
+  const auto without_line_end = [&](std::size_t begin, std::size_t end) {
+    std::string_view piece = text.substr(begin, end - begin);
+    while (piece.ends_with('\r')) piece.remove_suffix(1);
+    return piece;
+  };
   std::size_t start = 0;
   while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    while (line.ends_with('\r')) line.remove_suffix(1);
-    if (is_whole_line_statement(line)) {
-      statements.push_back(line);
-    } else {
-      std::size_t piece_start = 0;
-      while (piece_start <= line.size()) {
-        std::size_t comma = line.find(',', piece_start);
-        if (comma == std::string_view::npos) comma = line.size();
-        if (comma > piece_start) statements.push_back(line.substr(piece_start, comma - piece_start));
-        piece_start = comma + 1;
-      }
+    if (is_whole_line_statement(text.substr(start, 1))) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      statements.push_back(without_line_end(start, end));
+      start = end + 1;
+      continue;
     }
-    start = end + 1;
+    // Commas and the line end in one pass: these lines are short.
+    std::size_t piece_start = start;
+    std::size_t pos = start;
+    for (;; ++pos) {
+      const bool line_end = pos == text.size() || text[pos] == '\n';
+      if (!line_end && text[pos] != ',') continue;
+      // Carriage returns end only the line, whichever piece they follow.
+      const std::string_view piece = line_end ? without_line_end(piece_start, pos) : text.substr(piece_start, pos - piece_start);
+      if (!piece.empty()) statements.push_back(piece);
+      piece_start = pos + 1;
+      if (line_end) break;
+    }
+    start = pos + 1;
   }
   return statements;
 }
