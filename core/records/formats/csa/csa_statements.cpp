@@ -1,5 +1,7 @@
 #include "records/formats/csa/csa_statements.h"
 
+#include <cstring>
+
 #include "records/time_control.h"
 #include "text/unicode.h"
 
@@ -9,11 +11,6 @@ namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-// Lines that hold free text are single statements even when they contain commas.
-bool is_whole_line_statement(std::string_view line) {
-  return !line.empty() && (line[0] == '$' || line[0] == '\'' || line[0] == 'N');
-}
-
 }  // namespace
 
 std::vector<std::string_view> split_csa_statements(std::string_view text) {
@@ -21,33 +18,31 @@ std::vector<std::string_view> split_csa_statements(std::string_view text) {
   while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
   // A move line and its time line make some twelve bytes: most texts need one allocation.
   statements.reserve(text.size() / 8 + 1);
-  const auto without_line_end = [&](std::size_t begin, std::size_t end) {
-    std::string_view piece = text.substr(begin, end - begin);
-    while (piece.ends_with('\r')) piece.remove_suffix(1);
-    return piece;
+  const char* const end = text.data() + text.size();
+  const auto add_line_end_piece = [&](const char* begin, const char* stop) {
+    while (stop > begin && stop[-1] == '\r') --stop;
+    if (stop > begin) statements.emplace_back(begin, static_cast<std::size_t>(stop - begin));
   };
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    if (is_whole_line_statement(text.substr(start, 1))) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      statements.push_back(without_line_end(start, end));
-      start = end + 1;
-      continue;
+  for (const char* line = text.data();;) {
+    const char* pos = line;
+    if (line != end && (*line == '$' || *line == '\'' || *line == 'N')) {
+      // Lines that hold free text are single statements even when they contain commas.
+      pos = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+      if (pos == nullptr) pos = end;
+      add_line_end_piece(line, pos);
+    } else {
+      // Commas and the line end in one pass: these lines are short. Carriage returns end only
+      // the line, whichever piece they follow.
+      const char* piece = line;
+      for (; pos != end && *pos != '\n'; ++pos) {
+        if (*pos != ',') continue;
+        if (pos > piece) statements.emplace_back(piece, static_cast<std::size_t>(pos - piece));
+        piece = pos + 1;
+      }
+      add_line_end_piece(piece, pos);
     }
-    // Commas and the line end in one pass: these lines are short.
-    std::size_t piece_start = start;
-    std::size_t pos = start;
-    for (;; ++pos) {
-      const bool line_end = pos == text.size() || text[pos] == '\n';
-      if (!line_end && text[pos] != ',') continue;
-      // Carriage returns end only the line, whichever piece they follow.
-      const std::string_view piece = line_end ? without_line_end(piece_start, pos) : text.substr(piece_start, pos - piece_start);
-      if (!piece.empty()) statements.push_back(piece);
-      piece_start = pos + 1;
-      if (line_end) break;
-    }
-    start = pos + 1;
+    if (pos == end) break;
+    line = pos + 1;
   }
   return statements;
 }
