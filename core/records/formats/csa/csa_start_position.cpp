@@ -53,7 +53,10 @@ bool is_utf8_pair(std::string_view bytes) {
 
 std::string without_spaces(std::string_view text) {
   std::string result;
-  std::ranges::copy_if(text, std::back_inserter(result), [](char c) { return c != ' '; });
+  result.reserve(text.size());
+  for (const char c : text) {
+    if (c != ' ') result += c;
+  }
   return result;
 }
 
