@@ -18,6 +18,8 @@ constexpr std::array<PieceType, 7> HAND_ORDER{PAWN, LANCE, KNIGHT, SILVER, GOLD,
 
 }  // namespace
 
+std::string unknown_piece_code_message(std::string_view code) { return std::format("unknown piece code: {}", code); }
+
 std::expected<void, SfenError> add_start_hand(PositionState& start, Color color, PieceType type, uint64_t count) {
   const HandPiece kind = to_hand_piece(type);
   const uint64_t total = start.hands[color].count(kind) + count;
@@ -55,7 +57,7 @@ std::expected<PositionState, StartMapError> start_from_maps(const CsaBoardMap& b
     const Color color = piece.sign == '-' ? WHITE : BLACK;
     start.board[make_square(File(file - 1), Rank(rank - 1))] = make_piece(color, *type);
   }
-  if (unknown != nullptr) return std::unexpected(std::format("unknown piece code: {}", unknown->code));
+  if (unknown != nullptr) return std::unexpected(unknown_piece_code_message(unknown->code));
   const auto black = hands.find('+');
   const auto white = hands.find('-');
   if (black == hands.end() || white == hands.end()) return std::unexpected(std::string("hand counts missing side"));
