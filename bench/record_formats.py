@@ -4,17 +4,28 @@ direction.
 Run from the repository with the built module on the path:
     tools/devroot run env PYTHONPATH=build/python python3 bench/record_formats.py
 
+To compare two builds (say an older one in build-base and the current one in build), name their
+directories: each round runs the rows once per build, alternately, in fresh processes, and the
+best games/s of the rounds is kept per row and build, with the second build's ratio to the first:
+    tools/devroot run python3 bench/record_formats.py --compare build-base build [--rounds 5]
+
 Texts are the fixture files (tests/data/records), a generated 300-ply CSA game with a time and
 a comment on every move, and for KIF and KI2 a generated 300-ply game with times, some comments and
 20 variations of 10 plies. The peak memory of reading a 20,000-ply KIF is measured by
 bench/kif_formats (a C++ program that counts heap bytes).
 """
 
+import argparse
+import os
 import pathlib
 import random
+import re
+import subprocess
+import sys
 import time
 
-from _tavlon import Board, MoveEntry, Record, RecordEditor
+if "--compare" not in sys.argv:
+    from _tavlon import Board, MoveEntry, Record, RecordEditor
 
 FIXTURES = pathlib.Path(__file__).resolve().parents[1] / "tests" / "data" / "records"
 
@@ -140,5 +151,34 @@ def main():
         report(name, records, write, repeat, [write(record) for record in records])
 
 
+def compare(builds, rounds):
+    """Runs this file once per build and round, alternately; prints the best games/s per row."""
+    best = {}
+    rows = []
+    for _ in range(rounds):
+        for build in builds:
+            env = {**os.environ, "PYTHONPATH": str(pathlib.Path(build) / "python")}
+            out = subprocess.run([sys.executable, __file__], env=env, capture_output=True, text=True, check=True).stdout
+            for line in out.splitlines():
+                found = re.match(r"(.*?)\s+([\d,]+) games/s", line)
+                if not found:
+                    continue
+                name, rate = found.group(1), float(found.group(2).replace(",", ""))
+                if name not in rows:
+                    rows.append(name)
+                best[name, build] = max(best.get((name, build), 0.0), rate)
+    print(f"{'games/s, best of ' + str(rounds):<38}" + "".join(f"{build:>14}" for build in builds) + "   ratio")
+    for name in rows:
+        rates = [best[name, build] for build in builds]
+        print(f"{name:<38}" + "".join(f"{rate:>14,.0f}" for rate in rates) + f"   {rates[1] / rates[0]:.2f}x")
+
+
 if __name__ == "__main__":
-    main()
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--compare", nargs=2, metavar="BUILD_DIR")
+    parser.add_argument("--rounds", type=int, default=5)
+    arguments = parser.parse_args()
+    if arguments.compare:
+        compare(arguments.compare, arguments.rounds)
+    else:
+        main()

@@ -171,6 +171,10 @@ std::optional<TimeControl> parse_japanese_time_limit(std::string_view text) {
 }
 
 std::optional<uint32_t> parse_elapsed_time(std::string_view text) {
+  // Whole seconds, the commonest form, need no search for separators.
+  if (const auto seconds = parse_digits(text)) {
+    return *seconds > U32_MAX / 1000 ? std::nullopt : std::optional<uint32_t>(*seconds * 1000);
+  }
   // The pieces between separators, from the last back. The separators are whole characters
   // wherever their bytes appear: none of them starts with a continuation byte.
   const auto separator_before = [&](std::size_t end) -> std::pair<std::size_t, std::size_t> {

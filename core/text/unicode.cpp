@@ -69,7 +69,7 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string_view trim_unicode_white_space(std::string_view text) {
+std::string_view trim_unicode_white_space_at_edges(std::string_view text) {
   // An ASCII byte is a whole character, judged without decoding.
   const auto ascii = [&](std::size_t pos) { return static_cast<unsigned char>(text[pos]) < 0x80; };
   std::size_t begin = 0;

@@ -24,7 +24,26 @@ constexpr bool is_unicode_white_space(char32_t c) {
        c == 0x205F || c == 0x3000;
 }
 
-std::string_view trim_unicode_white_space(std::string_view text);
+// Bytes that can begin, and bytes that can end, the UTF-8 form of a white-space character.
+constexpr bool may_begin_white_space(unsigned char byte) {
+  return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20 || byte == 0xC2 || (byte >= 0xE1 && byte <= 0xE3);
+}
+constexpr bool may_end_white_space(unsigned char byte) {
+  return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20 || (byte >= 0x80 && byte <= 0x8A) || byte == 0x9F ||
+         byte == 0xA0 || byte == 0xA8 || byte == 0xA9 || byte == 0xAF;
+}
+
+// trim_unicode_white_space for a text whose first or last byte may belong to white space.
+std::string_view trim_unicode_white_space_at_edges(std::string_view text);
+
+// Most texts start and end with bytes no white space has; they are judged without a call.
+inline std::string_view trim_unicode_white_space(std::string_view text) {
+  if (text.empty() || (!may_begin_white_space(static_cast<unsigned char>(text.front())) &&
+                       !may_end_white_space(static_cast<unsigned char>(text.back())))) {
+    return text;
+  }
+  return trim_unicode_white_space_at_edges(text);
+}
 
 // Splits text at runs of Unicode white space without allocating: each call to next() yields the
 // following token, or an empty view when none is left.

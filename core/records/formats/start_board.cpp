@@ -18,6 +18,8 @@ constexpr std::array<PieceType, 7> HAND_ORDER{PAWN, LANCE, KNIGHT, SILVER, GOLD,
 
 }  // namespace
 
+std::string unknown_piece_code_message(std::string_view code) { return std::format("unknown piece code: {}", code); }
+
 std::expected<void, SfenError> add_start_hand(PositionState& start, Color color, PieceType type, uint64_t count) {
   const HandPiece kind = to_hand_piece(type);
   const uint64_t total = start.hands[color].count(kind) + count;
@@ -34,17 +36,28 @@ std::expected<PositionState, StartMapError> start_from_maps(const CsaBoardMap& b
   PositionState start;
   start.ply = 1;
   start.side_to_move = side_to_move;
-  // In reading order, top rank first and file 9 first, so the code reported is the first one read.
-  for (uint8_t rank = 1; rank <= 9; ++rank) {
-    for (uint8_t file = 9; file >= 1; --file) {
-      const auto it = board.find({file, rank});
-      if (it == board.end()) continue;
-      const std::optional<PieceType> type = piece_type_from_csa(it->second.code);
-      if (!type) return std::unexpected(std::format("unknown piece code: {}", it->second.code));
-      const Color color = it->second.sign == '-' ? WHITE : BLACK;
-      start.board[make_square(File(file - 1), Rank(rank - 1))] = make_piece(color, *type);
+  // One pass over the pieces; of several unknown codes the one reported is the first in reading
+  // order, top rank first and file 9 first.
+  const CsaBoardPiece* unknown = nullptr;
+  std::pair<uint8_t, uint8_t> unknown_at{};
+  const auto reads_before = [](std::pair<uint8_t, uint8_t> a, std::pair<uint8_t, uint8_t> b) {
+    return a.second != b.second ? a.second < b.second : a.first > b.first;
+  };
+  for (const auto& [square, piece] : board) {
+    const auto [file, rank] = square;
+    if (file < 1 || file > 9 || rank < 1 || rank > 9) continue;
+    const std::optional<PieceType> type = piece_type_from_csa(piece.code);
+    if (!type) {
+      if (unknown == nullptr || reads_before(square, unknown_at)) {
+        unknown = &piece;
+        unknown_at = square;
+      }
+      continue;
     }
+    const Color color = piece.sign == '-' ? WHITE : BLACK;
+    start.board[make_square(File(file - 1), Rank(rank - 1))] = make_piece(color, *type);
   }
+  if (unknown != nullptr) return std::unexpected(unknown_piece_code_message(unknown->code));
   const auto black = hands.find('+');
   const auto white = hands.find('-');
   if (black == hands.end() || white == hands.end()) return std::unexpected(std::string("hand counts missing side"));

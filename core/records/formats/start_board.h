@@ -36,6 +36,9 @@ using CsaHandMap = std::map<char, CsaHandCounts>;
 // missing side") or a hand count past its field, as the SFEN parser reports it.
 using StartMapError = std::variant<std::string, SfenError>;
 
+// The text a start reports for a code that names no piece: "unknown piece code: XY".
+std::string unknown_piece_code_message(std::string_view code);
+
 // The start position at ply 1 that a board diagram or CSA position lines describe: the board
 // map's pieces, both hands and the side to move. Board codes are checked first, then the hands,
 // Black's before White's, each pawn first and rook last.

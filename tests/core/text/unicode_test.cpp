@@ -31,6 +31,18 @@ TEST(UnicodeText, TrimsBothEnds) {
   EXPECT_EQ(trim_unicode_white_space(" \n "), "");
 }
 
+// Trimming skips texts whose edge bytes no white-space character can have: the byte sets must
+// hold the first and last byte of every one.
+TEST(UnicodeText, EdgeBytesCoverEveryWhiteSpaceCharacter) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (!is_unicode_white_space(c)) continue;
+    std::string bytes;
+    append_utf8(bytes, c);
+    EXPECT_TRUE(may_begin_white_space(static_cast<unsigned char>(bytes.front()))) << static_cast<uint32_t>(c);
+    EXPECT_TRUE(may_end_white_space(static_cast<unsigned char>(bytes.back()))) << static_cast<uint32_t>(c);
+  }
+}
+
 // Trimming reads the end backwards; a forward scan, character by character, is what it must
 // agree with, broken sequences included.
 std::string_view trimmed_forward(std::string_view text) {

@@ -78,11 +78,11 @@ std::optional<int32_t> csa_eval(std::string_view statement) {
   return score;
 }
 
-// The score, clamped into the eval range, becomes the eval of the move's engine information.
+// The score, clamped into the eval range, becomes the eval of the move's engine information,
+// which is then never empty; the information is changed in place, not copied.
 void set_eval(int32_t score, NodeAnnotation& annotation) {
-  EngineInfo info = annotation.engine_info.value_or(EngineInfo{});
-  info.eval = EngineEval::from_score(score);
-  annotation.set_engine_info(std::move(info));
+  if (!annotation.engine_info) annotation.engine_info.emplace();
+  annotation.engine_info->eval = EngineEval::from_score(score);
 }
 
 // The time, comment and evaluation statements after a move, into its annotation; gives the

@@ -51,10 +51,13 @@ bool is_utf8_pair(std::string_view bytes) {
   return true;
 }
 
-std::string without_spaces(std::string_view text) {
-  std::string result;
-  std::ranges::copy_if(text, std::back_inserter(result), [](char c) { return c != ' '; });
-  return result;
+// The text with its spaces left out, into a buffer the caller reuses.
+void copy_without_spaces(std::string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != ' ') out += c;
+  }
 }
 
 CsaBoardMap start_board_map() {
@@ -84,8 +87,10 @@ std::expected<void, CsaError> remove_handicap(std::string_view statement, CsaBoa
 }
 
 // One row: "*" for an empty square, a sign and a two-character code for a piece, files 9 to 1.
-std::expected<void, CsaError> read_row(uint8_t rank, std::string_view row, CsaBoardMap& board) {
-  const std::string text = without_spaces(row);
+// Each piece goes to `place(file, code, sign)`; `text` is a buffer the caller reuses.
+template <class Place>
+std::expected<void, CsaError> read_row(std::string_view row, std::string& text, Place place) {
+  copy_without_spaces(row, text);
   std::size_t pos = 0;
   for (uint8_t file = 9; file >= 1 && pos < text.size(); --file) {
     const char c = text[pos];
@@ -100,8 +105,7 @@ std::expected<void, CsaError> read_row(uint8_t rank, std::string_view row, CsaBo
         code_end += decode_utf8(text, code_end).length;
       }
       if (code_end > code_start && decode_utf8(text, code_start).length + code_start < code_end) {
-        board.insert_or_assign({file, rank},
-                               CsaBoardPiece{text.substr(code_start, code_end - code_start), c});
+        place(file, std::string_view(text).substr(code_start, code_end - code_start), c);
         pos = code_end;
         continue;
       }
@@ -109,6 +113,31 @@ std::expected<void, CsaError> read_row(uint8_t rank, std::string_view row, CsaBo
     return std::unexpected(CsaError::invalid_board_line(std::string(row)));
   }
   return {};
+}
+
+// Rows and no hand lines, the form of most handicap and problem starts: the pieces go straight
+// into the start. Of several codes that name no piece the first in reading order is reported,
+// once every row has been read, as the maps report it.
+std::expected<PositionState, CsaError> start_from_rows(const CsaPositionStatements& statements, Color side_to_move) {
+  PositionState start;
+  start.ply = 1;
+  start.side_to_move = side_to_move;
+  std::optional<std::string> unknown;
+  std::string text;
+  for (uint8_t rank = 1; rank <= 9; ++rank) {
+    if (!statements.rows[rank]) continue;
+    const auto place = [&](uint8_t file, std::string_view code, char sign) {
+      const std::optional<PieceType> type = piece_type_from_csa(code);
+      if (!type) {
+        if (!unknown) unknown.emplace(code);
+        return;
+      }
+      start.board[make_square(File(file - 1), Rank(rank - 1))] = make_piece(sign == '-' ? WHITE : BLACK, *type);
+    };
+    if (auto read = read_row(*statements.rows[rank], text, place); !read) return std::unexpected(read.error());
+  }
+  if (unknown) return std::unexpected(CsaError::invalid_board_line(unknown_piece_code_message(*unknown)));
+  return start;
 }
 
 void add_to_hand(CsaHandMap& hands, char side, std::string_view code, uint8_t count) {
@@ -120,7 +149,8 @@ void add_to_hand(CsaHandMap& hands, char side, std::string_view code, uint8_t co
 std::expected<void, CsaError> read_hand_line(std::string_view statement, CsaBoardMap& board, CsaHandMap& hands,
                                              std::array<bool, 2>& all_remaining) {
   const char side = statement[1];
-  const std::string rest = without_spaces(statement.substr(2));
+  std::string rest;
+  copy_without_spaces(statement.substr(2), rest);
   if (rest.size() % 4 != 0) return std::unexpected(CsaError::invalid_line(std::string(statement)));
   for (std::size_t pos = 0; pos < rest.size(); pos += 4) {
     const std::string_view square = std::string_view(rest).substr(pos, 2);
@@ -209,12 +239,17 @@ std::expected<PositionState, CsaError> csa_start_position(const CsaPositionState
     static const PositionState white = *start_from_maps(start_board_map(), CsaHandMap{{'+', {}}, {'-', {}}}, WHITE);
     return side == '-' ? white : black;
   }
+  if (has_rows && statements.hands.empty()) return start_from_rows(statements, side == '-' ? WHITE : BLACK);
   if (!statements.any) {
     board = start_board_map();
   } else if (has_rows) {
+    std::string text;
     for (uint8_t rank = 1; rank <= 9; ++rank) {
       if (!statements.rows[rank]) continue;
-      if (auto read = read_row(rank, *statements.rows[rank], board); !read) return std::unexpected(read.error());
+      const auto place = [&](uint8_t file, std::string_view code, char sign) {
+        board.insert_or_assign({file, rank}, CsaBoardPiece{std::string(code), sign});
+      };
+      if (auto read = read_row(*statements.rows[rank], text, place); !read) return std::unexpected(read.error());
     }
   } else if (statements.handicap) {
     board = start_board_map();

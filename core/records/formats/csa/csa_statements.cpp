@@ -1,5 +1,7 @@
 #include "records/formats/csa/csa_statements.h"
 
+#include <cstring>
+
 #include "records/time_control.h"
 #include "text/unicode.h"
 
@@ -9,34 +11,38 @@ namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-// Lines that hold free text are single statements even when they contain commas.
-bool is_whole_line_statement(std::string_view line) {
-  return !line.empty() && (line[0] == '$' || line[0] == '\'' || line[0] == 'N');
-}
-
 }  // namespace
 
 std::vector<std::string_view> split_csa_statements(std::string_view text) {
   std::vector<std::string_view> statements;
   while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    while (line.ends_with('\r')) line.remove_suffix(1);
-    if (is_whole_line_statement(line)) {
-      statements.push_back(line);
+  // A move line and its time line make some twelve bytes: most texts need one allocation.
+  statements.reserve(text.size() / 8 + 1);
+  const char* const end = text.data() + text.size();
+  const auto add_line_end_piece = [&](const char* begin, const char* stop) {
+    while (stop > begin && stop[-1] == '\r') --stop;
+    if (stop > begin) statements.emplace_back(begin, static_cast<std::size_t>(stop - begin));
+  };
+  for (const char* line = text.data();;) {
+    const char* pos = line;
+    if (line != end && (*line == '$' || *line == '\'' || *line == 'N')) {
+      // Lines that hold free text are single statements even when they contain commas.
+      pos = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+      if (pos == nullptr) pos = end;
+      add_line_end_piece(line, pos);
     } else {
-      std::size_t piece_start = 0;
-      while (piece_start <= line.size()) {
-        std::size_t comma = line.find(',', piece_start);
-        if (comma == std::string_view::npos) comma = line.size();
-        if (comma > piece_start) statements.push_back(line.substr(piece_start, comma - piece_start));
-        piece_start = comma + 1;
+      // Commas and the line end in one pass: these lines are short. Carriage returns end only
+      // the line, whichever piece they follow.
+      const char* piece = line;
+      for (; pos != end && *pos != '\n'; ++pos) {
+        if (*pos != ',') continue;
+        if (pos > piece) statements.emplace_back(piece, static_cast<std::size_t>(pos - piece));
+        piece = pos + 1;
       }
+      add_line_end_piece(piece, pos);
     }
-    start = end + 1;
+    if (pos == end) break;
+    line = pos + 1;
   }
   return statements;
 }

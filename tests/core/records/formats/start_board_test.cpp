@@ -34,6 +34,11 @@ TEST(StartFromMaps, PlacesRanksTopFirstAndFilesNineFirst) {
 TEST(StartFromMaps, RefusesTheFirstUnknownCodeInReadingOrder) {
   EXPECT_EQ(start_text({{{5, 1}, {"XY", '-'}}}), "unknown piece code: XY");
   EXPECT_EQ(start_text({{{1, 1}, {"fu", '+'}}, {{9, 2}, {"FUU", '+'}}}), "unknown piece code: fu");
+  // Reading order, not the map's (file, rank) order: rank 1 comes first, and file 9 before file 1.
+  EXPECT_EQ(start_text({{{1, 2}, {"AA", '+'}}, {{9, 1}, {"BB", '+'}}}), "unknown piece code: BB");
+  EXPECT_EQ(start_text({{{1, 3}, {"AA", '+'}}, {{9, 3}, {"BB", '+'}}, {{5, 3}, {"FU", '+'}}}), "unknown piece code: BB");
+  // Keys off the board are never read, whatever they hold.
+  EXPECT_EQ(start_text({{{0, 1}, {"XX", '+'}}, {{5, 10}, {"YY", '+'}}, {{5, 1}, {"OU", '-'}}}), "4k4/9/9/9/9/9/9/9/9 b - 1");
 }
 
 TEST(StartFromMaps, HoldsBothHandsAsTheSfenWriterPrintsThem) {

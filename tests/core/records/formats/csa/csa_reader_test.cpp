@@ -42,6 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"PI82HI22\n-\n", "invalid CSA board line: PI82HI22"},
                     Refused{"P1-KY-KEX\n", "invalid CSA board line: -KY-KEX"},
                     Refused{"P1-KY-XX\n", "invalid CSA board line: unknown piece code: XX"},
+                    // Every row is read before a code is judged; the first unknown code in reading order is named.
+                    Refused{"P2-KY-YY\nP1 * -XX\n", "invalid CSA board line: unknown piece code: XX"},
+                    Refused{"P1-KY-XX\nP2-KEX\n", "invalid CSA board line: -KEX"},
+                    Refused{"P1-KY-XX\nP+00FU\n", "invalid CSA board line: unknown piece code: XX"},
                     Refused{"P+00FU00\n", "invalid CSA line: P+00FU00"},
                     Refused{"+\n+7776FU\n$EVENT:x\n", "invalid CSA line: $EVENT:x"},
                     Refused{"+\n   \nP1 *  *  *  *  *  *  *  *  * \n", "invalid CSA line: P1 *  *  *  *  *  *  *  *  *"},
