@@ -121,7 +121,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
       }
       continue;
     }
-    NodeAnnotation* last = tree.last_annotation(current);
+    RecordNode* last = tree.last_node(current);
     if (read_annotation_line(line, last, current.pending)) continue;
     if (is_move_table_header(line) || is_diagram_footer(line)) continue;
     if (main && is_move_count_header(line)) {
