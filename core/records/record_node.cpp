@@ -195,8 +195,9 @@ void RecordNode::set_engine_info(std::optional<EngineInfo> info) {
 
 NodeAnnotation& RecordNode::edit_annotation() {
   if (!side_) {
-    side_ = std::make_unique<NodeAnnotation>();
-    side_->time = time();
+    NodeAnnotation annotation;
+    annotation.time = time();
+    side_ = std::make_unique<NodeAnnotation>(std::move(annotation));
     has_time_ = false;
   }
   return *side_;
