@@ -102,6 +102,9 @@ bool operator==(const ChildList& a, std::span<const RecordNodeId> b) { return st
 
 // ---- RecordNode ----
 
+// A record of a million 100-ply games fits in a few GiB only while a plain node stays this small.
+static_assert(sizeof(RecordNode) <= 48);
+
 RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry entry, NodeAnnotation annotation) : parent(parent_id) {
   set_entry(std::move(entry));
   set_annotation(std::move(annotation));
