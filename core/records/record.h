@@ -11,9 +11,9 @@
 
 #include "board/position/position_state.h"
 #include "records/node_annotation.h"
-#include "records/record_node.h"
 #include "records/record_error.h"
 #include "records/record_metadata.h"
+#include "records/record_node.h"
 #include "records/special_move.h"
 #include "types/game_result.h"
 #include "types/moves.h"
