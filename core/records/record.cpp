@@ -51,23 +51,6 @@ std::expected<const RecordNode*, RecordError> Record::lookup(RecordNodeId id) co
   return &nodes_[index];
 }
 
-const RecordNode* Record::find(RecordNodeId id) const {
-  if (id == NO_RECORD_NODE || id > nodes_.size()) return nullptr;
-  return &nodes_[id - 1];
-}
-
-RecordNode* Record::find(RecordNodeId id) {
-  return const_cast<RecordNode*>(std::as_const(*this).find(id));
-}
-
-const RecordNode& Record::node(RecordNodeId id) const {
-  const RecordNode* found = find(id);
-  if (found == nullptr) internal_error("record node id must be valid");
-  return *found;
-}
-
-RecordNode& Record::node(RecordNodeId id) { return const_cast<RecordNode&>(std::as_const(*this).node(id)); }
-
 std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, RecordEntry entry,
                                                            NodeAnnotation annotation) {
   const auto found = lookup(parent);

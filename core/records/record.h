@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/position/position_state.h"
@@ -16,6 +17,7 @@
 #include "records/record_node.h"
 #include "records/special_move.h"
 #include "types/game_result.h"
+#include "types/internal_error.h"
 #include "types/moves.h"
 
 namespace tavlon {
@@ -73,12 +75,21 @@ class Record {
   std::size_t node_count() const { return nodes_.size(); }
   // The node of an id, or InvalidNodeId.
   std::expected<const RecordNode*, RecordError> lookup(RecordNodeId id) const;
-  // nullptr for an id outside the table.
-  const RecordNode* find(RecordNodeId id) const;
-  RecordNode* find(RecordNodeId id);
+  // nullptr for an id outside the table. Readers and walks look nodes up at every step, so
+  // these stay inline.
+  const RecordNode* find(RecordNodeId id) const {
+    // NO_RECORD_NODE wraps to the largest index and fails the same test.
+    const RecordNodeId index = id - 1;
+    return index < nodes_.size() ? &nodes_[index] : nullptr;
+  }
+  RecordNode* find(RecordNodeId id) { return const_cast<RecordNode*>(std::as_const(*this).find(id)); }
   // The node of an id the tree itself handed out; a bad id is a broken invariant.
-  const RecordNode& node(RecordNodeId id) const;
-  RecordNode& node(RecordNodeId id);
+  const RecordNode& node(RecordNodeId id) const {
+    const RecordNode* found = find(id);
+    if (found == nullptr) [[unlikely]] internal_error("record node id must be valid");
+    return *found;
+  }
+  RecordNode& node(RecordNodeId id) { return const_cast<RecordNode&>(std::as_const(*this).node(id)); }
 
   // The start position's parts; absent means the standard start position.
   const std::optional<PositionState>& start() const { return start_; }

@@ -105,9 +105,9 @@ bool operator==(const ChildList& a, std::span<const RecordNodeId> b) { return st
 // A record of a million 100-ply games fits in a few GiB only while a plain node stays this small.
 static_assert(sizeof(RecordNode) <= 48);
 
-RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry entry, NodeAnnotation annotation) : parent(parent_id) {
-  set_entry(std::move(entry));
-  set_annotation(std::move(annotation));
+RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation) : parent(parent_id) {
+  assign_entry(std::move(entry));
+  assign_annotation(std::move(annotation));
 }
 
 RecordNode::RecordNode(const RecordNode& other)
@@ -126,7 +126,9 @@ RecordNode& RecordNode::operator=(const RecordNode& other) {
   return *this;
 }
 
-void RecordNode::set_entry(RecordEntry entry) {
+void RecordNode::set_entry(RecordEntry entry) { assign_entry(std::move(entry)); }
+
+void RecordNode::assign_entry(RecordEntry&& entry) {
   if (Move* move = std::get_if<Move>(&entry)) {
     move_ = *move;
     entry_ = EntryKind::Move;
@@ -161,7 +163,9 @@ NodeAnnotation RecordNode::annotation() const {
   return annotation;
 }
 
-void RecordNode::set_annotation(NodeAnnotation annotation) {
+void RecordNode::set_annotation(NodeAnnotation annotation) { assign_annotation(std::move(annotation)); }
+
+void RecordNode::assign_annotation(NodeAnnotation&& annotation) {
   if (annotation.engine_info && annotation.engine_info->is_empty()) annotation.engine_info.reset();
   if (annotation.comment || annotation.engine_info) {
     if (side_) {

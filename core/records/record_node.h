@@ -77,7 +77,7 @@ class RecordNode {
  public:
   // The root: no entry, no parent.
   RecordNode() = default;
-  RecordNode(RecordNodeId parent_id, RecordEntry entry, NodeAnnotation annotation);
+  RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation);
   RecordNode(const RecordNode& other);
   RecordNode& operator=(const RecordNode& other);
   RecordNode(RecordNode&&) noexcept = default;
@@ -116,6 +116,8 @@ class RecordNode {
  private:
   enum class EntryKind : uint8_t { None, Move, Special };
 
+  void assign_entry(RecordEntry&& entry);
+  void assign_annotation(NodeAnnotation&& annotation);
   // Back to the time in place when the side allocation holds no comment and no engine info.
   void fold_side();
 
