@@ -89,7 +89,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
     // After the main line's result line its comment lines follow, then only variation blocks
     // are read; inside a block the rest is passed over.
     if (current.ended) {
-      if (current.terminal && read_terminal_comment(line, tree.annotation(*current.terminal))) continue;
+      if (current.terminal && read_terminal_comment(line, tree.node(*current.terminal))) continue;
       if (!main || line.starts_with("まで")) continue;
       break;
     }

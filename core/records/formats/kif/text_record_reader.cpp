@@ -233,9 +233,11 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
   return false;
 }
 
-bool read_terminal_comment(std::string_view line, NodeAnnotation& terminal) {
+bool read_terminal_comment(std::string_view line, RecordNode& terminal) {
   if (!line.starts_with('*') && !line.starts_with('\'')) return false;
-  if (const std::string_view text = comment_text(line, "*'"); !text.empty()) append_comment_line(terminal.comment, text);
+  if (const std::string_view text = comment_text(line, "*'"); !text.empty()) {
+    append_comment_line(terminal.edit_annotation().comment, text);
+  }
   return true;
 }
 

@@ -52,7 +52,7 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
 
 // A comment line after a terminal: its text goes to the terminal's comment. False for any
 // other line.
-bool read_terminal_comment(std::string_view line, NodeAnnotation& terminal);
+bool read_terminal_comment(std::string_view line, RecordNode& terminal);
 
 // One line of play being read: the main line, or the line of a 変化 block.
 struct TextLine {
@@ -76,7 +76,7 @@ class TextRecordTree {
   TextLine& main() { return main_; }
   // The node of the line's last move; null before its first.
   RecordNode* last_node(const TextLine& line) { return line.moves > 0 ? &editor_.node_to_annotate(line.tip) : nullptr; }
-  NodeAnnotation& annotation(RecordNodeId node) { return editor_.node_to_annotate(node).edit_annotation(); }
+  RecordNode& node(RecordNodeId id) { return editor_.node_to_annotate(id); }
 
   // Puts the cursor at the tip of the line being read, for its next move; the position there
   // and the destination a 同 names.
