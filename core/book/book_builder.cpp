@@ -18,7 +18,7 @@ class BookMoveVisitor {
       : book_(book), default_score_(default_score), default_depth_(default_depth) {}
 
   std::expected<void, BookError> move(const RecordWalkStep& step, Move32) {
-    const std::optional<EngineInfo>& info = step.node.annotation.engine_info;
+    const std::optional<EngineInfo>& info = step.node.engine_info();
     const std::int16_t score = info && info->eval ? info->eval->value : default_score_;
     const std::uint16_t depth = info && info->depth ? *info->depth : default_depth_;
     book_.insert_move(BookKey{step.position.key()}, BookMove{*step.node.move(), score, depth});

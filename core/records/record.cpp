@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "board/position/parser.h"
@@ -12,7 +13,7 @@ namespace tavlon {
 Record Record::from_start(std::optional<PositionState> start) {
   Record record;
   record.start_ = std::move(start);
-  record.nodes_.emplace_back(RecordNode{});
+  record.nodes_.emplace_back();
   return record;
 }
 
@@ -47,26 +48,8 @@ std::optional<std::string> Record::init_position_sfen() const {
 std::expected<const RecordNode*, RecordError> Record::lookup(RecordNodeId id) const {
   const uint64_t index = node_index(id);
   if (id == NO_RECORD_NODE || index >= nodes_.size()) return std::unexpected(RecordError::invalid_node_id(index));
-  if (!nodes_[index]) return std::unexpected(RecordError::removed_node(index));
-  return &*nodes_[index];
+  return &nodes_[index];
 }
-
-const RecordNode* Record::find(RecordNodeId id) const {
-  if (id == NO_RECORD_NODE || id > nodes_.size() || !nodes_[id - 1]) return nullptr;
-  return &*nodes_[id - 1];
-}
-
-RecordNode* Record::find(RecordNodeId id) {
-  return const_cast<RecordNode*>(std::as_const(*this).find(id));
-}
-
-const RecordNode& Record::node(RecordNodeId id) const {
-  const RecordNode* found = find(id);
-  if (found == nullptr) internal_error("record node id must be valid");
-  return *found;
-}
-
-RecordNode& Record::node(RecordNodeId id) { return const_cast<RecordNode&>(std::as_const(*this).node(id)); }
 
 std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, RecordEntry entry,
                                                            NodeAnnotation annotation) {
@@ -74,10 +57,9 @@ std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, 
   if (!found) return std::unexpected(found.error());
   if ((*found)->special() != nullptr) return std::unexpected(RecordError::terminal_node(node_index(parent)));
   if (nodes_.size() >= std::numeric_limits<RecordNodeId>::max()) internal_error("record node id overflow");
-  nodes_.emplace_back(RecordNode{std::move(annotation), {}, std::move(entry), parent});
+  nodes_.emplace_back(parent, std::move(entry), std::move(annotation));
   const auto id = static_cast<RecordNodeId>(nodes_.size());
-  // The parent's slot is looked up again: the append may have moved the table.
-  nodes_[parent - 1]->children.push_back(id);
+  nodes_[parent - 1].children.push_back(id);
   // The main line's last node has no child, so its new child continues the main line.
   if (parent == main_line_last_) main_line_last_ = id;
   return id;
@@ -87,8 +69,8 @@ std::expected<RecordNodeId, RecordError> Record::set_main_terminal(SpecialMove s
   const RecordNodeId last = main_line_last();
   RecordNode& node = this->node(last);
   if (node.special() == nullptr) return add_child(last, std::move(special), std::move(annotation));
-  node.entry = std::move(special);
-  node.annotation = std::move(annotation);
+  node.set_entry(std::move(special));
+  node.set_annotation(std::move(annotation));
   return last;
 }
 
@@ -108,13 +90,13 @@ std::expected<std::vector<RecordNodeId>, RecordError> Record::append_move_chain(
 void Record::set_initial_comment(std::optional<std::string> comment) {
   RecordNode* root = find(ROOT_RECORD_NODE);
   if (root == nullptr) internal_error("root exists");
-  root->annotation.comment = std::move(comment);
+  root->set_comment(std::move(comment));
 }
 
 std::expected<void, RecordError> Record::move_child_to_front(RecordNodeId parent, RecordNodeId child) {
   const auto found = lookup(parent);
   if (!found) return std::unexpected(found.error());
-  std::vector<RecordNodeId>& children = nodes_[parent - 1]->children;
+  const std::span<RecordNodeId> children = nodes_[parent - 1].children.ids();
   const auto it = std::ranges::find(children, child);
   if (it == children.end()) return std::unexpected(RecordError::not_child(node_index(parent), node_index(child)));
   if (it == children.begin()) return {};

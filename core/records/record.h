@@ -2,47 +2,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 #include "board/position/position_state.h"
 #include "records/node_annotation.h"
 #include "records/record_error.h"
 #include "records/record_metadata.h"
+#include "records/record_node.h"
 #include "records/special_move.h"
 #include "types/game_result.h"
+#include "types/internal_error.h"
 #include "types/moves.h"
 
 namespace tavlon {
-
-// A node's id: its index in the node table plus 1. 0 is no node; the root is always 1.
-using RecordNodeId = uint32_t;
-inline constexpr RecordNodeId NO_RECORD_NODE = 0;
-inline constexpr RecordNodeId ROOT_RECORD_NODE = 1;
-
-// The 0-based index that messages and Python show for an id.
-constexpr uint64_t node_index(RecordNodeId id) { return uint64_t{id} - 1; }
-
-// A node's entry: a 16-bit move (special values pass unchanged) or a terminal entry.
-using RecordEntry = std::variant<Move, SpecialMove>;
-
-struct RecordNode {
-  NodeAnnotation annotation;
-  // The first child continues the main line, later ones are variations in insertion order.
-  std::vector<RecordNodeId> children;
-  // Absent only at the root.
-  std::optional<RecordEntry> entry;
-  RecordNodeId parent = NO_RECORD_NODE;
-
-  const Move* move() const { return entry ? std::get_if<Move>(&*entry) : nullptr; }
-  const SpecialMove* special() const { return entry ? std::get_if<SpecialMove>(&*entry) : nullptr; }
-
-  friend bool operator==(const RecordNode&, const RecordNode&) = default;
-};
 
 struct AnnotatedMove {
   Move move;
@@ -95,14 +73,23 @@ class Record {
 
   // ---- Nodes ----
   std::size_t node_count() const { return nodes_.size(); }
-  // The node of an id, or InvalidNodeId / RemovedNode.
+  // The node of an id, or InvalidNodeId.
   std::expected<const RecordNode*, RecordError> lookup(RecordNodeId id) const;
-  // nullptr for an id outside the table or an empty slot.
-  const RecordNode* find(RecordNodeId id) const;
-  RecordNode* find(RecordNodeId id);
+  // nullptr for an id outside the table. Readers and walks look nodes up at every step, so
+  // these stay inline.
+  const RecordNode* find(RecordNodeId id) const {
+    // NO_RECORD_NODE wraps to the largest index and fails the same test.
+    const RecordNodeId index = id - 1;
+    return index < nodes_.size() ? &nodes_[index] : nullptr;
+  }
+  RecordNode* find(RecordNodeId id) { return const_cast<RecordNode*>(std::as_const(*this).find(id)); }
   // The node of an id the tree itself handed out; a bad id is a broken invariant.
-  const RecordNode& node(RecordNodeId id) const;
-  RecordNode& node(RecordNodeId id);
+  const RecordNode& node(RecordNodeId id) const {
+    const RecordNode* found = find(id);
+    if (found == nullptr) [[unlikely]] internal_error("record node id must be valid");
+    return *found;
+  }
+  RecordNode& node(RecordNodeId id) { return const_cast<RecordNode&>(std::as_const(*this).node(id)); }
 
   // The start position's parts; absent means the standard start position.
   const std::optional<PositionState>& start() const { return start_; }
@@ -119,9 +106,9 @@ class Record {
   // The main line's last node, found by following first children from the root.
   RecordNodeId walk_main_line() const;
 
-  // Each slot owns a node or is empty; no operation empties one, but readers of the table
-  // must allow for it.
-  std::vector<std::optional<RecordNode>> nodes_;
+  // Fixed-size blocks: growing never copies the nodes or holds two tables at once, and a
+  // node's address stays while others are added.
+  std::deque<RecordNode> nodes_;
   // Kept as parts rather than as a Position, whose state stack makes it large.
   std::optional<PositionState> start_;
   RecordMetadata metadata_;

@@ -130,7 +130,7 @@ std::optional<Square> RecordEditor::last_destination() const {
 }
 
 std::expected<bool, RecordError> RecordEditor::go_forward(std::size_t child_index) {
-  const std::vector<RecordNodeId>& children = record_.node(current()).children;
+  const ChildList& children = record_.node(current()).children;
   if (child_index >= children.size()) return false;
   const RecordNodeId child = children[child_index];
   auto moved = advance(std::span(&child, 1));
@@ -139,7 +139,7 @@ std::expected<bool, RecordError> RecordEditor::go_forward(std::size_t child_inde
 }
 
 std::expected<bool, RecordError> RecordEditor::branch_to(std::size_t child_index) {
-  const std::vector<RecordNodeId>& children = record_.node(current()).children;
+  const ChildList& children = record_.node(current()).children;
   if (child_index >= children.size()) return false;
   const RecordNodeId child = children[child_index];
   if (auto reordered = record_.move_child_to_front(current(), child); !reordered) {

@@ -63,8 +63,9 @@ class RecordEditor {
   std::size_t depth() const { return path_.size() - 1; }
   // The destination of the last move on the path (the square a 同 names); none before the first.
   std::optional<Square> last_destination() const;
-  // A node's annotation, which the editor never reads, open to change.
-  NodeAnnotation& annotation(RecordNodeId node) { return record_.node(node).annotation; }
+  // A node whose annotation, which the editor never reads, is open to change; its entry and
+  // children are the editor's.
+  RecordNode& node_to_annotate(RecordNodeId node) { return record_.node(node); }
   Record into_record() && { return std::move(record_); }
 
  private:

@@ -21,9 +21,9 @@ RecordError refused_move_error(const RecordWalkError& error) {
   return error.kind == RecordWalkError::Kind::PlyOverflow ? RecordError::ply_overflow() : RecordError::illegal_move();
 }
 
-uint32_t elapsed_ms(const NodeAnnotation& annotation) {
-  if (!annotation.time) return 0;
-  const std::optional<uint64_t> ms = annotation.time->milliseconds();
+uint32_t elapsed_ms(const std::optional<ElapsedTime>& time) {
+  if (!time) return 0;
+  const std::optional<uint64_t> ms = time->milliseconds();
   constexpr uint64_t MAX = std::numeric_limits<uint32_t>::max();
   return ms ? static_cast<uint32_t>(std::min(*ms, MAX)) : static_cast<uint32_t>(MAX);
 }
@@ -52,7 +52,7 @@ std::expected<void, RecordWalkError> RecordReplay::play(RecordNodeId id, const R
   position_.do_move(move);
   ++ply_;
   previous_ = move.to();
-  totals_[us] = saturating_add(totals_[us], elapsed_ms(node.annotation));
+  totals_[us] = saturating_add(totals_[us], elapsed_ms(node.time()));
   if (before) branches->push_back({id, 1, std::move(*before), move.move(), ply_, previous_, totals_});
   if (auto compacted = compact_replay_state(position_, compact_counter_); !compacted) {
     return std::unexpected(RecordWalkError{RecordWalkError::Kind::Sfen, id, ply_, std::move(compacted.error())});

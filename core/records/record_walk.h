@@ -54,7 +54,7 @@ struct RecordWalkStep {
 };
 
 // A node's elapsed time in whole milliseconds, saturated to 32 bits; 0 when absent.
-uint32_t elapsed_ms(const NodeAnnotation& annotation);
+uint32_t elapsed_ms(const std::optional<ElapsedTime>& time);
 uint32_t saturating_add(uint32_t a, uint32_t b);
 
 enum class RecordWalkScope : uint8_t { MainLine, WholeTree };
@@ -154,7 +154,7 @@ std::expected<void, typename Visitor::Error> walk_record(const Record& record, P
     visitor.end_line();
     if (branches.empty()) return {};
     RecordReplay::Branch& branch = branches.back();
-    const std::vector<RecordNodeId>& children = record.node(branch.parent).children;
+    const ChildList& children = record.node(branch.parent).children;
     id = children[branch.next_child++];
     replay.restore(branch);
     if (branch.next_child == children.size()) branches.pop_back();

@@ -4,9 +4,9 @@
 
 namespace tavlon {
 
-std::optional<uint32_t> time_in_milliseconds(const NodeAnnotation& annotation) {
-  if (!annotation.time) return std::nullopt;
-  const std::optional<uint64_t> milliseconds = annotation.time->milliseconds();
+std::optional<uint32_t> time_in_milliseconds(const std::optional<ElapsedTime>& time) {
+  if (!time) return std::nullopt;
+  const std::optional<uint64_t> milliseconds = time->milliseconds();
   if (!milliseconds || !std::in_range<uint32_t>(*milliseconds)) return std::nullopt;
   return static_cast<uint32_t>(*milliseconds);
 }
@@ -18,8 +18,8 @@ GameResultInfo record_result_info(const Record& record) {
   const RecordNode& last = record.node(record.main_line_last());
   if (const SpecialMove* special = last.special()) {
     info.reason = special->raw;
-    info.end_time_ms = time_in_milliseconds(last.annotation);
-    info.end_comment = last.annotation.comment;
+    info.end_time_ms = time_in_milliseconds(last.time());
+    info.end_comment = last.comment();
   }
   return info;
 }

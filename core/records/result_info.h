@@ -23,7 +23,7 @@ struct GameResultInfo {
 };
 
 // The time in whole milliseconds when it fits in 32 bits, as every Python-facing time is shown.
-std::optional<uint32_t> time_in_milliseconds(const NodeAnnotation& annotation);
+std::optional<uint32_t> time_in_milliseconds(const std::optional<ElapsedTime>& time);
 
 GameResultInfo record_result_info(const Record& record);
 

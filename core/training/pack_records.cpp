@@ -131,7 +131,7 @@ class PackMoveVisitor {
   explicit PackMoveVisitor(std::vector<PackMove>& moves) : moves_(moves) {}
 
   std::expected<void, PackError> move(const RecordWalkStep& step, Move32) {
-    const std::optional<EngineInfo>& info = step.node.annotation.engine_info;
+    const std::optional<EngineInfo>& info = step.node.engine_info();
     if (!info || !info->eval) return std::unexpected(PackError(PackError::MissingEval{step.ply}));
     const std::int16_t eval = std::clamp(info->eval->value, static_cast<std::int16_t>(-MAX_PACK_EVAL), MAX_PACK_EVAL);
     moves_.push_back({pack_move_word(*step.node.move()), eval});
@@ -142,7 +142,7 @@ class PackMoveVisitor {
   void end_line() {}
   PackError failed(const RecordWalkStep& step, const RecordWalkError& error) {
     // A move without an evaluation is reported before its move is tested.
-    const std::optional<EngineInfo>& info = step.node.annotation.engine_info;
+    const std::optional<EngineInfo>& info = step.node.engine_info();
     if (!info || !info->eval) return PackError(PackError::MissingEval{step.ply});
     if (error.kind == RecordWalkError::Kind::Sfen) return PackError(PackError::Sfen{*error.sfen});
     return illegal_move(step.ply, pack_move_word(*step.node.move()), step.position).error();

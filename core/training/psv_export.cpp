@@ -26,7 +26,7 @@ class PsvRowVisitor {
     if (auto missing = missing_eval(step)) return std::unexpected(std::move(*missing));
     const auto packed = to_packed_sfen(step.position);
     if (!packed) return std::unexpected(std::format("to_psv: {}", packed.error()));
-    rows_.push_back({*packed, step.node.annotation.engine_info->eval->value, step.node.move()->raw(), step.position.game_ply(),
+    rows_.push_back({*packed, step.node.engine_info()->eval->value, step.node.move()->raw(), step.position.game_ply(),
                      result_});
     return {};
   }
@@ -47,7 +47,7 @@ class PsvRowVisitor {
  private:
   bool selected(const RecordWalkStep& step) const { return step.main_line ? include_main_ : include_variations_; }
   static std::optional<std::string> missing_eval(const RecordWalkStep& step) {
-    const std::optional<EngineInfo>& info = step.node.annotation.engine_info;
+    const std::optional<EngineInfo>& info = step.node.engine_info();
     if (info && info->eval) return std::nullopt;
     return node_text("missing eval", step.id, *step.node.move());
   }

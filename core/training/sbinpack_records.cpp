@@ -11,7 +11,7 @@ namespace tavlon {
 namespace {
 
 std::optional<std::int16_t> eval_of(const RecordNode& node) {
-  const std::optional<EngineInfo>& info = node.annotation.engine_info;
+  const std::optional<EngineInfo>& info = node.engine_info();
   if (!info || !info->eval) return std::nullopt;
   return info->eval->value;
 }
@@ -76,7 +76,7 @@ std::expected<std::vector<SbinpackChain>, SbinpackError> sbinpack_chains_from_re
   while (!stack.empty()) {
     const RecordNodeId id = stack.back();
     stack.pop_back();
-    const std::vector<RecordNodeId>& children = record.node(id).children;
+    const ChildList& children = record.node(id).children;
     if (children.size() >= 2) {
       auto branch = position_at(record, id);
       if (!branch) return std::unexpected(std::move(branch.error()));

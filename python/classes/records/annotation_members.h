@@ -19,7 +19,7 @@ inline void set_annotation_time_ms(NodeAnnotation& annotation, std::optional<uin
 
 template <class Entry>
 std::optional<uint32_t> entry_time_ms(const Entry& entry) {
-  return time_in_milliseconds(entry.annotation);
+  return time_in_milliseconds(entry.annotation.time);
 }
 template <class Entry>
 void set_entry_time_ms(Entry& entry, std::optional<uint32_t> milliseconds) {

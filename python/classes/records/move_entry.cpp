@@ -41,7 +41,7 @@ void set_engine_info(AnnotatedMove& entry, const EngineInfo* info) {
 
 std::string move_entry_repr(const AnnotatedMove& entry) {
   return std::format("MoveEntry(move={}, time_ms={}, has_engine_info={})", entry.move.to_usi(),
-                     optional_repr(time_in_milliseconds(entry.annotation)), entry.annotation.engine_info.has_value());
+                     optional_repr(time_in_milliseconds(entry.annotation.time)), entry.annotation.engine_info.has_value());
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ Result<Ref> engine_info_dict(const std::optional<EngineInfo>& info) {
 Result<Ref> move_dict(const RecordNode& node) {
   return DictBuilder()
       .set("move", node.move()->to_usi())
-      .set("comment", node.annotation.comment)
-      .set("time_ms", time_in_milliseconds(node.annotation))
-      .set("engine_info", engine_info_dict(node.annotation.engine_info))
+      .set("comment", node.comment())
+      .set("time_ms", time_in_milliseconds(node.time()))
+      .set("engine_info", engine_info_dict(node.engine_info()))
       .finish();
 }
 
@@ -103,7 +103,7 @@ Result<Ref> to_dict(const Record& record) {
   return DictBuilder()
       .set("version", DICT_FORM_VERSION)
       .set("init_position_sfen", init_position_sfen_or_start(record))
-      .set("initial_comment", record.node(ROOT_RECORD_NODE).annotation.comment)
+      .set("initial_comment", record.node(ROOT_RECORD_NODE).comment())
       .set("moves", moves_list(record))
       .set("metadata", metadata_dict(record.metadata()))
       .set("result", result_dict(record_result_info(record)))

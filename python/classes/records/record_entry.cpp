@@ -32,8 +32,8 @@ std::string record_entry_repr(const NodeEntry& entry) {
 }  // namespace
 
 std::optional<NodeEntry> node_entry(const RecordNode& node) {
-  if (const Move* move = node.move()) return NodeEntry{AnnotatedMove{*move, node.annotation}};
-  if (const SpecialMove* special = node.special()) return NodeEntry{AnnotatedSpecial{*special, node.annotation}};
+  if (const Move* move = node.move()) return NodeEntry{AnnotatedMove{*move, node.annotation()}};
+  if (const SpecialMove* special = node.special()) return NodeEntry{AnnotatedSpecial{*special, node.annotation()}};
   return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ std::vector<AnnotatedMove> moves(const Record& record) {
   std::vector<AnnotatedMove> entries;
   for (const RecordNodeId id : record.main_line_ids()) {
     const RecordNode& node = record.node(id);
-    entries.push_back(AnnotatedMove{*node.move(), node.annotation});
+    entries.push_back(AnnotatedMove{*node.move(), node.annotation()});
   }
   return entries;
 }
@@ -39,7 +39,7 @@ GameResultInfo result_info(const Record& record) { return record_result_info(rec
 std::optional<AnnotatedSpecial> main_terminal(const Record& record) {
   const RecordNode* terminal = main_terminal_node(record);
   if (terminal == nullptr) return std::nullopt;
-  return AnnotatedSpecial{*terminal->special(), terminal->annotation};
+  return AnnotatedSpecial{*terminal->special(), terminal->annotation()};
 }
 
 Result<void> set_main_terminal(Record& record, const AnnotatedSpecial* terminal) {
@@ -51,16 +51,16 @@ Result<void> set_main_terminal(Record& record, const AnnotatedSpecial* terminal)
 
 std::optional<std::string> end_comment(const Record& record) {
   const RecordNode* terminal = main_terminal_node(record);
-  return terminal != nullptr ? terminal->annotation.comment : std::nullopt;
+  return terminal != nullptr ? terminal->comment() : std::nullopt;
 }
 
 std::optional<std::uint32_t> end_time_ms(const Record& record) {
   const RecordNode* terminal = main_terminal_node(record);
-  return terminal != nullptr ? time_in_milliseconds(terminal->annotation) : std::nullopt;
+  return terminal != nullptr ? time_in_milliseconds(terminal->time()) : std::nullopt;
 }
 
 std::optional<std::string> initial_comment(const Record& record) {
-  return record.node(ROOT_RECORD_NODE).annotation.comment;
+  return record.node(ROOT_RECORD_NODE).comment();
 }
 
 void set_initial_comment(Record& record, std::optional<std::string> comment) {

@@ -6,6 +6,7 @@
 
 #include <format>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ Result<Record> from_main_line(std::string init_position_sfen, MoveEntries moves,
   return make_record(std::move(init_position_sfen), std::move(moves), metadata, terminal, std::move(initial_comment));
 }
 
-std::vector<std::uint64_t> python_ids(const std::vector<RecordNodeId>& ids) {
+std::vector<std::uint64_t> python_ids(std::span<const RecordNodeId> ids) {
   std::vector<std::uint64_t> result;
   result.reserve(ids.size());
   for (const RecordNodeId id : ids) result.push_back(python_node_id(id));
@@ -43,7 +44,8 @@ std::vector<std::uint64_t> main_line_ids(const Record& record) { return python_i
 
 Result<std::vector<std::uint64_t>> children(const Record& record, std::uint64_t node_id) {
   return check_node_id(record, node_id).transform(
-      [&](RecordNodeId id) { return python_ids(record.node(id).children); });
+      [&](RecordNodeId id) { const ChildList& ids = record.node(id).children;
+        return python_ids({ids.begin(), ids.size()}); });
 }
 
 Result<std::optional<std::uint64_t>> node_parent(const Record& record, std::uint64_t node_id) {
@@ -61,7 +63,7 @@ Result<std::optional<NodeEntry>> entry_of(const Record& record, std::uint64_t no
 Result<std::optional<AnnotatedMove>> node_move(const Record& record, std::uint64_t node_id) {
   return check_node_id(record, node_id).transform([&](RecordNodeId id) -> std::optional<AnnotatedMove> {
     const RecordNode& node = record.node(id);
-    if (const Move* move = node.move()) return AnnotatedMove{*move, node.annotation};
+    if (const Move* move = node.move()) return AnnotatedMove{*move, node.annotation()};
     return std::nullopt;
   });
 }
@@ -69,7 +71,7 @@ Result<std::optional<AnnotatedMove>> node_move(const Record& record, std::uint64
 Result<std::optional<AnnotatedSpecial>> node_terminal(const Record& record, std::uint64_t node_id) {
   return check_node_id(record, node_id).transform([&](RecordNodeId id) -> std::optional<AnnotatedSpecial> {
     const RecordNode& node = record.node(id);
-    if (const SpecialMove* special = node.special()) return AnnotatedSpecial{*special, node.annotation};
+    if (const SpecialMove* special = node.special()) return AnnotatedSpecial{*special, node.annotation()};
     return std::nullopt;
   });
 }

@@ -66,7 +66,7 @@ void set_raw(AnnotatedSpecial& entry, std::optional<std::string> text) { entry.s
 
 std::string special_entry_repr(const AnnotatedSpecial& entry) {
   return std::format("SpecialMoveEntry(kind={}, result={}, time_ms={})", kind_name(entry),
-                     member_name(entry.special.result), optional_repr(time_in_milliseconds(entry.annotation)));
+                     member_name(entry.special.result), optional_repr(time_in_milliseconds(entry.annotation.time)));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(RecordTree, NewRecordHoldsOnlyTheRoot) {
   EXPECT_EQ(record.main_line_last(), ROOT_RECORD_NODE);
   EXPECT_EQ(node_index(ROOT_RECORD_NODE), 0u);
   const RecordNode& root = record.node(ROOT_RECORD_NODE);
-  EXPECT_FALSE(root.entry.has_value());
+  EXPECT_FALSE(root.has_entry());
   EXPECT_EQ(root.parent, NO_RECORD_NODE);
   EXPECT_EQ(record.metadata(), RecordMetadata{});
 }
@@ -64,7 +64,7 @@ TEST(RecordTree, MainLineBuilderNumbersMovesThenTerminal) {
   EXPECT_EQ(record.set_main_terminal(resign(GameResult::BlackWin), note), 5u);
   EXPECT_EQ(record.node_count(), 5u);
   EXPECT_EQ(record.result(), GameResult::BlackWin);
-  EXPECT_EQ(record.node(5).annotation.comment, "time");
+  EXPECT_EQ(record.node(5).comment(), "time");
 }
 
 TEST(RecordTree, TerminalOnRootIsItsOnlyChild) {
@@ -127,7 +127,7 @@ TEST(RecordTree, MainLineEndFollowsEveryChange) {
         case 2: (void)record.set_main_terminal(resign(results[next(3)]), {}); break;
         case 3: (void)record.append_move_chain(parent, annotated({"2g2f", "8c8d", "2f2e"})); break;
         default: {
-          const std::vector<RecordNodeId>& children = record.node(parent).children;
+          const ChildList& children = record.node(parent).children;
           if (!children.empty()) {
             ASSERT_TRUE(record.move_child_to_front(parent, children[next(static_cast<uint32_t>(children.size()))]));
           }
@@ -193,21 +193,21 @@ TEST(RecordTree, CommentsAndEngineInfo) {
 
   Record record = *Record::create(std::nullopt);
   record.set_initial_comment("start");
-  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, "start");
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).comment(), "start");
   record.set_initial_comment(std::nullopt);
-  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, std::nullopt);
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).comment(), std::nullopt);
 }
 
 TEST(RecordTree, CopiesShareNothing) {
   Record record = *Record::from_main_line(START_SFEN, annotated({"7g7f"}), std::nullopt);
   EngineInfo info;
   info.extras["wall_time_ms"] = int64_t{5};
-  record.node(2).annotation.set_engine_info(info);
+  record.node(2).set_engine_info(info);
   Record copy = record;
-  copy.node(2).annotation.engine_info->extras["wall_time_ms"] = int64_t{6};
+  copy.node(2).edit_annotation().engine_info->extras["wall_time_ms"] = int64_t{6};
   copy.metadata().set_attribute("k", "v");
   ASSERT_TRUE(copy.add_child(2, usi("3c3d"), {}).has_value());
-  EXPECT_EQ(std::get<int64_t>(record.node(2).annotation.engine_info->extras.at("wall_time_ms")), 5);
+  EXPECT_EQ(std::get<int64_t>(record.node(2).engine_info()->extras.at("wall_time_ms")), 5);
   EXPECT_TRUE(record.metadata().attributes.empty());
   EXPECT_EQ(record.node_count(), 2u);
 }

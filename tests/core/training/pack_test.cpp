@@ -113,7 +113,7 @@ TEST(Pack, RandomGamesRoundTrip) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t m = 0; m < a.size(); ++m) {
       EXPECT_EQ(*records[i].node(a[m]).move(), *decoded[i].node(b[m]).move());
-      EXPECT_EQ(records[i].node(a[m]).annotation.engine_info->eval, decoded[i].node(b[m]).annotation.engine_info->eval);
+      EXPECT_EQ(records[i].node(a[m]).engine_info()->eval, decoded[i].node(b[m]).engine_info()->eval);
     }
     EXPECT_EQ(decoded[i].result(), records[i].result());
     EXPECT_EQ(decoded[i].init_position_sfen(), records[i].init_position_sfen());

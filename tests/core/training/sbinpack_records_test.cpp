@@ -81,7 +81,7 @@ TEST(SbinpackRecords, RecordsRoundTripWithEveryResult) {
     ASSERT_EQ(ids.size(), game.moves.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
       EXPECT_EQ(*back.node(ids[i]).move(), game.moves[i].move());
-      EXPECT_EQ(back.node(ids[i]).annotation.engine_info->eval->value, evals[i]);
+      EXPECT_EQ(back.node(ids[i]).engine_info()->eval->value, evals[i]);
     }
     EXPECT_EQ(back.init_position_sfen(), "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
   }

@@ -48,15 +48,16 @@ void append_position(const Record& record, const Position& start, std::vector<st
   to_csa(start, lines);
 }
 
-void append_comment(const NodeAnnotation& annotation, std::vector<std::string>& lines) {
-  if (!annotation.comment) return;
-  for (const std::string_view line : comment_lines(*annotation.comment)) lines.push_back(std::format("'*{}", line));
+void append_comment(const RecordNode& node, std::vector<std::string>& lines) {
+  if (!node.comment()) return;
+  for (const std::string_view line : comment_lines(*node.comment())) lines.push_back(std::format("'*{}", line));
 }
 
 // Whole seconds of a node's time that fits in 32-bit milliseconds.
-std::optional<uint64_t> whole_seconds(const NodeAnnotation& annotation) {
-  if (!annotation.time) return std::nullopt;
-  const std::optional<uint64_t> milliseconds = annotation.time->milliseconds();
+std::optional<uint64_t> whole_seconds(const RecordNode& node) {
+  const std::optional<ElapsedTime> time = node.time();
+  if (!time) return std::nullopt;
+  const std::optional<uint64_t> milliseconds = time->milliseconds();
   if (!milliseconds || *milliseconds > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   return *milliseconds / 1000;
 }
@@ -73,8 +74,8 @@ class CsaLineVisitor {
     const std::optional<std::string> text = to_csa(move);
     if (!text) return std::unexpected(CsaError::invalid_move_line(std::format("invalid move at index {}", step.ply)));
     lines_.push_back(std::format("{}{}", step.position.side_to_move() == BLACK ? '+' : '-', *text));
-    lines_.push_back(std::format("T{}", whole_seconds(step.node.annotation).value_or(0)));
-    append_comment(step.node.annotation, lines_);
+    lines_.push_back(std::format("T{}", whole_seconds(step.node).value_or(0)));
+    append_comment(step.node, lines_);
     return {};
   }
 
@@ -84,8 +85,8 @@ class CsaLineVisitor {
     if (!terminal) return std::unexpected(terminal.error());
     if (!*terminal) return {};
     lines_.push_back(std::move(**terminal));
-    if (const auto seconds = whole_seconds(step.node.annotation)) lines_.push_back(std::format("T{}", *seconds));
-    append_comment(step.node.annotation, lines_);
+    if (const auto seconds = whole_seconds(step.node)) lines_.push_back(std::format("T{}", *seconds));
+    append_comment(step.node, lines_);
     return {};
   }
 
@@ -108,7 +109,7 @@ std::expected<std::string, CsaError> to_csa(const Record& record) {
   std::vector<std::string> lines{"V2.2"};
   if (auto header = append_csa_header(record.metadata(), lines); !header) return std::unexpected(header.error());
   append_position(record, position, lines);
-  append_comment(record.node(ROOT_RECORD_NODE).annotation, lines);
+  append_comment(record.node(ROOT_RECORD_NODE), lines);
 
   CsaLineVisitor visitor(lines);
   if (auto walked = walk_record(record, std::move(position), visitor, {.scope = RecordWalkScope::MainLine}); !walked) {

@@ -241,7 +241,7 @@ class JkfReader {
   // order; the editor gives the tree out only when it is done.
   Record into_record() && {
     Record record = std::move(editor_).into_record();
-    for (auto& [id, comment] : parent_comments_) append_comment_line(record.node(id).annotation.comment, comment);
+    for (auto& [id, comment] : parent_comments_) append_comment_line(record.node(id).edit_annotation().comment, comment);
     return record;
   }
 

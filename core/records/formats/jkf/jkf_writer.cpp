@@ -40,16 +40,17 @@ Json clock(uint32_t milliseconds) {
 }
 
 // A node's time that fits in 32-bit milliseconds.
-std::optional<uint32_t> elapsed_of(const NodeAnnotation& annotation) {
-  if (!annotation.time) return std::nullopt;
-  const std::optional<uint64_t> milliseconds = annotation.time->milliseconds();
+std::optional<uint32_t> elapsed_of(const RecordNode& node) {
+  const std::optional<ElapsedTime> time = node.time();
+  if (!time) return std::nullopt;
+  const std::optional<uint64_t> milliseconds = time->milliseconds();
   if (!milliseconds || *milliseconds > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   return static_cast<uint32_t>(*milliseconds);
 }
 
-void add_comments(const NodeAnnotation& annotation, Json& entry) {
-  if (!annotation.comment) return;
-  const std::vector<std::string_view> lines = comment_lines(*annotation.comment);
+void add_comments(const RecordNode& node, Json& entry) {
+  if (!node.comment()) return;
+  const std::vector<std::string_view> lines = comment_lines(*node.comment());
   if (!lines.empty()) entry["comments"] = lines;
 }
 
@@ -83,8 +84,8 @@ Json move_entry(const Position& position, Move32 move, const RecordNode& node, s
     object["capture"] = kind_code(type_of(captured));
   }
   Json entry{{"move", std::move(object)}};
-  add_comments(node.annotation, entry);
-  entry["time"] = Json{{"now", clock(elapsed_of(node.annotation).value_or(0))}, {"total", clock(totals.milliseconds[us])}};
+  add_comments(node, entry);
+  entry["time"] = Json{{"now", clock(elapsed_of(node).value_or(0))}, {"total", clock(totals.milliseconds[us])}};
   return entry;
 }
 
@@ -94,8 +95,8 @@ Json special_entry(const SpecialMove& special, const RecordNode& node, Color sid
   std::optional<std::string> name = jkf_special_name(special, side_to_move);
   if (!name) return Json::object();
   Json entry{{"special", std::move(*name)}};
-  add_comments(node.annotation, entry);
-  if (const auto elapsed = elapsed_of(node.annotation)) {
+  add_comments(node, entry);
+  if (const auto elapsed = elapsed_of(node)) {
     totals.add(side_to_move, *elapsed);
     entry["time"] = Json{{"now", clock(*elapsed)}, {"total", clock(totals.milliseconds[side_to_move])}};
   }
@@ -122,7 +123,7 @@ class JkfLineVisitor {
 
   std::expected<void, JkfError> move(const RecordWalkStep& step, Move32 move) {
     const Totals before = totals_;
-    totals_.add(step.position.side_to_move(), elapsed_of(step.node.annotation).value_or(0));
+    totals_.add(step.position.side_to_move(), elapsed_of(step.node).value_or(0));
     return push(step, move_entry(step.position, move, step.node, step.previous, totals_), before);
   }
 
@@ -155,7 +156,7 @@ class JkfLineVisitor {
   // Appends a node's entry to the current line, an entry that carries forks even when its
   // terminal is one JKF cannot name and leaves out.
   std::expected<void, JkfError> push(const RecordWalkStep& step, Json entry, const Totals& before) {
-    const std::vector<RecordNodeId>& siblings = record_.node(step.node.parent).children;
+    const ChildList& siblings = record_.node(step.node.parent).children;
     if (siblings.size() >= 2 && siblings.front() == step.id) {
       if (depth_ >= MAX_FORK_DEPTH) {
         return std::unexpected(JkfError::json_serialization(std::format("nesting deeper than {} levels", MAX_JSON_DEPTH)));
@@ -207,7 +208,7 @@ std::expected<std::string, JkfError> to_jkf(const Record& record) {
   Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(record, start)}};
   Json moves = Json::array();
   Json root_entry = Json::object();
-  add_comments(record.node(ROOT_RECORD_NODE).annotation, root_entry);
+  add_comments(record.node(ROOT_RECORD_NODE), root_entry);
   moves.push_back(std::move(root_entry));
   JkfLineVisitor visitor(record, moves);
   if (auto walked = walk_record(record, std::move(start), visitor); !walked) return std::unexpected(std::move(walked.error()));

@@ -89,7 +89,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
     // After the main line's result line its comment lines follow, then only variation blocks
     // are read; inside a block the rest is passed over.
     if (current.ended) {
-      if (current.terminal && read_terminal_comment(line, tree.annotation(*current.terminal))) continue;
+      if (current.terminal && read_terminal_comment(line, tree.node(*current.terminal))) continue;
       if (!main || line.starts_with("まで")) continue;
       break;
     }
@@ -97,7 +97,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
       if (auto read_line = read_result_line(tree, line); !read_line) return std::unexpected(std::move(read_line.error()));
       continue;
     }
-    NodeAnnotation* last = tree.last_annotation(current);
+    RecordNode* last = tree.last_node(current);
     if (main && !last && (line.starts_with('*') || line.starts_with('\''))) {
       if (read_annotation_line(line, nullptr, root)) continue;
     }

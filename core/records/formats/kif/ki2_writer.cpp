@@ -55,12 +55,12 @@ class Ki2LineVisitor {
     const auto text = move_to_ki2(step.position, move);
     if (!text) return std::unexpected(failed(step, {RecordWalkError::Kind::IllegalMove, step.id, step.ply + 1, {}}));
     move_lines_.add(*text);
-    const NodeAnnotation& annotation = step.node.annotation;
-    const auto& info = annotation.engine_info;
-    if ((info && info->eval) || annotation.comment) {
+    const auto& info = step.node.engine_info();
+    const auto& comment = step.node.comment();
+    if ((info && info->eval) || comment) {
       move_lines_.flush();
       if (info && info->eval) lines_.push_back(std::format("**評価値={}", info->eval->value));
-      if (annotation.comment) write_kif_comment(lines_, *annotation.comment);
+      if (comment) write_kif_comment(lines_, *comment);
     }
     return {};
   }
@@ -73,7 +73,7 @@ class Ki2LineVisitor {
     // The main line's result line stands apart; a variation's closes its block.
     if (step.main_line) lines_.emplace_back();
     lines_.push_back(kif_result_line(*special, us, step.ply));
-    if (step.node.annotation.comment) write_kif_comment(lines_, *step.node.annotation.comment);
+    if (const auto& comment = step.node.comment()) write_kif_comment(lines_, *comment);
     return {};
   }
 

@@ -105,7 +105,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     // and variation blocks are read, a result line after a terminal line is passed over, and
     // anything else ends the text. Inside a block the rest is passed over.
     if (current.ended) {
-      if (current.terminal && read_terminal_comment(line, tree.annotation(*current.terminal))) continue;
+      if (current.terminal && read_terminal_comment(line, tree.node(*current.terminal))) continue;
       if (!main || line.starts_with("まで")) continue;
       break;
     }
@@ -121,7 +121,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
       }
       continue;
     }
-    NodeAnnotation* last = tree.last_annotation(current);
+    RecordNode* last = tree.last_node(current);
     if (read_annotation_line(line, last, current.pending)) continue;
     if (is_move_table_header(line) || is_diagram_footer(line)) continue;
     if (main && is_move_count_header(line)) {

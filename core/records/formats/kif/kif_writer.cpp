@@ -25,15 +25,14 @@ class KifLineVisitor {
   explicit KifLineVisitor(std::vector<std::string>& lines) : lines_(lines) {}
 
   std::expected<void, KifError> move(const RecordWalkStep& step, Move32 move) {
-    const NodeAnnotation& annotation = step.node.annotation;
-    const uint32_t ms = elapsed_ms(annotation);
+    const uint32_t ms = elapsed_ms(step.node.time());
     const uint32_t total = saturating_add(step.totals[step.position.side_to_move()], ms);
     lines_.push_back(kif_move_line(step.ply + 1, kif_move_text(step.position, move, step.previous), ms, total,
                                    step.node.children.size() >= 2));
-    if (const auto& info = annotation.engine_info; info && info->eval) {
+    if (const auto& info = step.node.engine_info(); info && info->eval) {
       lines_.push_back(std::format("**評価値={}", info->eval->value));
     }
-    if (annotation.comment) write_kif_comment(lines_, *annotation.comment);
+    if (const auto& comment = step.node.comment()) write_kif_comment(lines_, *comment);
     return {};
   }
 
@@ -41,10 +40,10 @@ class KifLineVisitor {
     const Color us = step.position.side_to_move();
     const std::optional<SpecialMove> special = kif_written_terminal(stored, us);
     if (!special) return {};
-    const uint32_t ms = elapsed_ms(step.node.annotation);
+    const uint32_t ms = elapsed_ms(step.node.time());
     lines_.push_back(kif_move_line(step.ply + 1, pad_display_width(kif_terminal_word_written(*special, us)), ms,
                                    saturating_add(step.totals[us], ms), false));
-    if (step.node.annotation.comment) write_kif_comment(lines_, *step.node.annotation.comment);
+    if (const auto& comment = step.node.comment()) write_kif_comment(lines_, *comment);
     lines_.push_back(kif_result_line(*special, us, step.ply));
     return {};
   }

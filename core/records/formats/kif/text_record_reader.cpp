@@ -202,12 +202,12 @@ std::optional<int32_t> parse_i32(std::string_view text) {
 
 }  // namespace
 
-bool read_annotation_line(std::string_view line, NodeAnnotation* last, NodeAnnotation& pending) {
+bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotation& pending) {
   if (line.size() >= 12 && line.starts_with(EVAL_PREFIX)) {
     while (line.starts_with(EVAL_PREFIX)) line.remove_prefix(EVAL_PREFIX.size());
     const auto value = parse_i32(line);
     if (last && value) {
-      EngineInfo info = last->engine_info.value_or(EngineInfo{});
+      EngineInfo info = last->engine_info().value_or(EngineInfo{});
       info.eval = EngineEval::from_score(*value);
       last->set_engine_info(std::move(info));
     }
@@ -215,20 +215,29 @@ bool read_annotation_line(std::string_view line, NodeAnnotation* last, NodeAnnot
   }
   if (line.starts_with('*') || line.starts_with('\'')) {
     if (const std::string_view text = comment_text(line, "*'"); !text.empty()) {
-      append_comment_line((last ? last : &pending)->comment, text);
+      append_comment_line(last ? last->edit_annotation().comment : pending.comment, text);
     }
     return true;
   }
   if (line.find("消費時間") != std::string_view::npos) {
-    if (const auto ms = parse_consumed_time_comment(line)) (last ? last : &pending)->time = ElapsedTime::from_milliseconds(*ms);
+    if (const auto ms = parse_consumed_time_comment(line)) {
+      const ElapsedTime time = ElapsedTime::from_milliseconds(*ms);
+      if (last) {
+        last->set_time(time);
+      } else {
+        pending.time = time;
+      }
+    }
     return true;
   }
   return false;
 }
 
-bool read_terminal_comment(std::string_view line, NodeAnnotation& terminal) {
+bool read_terminal_comment(std::string_view line, RecordNode& terminal) {
   if (!line.starts_with('*') && !line.starts_with('\'')) return false;
-  if (const std::string_view text = comment_text(line, "*'"); !text.empty()) append_comment_line(terminal.comment, text);
+  if (const std::string_view text = comment_text(line, "*'"); !text.empty()) {
+    append_comment_line(terminal.edit_annotation().comment, text);
+  }
   return true;
 }
 

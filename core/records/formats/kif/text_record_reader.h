@@ -46,14 +46,13 @@ std::optional<std::string> joined_comments(const std::vector<std::string_view>& 
 
 // Reads a trimmed body line that annotates moves: an evaluation line ("**評価値=" and a signed
 // number), a comment line (leading "*" or "'") or a consumed-time line ("消費時間"). The value
-// goes to `last`, the annotation of the last move read, or, before the first move, to
-// `pending` (an evaluation before the first move is dropped). False when the line is none of
-// these.
-bool read_annotation_line(std::string_view line, NodeAnnotation* last, NodeAnnotation& pending);
+// goes to `last`, the node of the last move read, or, before the first move, to `pending` (an
+// evaluation before the first move is dropped). False when the line is none of these.
+bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotation& pending);
 
 // A comment line after a terminal: its text goes to the terminal's comment. False for any
 // other line.
-bool read_terminal_comment(std::string_view line, NodeAnnotation& terminal);
+bool read_terminal_comment(std::string_view line, RecordNode& terminal);
 
 // One line of play being read: the main line, or the line of a 変化 block.
 struct TextLine {
@@ -75,11 +74,9 @@ class TextRecordTree {
   bool in_variation() const { return in_variation_; }
   TextLine& line() { return in_variation_ ? variation_ : main_; }
   TextLine& main() { return main_; }
-  // The annotation of the line's last move; null before its first.
-  NodeAnnotation* last_annotation(const TextLine& line) {
-    return line.moves > 0 ? &editor_.annotation(line.tip) : nullptr;
-  }
-  NodeAnnotation& annotation(RecordNodeId node) { return editor_.annotation(node); }
+  // The node of the line's last move; null before its first.
+  RecordNode* last_node(const TextLine& line) { return line.moves > 0 ? &editor_.node_to_annotate(line.tip) : nullptr; }
+  RecordNode& node(RecordNodeId id) { return editor_.node_to_annotate(id); }
 
   // Puts the cursor at the tip of the line being read, for its next move; the position there
   // and the destination a 同 names.

@@ -56,7 +56,7 @@ std::expected<std::string, Error> write_text_record(const Record& record, std::v
   }
   for (std::string& line : before_moves) lines.push_back(std::move(line));
   const RecordNode& root = record.node(ROOT_RECORD_NODE);
-  if (root.annotation.comment) write_kif_comment(lines, *root.annotation.comment);
+  if (const auto& comment = root.comment()) write_kif_comment(lines, *comment);
 
   LineVisitor visitor(lines);
   if (auto walked = walk_record(record, std::move(start), visitor); !walked) return std::unexpected(walked.error());

@@ -19,7 +19,7 @@ std::string start_sfen(const Record& record) { return record_start_position(reco
 std::vector<std::optional<uint64_t>> main_line_times(const Record& record) {
   std::vector<std::optional<uint64_t>> times;
   for (const RecordNodeId id : record.main_line_ids()) {
-    const auto& time = record.node(id).annotation.time;
+    const auto time = record.node(id).time();
     times.push_back(time ? time->milliseconds() : std::nullopt);
   }
   return times;

@@ -86,7 +86,7 @@ inline Record ply_overflow_record() {
   const RecordNodeId first = *record.add_child(ROOT_RECORD_NODE, *Move::from_usi("7g7f"), {});
   const RecordNodeId second = *record.add_child(ROOT_RECORD_NODE, *Move::from_usi("2g2f"), {});
   record.node(ROOT_RECORD_NODE).children.pop_back();
-  record.node(second).entry = *Move::from_usi("3c3d");
+  record.node(second).set_entry(*Move::from_usi("3c3d"));
   record.node(second).parent = first;
   record.node(first).children.push_back(second);
   return record;
@@ -116,11 +116,11 @@ inline std::vector<std::string> describe_tree(const Record& record) {
     if (const SpecialMove* special = node.special()) {
       line += std::format(" {} {} {}", member_name(special->kind.tag), special->kind.name, member_name(special->result));
     }
-    if (node.annotation.time || node.move()) {
-      line += std::format(" t={}", node.annotation.time ? *node.annotation.time->milliseconds() : 0);
+    if (node.time() || node.move()) {
+      line += std::format(" t={}", node.time() ? *node.time()->milliseconds() : 0);
     }
-    if (node.annotation.comment) {
-      for (const std::string_view comment : comment_lines(*node.annotation.comment)) line += std::format(" '{}'", comment);
+    if (node.comment()) {
+      for (const std::string_view comment : comment_lines(*node.comment())) line += std::format(" '{}'", comment);
     }
     lines.push_back(std::move(line));
     for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) stack.emplace_back(*child, depth + 1);

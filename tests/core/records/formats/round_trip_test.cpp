@@ -122,7 +122,7 @@ TEST_P(TerminalKindRoundTrip, ComesBackAsTheFormatNamesIt) {
   Record record = *Record::create(std::nullopt);
   ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, GetParam().written, GameResult::Invalid}, {}));
   if (GetParam().written == SpecialKind::Unknown) {
-    record.node(record.main_line_last()).entry = SpecialMove{std::nullopt, SpecialMoveKind::unknown("mine"), GameResult::Invalid};
+    record.node(record.main_line_last()).set_entry(SpecialMove{std::nullopt, SpecialMoveKind::unknown("mine"), GameResult::Invalid});
   }
   EXPECT_EQ(terminal_kind(*from_csa_str(*to_csa(record))), GetParam().csa);
   EXPECT_EQ(terminal_kind(*from_jkf_str(*to_jkf(record))), GetParam().jkf);

@@ -113,15 +113,15 @@ TEST(CsaReader, ReadsTimesCommentsAndEvaluations) {
       "'**評価値=\n+2726FU\nT1:30\n'*one\n'* two \n");
   const std::vector<RecordNodeId> ids = record.main_line_ids();
   ASSERT_EQ(ids.size(), 3u);
-  const NodeAnnotation& first = record.node(ids[0]).annotation;
+  const NodeAnnotation first = record.node(ids[0]).annotation();
   EXPECT_EQ(first.time, ElapsedTime::from_milliseconds(12000));
   EXPECT_EQ(first.comment, "good");
   EXPECT_EQ(first.engine_info->eval, (EngineEval{32001, true}));
   // The engine line after an evaluation replaces it.
-  const NodeAnnotation& second = record.node(ids[1]).annotation;
+  const NodeAnnotation second = record.node(ids[1]).annotation();
   EXPECT_EQ(second.engine_info->eval, (EngineEval{120, false}));
   EXPECT_EQ(second.comment, std::nullopt);
-  const NodeAnnotation& third = record.node(ids[2]).annotation;
+  const NodeAnnotation third = record.node(ids[2]).annotation();
   EXPECT_EQ(third.time, ElapsedTime::from_milliseconds(90000));
   EXPECT_EQ(third.comment, "one\ntwo");
   EXPECT_EQ(third.engine_info, std::nullopt);
@@ -129,10 +129,10 @@ TEST(CsaReader, ReadsTimesCommentsAndEvaluations) {
   // A time before the first move of the move part goes to that move.
   // A time beyond 32-bit milliseconds is no time rather than a wrapped one.
   const Record huge = read("+\n+7776FU\nT4294968\n");
-  EXPECT_EQ(huge.node(huge.main_line_ids()[0]).annotation.time, std::nullopt);
+  EXPECT_EQ(huge.node(huge.main_line_ids()[0]).time(), std::nullopt);
 
   const Record pending = read("+\n  \nT5\n+7776FU\n");
-  EXPECT_EQ(pending.node(pending.main_line_ids()[0]).annotation.time, ElapsedTime::from_milliseconds(5000));
+  EXPECT_EQ(pending.node(pending.main_line_ids()[0]).time(), ElapsedTime::from_milliseconds(5000));
 }
 
 // Game servers write an engine's score and expected line after its move.
@@ -143,7 +143,7 @@ TEST(CsaReader, ReadsTheEvaluationOfEngineLines) {
   const std::vector<RecordNodeId> ids = record.main_line_ids();
   ASSERT_EQ(ids.size(), 5u);
   const auto eval_of = [&](std::size_t ply) -> std::optional<EngineEval> {
-    const auto& info = record.node(ids[ply]).annotation.engine_info;
+    const auto& info = record.node(ids[ply]).engine_info();
     return info ? info->eval : std::nullopt;
   };
   EXPECT_EQ(eval_of(0), (EngineEval{120, false}));
@@ -151,11 +151,11 @@ TEST(CsaReader, ReadsTheEvaluationOfEngineLines) {
   EXPECT_EQ(eval_of(2), (EngineEval{32767, true}));
   // No integer right after "'** ": no evaluation, and the line is no comment either.
   EXPECT_EQ(eval_of(3), std::nullopt);
-  EXPECT_EQ(record.node(ids[3]).annotation.comment, std::nullopt);
+  EXPECT_EQ(record.node(ids[3]).comment(), std::nullopt);
   // Without the space the line is a comment, as before.
   EXPECT_EQ(eval_of(4), std::nullopt);
-  EXPECT_EQ(record.node(ids[4]).annotation.comment, "*40");
-  for (std::size_t ply = 0; ply < 3; ++ply) EXPECT_EQ(record.node(ids[ply]).annotation.comment, std::nullopt);
+  EXPECT_EQ(record.node(ids[4]).comment(), "*40");
+  for (std::size_t ply = 0; ply < 3; ++ply) EXPECT_EQ(record.node(ids[ply]).comment(), std::nullopt);
 }
 
 struct IllegalEnd {
@@ -178,14 +178,14 @@ TEST_P(CsaIllegalMoveEnd, KeepsTheMovesBeforeItAndTheTerminal) {
   ASSERT_NE(last.special(), nullptr);
   EXPECT_EQ(last.special()->kind, c.kind);
   EXPECT_EQ(last.special()->result, c.result);
-  EXPECT_EQ(last.annotation.comment, c.comment);
+  EXPECT_EQ(last.comment(), c.comment);
 
   const auto text = to_csa(record);
   ASSERT_TRUE(text.has_value()) << to_string(text.error());
   const Record again = read(*text);
   EXPECT_EQ(main_line_usi(again), c.moves);
   EXPECT_EQ(again.node(again.main_line_last()).special()->result, c.result) << *text;
-  EXPECT_EQ(again.node(again.main_line_last()).annotation.comment, c.comment);
+  EXPECT_EQ(again.node(again.main_line_last()).comment(), c.comment);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,8 +257,8 @@ TEST(CsaReader, KeepsTheTerminalsCommentAndTimeAndIgnoresTheRest) {
   const Record record = read("+\n+7776FU\n%TORYO\n'*end\nT3\n/\n+\n+2726FU\n%CHUDAN\n");
   EXPECT_EQ(record.move_count(), 1u);
   const RecordNode& terminal = record.node(record.main_line_last());
-  EXPECT_EQ(terminal.annotation.comment, "end");
-  EXPECT_EQ(terminal.annotation.time, ElapsedTime::from_milliseconds(3000));
+  EXPECT_EQ(terminal.comment(), "end");
+  EXPECT_EQ(terminal.time(), ElapsedTime::from_milliseconds(3000));
 }
 
 TEST(CsaReader, ReadsHeaderLines) {
@@ -279,7 +279,7 @@ TEST(CsaReader, ReadsHeaderLines) {
   EXPECT_EQ(metadata.impasse_rule, "27");
   EXPECT_EQ(metadata.get(RecordMetadataKey::Comment), "a\nb\\c\\x\nd");
   EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{{"FOO", "bar,baz"}}));
-  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, "opening");
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).comment(), "opening");
 
   // A later value that does not read clears the field.
   EXPECT_EQ(read("$TIME_LIMIT:00:10+30\n$TIME_LIMIT:x\n$MAX_MOVES:-1\n").metadata().time_control, std::nullopt);

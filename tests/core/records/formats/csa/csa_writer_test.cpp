@@ -44,11 +44,11 @@ TEST(CsaWriter, WritesTimesCommentsAndTheTerminal) {
   Record record = line_record(std::nullopt, {"7g7f", "3c3d"});
   record.set_initial_comment(" first \n\n second\r");
   const std::vector<RecordNodeId> ids = record.main_line_ids();
-  record.node(ids[1]).annotation.time = ElapsedTime::from_milliseconds(12999);
-  record.node(ids[1]).annotation.comment = "a\n \n  b  ";
+  record.node(ids[1]).set_time(ElapsedTime::from_milliseconds(12999));
+  record.node(ids[1]).set_comment("a\n \n  b  ");
   EngineInfo info;
   info.nodes = 5;
-  record.node(ids[0]).annotation.engine_info = info;
+  record.node(ids[0]).set_engine_info(info);
   ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::WhiteWin}, {}));
   EXPECT_EQ(written(record), "V2.2\nPI\n+\n'*first\n'*second\n+7776FU\nT0\n-3334FU\nT12\n'*a\n'*b\n%TORYO\n");
   // CSA has no name for a try-rule win: the terminal is left out with its comment rather than
@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       .value();
                 },
                 "invalid CSA line: the terminal name holds a line break"},
-        Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).entry = *Move::from_usi("2g2e"); }, "illegal move at index 2"},
-        Refusal{[](Record& r) { r.node(r.main_line_ids()[0]).entry = *Move::from_usi("7g7f+"); }, "illegal move at index 0"},
+        Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).set_entry(*Move::from_usi("2g2e")); }, "illegal move at index 2"},
+        Refusal{[](Record& r) { r.node(r.main_line_ids()[0]).set_entry(*Move::from_usi("7g7f+")); }, "illegal move at index 0"},
         Refusal{[](Record& r) { r = test_records::ply_overflow_record(); },
                 "invalid CSA line: game ply would exceed 65535 at current editor position"}));
 
@@ -182,7 +182,7 @@ TEST(CsaWriter, WritesTheMainLineOnly) {
   const Record line = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
   Record record = line;
   const RecordNodeId variation = *record.add_child(record.main_line_ids()[0], *Move::from_usi("8c8d"), {});
-  record.node(*record.add_child(variation, *Move::from_usi("2g2f"), {})).entry = *Move::from_usi("2g2e");
+  record.node(*record.add_child(variation, *Move::from_usi("2g2f"), {})).set_entry(*Move::from_usi("2g2e"));
   EXPECT_EQ(to_csa(record), to_csa(line));
 }
 

@@ -129,14 +129,14 @@ TEST(JkfReader, ReadsMovesCommentsTimesAndTerminals) {
       R"({"move":{"piece":"UM","to":{"x":4,"y":5}}},)"
       R"({"special":"toryo","comments":["end"]},{"move":{"from":{"x":1,"y":1},"to":{"x":1,"y":2}}}]})");
   EXPECT_EQ(main_line_usi(record), (std::vector<std::string>{"7g7f", "3c3d", "8h2b+", "3a2b", "B*4e"}));
-  EXPECT_EQ(record.node(ROOT_RECORD_NODE).annotation.comment, "初期\nb\nc");
+  EXPECT_EQ(record.node(ROOT_RECORD_NODE).comment(), "初期\nb\nc");
   const std::vector<RecordNodeId> ids = record.main_line_ids();
-  EXPECT_EQ(record.node(ids[0]).annotation.time, ElapsedTime::from_milliseconds(3725000));
-  EXPECT_EQ(record.node(ids[1]).annotation.time, ElapsedTime::from_milliseconds(0));
-  EXPECT_EQ(record.node(ids[2]).annotation.time, std::nullopt);
+  EXPECT_EQ(record.node(ids[0]).time(), ElapsedTime::from_milliseconds(3725000));
+  EXPECT_EQ(record.node(ids[1]).time(), ElapsedTime::from_milliseconds(0));
+  EXPECT_EQ(record.node(ids[2]).time(), std::nullopt);
   const RecordNode& terminal = record.node(record.main_line_last());
   EXPECT_EQ(*terminal.special(), (SpecialMove{"toryo", SpecialKind::Resign, GameResult::BlackWin}));
-  EXPECT_EQ(terminal.annotation.comment, "end");
+  EXPECT_EQ(terminal.comment(), "end");
 }
 
 struct TerminalCase {
@@ -177,7 +177,7 @@ TEST(JkfReader, ReadsForksAsVariations) {
       R"({"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":[[{"move":{"from":{"x":5,"y":7},"to":{"x":5,"y":6}}},)"
       R"({"special":"CHUDAN"}]]}]})");
   EXPECT_EQ(main_line_usi(record), (std::vector<std::string>{"2g2f"}));
-  const std::vector<RecordNodeId>& root_children = record.node(ROOT_RECORD_NODE).children;
+  const ChildList& root_children = record.node(ROOT_RECORD_NODE).children;
   ASSERT_EQ(root_children.size(), 3u);
   EXPECT_EQ(record.node(root_children[1]).move()->to_usi(), "7g7f");
   EXPECT_EQ(record.node(root_children[2]).move()->to_usi(), "5g5f");

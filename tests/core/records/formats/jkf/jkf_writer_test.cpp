@@ -144,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JkfWriter, WritesClocksRunningTotalsAndTerminalTimes) {
   Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
   const std::vector<RecordNodeId> ids = record.main_line_ids();
-  record.node(ids[0]).annotation.time = ElapsedTime::from_milliseconds(90500);
-  record.node(ids[1]).annotation.time = ElapsedTime::from_milliseconds(3725000);
-  record.node(ids[2]).annotation.time = ElapsedTime::from_milliseconds(4'294'900'000);
+  record.node(ids[0]).set_time(ElapsedTime::from_milliseconds(90500));
+  record.node(ids[1]).set_time(ElapsedTime::from_milliseconds(3725000));
+  record.node(ids[2]).set_time(ElapsedTime::from_milliseconds(4'294'900'000));
   NodeAnnotation terminal;
   terminal.time = ElapsedTime::from_milliseconds(500'000'000);
   terminal.comment = "a\r\n\n  b  ";
@@ -237,13 +237,13 @@ TEST_P(JkfWriterRefuses, WithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Records, JkfWriterRefuses,
     testing::Values(
-        Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).entry = *Move::from_usi("2g2e"); }, "illegal move at index 2"},
+        Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).set_entry(*Move::from_usi("2g2e")); }, "illegal move at index 2"},
         Refusal{[](Record& r) { r.add_child(r.main_line_ids()[0], *Move::from_usi("3c3e"), {}).value(); },
                 "invalid move: illegal variation move"},
         Refusal{[](Record& r) {
                   const RecordNodeId fork = *r.add_child(r.main_line_ids()[0], *Move::from_usi("8c8d"), {});
                   r.add_child(fork, *Move::from_usi("2g2f"), {}).value();
-                  r.node(*r.add_child(fork, *Move::from_usi("6g6f"), {})).entry = *Move::from_usi("6g6e");
+                  r.node(*r.add_child(fork, *Move::from_usi("6g6f"), {})).set_entry(*Move::from_usi("6g6e"));
                 },
                 "invalid move: illegal variation move"},
         Refusal{[](Record& r) { r = test_records::ply_overflow_record(); },

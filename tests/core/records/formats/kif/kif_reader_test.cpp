@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/records/formats/kif/kif_test_records.h"
 #include "records/formats/kif/ki2_reader.h"
@@ -113,6 +114,39 @@ TEST(Ki2Reader, DiagramWrittenByTheWriterReadsBack) {
   const auto again = record_from_ki2(*text);
   ASSERT_TRUE(again.has_value()) << again.error().message();
   EXPECT_EQ(again->init_position_sfen(), "4k4/9/9/9/9/9/9/9/4K4 w 18p 1");
+}
+
+// Times stay in the node; a comment or an evaluation takes a side allocation, and the lines
+// that follow a terminal give it one only when they are its comment.
+TEST(KifReader, OnlyCommentsAndEvaluationsTakeASideAllocation) {
+  const auto record = record_from_kif(
+      "   1 ７六歩(77)   ( 0:03/00:00:03)\n"
+      "   2 ３四歩(33)   ( 0:05/00:00:05)\n"
+      "*考慮中\n"
+      "   3 ２六歩(27)   ( 0:01/00:00:04)\n"
+      "**評価値=120\n"
+      "   4 ８四歩(83)   ( 0:02/00:00:07)\n"
+      "   5 中断         ( 0:00/00:00:04)\n"
+      "まで4手で中断\n"
+      "\n"
+      "変化：4手\n"
+      "   4 投了         ( 0:00/00:00:07)\n"
+      "*負け\n");
+  ASSERT_TRUE(record.has_value()) << record.error().message();
+  const std::vector<RecordNodeId> ids = record->main_line_ids();
+  ASSERT_EQ(ids.size(), 4u);
+  const std::vector<bool> sides{false, true, true, false};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(record->node(ids[i]).has_side_annotation(), sides[i]) << i;
+    EXPECT_TRUE(record->node(ids[i]).time().has_value()) << i;
+  }
+  EXPECT_EQ(record->node(ids[1]).comment(), "考慮中");
+  EXPECT_EQ(record->node(ids[2]).engine_info()->eval->value, 120);
+  const RecordNode& interrupt = record->node(record->main_line_last());
+  EXPECT_FALSE(interrupt.has_side_annotation());
+  const RecordNode& resign = record->node(record->node(ids[2]).children.back());
+  ASSERT_NE(resign.special(), nullptr);
+  EXPECT_EQ(resign.comment(), "負け");
 }
 
 TEST(KifWriter, RefusesHeaderValuesThatBreakTheLine) {

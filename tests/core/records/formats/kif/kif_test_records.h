@@ -29,7 +29,7 @@ inline void describe(const Record& record, RecordNodeId id, const KindMap& kinds
     const SpecialMoveKind kind = kinds(special->kind);
     out += std::format("#{}{}", member_name(kind.tag), kind.name);
   }
-  const NodeAnnotation& a = node.annotation;
+  const NodeAnnotation a = node.annotation();
   if (a.comment) out += "{" + *a.comment + "}";
   if (a.engine_info && a.engine_info->eval) out += std::format("={}", a.engine_info->eval->value);
   // The move table always has a time column, so no time reads back as 0.
