@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/brute_force_perft.h"
 #include "support/fuzz_settings.h"
@@ -153,6 +154,42 @@ TEST(PositionCodecRoundTrip, EveryPositionOfAPerftWalkDecodesToItself) {
     }
     EXPECT_GT(visited, 100u) << sfen;
   }
+}
+
+// The bytes of every position of seeded random games, from the even start and two handicaps
+// (their box entries), folded into one hash per format: any change to the bytes written shows.
+uint64_t hash_of_random_game_bytes(const Format& format) {
+  std::mt19937_64 random(20261215);
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  uint64_t positions = 0;
+  for (const std::string_view start : {START, BISHOP_HANDICAP, SIX_PIECE_HANDICAP}) {
+    for (int game = 0; game < 20; ++game) {
+      Position position = position_of(start);
+      for (int ply = 0; ply < 200; ++ply) {
+        const auto bytes = format.encode(position);
+        if (!bytes) {
+          ADD_FAILURE() << format.name << " " << position.to_sfen();
+          return 0;
+        }
+        Position decoded;
+        EXPECT_EQ(format.decode(decoded, *bytes, 1), "") << format.name;
+        EXPECT_EQ(decoded.key(), position.key()) << format.name << " " << position.to_sfen();
+        for (const uint8_t byte : *bytes) hash = (hash ^ byte) * 1099511628211ull;
+        ++positions;
+        std::vector<Move32> moves;
+        brute_force::for_each_legal_move(position, [&](Move32 move) { moves.push_back(move); });
+        if (moves.empty()) break;
+        position.do_move(moves[random() % moves.size()]);
+      }
+    }
+  }
+  EXPECT_GT(positions, 10000u);
+  return hash;
+}
+
+TEST(PositionEncoders, BytesOfRandomGamesAreUnchanged) {
+  EXPECT_EQ(hash_of_random_game_bytes(PACKED), 14569446111502498503u);
+  EXPECT_EQ(hash_of_random_game_bytes(HCP), 8083063961181759960u);
 }
 
 // ---- Inputs the decoders must refuse or accept as the formats define ----
