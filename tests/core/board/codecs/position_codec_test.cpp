@@ -61,7 +61,7 @@ class StreamBuilder {
   PositionBytes bytes() const { return writer_.bytes(); }
 
  private:
-  BitWriter writer_;
+  BitWriter<> writer_;
 };
 
 // Both formats behind one face, the error reduced to its text.
