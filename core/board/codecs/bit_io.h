@@ -46,6 +46,32 @@ class BitWriter {
     append(value & ((uint64_t{1} << length) - 1), length);
   }
   constexpr void write(BitCode code) { append(code.bits, code.length); }
+  // `count` copies of the code, at most 63 bits together, in one go: the code times
+  // 1 + 2^L + 2^2L + ... (L its length) lays the copies side by side without a carry.
+  constexpr void write_repeated(BitCode code, uint32_t count) {
+    const uint32_t length = code.length * count;
+    if (length == 0) return;
+    if (length >= 64 || code.length > 8) internal_error("a run of codes is at most 63 bits");
+    append(code.bits * ONE_EVERY[code.length] & ((uint64_t{1} << length) - 1), length);
+  }
+  // `zeros` 0 bits, then the code.
+  constexpr void write_after_zeros(uint32_t zeros, BitCode code) {
+    if (zeros + code.length < 64) [[likely]] {
+      append(uint64_t{code.bits} << zeros, zeros + code.length);
+    } else {
+      write_zeros(zeros);
+      write(code);
+    }
+  }
+  // Zero bits cost no or: the cursor moves on, storing each word it leaves.
+  constexpr void write_zeros(uint32_t count) {
+    pending_length_ += count;
+    while (pending_length_ >= 64) {
+      store(pending_);
+      pending_ = 0;
+      pending_length_ -= 64;
+    }
+  }
 
   constexpr uint32_t cursor() const { return stored_ * 64 + pending_length_; }
   // The stream, zeros after the cursor; a stream longer than 256 bits has no such bytes.
@@ -67,16 +93,29 @@ class BitWriter {
   }
 
  private:
-  // `bits` has no bit at or above `length`.
+  // `length` is below 64 and `bits` has no bit at or above it.
   constexpr void append(uint64_t bits, uint32_t length) {
     pending_ |= bits << pending_length_;
     pending_length_ += length;
     if (pending_length_ < 64) return;
-    if (stored_ == Words) internal_error("bit stream overflows its words");
-    words_[stored_++] = pending_;
+    store(pending_);
     pending_length_ -= 64;
     // The bits that did not fit; none when the code ended exactly at the word's end.
     pending_ = bits >> (length - pending_length_);
+  }
+
+  // Bits 0, L, 2L ... set, by code length L.
+  static constexpr std::array<uint64_t, 9> ONE_EVERY = [] {
+    std::array<uint64_t, 9> ones{};
+    for (uint32_t length = 1; length < ones.size(); ++length) {
+      for (uint32_t at = 0; at < 64; at += length) ones[length] |= uint64_t{1} << at;
+    }
+    return ones;
+  }();
+
+  constexpr void store(uint64_t word) {
+    if (stored_ == Words) internal_error("bit stream overflows its words");
+    words_[stored_++] = word;
   }
 
   std::array<uint64_t, Words> words_{};

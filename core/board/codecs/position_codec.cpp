@@ -1,6 +1,9 @@
 #include "board/codecs/position_codec.h"
 
+#include "board/position/filled_squares.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <format>
 
@@ -85,22 +88,30 @@ std::expected<PositionBytes, PositionEncodeError> encode_position(const Position
   writer.write(position.side_to_move(), 1);
   writer.write(kings[BLACK], 7);
   writer.write(kings[WHITE], 7);
+  // The empty square's code is a single 0, so only the occupied squares are visited: the empty
+  // ones before each are zero bits the cursor passes over.
   uint64_t on_board = 0;
   const std::array<Piece, SQ_NB>& board = position.board();
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    const Piece piece = board[s];
-    const BitCode code = tables.board[piece];
-    if (code.length == 0) [[unlikely]] {
-      // Kings have no board code: they are in the header, and a second one cannot be written.
-      if (type_of(piece) != KING) return std::unexpected(PositionEncodeError::unencodable_piece(piece, Square(s)));
-      if (s != kings[color_of(piece)]) {
-        return std::unexpected(PositionEncodeError::second_king(color_of(piece), Square(s)));
+  uint32_t next_square = 0;
+  const std::array<uint64_t, 2> occupied = filled_squares(board);
+  for (uint32_t half = 0; half < occupied.size(); ++half) {
+    for (uint64_t rest = occupied[half]; rest != 0; rest &= rest - 1) {
+      const uint32_t s = half * 64 + static_cast<uint32_t>(std::countr_zero(rest));
+      const Piece piece = board[s];
+      const BitCode code = tables.board[piece];
+      if (code.length == 0) [[unlikely]] {
+        // Kings have no board code: they are in the header, and a second one cannot be written.
+        if (type_of(piece) != KING) return std::unexpected(PositionEncodeError::unencodable_piece(piece, Square(s)));
+        if (s != kings[color_of(piece)]) {
+          return std::unexpected(PositionEncodeError::second_king(color_of(piece), Square(s)));
+        }
       }
-      continue;
+      on_board += KIND_COUNT_ONE[piece];
+      writer.write_after_zeros(s - next_square, code);
+      next_square = s + 1;
     }
-    on_board += KIND_COUNT_ONE[piece];
-    writer.write(code);
   }
+  writer.write_zeros(SQ_NB - next_square);
 
   std::array<uint32_t, HAND_PIECE_NB> used{};
   for (const HandPiece kind : ENCODING_ORDER) {
@@ -113,11 +124,11 @@ std::expected<PositionBytes, PositionEncodeError> encode_position(const Position
   for (const Color c : {BLACK, WHITE}) {
     for (const HandPiece kind : ENCODING_ORDER) {
       const BitCode code = tables.hand[make_piece(c, to_piece_type(kind))];
-      for (uint32_t n = position.hand(c).count(kind); n > 0; --n) writer.write(code);
+      writer.write_repeated(code, position.hand(c).count(kind));
     }
   }
   for (const HandPiece kind : ENCODING_ORDER) {
-    for (uint32_t n = STANDARD_COUNT[kind] - used[kind]; n > 0; --n) writer.write(tables.box[kind]);
+    writer.write_repeated(tables.box[kind], STANDARD_COUNT[kind] - used[kind]);
   }
   if (writer.cursor() != POSITION_BITS) internal_error("a position within the standard set fills 256 bits exactly");
   return writer.bytes();
