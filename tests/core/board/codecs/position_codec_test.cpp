@@ -122,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         Vector{BISHOP_HANDICAP, "59a451220cab44fc2ca744385e89f0488457223ca74438d6df447c2ca344185e",
                "59a449210c9742fc1c9b42585e85f0288457213c9b4258aebf427c1c9342181e"},
         Vector{MIDGAME, "2381510a86f515e900473c3ed5010020c52758530004cb48123fc3f99024ebbc",
-               "2381490986eb1565014b3cbee40200a0c417b84a0004c744113fc3f9912467bd"}));
+               "2381490986eb1565014b3cbee40200a0c417b84a0004c744113fc3f9912467bd"},
+        // Kings in opposite corners: 79 empty squares in a row, every other piece in the box.
+        Vector{"8k/9/9/9/9/9/9/9/K8 b - 1", "a0000000000000000000008024499224499294524aadb5b6d65a7beffd7afd7e",
+               "a0000000000000000000008024499224499294524a6badd55a6bbdf7fe78bc5e"},
+        // Every other piece in the hands: runs of one hand code, nothing in the box.
+        Vector{"k8/9/9/9/9/9/9/9/8K w 2R2B4G4S4N4L9P9p 1",
+               "1148000000000000000000000000004208a19452c618e39c731e8fcf87244992",
+               "1148000000000000000000000000004208618c314a29e59c733e9fdf8f244992"}));
 
 // ---- Round trips over every position of a perft walk ----
 
