@@ -63,7 +63,7 @@ class BitWriter {
       write(code);
     }
   }
-  // Zero bits cost no or: the cursor moves on, storing each word it leaves.
+  // Zero bits need no or: the cursor moves on, storing each word it leaves.
   constexpr void write_zeros(uint32_t count) {
     pending_length_ += count;
     while (pending_length_ >= 64) {
