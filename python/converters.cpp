@@ -41,8 +41,8 @@ DecimalReading read_decimal(std::string_view text) {
 // The forms both move converters accept first: a Move, a Move32's low 16 bits, an int.
 // Nothing when the object is none of them.
 Result<std::optional<Move>> read_move_value(PyObject* object) {
-  if (auto move = extract_ref<Move>(object)) return move->value();
-  if (auto move32 = extract_ref<Move32>(object)) return move32->value().move();
+  if (auto move = borrow_if_instance<Move>(object)) return move->value();
+  if (auto move32 = borrow_if_instance<Move32>(object)) return move32->value().move();
   return extract_uint16(object, "move").transform([](std::optional<std::uint16_t> value) -> std::optional<Move> {
     if (!value) return std::nullopt;
     return Move(*value);

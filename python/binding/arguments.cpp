@@ -1,5 +1,6 @@
 #include "binding/arguments.h"
 
+#include <cstring>
 #include <format>
 #include <vector>
 
@@ -29,14 +30,22 @@ Result<void> take_positional(const Signature& signature, CallName name, PyObject
   return {};
 }
 
+// Whether the keyword names the parameter. Keywords are nearly always compact ASCII strings,
+// compared in place (most differ in length); any other str goes through the interpreter.
+bool names_parameter(PyObject* key, std::string_view parameter) {
+  if (PyUnicode_Check(key) == 0) return false;
+  if (PyUnicode_IS_COMPACT_ASCII(key)) {
+    return static_cast<std::size_t>(PyUnicode_GET_LENGTH(key)) == parameter.size() &&
+           std::memcmp(PyUnicode_DATA(key), parameter.data(), parameter.size()) == 0;
+  }
+  return PyUnicode_EqualToUTF8AndSize(key, parameter.data(), static_cast<Py_ssize_t>(parameter.size())) != 0;
+}
+
 Result<void> take_keyword(const Signature& signature, CallName name, PyObject* key, PyObject* value,
                           Py_ssize_t nargs, std::span<PyObject*> out) {
   for (std::size_t i = 0; i < signature.count; ++i) {
     const std::string_view parameter = signature.parameters[i];
-    if (PyUnicode_Check(key) == 0 ||
-        PyUnicode_EqualToUTF8AndSize(key, parameter.data(), static_cast<Py_ssize_t>(parameter.size())) == 0) {
-      continue;
-    }
+    if (!names_parameter(key, parameter)) continue;
     if (static_cast<Py_ssize_t>(i) < nargs || out[i] != nullptr) {
       return fail(PyExc_TypeError, std::format("{} got multiple values for argument '{}'", name.full(), parameter));
     }

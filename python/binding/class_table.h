@@ -7,6 +7,7 @@
 #include <Python.h>
 
 #include <atomic>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,6 +128,17 @@ Result<SharedBorrow<Native>> extract_ref(PyObject* object) {
   if (!instance) [[unlikely]] return std::unexpected(std::move(instance.error()));
   if (auto owned = check_owner(*instance); !owned) [[unlikely]] return std::unexpected(std::move(owned.error()));
   return SharedBorrow<Native>::take(*instance);
+}
+
+// The shared borrow when the object is an instance of the class and can be borrowed, else
+// nothing: for members that try several classes in turn, without building an error for each
+// class the object is not.
+template <RecordedClass Native>
+std::optional<SharedBorrow<Native>> borrow_if_instance(PyObject* object) {
+  if (!is_instance<Native>(object)) return std::nullopt;
+  Result<SharedBorrow<Native>> borrow = extract_ref<Native>(object);
+  if (!borrow) return std::nullopt;
+  return std::move(*borrow);
 }
 
 // Small instances of a class are kept after release and reused, so that making one (a move in

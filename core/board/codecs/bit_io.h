@@ -35,31 +35,93 @@ consteval BitCode bit_code(std::string_view text) {
   return code;
 }
 
-// Both sides work on four little-endian 64-bit words, so a code costs a shift or two.
+// Codes gather in a 64-bit accumulator that is stored whole each time it fills, so a code costs
+// a shift, an or and a test. The writer holds `Words` words: an encoder that learns only at the
+// end whether its input fits 256 bits gives itself room for the worst case and checks the cursor.
+template <uint32_t Words = POSITION_BITS / 64>
 class BitWriter {
  public:
-  // The encoders size a position before writing it, so a write past bit 255 cannot happen.
+  // `length` is at most 32; bits of `value` above it are dropped.
   constexpr void write(uint32_t value, uint32_t length) {
-    if (length > POSITION_BITS - cursor_) internal_error("position encoding overflows 256 bits");
-    if (length == 0) return;
-    const uint64_t bits = value & ((uint64_t{1} << length) - 1);
-    const uint32_t offset = cursor_ % 64;
-    words_[cursor_ / 64] |= bits << offset;
-    if (offset + length > 64) words_[cursor_ / 64 + 1] |= bits >> (64 - offset);
-    cursor_ += length;
+    append(value & ((uint64_t{1} << length) - 1), length);
   }
-  constexpr void write(BitCode code) { write(code.bits, code.length); }
+  constexpr void write(BitCode code) { append(code.bits, code.length); }
+  // `count` copies of the code, at most 63 bits together, in one go: the code times
+  // 1 + 2^L + 2^2L + ... (L its length) lays the copies side by side without a carry.
+  constexpr void write_repeated(BitCode code, uint32_t count) {
+    const uint32_t length = code.length * count;
+    if (length == 0) return;
+    if (length >= 64 || code.length > 8) internal_error("a run of codes is at most 63 bits");
+    append(code.bits * ONE_EVERY[code.length] & ((uint64_t{1} << length) - 1), length);
+  }
+  // `zeros` 0 bits, then the code.
+  constexpr void write_after_zeros(uint32_t zeros, BitCode code) {
+    if (zeros + code.length < 64) [[likely]] {
+      append(uint64_t{code.bits} << zeros, zeros + code.length);
+    } else {
+      write_zeros(zeros);
+      write(code);
+    }
+  }
+  // Zero bits need no or: the cursor moves on, storing each word it leaves.
+  constexpr void write_zeros(uint32_t count) {
+    pending_length_ += count;
+    while (pending_length_ >= 64) {
+      store(pending_);
+      pending_ = 0;
+      pending_length_ -= 64;
+    }
+  }
 
-  constexpr uint32_t cursor() const { return cursor_; }
+  constexpr uint32_t cursor() const { return stored_ * 64 + pending_length_; }
+  // The stream, zeros after the cursor; a stream longer than 256 bits has no such bytes.
   constexpr PositionBytes bytes() const {
+    if (cursor() > POSITION_BITS) internal_error("a position stream is at most 256 bits");
+    std::array<uint64_t, POSITION_BITS / 64> words{};
+    for (uint32_t i = 0; i < words.size() && i < stored_; ++i) words[i] = words_[i];
+    if (stored_ < words.size()) words[stored_] = pending_;
     PositionBytes bytes{};
-    for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(words_[i / 8] >> (i % 8 * 8));
+    if consteval {
+      for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(words[i / 8] >> (i % 8 * 8));
+    } else {
+      if constexpr (std::endian::native == std::endian::big) {
+        for (uint64_t& word : words) word = std::byteswap(word);
+      }
+      std::memcpy(bytes.data(), words.data(), bytes.size());
+    }
     return bytes;
   }
 
  private:
-  std::array<uint64_t, 4> words_{};
-  uint32_t cursor_ = 0;
+  // `length` is below 64 and `bits` has no bit at or above it.
+  constexpr void append(uint64_t bits, uint32_t length) {
+    pending_ |= bits << pending_length_;
+    pending_length_ += length;
+    if (pending_length_ < 64) return;
+    store(pending_);
+    pending_length_ -= 64;
+    // The bits that did not fit; none when the code ended exactly at the word's end.
+    pending_ = bits >> (length - pending_length_);
+  }
+
+  // Bits 0, L, 2L ... set, by code length L.
+  static constexpr std::array<uint64_t, 9> ONE_EVERY = [] {
+    std::array<uint64_t, 9> ones{};
+    for (uint32_t length = 1; length < ones.size(); ++length) {
+      for (uint32_t at = 0; at < 64; at += length) ones[length] |= uint64_t{1} << at;
+    }
+    return ones;
+  }();
+
+  constexpr void store(uint64_t word) {
+    if (stored_ == Words) internal_error("bit stream overflows its words");
+    words_[stored_++] = word;
+  }
+
+  std::array<uint64_t, Words> words_{};
+  uint64_t pending_ = 0;
+  uint32_t pending_length_ = 0;
+  uint32_t stored_ = 0;
 };
 
 class BitReader {

@@ -1,6 +1,9 @@
 #include "board/codecs/position_codec.h"
 
+#include "board/position/filled_squares.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <format>
 
@@ -17,11 +20,21 @@ constexpr std::array<uint32_t, HAND_PIECE_NB> STANDARD_COUNT{18, 4, 4, 4, 2, 2, 
 constexpr std::array<std::string_view, HAND_PIECE_NB> KIND_PLURAL{
     "pawns", "lances", "knights", "silvers", "bishops", "rooks", "golds"};
 
-// Board codes exist for the pieces below the king and the promoted pieces, not for kings
-// (they sit in the header), type 0 with a colour bit or type 15.
-bool has_board_code(const PositionCodeTables& tables, Piece piece) {
-  return piece == NO_PIECE || tables.board[piece].length != 0;
-}
+// The pieces of each kind on the board, eight bits a kind in one word (a board holds at most 79
+// pieces of one kind): the count each board byte adds, zero for the empty square and for bytes
+// without a code.
+constexpr uint32_t KIND_COUNT_BITS = 8;
+constexpr std::array<uint64_t, PIECE_NB> KIND_COUNT_ONE = [] {
+  std::array<uint64_t, PIECE_NB> one{};
+  for (uint8_t p = 0; p < PIECE_NB; ++p) {
+    const PieceType type = demote(type_of(Piece(p)));
+    if (type >= PAWN && type <= GOLD) one[p] = uint64_t{1} << KIND_COUNT_BITS * to_hand_piece(type);
+  }
+  return one;
+}();
+
+// The header and a board of the longest codes, before the counts can tell that it does not fit.
+constexpr uint32_t MOST_BOARD_BITS = 1 + 2 * 7 + (SQ_NB - 2) * 8;
 
 // The failure at a code the table does not know: bits that run out first are a cursor failure;
 // eight bits that begin no code are a piece-code failure.
@@ -69,43 +82,55 @@ std::expected<PositionBytes, PositionEncodeError> encode_position(const Position
     if (kings[c] == SQ_NONE) return std::unexpected(PositionEncodeError::missing_king(c));
   }
 
-  // Size the position first so that the writer never runs past the 32 bytes.
+  // One pass over the board writes its codes and counts its pieces; the hands and the piece box
+  // are written once the counts show that the whole fits the 256 bits exactly.
+  BitWriter<(MOST_BOARD_BITS + 63) / 64> writer;
+  writer.write(position.side_to_move(), 1);
+  writer.write(kings[BLACK], 7);
+  writer.write(kings[WHITE], 7);
+  // The empty square's code is a single 0, so only the occupied squares are visited: the empty
+  // ones before each are zero bits the cursor passes over.
+  uint64_t on_board = 0;
+  const std::array<Piece, SQ_NB>& board = position.board();
+  uint32_t next_square = 0;
+  const std::array<uint64_t, 2> occupied = filled_squares(board);
+  for (uint32_t half = 0; half < occupied.size(); ++half) {
+    for (uint64_t rest = occupied[half]; rest != 0; rest &= rest - 1) {
+      const uint32_t s = half * 64 + static_cast<uint32_t>(std::countr_zero(rest));
+      const Piece piece = board[s];
+      const BitCode code = tables.board[piece];
+      if (code.length == 0) [[unlikely]] {
+        // Kings have no board code: they are in the header, and a second one cannot be written.
+        if (type_of(piece) != KING) return std::unexpected(PositionEncodeError::unencodable_piece(piece, Square(s)));
+        if (s != kings[color_of(piece)]) {
+          return std::unexpected(PositionEncodeError::second_king(color_of(piece), Square(s)));
+        }
+      }
+      on_board += KIND_COUNT_ONE[piece];
+      writer.write_after_zeros(s - next_square, code);
+      next_square = s + 1;
+    }
+  }
+  writer.write_zeros(SQ_NB - next_square);
+
   std::array<uint32_t, HAND_PIECE_NB> used{};
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    const Square sq = Square(s);
-    const Piece piece = position.piece_on(sq);
-    if (sq == kings[BLACK] || sq == kings[WHITE] || piece == NO_PIECE) continue;
-    if (type_of(piece) == KING) return std::unexpected(PositionEncodeError::second_king(color_of(piece), sq));
-    if (!has_board_code(tables, piece)) return std::unexpected(PositionEncodeError::unencodable_piece(piece, sq));
-    ++used[to_hand_piece(demote(type_of(piece)))];
-  }
-  for (const Color c : {BLACK, WHITE}) {
-    for (const HandPiece kind : ENCODING_ORDER) used[kind] += position.hand(c).count(kind);
-  }
   for (const HandPiece kind : ENCODING_ORDER) {
+    used[kind] = static_cast<uint32_t>(on_board >> KIND_COUNT_BITS * kind & 0xFF) + position.hand(BLACK).count(kind) +
+                 position.hand(WHITE).count(kind);
     if (used[kind] > STANDARD_COUNT[kind]) {
       return std::unexpected(PositionEncodeError::too_many_pieces(to_piece_type(kind), used[kind]));
     }
   }
-
-  BitWriter writer;
-  writer.write(position.side_to_move(), 1);
-  writer.write(kings[BLACK], 7);
-  writer.write(kings[WHITE], 7);
-  for (uint8_t s = 0; s < SQ_NB; ++s) {
-    if (s == kings[BLACK] || s == kings[WHITE]) continue;
-    writer.write(tables.board[position.piece_on(Square(s))]);
-  }
   for (const Color c : {BLACK, WHITE}) {
     for (const HandPiece kind : ENCODING_ORDER) {
       const BitCode code = tables.hand[make_piece(c, to_piece_type(kind))];
-      for (uint32_t n = position.hand(c).count(kind); n > 0; --n) writer.write(code);
+      writer.write_repeated(code, position.hand(c).count(kind));
     }
   }
   for (const HandPiece kind : ENCODING_ORDER) {
-    for (uint32_t n = STANDARD_COUNT[kind] - used[kind]; n > 0; --n) writer.write(tables.box[kind]);
+    writer.write_repeated(tables.box[kind], STANDARD_COUNT[kind] - used[kind]);
   }
-  if (writer.cursor() != POSITION_BITS) internal_error("a sized position fills 256 bits exactly");
+  if (writer.cursor() != POSITION_BITS) internal_error("a position within the standard set fills 256 bits exactly");
   return writer.bytes();
 }
 

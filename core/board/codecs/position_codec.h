@@ -96,6 +96,8 @@ consteval PositionCodeTables make_position_code_tables(std::span<const BoardCode
   // The decoder lets a board run past the stream's end, whose bits read as 0, and tests the
   // cursor once afterwards; that needs the zero bits to be a one-bit code.
   if (tables.board_lookup.lookup(0).length != 1) throw "the board code 0 must be one bit long";
+  // The encoder passes over empty squares as zero bits.
+  if (tables.board[NO_PIECE] != bit_code("0")) throw "the empty square's code must be 0";
   tables.board_runs = PrefixRunTable(tables.board_lookup);
   for (const HandCodeEntry& entry : hand) {
     const BitCode code = bit_code(entry.code);

@@ -1,6 +1,7 @@
 #include "board/position/position.h"
 
 #include "board/lookup.h"
+#include "board/position/filled_squares.h"
 #include "board/position/handicap_preset.h"
 #include "board/position/parser.h"
 #include "board/position/piece_groups.h"
@@ -159,33 +160,13 @@ Square highest_square(Bitboard bb) {
 
 // Keys and per-ply state computed from scratch, for set-up.
 
-namespace {
-
-// One bit per byte of the eight that is not 0, byte i at bit i.
-uint64_t nonzero_bytes(const Piece* bytes) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F;
-  // The top bit of each byte is set when any bit of the byte is; then gathered into one byte.
-  const uint64_t tops = (((word & LOW7) + LOW7) | word) & ~LOW7;
-  if constexpr (std::endian::native == std::endian::little) {
-    return (tops >> 7) * 0x0102040810204080 >> 56;
-  } else {
-    return (std::byteswap(tops) >> 7) * 0x0102040810204080 >> 56;
-  }
-}
-
-}  // namespace
-
 // The squares holding a byte are found eight at a time; only they add keys, material and
 // bitboards, one word of the bitboards at a time.
 void Position::scan_board(StateInfo& root) {
   by_type_ = {};
   std::array<Bitboard, COLOR_NB> colors{};
   uint64_t board_key = 0;
-  uint64_t low = 0;
-  for (uint32_t i = 0; i < 8; ++i) low |= nonzero_bytes(&board_[8 * i]) << (8 * i);
-  uint64_t high = nonzero_bytes(&board_[64]) | nonzero_bytes(&board_[72]) << 8 | uint64_t{board_[80] != NO_PIECE} << 16;
+  auto [low, high] = filled_squares(board_);
   high = high << 1 | low >> 63;
   low &= Bitboard::FIRST_MASK;
   const Bitboard filled{low, high};

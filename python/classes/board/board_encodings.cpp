@@ -93,10 +93,10 @@ Result<Ref> to_psv(const PyBoard& board, PyObject* mv, Defaulted<std::int16_t, 0
 // an int taken as an Apery value, a USI text parsed.
 Result<std::uint16_t> hcpe_best_move(PyObject* object) {
   if (object == nullptr || object == Py_None) return std::uint16_t{0};
-  if (auto move = extract_ref<AperyMove>(object)) return move->value().raw;
-  if (auto move = extract_ref<AperyMove32>(object)) return static_cast<std::uint16_t>(move->value().raw);
-  if (auto move = extract_ref<Move>(object)) return to_apery(move->value());
-  if (auto move = extract_ref<Move32>(object)) return to_apery(move->value().move());
+  if (auto move = borrow_if_instance<AperyMove>(object)) return move->value().raw;
+  if (auto move = borrow_if_instance<AperyMove32>(object)) return static_cast<std::uint16_t>(move->value().raw);
+  if (auto move = borrow_if_instance<Move>(object)) return to_apery(move->value());
+  if (auto move = borrow_if_instance<Move32>(object)) return to_apery(move->value().move());
   Result<std::optional<std::uint16_t>> number = extract_uint16(object, "best_move");
   if (!number) return std::unexpected(std::move(number.error()));
   if (*number) return **number;

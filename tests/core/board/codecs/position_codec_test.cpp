@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/brute_force_perft.h"
 #include "support/fuzz_settings.h"
@@ -60,7 +61,7 @@ class StreamBuilder {
   PositionBytes bytes() const { return writer_.bytes(); }
 
  private:
-  BitWriter writer_;
+  BitWriter<> writer_;
 };
 
 // Both formats behind one face, the error reduced to its text.
@@ -121,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         Vector{BISHOP_HANDICAP, "59a451220cab44fc2ca744385e89f0488457223ca74438d6df447c2ca344185e",
                "59a449210c9742fc1c9b42585e85f0288457213c9b4258aebf427c1c9342181e"},
         Vector{MIDGAME, "2381510a86f515e900473c3ed5010020c52758530004cb48123fc3f99024ebbc",
-               "2381490986eb1565014b3cbee40200a0c417b84a0004c744113fc3f9912467bd"}));
+               "2381490986eb1565014b3cbee40200a0c417b84a0004c744113fc3f9912467bd"},
+        // Kings in opposite corners: 79 empty squares in a row, every other piece in the box.
+        Vector{"8k/9/9/9/9/9/9/9/K8 b - 1", "a0000000000000000000008024499224499294524aadb5b6d65a7beffd7afd7e",
+               "a0000000000000000000008024499224499294524a6badd55a6bbdf7fe78bc5e"},
+        // Every other piece in the hands: runs of one hand code, nothing in the box.
+        Vector{"k8/9/9/9/9/9/9/9/8K w 2R2B4G4S4N4L9P9p 1",
+               "1148000000000000000000000000004208a19452c618e39c731e8fcf87244992",
+               "1148000000000000000000000000004208618c314a29e59c733e9fdf8f244992"}));
 
 // ---- Round trips over every position of a perft walk ----
 
@@ -153,6 +161,42 @@ TEST(PositionCodecRoundTrip, EveryPositionOfAPerftWalkDecodesToItself) {
     }
     EXPECT_GT(visited, 100u) << sfen;
   }
+}
+
+// The bytes of every position of seeded random games, from the even start and two handicaps
+// (their box entries), folded into one hash per format: any change to the bytes written shows.
+uint64_t hash_of_random_game_bytes(const Format& format) {
+  std::mt19937_64 random(20261215);
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  uint64_t positions = 0;
+  for (const std::string_view start : {START, BISHOP_HANDICAP, SIX_PIECE_HANDICAP}) {
+    for (int game = 0; game < 20; ++game) {
+      Position position = position_of(start);
+      for (int ply = 0; ply < 200; ++ply) {
+        const auto bytes = format.encode(position);
+        if (!bytes) {
+          ADD_FAILURE() << format.name << " " << position.to_sfen();
+          return 0;
+        }
+        Position decoded;
+        EXPECT_EQ(format.decode(decoded, *bytes, 1), "") << format.name;
+        EXPECT_EQ(decoded.key(), position.key()) << format.name << " " << position.to_sfen();
+        for (const uint8_t byte : *bytes) hash = (hash ^ byte) * 1099511628211ull;
+        ++positions;
+        std::vector<Move32> moves;
+        brute_force::for_each_legal_move(position, [&](Move32 move) { moves.push_back(move); });
+        if (moves.empty()) break;
+        position.do_move(moves[random() % moves.size()]);
+      }
+    }
+  }
+  EXPECT_GT(positions, 10000u);
+  return hash;
+}
+
+TEST(PositionEncoders, BytesOfRandomGamesAreUnchanged) {
+  EXPECT_EQ(hash_of_random_game_bytes(PACKED), 14569446111502498503u);
+  EXPECT_EQ(hash_of_random_game_bytes(HCP), 8083063961181759960u);
 }
 
 // ---- Inputs the decoders must refuse or accept as the formats define ----
