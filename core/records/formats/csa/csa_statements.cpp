@@ -48,15 +48,17 @@ std::vector<std::string_view> split_csa_statements(std::string_view text) {
 }
 
 std::optional<std::string_view> csa_comment_text(std::string_view statement) {
-  const std::string_view text = trim_unicode_white_space(statement);
-  if (!text.starts_with("'*") || text.starts_with(CSA_ENGINE_LINE_PREFIX) || text.starts_with(CSA_EVAL_PREFIX)) {
+  if (!statement.starts_with("'*")) return std::nullopt;
+  // Engine lines and evaluations both begin with a third asterisk; most comments do not.
+  if (statement.size() > 2 && statement[2] == '*' &&
+      (statement.starts_with(CSA_ENGINE_LINE_PREFIX) || statement.starts_with(CSA_EVAL_PREFIX))) {
     return std::nullopt;
   }
-  return trim_unicode_white_space(text.substr(2));
+  return trim_unicode_white_space(statement.substr(2));
 }
 
 std::optional<uint32_t> parse_csa_time_token(std::string_view statement) {
-  std::string_view text = trim_unicode_white_space(statement);
+  std::string_view text = statement;
   if (text.starts_with("T=")) {
     while (text.starts_with("T=")) text.remove_prefix(2);
   } else if (text.starts_with('T')) {
