@@ -52,7 +52,7 @@ std::expected<const RecordNode*, RecordError> Record::lookup(RecordNodeId id) co
 }
 
 std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, RecordEntry entry,
-                                                           NodeAnnotation annotation) {
+                                                           NodeAnnotation&& annotation) {
   // A deque's size and index cost some arithmetic each: both are taken once, and the parent's
   // reference stays valid across the append.
   RecordNode* const parent_node = find(parent);
