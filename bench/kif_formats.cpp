@@ -43,7 +43,7 @@ std::vector<RecordNodeId> grow(Record& record, RecordNodeId parent, Position pos
     NodeAnnotation annotation;
     annotation.time = ElapsedTime::from_milliseconds(1000 * (rng() % 600));
     if (i % 7 == 0) annotation.comment = "ここで一考";
-    parent = *record.add_child(parent, move, annotation);
+    parent = *record.add_child(parent, move, std::move(annotation));
     line.push_back(parent);
     position.do_move(position.move32_from_move(move));
   }

@@ -52,14 +52,17 @@ std::expected<const RecordNode*, RecordError> Record::lookup(RecordNodeId id) co
 }
 
 std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, RecordEntry entry,
-                                                           NodeAnnotation annotation) {
-  const auto found = lookup(parent);
-  if (!found) return std::unexpected(found.error());
-  if ((*found)->special() != nullptr) return std::unexpected(RecordError::terminal_node(node_index(parent)));
-  if (nodes_.size() >= std::numeric_limits<RecordNodeId>::max()) internal_error("record node id overflow");
+                                                           NodeAnnotation&& annotation) {
+  // A deque's size and index cost some arithmetic each: both are taken once, and the parent's
+  // reference stays valid across the append.
+  RecordNode* const parent_node = find(parent);
+  if (parent_node == nullptr) return std::unexpected(RecordError::invalid_node_id(node_index(parent)));
+  if (parent_node->special() != nullptr) return std::unexpected(RecordError::terminal_node(node_index(parent)));
+  const std::size_t count = nodes_.size();
+  if (count >= std::numeric_limits<RecordNodeId>::max()) internal_error("record node id overflow");
   nodes_.emplace_back(parent, std::move(entry), std::move(annotation));
-  const auto id = static_cast<RecordNodeId>(nodes_.size());
-  nodes_[parent - 1].children.push_back(id);
+  const auto id = static_cast<RecordNodeId>(count + 1);
+  parent_node->children.push_back(id);
   // The main line's last node has no child, so its new child continues the main line.
   if (parent == main_line_last_) main_line_last_ = id;
   return id;

@@ -48,8 +48,9 @@ class Record {
                                                            std::vector<AnnotatedMove> moves,
                                                            std::optional<AnnotatedSpecial> terminal);
 
-  // Appends a node as the parent's last child; on an error the record is unchanged.
-  std::expected<RecordNodeId, RecordError> add_child(RecordNodeId parent, RecordEntry entry, NodeAnnotation annotation);
+  // Appends a node as the parent's last child; on an error the record is unchanged. The
+  // annotation is taken by reference to the end, where readers hand one over per move.
+  std::expected<RecordNodeId, RecordError> add_child(RecordNodeId parent, RecordEntry entry, NodeAnnotation&& annotation);
   // Adds the terminal under the main line's last node, or replaces the terminal already there
   // (entry and annotation, same id).
   std::expected<RecordNodeId, RecordError> set_main_terminal(SpecialMove special, NodeAnnotation annotation);

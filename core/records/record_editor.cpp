@@ -153,9 +153,19 @@ std::expected<bool, RecordError> RecordEditor::branch_to(std::size_t child_index
 std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, NodeAnnotation annotation) {
   const auto widened = check_record_move(position_, move);
   if (!widened) return std::unexpected(widened.error());
+  return append_checked_move(move, *widened, std::move(annotation));
+}
+
+std::expected<RecordNodeId, RecordError> RecordEditor::append_move32(Move32 move, NodeAnnotation&& annotation) {
+  if (auto checked = check_record_move32(position_, move); !checked) return std::unexpected(std::move(checked.error()));
+  return append_checked_move(move.move(), move, std::move(annotation));
+}
+
+std::expected<RecordNodeId, RecordError> RecordEditor::append_checked_move(Move move, Move32 widened,
+                                                                          NodeAnnotation&& annotation) {
   auto id = record_.add_child(current(), move, std::move(annotation));
   if (!id) return id;
-  position_.do_move(*widened);
+  position_.do_move(widened);
   push_node(*id, true);
   return id;
 }

@@ -50,6 +50,9 @@ class RecordEditor {
   // Tests the move, adds it as the cursor's last child (a variation when there are children
   // already) and moves there.
   std::expected<RecordNodeId, RecordError> append_move(Move move, NodeAnnotation annotation = {});
+  // As append_move, for a move its reader has already widened (the piece it leaves on its
+  // destination); the same test, the piece compared too, and no second widening.
+  std::expected<RecordNodeId, RecordError> append_move32(Move32 move, NodeAnnotation&& annotation = {});
   // Adds a terminal entry as the cursor's last child and moves there; the position stays.
   std::expected<RecordNodeId, RecordError> append_special(SpecialMove special, NodeAnnotation annotation = {});
   // Moves the cursor's node to the front of its parent's children, where it continues the
@@ -76,6 +79,9 @@ class RecordEditor {
   // Makes the moves of `nodes` in order, extending the path; on an illegal move takes back
   // what it made and gives the error.
   std::expected<void, RecordError> advance(std::span<const RecordNodeId> nodes);
+  // Adds a move that passed the legality test as the cursor's last child and makes its widened
+  // form.
+  std::expected<RecordNodeId, RecordError> append_checked_move(Move move, Move32 widened, NodeAnnotation&& annotation);
   // Extends the path by a node whose move, if any, was just made.
   void push_node(RecordNodeId id, bool moved);
 

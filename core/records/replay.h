@@ -21,6 +21,9 @@ bool is_legal_record_move(const Position& position, Move move);
 // otherwise, and PlyOverflow when the 16-bit game ply is already at its largest, so that it
 // never wraps into a wrong position.
 std::expected<Move32, RecordError> check_record_move(const Position& position, Move move);
+// The same test of a move already widened by its caller, whose piece must then be the one the
+// move leaves on its destination.
+std::expected<void, RecordError> check_record_move32(const Position& position, Move32 move);
 // check_record_move, then the move made.
 std::expected<void, RecordError> play_record_move(Position& position, Move move);
 

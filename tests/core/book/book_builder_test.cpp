@@ -24,7 +24,7 @@ BookKey key_after(std::vector<std::string_view> moves, std::string_view sfen = "
 // Adds the moves as a chain under `parent`; the id of the last node.
 RecordNodeId chain(Record& record, RecordNodeId parent, std::vector<std::string_view> moves,
                    NodeAnnotation annotation = {}) {
-  for (const std::string_view text : moves) parent = *record.add_child(parent, usi(text), annotation);
+  for (const std::string_view text : moves) parent = *record.add_child(parent, usi(text), NodeAnnotation(annotation));
   return parent;
 }
 

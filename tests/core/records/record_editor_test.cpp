@@ -97,6 +97,30 @@ TEST(RecordEditorTest, FailuresLeaveTheEditorAsItWas) {
   EXPECT_EQ(editor.position(), before);
 }
 
+TEST(RecordEditorTest, WidenedMovesAreTestedPieceIncluded) {
+  RecordEditor editor = editor_at_start();
+  for (const char* text : {"7g7f", "3c3d"}) ASSERT_TRUE(editor.append_move(usi(text)).has_value());
+  const Position before = editor.position();
+  // Illegal moves, and legal ones claiming a piece other than the one they leave.
+  for (const Move32 move : {Move32(usi("2g2f"), B_LANCE), Move32(usi("2g2f"), W_PAWN), Move32(usi("8h2b"), B_HORSE),
+                            Move32(usi("8h2b+"), B_BISHOP), Move32(usi("7g7g"), B_PAWN), Move32(usi("P*5e"), B_PAWN),
+                            Move32(MOVE_RESIGN, B_PAWN), Move32(usi("3c3d"), W_PAWN)}) {
+    EXPECT_EQ(editor.append_move32(move).error(), RecordError::illegal_move()) << move.move().to_usi();
+  }
+  EXPECT_EQ(editor.position(), before);
+  EXPECT_EQ(editor.record().node_count(), 3u);
+
+  // An accepted move gives the node and position the 16-bit append gives.
+  RecordEditor narrow = editor;
+  NodeAnnotation annotation;
+  annotation.comment = "bishop trade";
+  ASSERT_EQ(editor.append_move32(Move32(usi("8h2b+"), B_HORSE), NodeAnnotation(annotation)), 4u);
+  ASSERT_EQ(narrow.append_move(usi("8h2b+"), annotation), 4u);
+  EXPECT_EQ(editor.record().node(4), narrow.record().node(4));
+  EXPECT_EQ(editor.position(), narrow.position());
+  EXPECT_EQ(editor.position(), replayed(editor.record(), 4));
+}
+
 TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
   std::vector<AnnotatedMove> moves;
   for (const char* text : {"7g7f", "3c3d", "7f7f", "8c8d"}) moves.push_back({usi(text), {}});
@@ -211,6 +235,7 @@ TEST(RecordEditorTest, GamePlyNeverWraps) {
   ASSERT_TRUE(editor.append_move(usi("5i5h")).has_value());
   EXPECT_EQ(editor.position().game_ply(), 65535);
   EXPECT_EQ(editor.append_move(usi("5a5b")).error(), RecordError::ply_overflow());
+  EXPECT_EQ(editor.append_move32(Move32(usi("5a5b"), W_KING)).error(), RecordError::ply_overflow());
   EXPECT_EQ(to_string(RecordError::ply_overflow()), "game ply would exceed 65535 at current editor position");
   EXPECT_EQ(editor.record().node_count(), 2u);
 }

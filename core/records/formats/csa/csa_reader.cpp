@@ -60,6 +60,8 @@ std::size_t read_header(Statements statements, CsaHeader& header) {
 // number, or "'** " before one followed by a space or nothing (the form game servers write for
 // engine games: score, then the expected line, which is not kept). Nothing for anything else.
 std::optional<int32_t> csa_eval(std::string_view statement) {
+  // Both forms begin with "'**", which a move, a time or most comments rule out at once.
+  if (statement.size() < 3 || statement[0] != '\'' || statement[1] != '*' || statement[2] != '*') return std::nullopt;
   if (statement.starts_with(CSA_EVAL_PREFIX)) {
     while (statement.starts_with(CSA_EVAL_PREFIX)) statement.remove_prefix(CSA_EVAL_PREFIX.size());
   } else if (statement.starts_with(CSA_ENGINE_LINE_PREFIX)) {
@@ -186,7 +188,7 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
         const std::optional<Move32> parsed = move_from_csa(editor.position(), statement.substr(0, 7));
         RecordError refusal = RecordError::illegal_move();
         if (parsed) {
-          auto added = editor.append_move(parsed->move(), std::move(annotation));
+          auto added = editor.append_move32(*parsed, std::move(annotation));
           if (added) {
             ++index;
             i = next;

@@ -12,12 +12,12 @@ namespace tavlon {
 // Carriage returns ending a line and byte-order marks starting the text are dropped.
 std::vector<std::string_view> split_csa_statements(std::string_view text);
 
-// The text of a comment statement ("'*good" gives "good"), trimmed; nothing for other
+// The text of a trimmed comment statement ("'*good" gives "good"), trimmed; nothing for other
 // apostrophe statements, among them "'** " lines and evaluations.
 std::optional<std::string_view> csa_comment_text(std::string_view statement);
 
-// The milliseconds of a time statement: "T" or "T=" (repeated or not) before an elapsed time
-// (T10, T1:30); nothing for other statements and times that do not fit in 32 bits.
+// The milliseconds of a trimmed time statement: "T" or "T=" (repeated or not) before an elapsed
+// time (T10, T1:30); nothing for other statements and times that do not fit in 32 bits.
 std::optional<uint32_t> parse_csa_time_token(std::string_view statement);
 
 // The prefix of an evaluation statement.

@@ -32,7 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"'*a,b\r\n$EVENT:x,y\nN+p,q\n+7776FU,T1", {"'*a,b", "$EVENT:x,y", "N+p,q", "+7776FU", "T1"}},
         // Byte-order marks go only at the start of the text.
         SplitCase{"\xEF\xBB\xBF\xEF\xBB\xBF+\n\xEF\xBB\xBF", {"+", "\xEF\xBB\xBF"}},
-        SplitCase{"", {}}));
+        SplitCase{"", {}},
+        // Long lines are searched a word at a time: separators at every offset of a word, and
+        // bytes that differ from a line feed or a comma only in their high bit.
+        SplitCase{"+7776FU,T12,-3334FU,T5,+2726FU,T30,-8384FU,T7\n+2625FU\n",
+                  {"+7776FU", "T12", "-3334FU", "T5", "+2726FU", "T30", "-8384FU", "T7", "+2625FU"}},
+        SplitCase{"%TORYO\xC2\x8A\xC2\xAC\xAC\x8A,T1234567\r\n,,,,,,,,,T9",
+                  {"%TORYO\xC2\x8A\xC2\xAC\xAC\x8A", "T1234567", "T9"}}));
 
 }  // namespace
 }  // namespace tavlon

@@ -134,7 +134,7 @@ class RandomRecordBuilder {
     if (options_.times && chance(2)) a.time = ElapsedTime::from_milliseconds(1000 * (rng_() % 100));
     const SpecialMoveKind kind = options_.terminals[rng_() % options_.terminals.size()];
     const GameResult result = kif_terminal_word(kif_terminal_word_of(kind), side_to_move).result;
-    (void)record.add_child(parent, SpecialMove{std::nullopt, kind, result}, a);
+    (void)record.add_child(parent, SpecialMove{std::nullopt, kind, result}, std::move(a));
   }
 
   std::mt19937_64& rng_;

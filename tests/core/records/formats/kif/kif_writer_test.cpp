@@ -116,7 +116,7 @@ TEST(KifWriter, TerminalCommentFollowsItsTerminalLine) {
   note.comment = "時間切れ\n封じ手";
   Record record = game_ending(2, Resign, WhiteWin, note);
   const RecordNodeId branch = *record.add_child(record.node(ROOT_RECORD_NODE).children.front(), *Move::from_usi("8c8d"), {});
-  (void)record.add_child(branch, SpecialMove{std::nullopt, Interrupt, Paused}, note);
+  (void)record.add_child(branch, SpecialMove{std::nullopt, Interrupt, Paused}, NodeAnnotation(note));
   EXPECT_EQ(lines_from(record_to_kif(record).value(), "   3 投了"),
             (std::vector<std::string>{"   3 投了         ( 0:00/00:00:00)", "*時間切れ", "*封じ手", "まで2手で後手の勝ち", "",
                                       "変化：2手", "   2 ８四歩(83)   ( 0:00/00:00:00)",
