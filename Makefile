@@ -27,28 +27,30 @@ build:
 	cmake --build $(BUILD)
 
 # The core, the C++ tests and the module with the sanitizers: one build serves both test runs.
-# Light optimisation and line tables only keep its compile short; reports still name file and line.
+# Unoptimised with line tables only, which keeps its compile short (the instrumentation's own
+# optimisation costs more than the tests it would speed up); reports still name file and line.
 build-sanitize:
 	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTAVLON_WERROR=ON \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DTAVLON_WERROR=ON \
 	  -DTAVLON_SANITIZE=ON -DTAVLON_BUILD_BENCH=OFF
 	cmake --build $(BUILD_SANITIZE)
 
-# The oldest GCC and a Clang the code must keep compiling with, warnings as errors: the core and
-# the module, whose code is what users build; the tests and benchmarks run in the builds above.
-# Unoptimised, since what these builds prove is that the code compiles and links.
+# The oldest GCC and a Clang the code must keep compiling with, warnings as errors: every source
+# of the core and the module through the compiler's front end, which gives every diagnostic
+# these builds would; the builds above generate, link and run the same code.
 build-compilers:
-	cmake -S . -B $(BUILD)-gcc13 -G Ninja -DCMAKE_CXX_COMPILER=g++-13 -DCMAKE_BUILD_TYPE=None \
-	  -DTAVLON_WERROR=ON -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
-	cmake --build $(BUILD)-gcc13
-	cmake -S . -B $(BUILD)-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=None \
-	  -DTAVLON_WERROR=ON -DTAVLON_BUILD_TESTS=OFF -DTAVLON_BUILD_BENCH=OFF
-	cmake --build $(BUILD)-clang
+	tools/check-compilers g++-13 clang++-19
+
+# The C++ tests as one process per core, each running its share of the tests: a process per test
+# would cost more in start-up than most tests take, above all under the sanitizers.
+SHARDS := $(shell nproc)
+run-core-tests = pids=; for i in $$(seq 0 $$(($(SHARDS) - 1))); do \
+  GTEST_TOTAL_SHARDS=$(SHARDS) GTEST_SHARD_INDEX=$$i $(1)/tests/tavlon_core_tests --gtest_brief=1 & \
+  pids="$$pids $$!"; done; status=0; for pid in $$pids; do wait $$pid || status=1; done; exit $$status
 
 check: build build-sanitize build-compilers
-	ctest --test-dir $(BUILD) --output-on-failure -j4
-	# One process for every test: under the sanitizers a process's start-up costs more than most tests.
-	$(BUILD_SANITIZE)/tests/tavlon_core_tests --gtest_brief=1
+	$(call run-core-tests,$(BUILD))
+	$(call run-core-tests,$(BUILD_SANITIZE))
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
 	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 	tools/check-wheel

@@ -5,9 +5,9 @@
 #include "binding/dict_items.h"
 #include "binding/once_cell.h"
 #include "classes/move.h"
+#include "types/text_form.h"
 
 #include <algorithm>
-#include <format>
 
 namespace tavlon::py {
 namespace {
@@ -118,8 +118,8 @@ Result<std::optional<std::uint16_t>> extract_uint16(PyObject* object, std::strin
   Result<std::string_view> utf8 = read_str(text->get());
   if (!utf8) return std::unexpected(std::move(utf8.error()));
   const DecimalReading reading = read_decimal(*utf8);
-  if (!reading.is_int128) return fail(PyExc_ValueError, std::format("{} must be an integer fitting in uint16 range", name));
-  if (!reading.value) return fail(PyExc_ValueError, std::format("{} must fit in uint16 range", name));
+  if (!reading.is_int128) return fail(PyExc_ValueError, format_text("{} must be an integer fitting in uint16 range", name));
+  if (!reading.value) return fail(PyExc_ValueError, format_text("{} must fit in uint16 range", name));
   return reading.value;
 }
 

@@ -3,9 +3,9 @@
 #include "binding/class_def.h"
 #include "binding/registry.h"
 #include "numpy_rows.h"
+#include "types/text_form.h"
 
 #include <array>
-#include <format>
 #include <string_view>
 
 namespace tavlon::py {
@@ -52,11 +52,11 @@ Result<Dtypes> numpy_dtypes() {
 // imported even when it could not at import time.
 Result<Ref> dtype_getattr(std::string_view name) {
   Result<Dtypes> dtypes = numpy_dtypes();
-  if (!dtypes) return fail(PyExc_ImportError, std::format("numpy is required for tavlon.numpy.{}", name));
+  if (!dtypes) return fail(PyExc_ImportError, format_text("numpy is required for tavlon.numpy.{}", name));
   for (std::size_t i = 0; i < DTYPES.size(); ++i) {
     if (name == DTYPES[i].name) return std::move((*dtypes)[i]);
   }
-  return fail(PyExc_AttributeError, std::format("module 'tavlon.numpy' has no attribute '{}'", name));
+  return fail(PyExc_AttributeError, format_text("module 'tavlon.numpy' has no attribute '{}'", name));
 }
 
 Result<void> add_dtypes(PyObject* submodule) {

@@ -242,12 +242,16 @@ constexpr Bitboard lance_attacks(Color c, Square sq, const Bitboard& occupancy) 
   return c == BLACK ? lance_attacks<BLACK>(sq, occupancy) : lance_attacks<WHITE>(sq, occupancy);
 }
 
+// The slider's attacks first: its square check must come before the king table is indexed,
+// and the operands of | may be evaluated in either order.
 constexpr Bitboard horse_attacks(Square sq, const Bitboard& occupancy) {
-  return bishop_attacks(sq, occupancy) | KING_ATTACKS[sq];
+  const Bitboard diagonals = bishop_attacks(sq, occupancy);
+  return diagonals | KING_ATTACKS[sq];
 }
 
 constexpr Bitboard dragon_attacks(Square sq, const Bitboard& occupancy) {
-  return rook_attacks(sq, occupancy) | KING_ATTACKS[sq];
+  const Bitboard lines = rook_attacks(sq, occupancy);
+  return lines | KING_ATTACKS[sq];
 }
 
 // The squares a piece of this type and colour on `sq` attacks; empty for types 0 and 15.

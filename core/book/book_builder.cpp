@@ -1,9 +1,8 @@
 #include "book/book_builder.h"
 
-#include <format>
-
 #include "records/record_walk.h"
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -29,7 +28,7 @@ class BookMoveVisitor {
   void begin_variation(const RecordWalkStep&) {}
   void end_line() {}
   BookError failed(const RecordWalkStep&, const RecordWalkError& error) {
-    return BookError::invalid_data(std::format("traversal failed: {}", error.message()));
+    return BookError::invalid_data(format_text("traversal failed: {}", error.message()));
   }
 
  private:

@@ -1,8 +1,7 @@
 #include "book/book_key.h"
 
-#include <format>
-
 #include "board/zobrist.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -21,7 +20,7 @@ BookResult<BookKey> book_key_after(const Position& position, Move move) {
   const bool fits = to <= NO_SQUARE && (move.is_drop() ? dropped < PIECE_NB : field <= NO_SQUARE);
   if (!fits) {
     return book_failure(BookError::invalid_data(
-        std::format("move {} has a square or dropped piece outside the key tables", move.raw())));
+        format_text("move {} has a square or dropped piece outside the key tables", move.raw())));
   }
   std::uint64_t board_key = position.board_key() ^ ZOBRIST_SIDE;
   std::uint64_t hand_key = position.hand_key();

@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <format>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -18,7 +19,7 @@ bool has_nul(const std::string& path) { return path.find('\0') != std::string::n
 }  // namespace
 
 std::string os_error_text(int error_number) {
-  return std::format("{} (os error {})", std::generic_category().message(error_number), error_number);
+  return format_text("{} (os error {})", std::generic_category().message(error_number), error_number);
 }
 
 std::string to_string(const IoError& error) { return os_error_text(error.code); }

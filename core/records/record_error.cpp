@@ -1,6 +1,6 @@
 #include "records/record_error.h"
 
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -14,13 +14,13 @@ std::string to_string(const RecordError& error) {
   using Kind = RecordError::Kind;
   switch (error.kind()) {
     case Kind::EmptyInitPosition: return "initial position SFEN cannot be empty";
-    case Kind::InvalidInitialPosition: return std::format("invalid initial position SFEN: {}", *error.sfen_error());
-    case Kind::InvalidNodeId: return std::format("invalid record node id {}", error.index());
-    case Kind::RemovedNode: return std::format("record node {} has been removed", error.index());
-    case Kind::TerminalNode: return std::format("cannot append a child under terminal node {}", error.index());
-    case Kind::NotChild: return std::format("node {} is not a child of parent {}", error.second(), error.index());
+    case Kind::InvalidInitialPosition: return format_text("invalid initial position SFEN: {}", *error.sfen_error());
+    case Kind::InvalidNodeId: return format_text("invalid record node id {}", error.index());
+    case Kind::RemovedNode: return format_text("record node {} has been removed", error.index());
+    case Kind::TerminalNode: return format_text("cannot append a child under terminal node {}", error.index());
+    case Kind::NotChild: return format_text("node {} is not a child of parent {}", error.second(), error.index());
     case Kind::InvalidChildIndex:
-      return std::format("child index {} is out of range for parent {}", error.second(), error.index());
+      return format_text("child index {} is out of range for parent {}", error.second(), error.index());
     case Kind::IllegalMove: return "illegal move at current editor position";
     case Kind::PlyOverflow: return "game ply would exceed 65535 at current editor position";
   }
@@ -31,13 +31,13 @@ std::string debug_string(const RecordError& error) {
   using Kind = RecordError::Kind;
   switch (error.kind()) {
     case Kind::EmptyInitPosition: return "EmptyInitPosition";
-    case Kind::InvalidInitialPosition: return std::format("InvalidInitialPosition({:?})", *error.sfen_error());
-    case Kind::InvalidNodeId: return std::format("InvalidNodeId({})", error.index());
-    case Kind::RemovedNode: return std::format("RemovedNode({})", error.index());
-    case Kind::TerminalNode: return std::format("TerminalNode({})", error.index());
-    case Kind::NotChild: return std::format("NotChild {{ parent: {}, child: {} }}", error.index(), error.second());
+    case Kind::InvalidInitialPosition: return format_text("InvalidInitialPosition({:?})", *error.sfen_error());
+    case Kind::InvalidNodeId: return format_text("InvalidNodeId({})", error.index());
+    case Kind::RemovedNode: return format_text("RemovedNode({})", error.index());
+    case Kind::TerminalNode: return format_text("TerminalNode({})", error.index());
+    case Kind::NotChild: return format_text("NotChild {{ parent: {}, child: {} }}", error.index(), error.second());
     case Kind::InvalidChildIndex:
-      return std::format("InvalidChildIndex {{ parent: {}, index: {} }}", error.index(), error.second());
+      return format_text("InvalidChildIndex {{ parent: {}, index: {} }}", error.index(), error.second());
     case Kind::IllegalMove: return "IllegalMove";
     case Kind::PlyOverflow: return "PlyOverflow";
   }

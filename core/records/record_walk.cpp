@@ -1,17 +1,17 @@
 #include "records/record_walk.h"
 
 #include <algorithm>
-#include <format>
 #include <limits>
 
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
 std::string RecordWalkError::message() const {
   switch (kind) {
-    case Kind::IllegalMove: return std::format("illegal move at node {} (ply {})", node_index(node), ply);
-    case Kind::PlyOverflow: return std::format("game ply overflow at node {} (ply {})", node_index(node), ply);
+    case Kind::IllegalMove: return format_text("illegal move at node {} (ply {})", node_index(node), ply);
+    case Kind::PlyOverflow: return format_text("game ply overflow at node {} (ply {})", node_index(node), ply);
     case Kind::Sfen: break;
   }
   return sfen ? to_string(*sfen) : std::string();

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <format>
 #include <limits>
 #include <vector>
 
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -111,7 +111,7 @@ std::optional<TimeControl> TimeControl::from_spec(std::string_view text) {
 }
 
 std::string TimeControl::to_spec() const {
-  return std::format("{}+{}+{}", base_seconds, byoyomi_seconds, increment_seconds);
+  return format_text("{}+{}+{}", base_seconds, byoyomi_seconds, increment_seconds);
 }
 
 std::optional<TimeControl> parse_csa_time_limit(std::string_view value) {

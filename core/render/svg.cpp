@@ -3,11 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <format>
 #include <string_view>
 #include <vector>
 
 #include "text/kanji.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -51,7 +51,7 @@ constexpr std::array<HandPiece, HAND_PIECE_NB> HAND_ORDER{
 constexpr std::array<std::string_view, HAND_PIECE_NB> HAND_CHARS{"歩", "香", "桂", "銀", "角", "飛", "金"};
 
 std::string glyph_text(std::string_view x, std::string_view y, std::string_view character) {
-  return std::format(R"(<text font-family="serif" font-size="17" text-anchor="middle" x="{}" y="{}">{}</text>)", x, y,
+  return format_text(R"(<text font-family="serif" font-size="17" text-anchor="middle" x="{}" y="{}">{}</text>)", x, y,
                      character);
 }
 
@@ -61,10 +61,10 @@ std::string glyph_group(Color c, PieceType pt) {
   const std::string_view side = black ? "black" : "white";
   const std::string_view x = black ? "10.5" : "-10.5";
   if (!glyph.promoted_minor) {
-    return std::format(R"(<g id="{}-{}"{}>{}</g>)", side, glyph.name, black ? "" : ROTATE_180,
+    return format_text(R"(<g id="{}-{}"{}>{}</g>)", side, glyph.name, black ? "" : ROTATE_180,
                        glyph_text(x, black ? "16.5" : "-3.5", glyph.character));
   }
-  return std::format(R"(<g id="{}-{}" transform="scale(1.0, 0.5){}">{}{}</g>)", side, glyph.name,
+  return format_text(R"(<g id="{}-{}" transform="scale(1.0, 0.5){}">{}{}</g>)", side, glyph.name,
                      black ? "" : " rotate(180)", glyph_text(x, black ? "18" : "-22", "成"),
                      glyph_text(x, black ? "34" : "-6", glyph.character));
 }
@@ -87,19 +87,19 @@ const std::string& grid_and_coordinates() {
     std::string out = R"(<g stroke="black"><rect x="20" y="10" width="181" height="181" fill="none" stroke-width="1.5" />)";
     for (int i = 1; i <= 8; ++i) {
       const std::string y = number(10.5f + 20.0f * static_cast<float>(i));
-      out += std::format(R"(<line x1="20.5" y1="{0}" x2="200.5" y2="{0}" stroke-width="1.0" />)", y);
+      out += format_text(R"(<line x1="20.5" y1="{0}" x2="200.5" y2="{0}" stroke-width="1.0" />)", y);
     }
     for (int i = 1; i <= 8; ++i) {
       const std::string x = number(20.5f + 20.0f * static_cast<float>(i));
-      out += std::format(R"(<line x1="{0}" y1="10.5" x2="{0}" y2="190.5" stroke-width="1.0" />)", x);
+      out += format_text(R"(<line x1="{0}" y1="10.5" x2="{0}" y2="190.5" stroke-width="1.0" />)", x);
     }
     out += "</g><g>";
     for (int i = 0; i < 9; ++i) {
-      out += std::format(R"(<text font-family="serif" text-anchor="middle" font-size="9" x="{}" y="8">{}</text>)",
+      out += format_text(R"(<text font-family="serif" text-anchor="middle" font-size="9" x="{}" y="8">{}</text>)",
                          number(30.5f + 20.0f * static_cast<float>(i)), 9 - i);
     }
     for (int i = 0; i < 9; ++i) {
-      out += std::format(R"(<text font-family="serif" font-size="9" x="203.5" y="{}">{}</text>)",
+      out += format_text(R"(<text font-family="serif" font-size="9" x="203.5" y="{}">{}</text>)",
                          number(23.0f + 20.0f * static_cast<float>(i)), KANJI_NUMERALS[static_cast<std::size_t>(i)]);
     }
     out += "</g>";
@@ -116,7 +116,7 @@ std::pair<std::string, std::string> cell_corner(Square sq) {
 
 void append_highlight(std::string& out, Square sq, std::string_view fill) {
   const auto [x, y] = cell_corner(sq);
-  out += std::format(R"(<rect x="{}" y="{}" width="20" height="20" fill="{}" />)", x, y, fill);
+  out += format_text(R"(<rect x="{}" y="{}" width="20" height="20" fill="{}" />)", x, y, fill);
 }
 
 // A count read as a Japanese numeral (二, 十, 十二, 二十三), in reading order.
@@ -151,7 +151,7 @@ void append_hand(std::string& out, Color c, Hand hand) {
   const std::string x = number(c == BLACK ? 214.0 : -16.0);
   const float base = c == BLACK ? 190.0f : -10.0f;
   for (std::size_t k = 0; k < items.size(); ++k) {
-    out += std::format(R"(<text font-family="serif" font-size="{}" x="{}" y="{}"{}>{}</text>)", font_size, x,
+    out += format_text(R"(<text font-family="serif" font-size="{}" x="{}" y="{}"{}>{}</text>)", font_size, x,
                        number(base - step * static_cast<float>(k)), c == BLACK ? "" : ROTATE_180,
                        items[k]);
   }
@@ -161,7 +161,7 @@ void append_hand(std::string& out, Color c, Hand hand) {
 
 std::string to_svg(const Position& position, std::optional<Move> last_move, float scale) {
   if (!(scale > 0.0f) || !std::isfinite(230.0f * scale)) scale = 1.0f;
-  std::string out = std::format(
+  std::string out = format_text(
       R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" xmlns:xlink="http://www.w3.org/1999/xlink" )"
       R"(width="{}" height="{}" viewBox="0 0 230 192">)",
       number(230.0f * scale), number(192.0f * scale));
@@ -177,7 +177,7 @@ std::string to_svg(const Position& position, std::optional<Move> last_move, floa
     const Piece piece = position.piece_on(Square(s));
     if (!has_glyph(type_of(piece))) continue;
     const auto [x, y] = cell_corner(Square(s));
-    out += std::format(R"(<use xlink:href="#{}-{}" x="{}" y="{}" />)", color_of(piece) == BLACK ? "black" : "white",
+    out += format_text(R"(<use xlink:href="#{}-{}" x="{}" y="{}" />)", color_of(piece) == BLACK ? "black" : "white",
                        GLYPHS[type_of(piece)].name, x, y);
   }
   append_hand(out, BLACK, position.hand(BLACK));

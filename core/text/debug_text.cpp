@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <format>
 #include <iterator>
 
 #include "text/unicode.h"
 #include "text/unicode_escape_table.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -25,7 +25,7 @@ void append_escaped(std::string& out, char32_t c, char32_t quote) {
     out += '\\';
     out += static_cast<char>(c);
   } else if (needs_unicode_escape(c)) {
-    out += std::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+    out += format_text("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
   } else {
     append_utf8(out, c);
   }

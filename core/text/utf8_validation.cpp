@@ -1,6 +1,6 @@
 #include "text/utf8_validation.h"
 
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -56,8 +56,8 @@ std::optional<Utf8Failure> find_utf8_failure(std::string_view bytes) {
 }
 
 std::string to_string(const Utf8Failure& failure) {
-  if (!failure.length) return std::format("incomplete utf-8 byte sequence from index {}", failure.index);
-  return std::format("invalid utf-8 sequence of {} bytes from index {}", *failure.length, failure.index);
+  if (!failure.length) return format_text("incomplete utf-8 byte sequence from index {}", failure.index);
+  return format_text("invalid utf-8 sequence of {} bytes from index {}", *failure.length, failure.index);
 }
 
 }  // namespace tavlon

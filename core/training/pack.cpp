@@ -2,7 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <format>
+
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -66,7 +67,7 @@ std::string PackEndReason::name() const {
 }
 
 std::string PackEndReason::member() const {
-  if (kind_ == Kind::Reserved) return std::format("Reserved({})", code_);
+  if (kind_ == Kind::Reserved) return format_text("Reserved({})", code_);
   return std::string(REASON_NAMES[static_cast<std::size_t>(kind_)].member);
 }
 
@@ -82,23 +83,23 @@ std::string_view member_name(PackOutcome outcome) {
 std::string to_string(const PackError& error) {
   struct Text {
     std::string operator()(PackError::Truncated) const { return "truncated pack data"; }
-    std::string operator()(PackError::InvalidStartState e) const { return std::format("invalid pack start state: {}", e.byte); }
+    std::string operator()(PackError::InvalidStartState e) const { return format_text("invalid pack start state: {}", e.byte); }
     std::string operator()(PackError::InvalidTerminalMarker e) const {
-      return std::format("invalid pack terminal marker: 0x{:04x}", e.word);
+      return format_text("invalid pack terminal marker: 0x{:04x}", e.word);
     }
     std::string operator()(PackError::InvalidMove e) const {
-      return std::format("invalid pack move at ply {}: 0x{:04x}", e.index, e.word);
+      return format_text("invalid pack move at ply {}: 0x{:04x}", e.index, e.word);
     }
     std::string operator()(const PackError::IllegalMove& e) const {
-      return std::format("illegal pack move at ply {}: 0x{:04x} on {}", e.index, e.word, e.sfen);
+      return format_text("illegal pack move at ply {}: 0x{:04x} on {}", e.index, e.word, e.sfen);
     }
-    std::string operator()(PackError::MissingEval e) const { return std::format("missing eval for record move {}", e.index); }
+    std::string operator()(PackError::MissingEval e) const { return format_text("missing eval for record move {}", e.index); }
     std::string operator()(PackError::MissingTerminal) const { return "pack export requires a terminal result"; }
     std::string operator()(const PackError::HuffmanCodedPos& e) const { return to_string(e.error); }
     std::string operator()(const PackError::Sfen& e) const { return to_string(e.error); }
     std::string operator()(const PackError::Record& e) const { return e.message; }
     std::string operator()(const PackError::InconsistentOutcome& e) const {
-      return std::format("inconsistent pack outcome: result={}, reason={}", member_name(e.outcome), e.reason.member());
+      return format_text("inconsistent pack outcome: result={}, reason={}", member_name(e.outcome), e.reason.member());
     }
     std::string operator()(const PackError::Io& e) const { return e.message; }
     std::string operator()(const PackError::UnencodablePosition& e) const { return to_string(e.error); }

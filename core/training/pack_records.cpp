@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <format>
 
 #include "board/codecs/huffman_coded_pos.h"
 #include "records/record_walk.h"
 #include "records/replay.h"
 #include "training/legal_move.h"
 #include "training/pack.h"
+#include "types/text_form.h"
 
 // The conversions between game records and pack records.
 namespace tavlon {
@@ -113,7 +113,7 @@ TerminalReading read_terminal(PackEndReason reason, PackOutcome outcome) {
     case Reason::WinTryRule:
       return {SpecialKind::Try, by_outcome(outcome, R::BlackWinByTryRule, R::WhiteWinByTryRule), "TryRule"};
     case Reason::Reserved:
-      return {SpecialMoveKind::unknown(std::format("PACK_RESERVED_{}", reason.code())),
+      return {SpecialMoveKind::unknown(format_text("PACK_RESERVED_{}", reason.code())),
               by_outcome(outcome, R::BlackWin, R::WhiteWin, R::Paused), {}};
   }
   return {SpecialKind::Interrupt, R::Paused, {}};
@@ -180,7 +180,7 @@ std::expected<Record, PackError> record_of(const PackRecord& pack) {
     return std::unexpected(PackError(PackError::InconsistentOutcome{pack.outcome, pack.end_reason}));
   }
   SpecialMove special;
-  special.raw = std::format("{}{}", END_REASON_PREFIX, pack.end_reason.name());
+  special.raw = format_text("{}{}", END_REASON_PREFIX, pack.end_reason.name());
   special.kind = terminal.kind;
   special.result = *terminal.result;
   auto record = Record::from_main_line(std::move(sfen), std::move(moves), AnnotatedSpecial{std::move(special), {}});

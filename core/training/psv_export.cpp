@@ -1,16 +1,15 @@
 #include "training/psv_export.h"
 
-#include <format>
-
 #include "board/codecs/packed_sfen.h"
 #include "records/record_walk.h"
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
 
 std::string node_text(const char* what, RecordNodeId id, Move move) {
-  return std::format("to_psv: {} at node_id={} (move={})", what, node_index(id), move.to_usi());
+  return format_text("to_psv: {} at node_id={} (move={})", what, node_index(id), move.to_usi());
 }
 
 // One row for each selected move node, from the position before it.
@@ -25,7 +24,7 @@ class PsvRowVisitor {
     if (!selected(step)) return {};
     if (auto missing = missing_eval(step)) return std::unexpected(std::move(*missing));
     const auto packed = to_packed_sfen(step.position);
-    if (!packed) return std::unexpected(std::format("to_psv: {}", packed.error()));
+    if (!packed) return std::unexpected(format_text("to_psv: {}", packed.error()));
     rows_.push_back({*packed, step.node.engine_info()->eval->value, step.node.move()->raw(), step.position.game_ply(),
                      result_});
     return {};

@@ -1,9 +1,10 @@
 #include "training/rows.h"
 
 #include <algorithm>
-#include <format>
 #include <string>
 #include <tuple>
+
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -59,7 +60,7 @@ std::expected<uint8_t, HcpeError> hcpe_result_of_name(std::string_view name) {
   if (upper == "BLACK_WIN") return uint8_t{1};
   if (upper == "WHITE_WIN") return uint8_t{2};
   if (upper == "DRAW") return uint8_t{0};
-  return std::unexpected(HcpeError::other(std::format("invalid hcpe game result name: {}", upper)));
+  return std::unexpected(HcpeError::other(format_text("invalid hcpe game result name: {}", upper)));
 }
 
 }  // namespace tavlon

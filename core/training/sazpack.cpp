@@ -1,8 +1,9 @@
 #include "training/sazpack.h"
 
 #include <algorithm>
-#include <format>
 #include <limits>
+
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -152,26 +153,26 @@ std::unexpected<SazpackError> flag_mismatch(const char* text) {
 std::string to_string(const SazpackError& error) {
   switch (error.kind()) {
     case Kind::InvalidMagic: return "invalid sazpack magic";
-    case Kind::UnsupportedVersion: return std::format("unsupported sazpack version: {}", error.first());
+    case Kind::UnsupportedVersion: return format_text("unsupported sazpack version: {}", error.first());
     case Kind::Truncated: return "truncated sazpack data";
     case Kind::TrailingBytes:
-      return std::format("trailing bytes after sazpack chunk: expected end {}, actual len {}", error.first(),
+      return format_text("trailing bytes after sazpack chunk: expected end {}, actual len {}", error.first(),
                          error.second());
-    case Kind::PackedSfen: return std::format("packed sfen decode failed: {}", error.text());
-    case Kind::InvalidGameResult: return std::format("invalid game result byte: {}", error.first());
+    case Kind::PackedSfen: return format_text("packed sfen decode failed: {}", error.text());
+    case Kind::InvalidGameResult: return format_text("invalid game result byte: {}", error.first());
     case Kind::MetadataTooLarge:
-      return std::format("metadata too large: {} bytes (max {})", error.first(), error.second());
-    case Kind::ReservedTargetFlags: return std::format("reserved sazpack target flags: 0x{:02x}", error.first());
-    case Kind::ReservedChunkFlags: return std::format("reserved sazpack chunk flags: 0x{:02x}", error.first());
+      return format_text("metadata too large: {} bytes (max {})", error.first(), error.second());
+    case Kind::ReservedTargetFlags: return format_text("reserved sazpack target flags: 0x{:02x}", error.first());
+    case Kind::ReservedChunkFlags: return format_text("reserved sazpack chunk flags: 0x{:02x}", error.first());
     case Kind::CountOverflow: return "sazpack count exceeds u32";
-    case Kind::FlagMismatch: return std::format("sazpack flag mismatch: {}", error.text());
+    case Kind::FlagMismatch: return format_text("sazpack flag mismatch: {}", error.text());
     case Kind::ZeroVisits: return "sazpack policy visits sum to zero";
     case Kind::IllegalMove:
-      return std::format("illegal sazpack move: {}", Move(static_cast<std::uint16_t>(error.first())).to_usi());
+      return format_text("illegal sazpack move: {}", Move(static_cast<std::uint16_t>(error.first())).to_usi());
     case Kind::UnencodableMove:
-      return std::format("cannot convert sazpack move to compact policy label: {}",
+      return format_text("cannot convert sazpack move to compact policy label: {}",
                          Move(static_cast<std::uint16_t>(error.first())).to_usi());
-    case Kind::InvalidStem: return std::format("invalid stem packed sfen: {}", error.text());
+    case Kind::InvalidStem: return format_text("invalid stem packed sfen: {}", error.text());
   }
   return "truncated sazpack data";
 }

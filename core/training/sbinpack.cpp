@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <format>
 
 #include "training/legal_move.h"
 #include "training/move_order.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -27,7 +27,7 @@ std::unexpected<SbinpackError> failure(V variant) {
 
 std::string packed_sfen_debug(const PackedSfenError& error) {
   if (error.kind() == PackedSfenError::Kind::InvalidHandCount) {
-    return std::format("InvalidHandCount {{ piece: {:?}, count: {} }}", error.piece(), error.count());
+    return format_text("InvalidHandCount {{ piece: {:?}, count: {} }}", error.piece(), error.count());
   }
   return to_string(error);
 }
@@ -119,18 +119,18 @@ std::string debug_string(const SbinpackError& error) {
   struct Text {
     std::string operator()(SbinpackError::InvalidMagic) const { return "InvalidMagic"; }
     std::string operator()(SbinpackError::Truncated) const { return "Truncated"; }
-    std::string operator()(const SbinpackError::Sfen& e) const { return std::format("Sfen({:?})", e.error); }
+    std::string operator()(const SbinpackError::Sfen& e) const { return format_text("Sfen({:?})", e.error); }
     std::string operator()(const SbinpackError::PackedSfen& e) const {
-      return std::format("PackedSfen({})", packed_sfen_debug(e.error));
+      return format_text("PackedSfen({})", packed_sfen_debug(e.error));
     }
-    std::string operator()(SbinpackError::InvalidMoveIndex e) const { return std::format("InvalidMoveIndex({})", e.index); }
-    std::string operator()(SbinpackError::UnencodableMove e) const { return std::format("UnencodableMove({:?})", e.move); }
-    std::string operator()(SbinpackError::MissingEval e) const { return std::format("MissingEval({})", e.index); }
+    std::string operator()(SbinpackError::InvalidMoveIndex e) const { return format_text("InvalidMoveIndex({})", e.index); }
+    std::string operator()(SbinpackError::UnencodableMove e) const { return format_text("UnencodableMove({:?})", e.move); }
+    std::string operator()(SbinpackError::MissingEval e) const { return format_text("MissingEval({})", e.index); }
     std::string operator()(SbinpackError::MetadataTooLarge e) const {
-      return std::format("MetadataTooLarge {{ len: {}, max: {} }}", e.len, SBINPACK_MAX_METADATA);
+      return format_text("MetadataTooLarge {{ len: {}, max: {} }}", e.len, SBINPACK_MAX_METADATA);
     }
     std::string operator()(const SbinpackError::UnencodablePosition& e) const {
-      return std::format("UnencodablePosition(\"{}\")", e.error);
+      return format_text("UnencodablePosition(\"{}\")", e.error);
     }
   };
   return std::visit(Text{}, error.variant());

@@ -1,11 +1,11 @@
 #include "training/sbinpack_records.h"
 
 #include <algorithm>
-#include <format>
 #include <iterator>
 
 #include "records/replay.h"
 #include "training/legal_move.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -42,7 +42,7 @@ std::expected<Position, SbinpackError> position_at(const Record& record, RecordN
     const std::optional<Move32> legal = legal_move32(position, *move);
     if (!legal) {
       return std::unexpected(SbinpackError(SbinpackError::Sfen{SfenError::invalid_move(
-          std::format("illegal move at node {} (ply {})", node_index(path[i]), i + 1))}));
+          format_text("illegal move at node {} (ply {})", node_index(path[i]), i + 1))}));
     }
     position.do_move(*legal);
   }
@@ -100,10 +100,10 @@ std::expected<std::vector<SbinpackChain>, std::string> sbinpack_chains_from_reco
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Bytes& metadata = metadatas ? (*metadatas)[i] : none;
     if (metadata.size() > SBINPACK_MAX_METADATA) {
-      return std::unexpected(std::format("sbinpack: {:?}", SbinpackError(SbinpackError::MetadataTooLarge{metadata.size()})));
+      return std::unexpected(format_text("sbinpack: {:?}", SbinpackError(SbinpackError::MetadataTooLarge{metadata.size()})));
     }
     auto record_chains = sbinpack_chains_from_record(records[i], stem_score, metadata, include_main, include_variations);
-    if (!record_chains) return std::unexpected(std::format("sbinpack: {:?}", record_chains.error()));
+    if (!record_chains) return std::unexpected(format_text("sbinpack: {:?}", record_chains.error()));
     std::ranges::move(*record_chains, std::back_inserter(chains));
   }
   if (chains.empty()) return std::unexpected("sbinpack: no chains to serialize");
@@ -119,7 +119,7 @@ std::expected<Record, std::string> record_from_sbinpack_chain(const SbinpackChai
   RecordNodeId parent = ROOT_RECORD_NODE;
   for (const SbinpackMove& entry : chain.moves) {
     if (!position.is_legal_move32(entry.move)) {
-      return std::unexpected(std::format("illegal sbinpack move: {}", entry.move.move().to_usi()));
+      return std::unexpected(format_text("illegal sbinpack move: {}", entry.move.move().to_usi()));
     }
     NodeAnnotation annotation;
     EngineInfo info;
@@ -139,7 +139,7 @@ std::expected<Record, std::string> record_from_sbinpack_chain(const SbinpackChai
 
 std::expected<SbinpackChain, std::string> decode_single_sbinpack_chain(std::span<const std::uint8_t> data) {
   auto chains = decode_sbinpack_bytes(data);
-  if (!chains) return std::unexpected(std::format("sbinpack: {:?}", chains.error()));
+  if (!chains) return std::unexpected(format_text("sbinpack: {:?}", chains.error()));
   if (chains->empty()) return std::unexpected("sbinpack: no chains found");
   if (chains->size() > 1) return std::unexpected("sbinpack: multiple chains not supported");
   return std::move(chains->front());

@@ -1,4 +1,5 @@
 #include "types/moves.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -69,6 +70,6 @@ std::string Move::to_usi() const {
 
 std::string to_string(Move move) { return move.to_usi(); }
 
-std::string debug_string(Move32 move) { return std::format("Move32({})", move.raw()); }
+std::string debug_string(Move32 move) { return format_text("Move32({})", move.raw()); }
 
 }  // namespace tavlon

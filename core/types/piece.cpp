@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "types/text_form.h"
+
 namespace tavlon {
 
 namespace {
@@ -16,7 +18,7 @@ std::expected<PieceType, std::string> piece_type_from_usi(std::string_view text)
   for (uint8_t pt = PAWN; pt <= DRAGON; ++pt) {
     if (PIECE_TYPE_USI[pt] == text) return PieceType(pt);
   }
-  return std::unexpected(std::format("invalid piece type: {}", text));
+  return std::unexpected(format_text("invalid piece type: {}", text));
 }
 
 std::string to_string(PieceType pt) {
@@ -32,8 +34,8 @@ std::string to_string(Piece pc) {
   return text;
 }
 
-std::string debug_string(PieceType pt) { return std::format("PieceType({})", static_cast<unsigned>(pt)); }
+std::string debug_string(PieceType pt) { return format_text("PieceType({})", static_cast<unsigned>(pt)); }
 
-std::string debug_string(HandPiece hp) { return std::format("HandPiece({})", static_cast<unsigned>(hp)); }
+std::string debug_string(HandPiece hp) { return format_text("HandPiece({})", static_cast<unsigned>(hp)); }
 
 }  // namespace tavlon

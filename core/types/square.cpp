@@ -1,4 +1,5 @@
 #include "types/square.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -13,12 +14,12 @@ std::expected<Square, std::string> square_from_usi(std::string_view text) {
   if (text.size() == 2 && is_ascii(text[0]) && is_ascii(text[1])) {
     const char file = text[0];
     const char rank = text[1];
-    if (file < '1' || file > '9') return std::unexpected(std::format("invalid file character: {}", file));
-    if (rank < 'a' || rank > 'i') return std::unexpected(std::format("invalid rank character: {}", rank));
+    if (file < '1' || file > '9') return std::unexpected(format_text("invalid file character: {}", file));
+    if (rank < 'a' || rank > 'i') return std::unexpected(format_text("invalid rank character: {}", rank));
     return make_square(File(file - '1'), Rank(rank - 'a'));
   }
   if (text == "NONE") return SQ_NONE;
-  return std::unexpected(std::format("invalid square string: {}", text));
+  return std::unexpected(format_text("invalid square string: {}", text));
 }
 
 // The same acceptance as square_from_usi without building its messages: move parsing calls it
@@ -37,6 +38,6 @@ std::string to_string(Square sq) {
   return {static_cast<char>('1' + file_of(sq)), static_cast<char>('a' + rank_of(sq))};
 }
 
-std::string debug_string(Square sq) { return std::format("Square({})", static_cast<unsigned>(sq)); }
+std::string debug_string(Square sq) { return format_text("Square({})", static_cast<unsigned>(sq)); }
 
 }  // namespace tavlon

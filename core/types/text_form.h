@@ -4,8 +4,20 @@
 #include <concepts>
 #include <format>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace tavlon {
+
+// std::format's output machinery, compiled once in text_form.cpp: std::format itself would
+// instantiate every formatter in each file that calls it. The format string is still checked
+// against the arguments at compile time.
+std::string vformat_text(std::string_view format, std::format_args args);
+
+template <class... Args>
+std::string format_text(std::format_string<Args...> format, Args&&... args) {
+  return vformat_text(format.get(), std::make_format_args(args...));
+}
 
 // A value type with a Display text provides to_string(v); one with a Debug form, the form
 // that messages embed (Square(40), PieceType(1), ...), provides debug_string(v).

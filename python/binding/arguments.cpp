@@ -1,13 +1,14 @@
 #include "binding/arguments.h"
 
 #include <cstring>
-#include <format>
 #include <vector>
+
+#include "types/text_form.h"
 
 namespace tavlon::py {
 
 std::string CallName::full() const {
-  return owner.empty() ? std::format("{}()", member) : std::format("{}.{}()", owner, member);
+  return owner.empty() ? format_text("{}()", member) : format_text("{}.{}()", owner, member);
 }
 
 namespace {
@@ -19,10 +20,10 @@ Result<void> take_positional(const Signature& signature, CallName name, PyObject
   const auto positional = static_cast<Py_ssize_t>(signature.positional);
   if (nargs > positional) {
     if (signature.required == signature.positional) {
-      return fail(PyExc_TypeError, std::format("{} takes {} positional arguments but {} {} given", name.full(),
+      return fail(PyExc_TypeError, format_text("{} takes {} positional arguments but {} {} given", name.full(),
                                                positional, nargs, was_or_were(nargs)));
     }
-    return fail(PyExc_TypeError, std::format("{} takes from {} to {} positional arguments but {} {} given",
+    return fail(PyExc_TypeError, format_text("{} takes from {} to {} positional arguments but {} {} given",
                                              name.full(), signature.required, positional, nargs,
                                              was_or_were(nargs)));
   }
@@ -47,7 +48,7 @@ Result<void> take_keyword(const Signature& signature, CallName name, PyObject* k
     const std::string_view parameter = signature.parameters[i];
     if (!names_parameter(key, parameter)) continue;
     if (static_cast<Py_ssize_t>(i) < nargs || out[i] != nullptr) {
-      return fail(PyExc_TypeError, std::format("{} got multiple values for argument '{}'", name.full(), parameter));
+      return fail(PyExc_TypeError, format_text("{} got multiple values for argument '{}'", name.full(), parameter));
     }
     out[i] = value;
     return {};
@@ -63,14 +64,14 @@ Result<void> check_required(const Signature& signature, CallName name, std::span
     if (out[i] == nullptr) missing.push_back(signature.parameters[i]);
   }
   if (missing.empty()) return {};
-  std::string message = std::format("{} missing {} required positional {}: ", name.full(), missing.size(),
+  std::string message = format_text("{} missing {} required positional {}: ", name.full(), missing.size(),
                                     missing.size() == 1 ? "argument" : "arguments");
   for (std::size_t i = 0; i < missing.size(); ++i) {
     if (i > 0) {
       if (missing.size() > 2) message += ',';
       message += i + 1 == missing.size() ? " and " : " ";
     }
-    message += std::format("'{}'", missing[i]);
+    message += format_text("'{}'", missing[i]);
   }
   return fail(PyExc_TypeError, std::move(message));
 }

@@ -1,9 +1,9 @@
 #include "binding/class_table.h"
 
 #include "types/internal_error.h"
+#include "types/text_form.h"
 
 #include <algorithm>
-#include <format>
 #include <string_view>
 
 namespace tavlon::py {
@@ -19,7 +19,7 @@ Error already_borrowed() { return Error::message(PyExc_RuntimeError, "Already bo
 
 Error sent_to_another_thread(const char* class_name) {
   return Error::message(internal_error_type(),
-                        std::format("tavlon::Py{} is unsendable, but sent to another thread", class_name));
+                        format_text("tavlon::Py{} is unsendable, but sent to another thread", class_name));
 }
 
 void report_dropped_on_another_thread(const char* class_name) {
@@ -91,7 +91,7 @@ Result<void> ClassRecord::set_attributes(PyTypeObject* type) {
     if (!value) {
       leave();
       return std::unexpected(std::move(value.error())
-                                 .with_context(std::format("An error occurred while initializing `{}.{}`",
+                                 .with_context(format_text("An error occurred while initializing `{}.{}`",
                                                            spec_.name, attribute.name)));
     }
     values.push_back(std::move(*value));
@@ -102,7 +102,7 @@ Result<void> ClassRecord::set_attributes(PyTypeObject* type) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (PyObject_SetAttrString(type_object, spec_.attributes[i].name, values[i].get()) < 0) {
       return std::unexpected(Error::fetch().with_context(
-          std::format("An error occurred while initializing `{}.__dict__`", spec_.name)));
+          format_text("An error occurred while initializing `{}.__dict__`", spec_.name)));
     }
   }
   attributes_set_.store(true, std::memory_order_release);
@@ -112,7 +112,7 @@ Result<void> ClassRecord::set_attributes(PyTypeObject* type) {
 Result<PyTypeObject*> ClassRecord::ensure() {
   auto class_error = [&](Error error) {
     return std::unexpected(
-        std::move(error).with_context(std::format("An error occurred while initializing class {}", spec_.name)));
+        std::move(error).with_context(format_text("An error occurred while initializing class {}", spec_.name)));
   };
   PyTypeObject* type = type_.load(std::memory_order_acquire);
   if (type == nullptr) {
@@ -135,7 +135,7 @@ PyTypeObject* type_object_or_abort(ClassRecord& record) {
   if (type) return *type;
   std::move(type.error()).raise();
   PyErr_WriteUnraisable(nullptr);
-  internal_error(std::format("failed to create type object for `{}`", record.name()).c_str());
+  internal_error(format_text("failed to create type object for `{}`", record.name()).c_str());
 }
 
 }  // namespace tavlon::py

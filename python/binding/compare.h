@@ -3,11 +3,11 @@
 #include "binding/class_table.h"
 #include "binding/convert.h"
 #include "binding/error.h"
+#include "types/text_form.h"
 
 #include <Python.h>
 
 #include <cstdint>
-#include <format>
 #include <optional>
 #include <type_traits>
 
@@ -32,14 +32,14 @@ Result<bool> compare_by_value(const Native& self, PyObject* other, int op) {
   } else if constexpr (!std::is_same_v<Integer, NoIntegers>) {
     if (auto number = FromPython<Integer>::convert(other)) theirs = *number;
   }
-  if (!theirs) return fail(PyExc_TypeError, std::format("unsupported comparison for {}", PyClass<Native>::name));
+  if (!theirs) return fail(PyExc_TypeError, format_text("unsupported comparison for {}", PyClass<Native>::name));
   const std::int64_t mine = key(self);
   if (op == Py_EQ) return mine == *theirs;
   if (op == Py_NE) return mine != *theirs;
   if constexpr (text == OrderingText::Shared) {
     return fail(PyExc_TypeError, "comparison only supports == and !=");
   } else {
-    return fail(PyExc_TypeError, std::format("{} only supports == and !=", PyClass<Native>::name));
+    return fail(PyExc_TypeError, format_text("{} only supports == and !=", PyClass<Native>::name));
   }
 }
 
@@ -48,7 +48,7 @@ Result<bool> compare_by_value(const Native& self, PyObject* other, int op) {
 template <RecordedClass Native>
 Result<bool> compare_with_own_class(const Native& self, PyObject* other, int op) {
   if (op != Py_EQ && op != Py_NE) {
-    return fail(PyExc_TypeError, std::format("{} only supports == and !=", PyClass<Native>::name));
+    return fail(PyExc_TypeError, format_text("{} only supports == and !=", PyClass<Native>::name));
   }
   auto instance = extract_ref<Native>(other);
   const bool equal = instance && self == instance->value();

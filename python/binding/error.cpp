@@ -2,8 +2,8 @@
 
 #include "binding/once_cell.h"
 #include "types/internal_error.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <variant>
 
 namespace tavlon::py {
@@ -76,7 +76,7 @@ std::string qualified_name(PyObject* type) {
 std::string Error::text() const {
   if (const auto* message = std::get_if<Message>(&state_->kind)) return message->text;
   if (const auto* cast = std::get_if<Cast>(&state_->kind)) {
-    return std::format("'{}' object cannot be cast as '{}'", qualified_name(cast->from_type.get()), cast->target);
+    return format_text("'{}' object cannot be cast as '{}'", qualified_name(cast->from_type.get()), cast->target);
   }
   return text_or(PyObject_Str(std::get<Fetched>(state_->kind).exception.get()), "<exception str() failed>");
 }
@@ -89,7 +89,7 @@ Error Error::wrap_argument(std::string_view name) && {
   } else if (auto* message = std::get_if<Message>(&state_->kind)) {
     cause = std::move(message->cause);
   }
-  return Error(new State{Message{PyExc_TypeError, std::format("argument '{}': {}", name, text()), std::move(cause), true}});
+  return Error(new State{Message{PyExc_TypeError, format_text("argument '{}': {}", name, text()), std::move(cause), true}});
 }
 
 Error Error::with_context(std::string text) && {

@@ -4,8 +4,8 @@
 #include "classes/enums.h"
 #include "classes/move.h"
 #include "classes/pieces.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 
@@ -78,7 +78,7 @@ Result<AperyMove> apery_from_usi(std::string_view usi) {
 }
 
 AperyMove make_apery_move(std::uint16_t value) { return AperyMove{value}; }
-std::string apery_repr(const AperyMove& move) { return std::format("AperyMove({})", to_usi(move)); }
+std::string apery_repr(const AperyMove& move) { return format_text("AperyMove({})", to_usi(move)); }
 
 AperyMove32 make_apery_move32(std::uint32_t value) { return AperyMove32{value}; }
 PieceType piece_type_before(const AperyMove32& move) { return PieceType(move.raw >> 16 & 0x0F); }
@@ -101,7 +101,7 @@ Move32 to_move32_on(const AperyMove32& move, const PyBoard& board) {
   if (!move16.is_normal()) return Move32(move16.raw());
   return board.position.move32_from_move(move16);
 }
-std::string apery32_repr(const AperyMove32& move) { return std::format("AperyMove32({})", to_usi(move)); }
+std::string apery32_repr(const AperyMove32& move) { return format_text("AperyMove32({})", to_usi(move)); }
 
 }  // namespace
 

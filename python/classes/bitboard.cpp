@@ -1,9 +1,9 @@
 #include "binding/class_def.h"
 #include "classes/hand_bitboard.h"
 #include "classes/pieces.h"
+#include "types/text_form.h"
 
 #include <array>
-#include <format>
 
 namespace tavlon::py {
 namespace {
@@ -76,8 +76,8 @@ std::string bitboard_str(const Bitboard& bitboard) { return debug_string(bitboar
 
 std::string bitboard_repr(const Bitboard& bitboard) {
   const std::array<std::uint64_t, 2> halves = packed_halves(bitboard);
-  if (halves[1] == 0) return std::format("Bitboard(0x{:x})", halves[0]);
-  return std::format("Bitboard(0x{:x}{:016x})", halves[1], halves[0]);
+  if (halves[1] == 0) return format_text("Bitboard(0x{:x})", halves[0]);
+  return format_text("Bitboard(0x{:x}{:016x})", halves[1], halves[0]);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "classes/enums.h"
 
 #include "binding/class_def.h"
+#include "types/text_form.h"
 
 #include <array>
-#include <format>
 #include <string_view>
 
 namespace tavlon::py {
@@ -19,7 +19,7 @@ bool is_promotion(const MoveType& move_type) { return move_type == MoveType::Pro
 bool is_drop(const MoveType& move_type) { return move_type == MoveType::Drop; }
 std::string_view move_type_str(const MoveType& move_type) { return MOVE_TYPE_TEXT[move_type_value(move_type)]; }
 std::string move_type_repr(const MoveType& move_type) {
-  return std::format("MoveType.{}", MOVE_TYPE_NAME[move_type_value(move_type)]);
+  return format_text("MoveType.{}", MOVE_TYPE_NAME[move_type_value(move_type)]);
 }
 
 constexpr std::array<std::string_view, 6> REPETITION_USI{"rep_none", "rep_win", "rep_lose",
@@ -29,7 +29,7 @@ RepetitionState make_repetition_state() { return RepetitionState::None; }
 std::uint8_t repetition_value(const RepetitionState& state) { return static_cast<std::uint8_t>(state); }
 std::string_view repetition_usi(const RepetitionState& state) { return REPETITION_USI[repetition_value(state)]; }
 std::string repetition_repr(const RepetitionState& state) {
-  return std::format("RepetitionState({})", REPETITION_USI[repetition_value(state)]);
+  return format_text("RepetitionState({})", REPETITION_USI[repetition_value(state)]);
 }
 
 }  // namespace

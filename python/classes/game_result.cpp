@@ -1,9 +1,9 @@
 #include "binding/class_def.h"
 #include "classes/enums.h"
 #include "types/internal_error.h"
+#include "types/text_form.h"
 
 #include <array>
-#include <format>
 #include <string_view>
 
 namespace tavlon::py {
@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 18> GAME_RESULT_MEMBER_NAMES{
 
 Error invalid_value() { return Error::message(PyExc_ValueError, "invalid GameResult value"); }
 Error invalid_name(std::string_view name) {
-  return Error::message(PyExc_ValueError, std::format("invalid GameResult name: {}", name));
+  return Error::message(PyExc_ValueError, format_text("invalid GameResult name: {}", name));
 }
 
 Result<GameResult> make_game_result(std::uint8_t value) {
@@ -48,7 +48,7 @@ Result<GameResult> from_name(std::string_view name) {
 
 std::uint8_t result_value(const GameResult& result) { return value_of(result); }
 std::string_view result_name(const GameResult& result) { return member_name(result); }
-std::string result_repr(const GameResult& result) { return std::format("GameResult.{}", member_name(result)); }
+std::string result_repr(const GameResult& result) { return format_text("GameResult.{}", member_name(result)); }
 
 template <bool (*predicate)(GameResult)>
 bool ask(const GameResult& result) {

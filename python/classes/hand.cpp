@@ -1,8 +1,8 @@
 #include "binding/class_def.h"
 #include "classes/hand_bitboard.h"
 #include "classes/pieces.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <utility>
 
@@ -13,7 +13,7 @@ Hand make_hand() { return Hand(); }
 
 Result<HandPiece> hand_piece_of(PieceType piece_type) {
   if (piece_type < PAWN || piece_type > GOLD) {
-    return fail(PyExc_ValueError, std::format("piece type {} cannot be converted to a hand piece", piece_type));
+    return fail(PyExc_ValueError, format_text("piece type {} cannot be converted to a hand piece", piece_type));
   }
   return to_hand_piece(piece_type);
 }
@@ -47,8 +47,8 @@ Result<void> change(Hand& hand, const PieceType& piece_type, std::optional<std::
 }
 
 bool hand_is_empty(const Hand& hand) { return hand.empty(); }
-std::string hand_str(const Hand& hand) { return std::format("0x{:x}", hand.raw()); }
-std::string hand_repr(const Hand& hand) { return std::format("Hand(0x{:x})", hand.raw()); }
+std::string hand_str(const Hand& hand) { return format_text("0x{:x}", hand.raw()); }
+std::string hand_repr(const Hand& hand) { return format_text("Hand(0x{:x})", hand.raw()); }
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 #include "classes/board/board.h"
 #include "classes/enums.h"
 #include "classes/pieces.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 
@@ -78,7 +78,7 @@ Result<M> from_usi(std::string_view usi) {
 }
 
 Move make_move(std::uint16_t value) { return Move(value); }
-std::string move_repr(const Move& move) { return std::format("Move({})", move.to_usi()); }
+std::string move_repr(const Move& move) { return format_text("Move({})", move.to_usi()); }
 AperyMove move_to_apery(const Move& move) { return AperyMove{to_apery(move)}; }
 
 // The move is widened on the board first; a special value or a move that does not fit the
@@ -101,7 +101,7 @@ std::optional<std::string> move32_to_ki2_on(const Move32& move, const PyBoard& b
 AperyMove32 move32_to_apery_on(const Move32& move, const PyBoard& board) {
   return AperyMove32{apery_move32_from_move(board.position, move.move())};
 }
-std::string move32_repr(const Move32& move) { return std::format("Move32({})", move.move().to_usi()); }
+std::string move32_repr(const Move32& move) { return format_text("Move32({})", move.move().to_usi()); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include "binding/class_def.h"
 #include "classes/byte_value.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <string>
 
 namespace tavlon::py {
@@ -31,14 +31,14 @@ Result<Color> color_from_usi(StrArgument usi) {
     if (*folded == "black") return BLACK;
     if (*folded == "white") return WHITE;
   }
-  return fail(PyExc_ValueError, std::format("invalid color string: {}", usi.text));
+  return fail(PyExc_ValueError, format_text("invalid color string: {}", usi.text));
 }
 
 bool is_black(const Color& color) { return color == BLACK; }
 bool is_white(const Color& color) { return color != BLACK; }
 Color flip(const Color& color) { return Color(color ^ 1); }
 std::string color_str(const Color& color) { return to_string(color); }
-std::string color_repr(const Color& color) { return std::format("Color({})", to_string(color)); }
+std::string color_repr(const Color& color) { return format_text("Color({})", to_string(color)); }
 
 bool is_piece_type_byte(std::uint8_t byte) { return byte < PIECE_TYPE_NB; }
 
@@ -49,7 +49,7 @@ Result<PieceType> piece_type_from_text(std::string_view usi) {
 }
 
 std::string piece_type_usi(const PieceType& piece_type) { return to_string(piece_type); }
-std::string piece_type_repr(const PieceType& piece_type) { return std::format("PieceType({})", to_string(piece_type)); }
+std::string piece_type_repr(const PieceType& piece_type) { return format_text("PieceType({})", to_string(piece_type)); }
 bool piece_type_is_promotable(const PieceType& piece_type) { return is_promotable(piece_type); }
 // Read as a signed number: bytes from 128 up are negative, so not promoted.
 bool piece_type_is_promoted(const PieceType& piece_type) { return signed_byte(piece_type) >= PRO_PAWN; }
@@ -88,7 +88,7 @@ Piece piece_promote(const Piece& piece) { return promote(piece); }
 Piece piece_unpromoted(const Piece& piece) { return Piece(piece & 0xF7); }
 PieceType piece_base_type(const Piece& piece) { return PieceType(piece & 0x07); }
 std::string piece_str(const Piece& piece) { return to_string(piece); }
-std::string piece_repr(const Piece& piece) { return std::format("Piece({})", to_string(piece)); }
+std::string piece_repr(const Piece& piece) { return format_text("Piece({})", to_string(piece)); }
 
 }  // namespace
 

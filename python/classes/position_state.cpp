@@ -8,8 +8,8 @@
 #include "classes/hand_bitboard.h"
 #include "classes/pieces.h"
 #include "classes/validation.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -68,7 +68,7 @@ Result<void> set_piece(PositionState& state, const Square& square, const Piece& 
   return on_board(square).and_then([&](Square sq) -> Result<void> {
     if (!can_stand_on_board(piece)) {
       return fail(PyExc_ValueError,
-                  std::format("piece {} cannot stand on a board square", static_cast<int>(piece)));
+                  format_text("piece {} cannot stand on a board square", static_cast<int>(piece)));
     }
     state.board[sq] = piece;
     return {};
@@ -89,7 +89,7 @@ constexpr std::uint32_t HAND_FIELDS = [] {
 // position's hands must keep every bit between the count fields clear.
 Result<void> set_hand(PositionState& state, const Color& color, const Hand& hand) {
   if ((hand.raw() & ~HAND_FIELDS) != 0) {
-    return fail(PyExc_ValueError, std::format("hand 0x{:x} has counts beyond their fields", hand.raw()));
+    return fail(PyExc_ValueError, format_text("hand 0x{:x} has counts beyond their fields", hand.raw()));
   }
   state.hands[color] = hand;
   return {};
@@ -117,7 +117,7 @@ ValidationReport validate_all_issues(const PositionState& state) {
 }
 
 std::string repr(const PositionState& state) {
-  return std::format("PositionState(side_to_move={}, ply={}, sfen=\"{}\")", to_string(state.side_to_move), state.ply,
+  return format_text("PositionState(side_to_move={}, ply={}, sfen=\"{}\")", to_string(state.side_to_move), state.ply,
                      state.to_sfen(true));
 }
 

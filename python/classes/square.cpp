@@ -1,8 +1,8 @@
 #include "binding/class_def.h"
 #include "classes/byte_value.h"
 #include "classes/pieces.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <string>
 
 namespace tavlon::py {
@@ -42,7 +42,7 @@ int square_file(const Square& square) { return is_on_board(square) ? file_of(squ
 int square_rank(const Square& square) { return is_on_board(square) ? rank_of(square) : -1; }
 
 std::string square_usi(const Square& square) { return to_string(square); }
-std::string square_repr(const Square& square) { return std::format("Square({})", to_string(square)); }
+std::string square_repr(const Square& square) { return format_text("Square({})", to_string(square)); }
 bool square_is_none(const Square& square) { return square == SQ_NONE; }
 bool square_is_valid(const Square& square) { return square <= SQ_NONE; }
 Square square_mirror_file(const Square& square) { return mirror_file(square); }

@@ -3,8 +3,8 @@
 #include "binding/class_def.h"
 #include "binding/compare.h"
 #include "classes/pieces.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 
@@ -49,7 +49,7 @@ std::string issue_message(const ValidationIssue& issue) { return to_string(issue
 // The message in double quotes; the texts hold only letters, digits, spaces and punctuation
 // that need no escape.
 std::string issue_repr(const ValidationIssue& issue) {
-  return std::format("ValidationIssue(kind='{}', message=\"{}\")", kind_name(issue.kind()), to_string(issue));
+  return format_text("ValidationIssue(kind='{}', message=\"{}\")", kind_name(issue.kind()), to_string(issue));
 }
 
 Result<Ref> report_issues(const ValidationReport& report) { return create_list(report.issues); }
@@ -57,7 +57,7 @@ bool report_is_valid(const ValidationReport& report) { return report.issues.empt
 std::size_t report_length(const ValidationReport& report) { return report.issues.size(); }
 
 std::string report_repr(const ValidationReport& report) {
-  return std::format("ValidationReport(is_valid={}, issue_count={})", report.issues.empty(), report.issues.size());
+  return format_text("ValidationReport(is_valid={}, issue_count={})", report.issues.empty(), report.issues.size());
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 // after every undo that the position is exactly as before.
 
 #include <cstdint>
-#include <format>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/position/position.h"
+#include "types/text_form.h"
 
 namespace tavlon::brute_force {
 
@@ -61,7 +61,7 @@ inline std::string incremental_mismatch(const Position& position) {
   if (position.board_key() != fresh.board_key() || now.board_key != fresh.board_key()) return "board_key";
   if (position.hand_key() != fresh.hand_key() || now.hand_key != fresh.hand_key()) return "hand_key";
   for (uint8_t type = 0; type < PIECE_TYPE_NB; ++type) {
-    if (position.pieces(PieceType(type)) != fresh.pieces(PieceType(type))) return std::format("by_type {}", type);
+    if (position.pieces(PieceType(type)) != fresh.pieces(PieceType(type))) return format_text("by_type {}", type);
   }
   for (const Color c : {BLACK, WHITE}) {
     if (position.pieces(c) != fresh.pieces(c)) return "by_color";
@@ -97,7 +97,7 @@ struct Walk {
 
   void report(const Position& position, Move32 move, const std::string& what) {
     if (mismatches++ == 0) {
-      first_mismatch = std::format("{} after {} from {}", what, move.move().to_usi(), position.to_sfen());
+      first_mismatch = format_text("{} after {} from {}", what, move.move().to_usi(), position.to_sfen());
     }
   }
 };

@@ -1,6 +1,6 @@
 #include "board/codecs/huffman_coded_pos.h"
 
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -48,9 +48,9 @@ std::string to_string(const HcpError& error) {
     case HcpError::Kind::InvalidCursor: return "invalid huffman cursor";
     case HcpError::Kind::InvalidPieceCode: return "invalid huffman piece code";
     case HcpError::Kind::InvalidKingSquare:
-      return std::format("invalid king square in HuffmanCodedPos: {}", error.square());
+      return format_text("invalid king square in HuffmanCodedPos: {}", error.square());
     case HcpError::Kind::InvalidHandCount:
-      return std::format("invalid hand count for {:?}: {}", error.piece(), error.count());
+      return format_text("invalid hand count for {:?}: {}", error.piece(), error.count());
   }
   return "invalid huffman cursor";
 }

@@ -1,6 +1,6 @@
 #include "board/codecs/packed_sfen.h"
 
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -50,7 +50,7 @@ std::string to_string(const PackedSfenError& error) {
     case PackedSfenError::Kind::InvalidCursor: return "InvalidCursor";
     case PackedSfenError::Kind::InvalidPieceCode: return "InvalidPieceCode";
     case PackedSfenError::Kind::InvalidHandCount:
-      return std::format("invalid hand count for {:?}: {}", error.piece(), error.count());
+      return format_text("invalid hand count for {:?}: {}", error.piece(), error.count());
   }
   return "InvalidCursor";
 }

@@ -1,11 +1,11 @@
 #include "board/codecs/position_codec.h"
 
 #include "board/position/filled_squares.h"
+#include "types/text_form.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <format>
 
 namespace tavlon {
 namespace {
@@ -60,16 +60,16 @@ std::string to_string(const PositionEncodeError& error) {
   constexpr std::string_view prefix = "position cannot be encoded in 32 bytes: ";
   switch (error.kind()) {
     case PositionEncodeError::Kind::MissingKing:
-      return std::format("{}no {} king", prefix, error.color());
+      return format_text("{}no {} king", prefix, error.color());
     case PositionEncodeError::Kind::SecondKing:
-      return std::format("{}a second {} king on {}", prefix, error.color(), error.square());
+      return format_text("{}a second {} king on {}", prefix, error.color(), error.square());
     case PositionEncodeError::Kind::TooManyPieces: {
       const HandPiece kind = to_hand_piece(type_of(error.piece()));
-      return std::format("{}{} {} where the standard set has {}", prefix, error.count(), KIND_PLURAL[kind],
+      return format_text("{}{} {} where the standard set has {}", prefix, error.count(), KIND_PLURAL[kind],
                          STANDARD_COUNT[kind]);
     }
     case PositionEncodeError::Kind::UnencodablePiece:
-      return std::format("{}no code for the piece byte {} on {}", prefix, static_cast<int>(error.piece()),
+      return format_text("{}no code for the piece byte {} on {}", prefix, static_cast<int>(error.piece()),
                          error.square());
   }
   return std::string(prefix);

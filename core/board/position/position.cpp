@@ -8,10 +8,10 @@
 #include "board/position/sfen_writer.h"
 #include "board/zobrist.h"
 #include "types/internal_error.h"
+#include "types/text_form.h"
 
 #include <bit>
 #include <cstring>
-#include <format>
 
 namespace tavlon {
 
@@ -46,7 +46,7 @@ void Position::set_startpos() {
   // Parsed once: every new position starts here.
   static const PositionState start = [] {
     auto state = parse_sfen(START_SFEN);
-    if (!state) internal_error(std::format("Invalid startpos SFEN: {:?}", state.error()).c_str());
+    if (!state) internal_error(format_text("Invalid startpos SFEN: {:?}", state.error()).c_str());
     return *state;
   }();
   set_from_state(start);
@@ -93,7 +93,7 @@ PositionState Position::to_position_state() const {
 }
 
 std::string Position::to_sfen() const {
-  return std::format("{} {}", sfen_without_ply(board_, side_to_move_, hands_), game_ply_);
+  return format_text("{} {}", sfen_without_ply(board_, side_to_move_, hands_), game_ply_);
 }
 
 int32_t Position::update_declaration_points() {

@@ -1,10 +1,10 @@
 #include "board/position/sfen_error.h"
 
-#include <format>
 #include <utility>
 
 #include "text/debug_text.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -93,31 +93,31 @@ SfenError SfenError::invalid_move(std::string move) {
 
 std::string to_string(const SfenError& error) {
   switch (error.kind()) {
-    case SfenError::Kind::MissingField: return std::format("missing field: {}", field_name(error.field()));
-    case SfenError::Kind::InvalidPiece: return std::format("invalid piece: '{}'", utf8(error.character()));
+    case SfenError::Kind::MissingField: return format_text("missing field: {}", field_name(error.field()));
+    case SfenError::Kind::InvalidPiece: return format_text("invalid piece: '{}'", utf8(error.character()));
     case SfenError::Kind::InvalidSquare: return "invalid square";
     case SfenError::Kind::InvalidHandCount:
-      return std::format("invalid hand count for {:?}: {}", error.piece(), error.count());
-    case SfenError::Kind::InvalidTurn: return std::format("invalid turn: '{}'", utf8(error.character()));
-    case SfenError::Kind::InvalidPly: return std::format("invalid ply: {}", int_error_text(error.ply_error()));
-    case SfenError::Kind::TrailingToken: return std::format("trailing token: '{}'", error.text());
-    case SfenError::Kind::InvalidMove: return std::format("invalid move in sequence: '{}'", error.text());
+      return format_text("invalid hand count for {:?}: {}", error.piece(), error.count());
+    case SfenError::Kind::InvalidTurn: return format_text("invalid turn: '{}'", utf8(error.character()));
+    case SfenError::Kind::InvalidPly: return format_text("invalid ply: {}", int_error_text(error.ply_error()));
+    case SfenError::Kind::TrailingToken: return format_text("trailing token: '{}'", error.text());
+    case SfenError::Kind::InvalidMove: return format_text("invalid move in sequence: '{}'", error.text());
   }
   return "invalid square";
 }
 
 std::string debug_string(const SfenError& error) {
   switch (error.kind()) {
-    case SfenError::Kind::MissingField: return std::format("MissingField({})", field_name(error.field()));
-    case SfenError::Kind::InvalidPiece: return std::format("InvalidPiece({})", debug_quoted_char(error.character()));
+    case SfenError::Kind::MissingField: return format_text("MissingField({})", field_name(error.field()));
+    case SfenError::Kind::InvalidPiece: return format_text("InvalidPiece({})", debug_quoted_char(error.character()));
     case SfenError::Kind::InvalidSquare: return "InvalidSquare";
     case SfenError::Kind::InvalidHandCount:
-      return std::format("InvalidHandCount {{ piece: {:?}, count: {} }}", error.piece(), error.count());
-    case SfenError::Kind::InvalidTurn: return std::format("InvalidTurn({})", debug_quoted_char(error.character()));
+      return format_text("InvalidHandCount {{ piece: {:?}, count: {} }}", error.piece(), error.count());
+    case SfenError::Kind::InvalidTurn: return format_text("InvalidTurn({})", debug_quoted_char(error.character()));
     case SfenError::Kind::InvalidPly:
-      return std::format("InvalidPly(ParseIntError {{ kind: {} }})", int_error_name(error.ply_error()));
-    case SfenError::Kind::TrailingToken: return std::format("TrailingToken({})", debug_quoted(error.text()));
-    case SfenError::Kind::InvalidMove: return std::format("InvalidMove({})", debug_quoted(error.text()));
+      return format_text("InvalidPly(ParseIntError {{ kind: {} }})", int_error_name(error.ply_error()));
+    case SfenError::Kind::TrailingToken: return format_text("TrailingToken({})", debug_quoted(error.text()));
+    case SfenError::Kind::InvalidMove: return format_text("InvalidMove({})", debug_quoted(error.text()));
   }
   return "InvalidSquare";
 }

@@ -1,8 +1,7 @@
 #include "board/position/sfen_writer.h"
 
-#include <format>
-
 #include "board/position/position_state.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -31,7 +30,7 @@ void append_hand(std::string& out, Hand hand, Color color) {
   for (const HandPiece kind : ORDER) {
     const uint32_t count = hand.count(kind);
     if (count == 0) continue;
-    if (count > 1) out += std::format("{}", count);
+    if (count > 1) out += format_text("{}", count);
     const char letter = BASE_LETTER[to_piece_type(kind)];
     out += color == WHITE ? lower(letter) : letter;
   }
@@ -73,7 +72,7 @@ std::string sfen_without_ply(const std::array<Piece, SQ_NB>& board, Color side_t
 
 std::string PositionState::to_sfen(bool include_ply) const {
   std::string out = sfen_without_ply(board, side_to_move, hands);
-  if (include_ply) out += std::format(" {}", ply);
+  if (include_ply) out += format_text(" {}", ply);
   return out;
 }
 

@@ -1,11 +1,11 @@
 #include "board/position/validation.h"
 
 #include <array>
-#include <format>
 
 #include "board/attack_tables.h"
 #include "board/position/position.h"
 #include "types/promotion.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -70,14 +70,14 @@ std::string_view kind_name(ValidationIssue::Kind kind) {
 
 std::string to_string(const ValidationIssue& issue) {
   switch (issue.kind()) {
-    case ValidationIssue::Kind::NoKing: return std::format("{:?} king is missing", issue.color());
-    case ValidationIssue::Kind::TwoKings: return std::format("{:?} has two or more kings", issue.color());
+    case ValidationIssue::Kind::NoKing: return format_text("{:?} king is missing", issue.color());
+    case ValidationIssue::Kind::TwoKings: return format_text("{:?} has two or more kings", issue.color());
     case ValidationIssue::Kind::DoublePawn:
-      return std::format("{:?} has double pawn on file {:?}", issue.color(), issue.file());
+      return format_text("{:?} has double pawn on file {:?}", issue.color(), issue.file());
     case ValidationIssue::Kind::InvalidHandCount:
-      return std::format("invalid hand count for {:?}: {}", issue.hand_piece(), issue.count());
+      return format_text("invalid hand count for {:?}: {}", issue.hand_piece(), issue.count());
     case ValidationIssue::Kind::InvalidPlacement:
-      return std::format("invalid placement of {:?} on {:?}", issue.piece_type(), issue.square());
+      return format_text("invalid placement of {:?} on {:?}", issue.piece_type(), issue.square());
   }
   return "";
 }

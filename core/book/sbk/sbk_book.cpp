@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <format>
 
 #include "board/codecs/packed_sfen.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -25,14 +25,14 @@ bool packed_less(const PositionBytes& a, const PositionBytes& b) {
 
 BookResult<Position> state_position(const std::string& sfen) {
   auto position = Position::from_sfen(sfen);
-  if (!position) return book_failure(BookError::invalid_data(std::format("invalid sbk state SFEN: {}", position.error())));
+  if (!position) return book_failure(BookError::invalid_data(format_text("invalid sbk state SFEN: {}", position.error())));
   return std::move(*position);
 }
 
 // A position read from the file may not fit 32 bytes (no king, too many pieces).
 BookResult<PositionBytes> pack(const Position& position, std::string_view prefix) {
   auto packed = to_packed_sfen(position);
-  if (!packed) return book_failure(BookError::invalid_data(std::format("{}{}", prefix, packed.error())));
+  if (!packed) return book_failure(BookError::invalid_data(format_text("{}{}", prefix, packed.error())));
   return *packed;
 }
 
@@ -83,9 +83,9 @@ class SbkBook::Opening {
         position = state_position(*state->sfen);
       } else if (!item.packed) {
         position = book_failure(BookError::invalid_data(
-            std::format("sbk state {}: {}", item.state_index, item.packed.error())));
+            format_text("sbk state {}: {}", item.state_index, item.packed.error())));
       } else if (auto set = set_packed_sfen(*position, *item.packed, item.ply); !set) {
-        position = book_failure(BookError::invalid_data(std::format("invalid SBK Packed SFEN index row: {}", set.error())));
+        position = book_failure(BookError::invalid_data(format_text("invalid SBK Packed SFEN index row: {}", set.error())));
       }
       if (!position) return book_failure(std::move(position.error()));
       if (BookResult<void> visited = visit(item.state_index, *state, *position); !visited) return visited;
@@ -96,7 +96,7 @@ class SbkBook::Opening {
   // Gives the state its row, queues the states its moves lead to, and reports progress.
   BookResult<void> visit(std::uint64_t index, const SbkState& state, Position& position) {
     ++visited_;
-    BookResult<PositionBytes> packed = pack(position, std::format("sbk state {}: ", index));
+    BookResult<PositionBytes> packed = pack(position, format_text("sbk state {}: ", index));
     if (!packed) return book_failure(std::move(packed.error()));
     book_.rows_.push_back(SbkPositionRow{*packed, index, position.game_ply()});
     book_.state_rows_[index] = book_.rows_.size();
@@ -174,7 +174,7 @@ BookResult<SbkEntry> SbkBook::load_entry(const SbkPositionRow& row) const {
   if (!state) return book_failure(std::move(state.error()));
   Position position;
   if (auto set = set_packed_sfen(position, row.packed, row.ply); !set) {
-    return book_failure(BookError::invalid_data(std::format("invalid SBK Packed SFEN index row: {}", set.error())));
+    return book_failure(BookError::invalid_data(format_text("invalid SBK Packed SFEN index row: {}", set.error())));
   }
   SbkEntry entry;
   entry.sfen = position.to_sfen();
@@ -212,7 +212,7 @@ SbkBook::Lookup SbkBook::lookup_position(const Position& position) const {
 
 SbkBook::Lookup SbkBook::lookup_sfen(std::string_view sfen) const {
   auto position = Position::from_sfen(sfen);
-  if (!position) return book_failure(BookError::invalid_data(std::format("{}", position.error())));
+  if (!position) return book_failure(BookError::invalid_data(format_text("{}", position.error())));
   return lookup_position(*position);
 }
 

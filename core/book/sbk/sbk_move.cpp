@@ -1,6 +1,6 @@
-#include <format>
 
 #include "book/sbk/sbk_file.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -14,7 +14,7 @@ void append_square(std::string& usi, std::uint32_t file, std::uint32_t rank) {
 }
 
 std::unexpected<BookError> word_failure(std::string_view what, std::uint32_t word) {
-  return book_failure(BookError::invalid_data(std::format("invalid SBK {}: 0x{:08x}", what, word)));
+  return book_failure(BookError::invalid_data(format_text("invalid SBK {}: 0x{:08x}", what, word)));
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ BookResult<Move> decode_sbk_move(std::int32_t signed_word) {
     append_square(usi, to_file, to_rank);
   }
   const std::optional<Move> move = Move::from_usi(usi);
-  if (!move) return book_failure(BookError::invalid_data(std::format("invalid SBK move USI: {}", usi)));
+  if (!move) return book_failure(BookError::invalid_data(format_text("invalid SBK move USI: {}", usi)));
   return *move;
 }
 

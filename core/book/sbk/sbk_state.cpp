@@ -1,7 +1,7 @@
-#include <format>
 
 #include "book/sbk/proto_reader.h"
 #include "book/sbk/sbk_file.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -103,7 +103,7 @@ BookResult<bool> read_state_field(BufferProtoSource& source, FieldKey key, SbkSt
 }  // namespace
 
 BookResult<SbkState> read_state(BookFile& file, const std::vector<SbkStateRef>& states, std::uint64_t index) {
-  if (index >= states.size()) return book_failure(BookError::invalid_data(std::format("missing sbk state {}", index)));
+  if (index >= states.size()) return book_failure(BookError::invalid_data(format_text("missing sbk state {}", index)));
   const SbkStateRef& ref = states[index];
   if (BookResult<void> sought = file.seek(ref.payload_offset); !sought) return book_failure(std::move(sought.error()));
   // The length was checked against the file's size when the file was scanned.

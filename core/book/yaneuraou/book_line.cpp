@@ -1,12 +1,12 @@
 #include "book/yaneuraou/book_line.h"
 
 #include <array>
-#include <format>
 
 #include "board/position/parser.h"
 #include "book/yaneuraou/decimal_field.h"
 #include "text/unicode.h"
 #include "text/utf8_validation.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -40,7 +40,7 @@ class FieldSplitter {
 
 BookResult<Move> parse_book_move_token(std::uint64_t line_number, std::string_view token, std::string_view field) {
   const std::optional<Move> move = Move::from_usi(token == "None" ? std::string_view("none") : token);
-  if (!move) return line_failure(line_number, std::format("invalid {}: {}", field, token));
+  if (!move) return line_failure(line_number, format_text("invalid {}: {}", field, token));
   return *move;
 }
 
@@ -50,7 +50,7 @@ BookResult<std::optional<T>> parse_number_field(std::uint64_t line_number, std::
                                                 std::string_view field) {
   if (token.empty() || token == "none" || token == "None") return std::optional<T>();
   const std::expected<T, DecimalError> value = parse_decimal<T>(token);
-  if (!value) return line_failure(line_number, std::format("invalid {}: {}", field, to_string(value.error())));
+  if (!value) return line_failure(line_number, format_text("invalid {}: {}", field, to_string(value.error())));
   return std::optional<T>(*value);
 }
 
@@ -100,13 +100,13 @@ std::string_view to_string(DecimalError error) {
 
 std::string with_line_number(std::uint64_t line_number, std::string_view message) {
   if (line_number == 0) return std::string(message);
-  return std::format("line {}: {}", line_number, message);
+  return format_text("line {}: {}", line_number, message);
 }
 
 BookResult<std::string_view> decode_book_line(std::uint64_t line_number, std::string_view bytes) {
   if (const std::optional<Utf8Failure> failure = find_utf8_failure(bytes)) {
     return line_failure(line_number,
-                        std::format("invalid utf-8: {}; CP932 / Shift_JIS input is not supported", to_string(*failure)));
+                        format_text("invalid utf-8: {}; CP932 / Shift_JIS input is not supported", to_string(*failure)));
   }
   while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.remove_suffix(1);
   std::string_view text = trim_unicode_white_space(bytes);
@@ -123,9 +123,9 @@ BookResult<SfenKey> parse_sfen_key(std::uint64_t line_number, std::string_view t
   const std::string_view hands = tokens.next();
   if (hands.empty()) return line_failure(line_number, "invalid sfen");
   SfenKey key;
-  key.key = std::format("{} {} {} 1", board, side, hands);
+  key.key = format_text("{} {} {} 1", board, side, hands);
   if (const auto parsed = parse_sfen(key.key); !parsed) {
-    return line_failure(line_number, std::format("invalid sfen: {}", parsed.error()));
+    return line_failure(line_number, format_text("invalid sfen: {}", parsed.error()));
   }
   if (const auto ply = parse_decimal<std::uint32_t>(tokens.next())) key.ply = *ply;
   return key;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <format>
 #include <limits>
 
 #include "records/formats/piece_codes.h"
 #include "types/square.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -18,7 +18,7 @@ constexpr std::array<PieceType, 7> HAND_ORDER{PAWN, LANCE, KNIGHT, SILVER, GOLD,
 
 }  // namespace
 
-std::string unknown_piece_code_message(std::string_view code) { return std::format("unknown piece code: {}", code); }
+std::string unknown_piece_code_message(std::string_view code) { return format_text("unknown piece code: {}", code); }
 
 std::expected<void, SfenError> add_start_hand(PositionState& start, Color color, PieceType type, uint64_t count) {
   const HandPiece kind = to_hand_piece(type);

@@ -11,17 +11,17 @@
 #include "book/sbk/sbk_book.h"
 #include "book/static_book.h"
 #include "book/yaneuraou/yaneuraou_book.h"
+#include "types/text_form.h"
 
 #include <Python.h>
 
-#include <format>
 #include <utility>
 
 namespace tavlon::py {
 
 // Every book failure reaches Python as ValueError "book error: {message}".
 inline Error book_error(const BookError& error) {
-  return Error::message(PyExc_ValueError, std::format("book error: {}", error.message()));
+  return Error::message(PyExc_ValueError, format_text("book error: {}", error.message()));
 }
 
 template <class T>

@@ -1,10 +1,10 @@
 #include "binding/class_def.h"
 #include "classes/book/book_classes.h"
 #include "classes/move.h"
+#include "types/text_form.h"
 
 #include <bit>
 #include <cstdint>
-#include <format>
 #include <string>
 #include <vector>
 
@@ -15,8 +15,8 @@ std::uint64_t key_low(const BookKey& key) { return key.value; }
 std::uint64_t key_high(const BookKey&) { return 0; }
 // The hash and the equality read the key as a signed 64-bit integer.
 std::int64_t signed_key(const BookKey& key) { return std::bit_cast<std::int64_t>(key.value); }
-std::string key_text(const BookKey& key) { return std::format("0x{:x}", key.value); }
-std::string key_repr(const BookKey& key) { return std::format("BookKey(low=0x{:x}, high=0x0)", key.value); }
+std::string key_text(const BookKey& key) { return format_text("0x{:x}", key.value); }
+std::string key_repr(const BookKey& key) { return format_text("BookKey(low=0x{:x}, high=0x0)", key.value); }
 
 BookMove make_book_move(const Move& mv, std::int16_t score, std::uint16_t depth) { return BookMove{mv, score, depth}; }
 Move book_move_move(const BookMove& move) { return move.move; }
@@ -24,14 +24,14 @@ std::int16_t book_move_score(const BookMove& move) { return move.score; }
 std::uint16_t book_move_depth(const BookMove& move) { return move.depth; }
 std::string book_move_text(const BookMove& move) { return move.move.to_usi(); }
 std::string book_move_repr(const BookMove& move) {
-  return std::format("BookMove(move={}, score={}, depth={})", move.move.to_usi(), move.score, move.depth);
+  return format_text("BookMove(move={}, score={}, depth={})", move.move.to_usi(), move.score, move.depth);
 }
 
 BookKey entry_key(const BookEntry& entry) { return entry.key; }
 Result<Ref> entry_moves(const BookEntry& entry) { return create_list(entry.moves); }
 std::size_t entry_len(const BookEntry& entry) { return entry.moves.size(); }
 std::string entry_repr(const BookEntry& entry) {
-  return std::format("BookEntry(key=0x{:x}, moves={})", entry.key.value, entry.moves.size());
+  return format_text("BookEntry(key=0x{:x}, moves={})", entry.key.value, entry.moves.size());
 }
 
 }  // namespace

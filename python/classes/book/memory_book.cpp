@@ -1,7 +1,7 @@
 #include "binding/class_def.h"
 #include "classes/book/book_classes.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 
@@ -20,7 +20,7 @@ std::optional<BookEntry> get(const MemoryBook& book, const BookKey& key) {
 
 bool contains(const MemoryBook& book, const BookKey& key) { return book.find(key) != nullptr; }
 std::size_t length(const MemoryBook& book) { return book.size(); }
-std::string repr(const MemoryBook& book) { return std::format("MemoryBook(len={})", book.size()); }
+std::string repr(const MemoryBook& book) { return format_text("MemoryBook(len={})", book.size()); }
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "binding/class_def.h"
 #include "classes/book/book_classes.h"
 #include "classes/move.h"
+#include "types/text_form.h"
 
 #include <cstdint>
-#include <format>
 #include <optional>
 #include <string>
 
@@ -13,7 +13,7 @@ namespace {
 using EntryLookup = Result<std::optional<SbkEntry>>;
 
 std::string optional_text(const std::optional<std::int32_t>& value) {
-  return value ? std::format("Some({})", *value) : "None";
+  return value ? format_text("Some({})", *value) : "None";
 }
 
 Result<SbkBook> open(std::string path) { return book_result(SbkBook::open(std::move(path))); }
@@ -61,7 +61,7 @@ SbkDiagnostics diagnostics(const SbkBook& book) { return book.diagnostics(); }
 std::optional<std::string> author(const SbkBook& book) { return book.author(); }
 std::optional<std::string> description(const SbkBook& book) { return book.description(); }
 std::size_t book_len(const SbkBook& book) { return book.size(); }
-std::string book_repr(const SbkBook& book) { return std::format("SbkBook(len={})", book.size()); }
+std::string book_repr(const SbkBook& book) { return format_text("SbkBook(len={})", book.size()); }
 
 std::string_view entry_sfen(const SbkEntry& entry) { return entry.sfen; }
 std::uint64_t entry_state_index(const SbkEntry& entry) { return entry.state_index; }
@@ -74,7 +74,7 @@ Result<Ref> entry_moves(const SbkEntry& entry) { return create_list(entry.moves)
 Result<Ref> entry_evals(const SbkEntry& entry) { return create_list(entry.evals); }
 std::size_t entry_len(const SbkEntry& entry) { return entry.moves.size(); }
 std::string entry_repr(const SbkEntry& entry) {
-  return std::format("SbkEntry(state_index={}, state_id={}, moves={}, evals={})", entry.state_index,
+  return format_text("SbkEntry(state_index={}, state_id={}, moves={}, evals={})", entry.state_index,
                      optional_text(entry.state_id), entry.moves.size(), entry.evals.size());
 }
 
@@ -84,7 +84,7 @@ std::optional<std::int32_t> move_evaluation(const SbkMove& move) { return move.e
 std::optional<std::int32_t> move_weight(const SbkMove& move) { return move.weight; }
 std::optional<std::int32_t> move_next_state_id(const SbkMove& move) { return move.next_state_id; }
 std::string move_repr(const SbkMove& move) {
-  return std::format("SbkMove(move={}, raw_move={}, evaluation={}, weight={}, next_state_id={})",
+  return format_text("SbkMove(move={}, raw_move={}, evaluation={}, weight={}, next_state_id={})",
                      move.move.to_usi(), move.raw_move, optional_text(move.evaluation), optional_text(move.weight),
                      optional_text(move.next_state_id));
 }
@@ -99,14 +99,14 @@ std::optional<std::string> eval_engine_name(const SbkEval& eval) { return eval.e
 std::uint64_t duplicate_positions(const SbkDiagnostics& diagnostics) { return diagnostics.duplicate_positions; }
 std::uint64_t unresolved_next_states(const SbkDiagnostics& diagnostics) { return diagnostics.unresolved_next_states; }
 std::string diagnostics_repr(const SbkDiagnostics& diagnostics) {
-  return std::format("SbkDiagnostics(duplicate_positions={}, unresolved_next_states={})",
+  return format_text("SbkDiagnostics(duplicate_positions={}, unresolved_next_states={})",
                      diagnostics.duplicate_positions, diagnostics.unresolved_next_states);
 }
 
 std::uint64_t indexed_states(const SbkOpenProgress& progress) { return progress.indexed_states; }
 std::uint64_t total_states(const SbkOpenProgress& progress) { return progress.total_states; }
 std::string progress_repr(const SbkOpenProgress& progress) {
-  return std::format("SbkOpenProgress(indexed_states={}, total_states={})", progress.indexed_states,
+  return format_text("SbkOpenProgress(indexed_states={}, total_states={})", progress.indexed_states,
                      progress.total_states);
 }
 

@@ -2,8 +2,8 @@
 #include "book/book_file.h"
 #include "classes/book/book_classes.h"
 #include "converters.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 
@@ -35,7 +35,7 @@ std::optional<BookEntry> get(const StaticBook& book, const BookKey& key) {
 
 bool contains(const StaticBook& book, const BookKey& key) { return book.find(key).has_value(); }
 std::size_t length(const StaticBook& book) { return book.size(); }
-std::string repr(const StaticBook& book) { return std::format("StaticBook(len={})", book.size()); }
+std::string repr(const StaticBook& book) { return format_text("StaticBook(len={})", book.size()); }
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 #include "classes/book/book_classes.h"
 #include "classes/move.h"
 #include "text/debug_text.h"
+#include "types/text_form.h"
 
 #include <cstdint>
-#include <format>
 #include <optional>
 #include <string>
 
@@ -16,7 +16,7 @@ using EntryLookup = Result<std::optional<YaneuraOuBookEntry>>;
 // An optional number as the structured text shows it: Some(n) or None.
 template <class T>
 std::string optional_text(const std::optional<T>& value) {
-  return value ? std::format("Some({})", *value) : "None";
+  return value ? format_text("Some({})", *value) : "None";
 }
 
 Result<YaneuraOuBook> open(std::string path) { return book_result(YaneuraOuBook::open(std::move(path))); }
@@ -36,7 +36,7 @@ EntryLookup lookup_sfen_by_scan(const YaneuraOuBook& book, std::string_view sfen
   return book_result(book.lookup_sfen_by_scan(sfen));
 }
 std::string book_repr(const YaneuraOuBook& book) {
-  return std::format("YaneuraOuBook(ordering={})", kind_name(book.ordering()));
+  return format_text("YaneuraOuBook(ordering={})", kind_name(book.ordering()));
 }
 
 std::string_view entry_sfen(const YaneuraOuBookEntry& entry) { return entry.sfen; }
@@ -45,7 +45,7 @@ std::string_view entry_comment(const YaneuraOuBookEntry& entry) { return entry.c
 Result<Ref> entry_moves(const YaneuraOuBookEntry& entry) { return create_list(entry.moves); }
 std::size_t entry_len(const YaneuraOuBookEntry& entry) { return entry.moves.size(); }
 std::string entry_repr(const YaneuraOuBookEntry& entry) {
-  return std::format("YaneuraOuBookEntry(sfen={}, min_ply={}, moves={})", debug_quoted(entry.sfen),
+  return format_text("YaneuraOuBookEntry(sfen={}, min_ply={}, moves={})", debug_quoted(entry.sfen),
                      entry.min_ply, entry.moves.size());
 }
 
@@ -56,7 +56,7 @@ std::optional<std::uint32_t> move_depth(const YaneuraOuBookMove& move) { return 
 std::optional<std::uint64_t> move_count(const YaneuraOuBookMove& move) { return move.count; }
 std::string_view move_comment(const YaneuraOuBookMove& move) { return move.comment; }
 std::string move_repr(const YaneuraOuBookMove& move) {
-  return std::format("YaneuraOuBookMove(move={}, ponder={}, score={}, depth={}, count={})", move.move.to_usi(),
+  return format_text("YaneuraOuBookMove(move={}, ponder={}, score={}, depth={}, count={})", move.move.to_usi(),
                      move.ponder.to_usi(), optional_text(move.score), optional_text(move.depth),
                      optional_text(move.count));
 }
@@ -84,7 +84,7 @@ std::optional<std::string> diagnostics_current_sfen(const YaneuraOuBookDiagnosti
   return std::nullopt;
 }
 std::string diagnostics_repr(const YaneuraOuBookDiagnostics& diagnostics) {
-  return std::format("YaneuraOuBookDiagnostics(kind=\"{}\")", kind_name(diagnostics.ordering));
+  return format_text("YaneuraOuBookDiagnostics(kind=\"{}\")", kind_name(diagnostics.ordering));
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include "binding/dict_builder.h"
 #include "binding/dict_items.h"
 #include "classes/records/optional_repr.h"
+#include "types/text_form.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <format>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -129,7 +129,7 @@ Result<Ref> remove_extra(EngineInfo& info, std::string key) {
 void clear_extras(EngineInfo& info) { info.extras.clear(); }
 
 std::string engine_info_repr(const EngineInfo& info) {
-  return std::format("EngineInfo(eval={}, depth={}, nodes={}, seldepth={})", optional_repr(eval_value(info)),
+  return format_text("EngineInfo(eval={}, depth={}, nodes={}, seldepth={})", optional_repr(eval_value(info)),
                      optional_repr(info.depth), optional_repr(info.nodes), optional_repr(info.seldepth));
 }
 
@@ -139,7 +139,7 @@ Result<std::optional<T>> read_dict_number(PyObject* dict, const char* key) {
   if (!item) return std::unexpected(std::move(item.error()));
   if (!*item || item->get() == Py_None) return std::nullopt;
   auto number = FromPython<T>::convert(item->get());
-  if (!number) return fail(PyExc_TypeError, std::format("engine_info dict: '{}' must be int or None", key));
+  if (!number) return fail(PyExc_TypeError, format_text("engine_info dict: '{}' must be int or None", key));
   return *number;
 }
 
@@ -149,7 +149,7 @@ Result<void> check_strict_keys(PyObject* dict) {
     Result<std::string_view> text = read_str(key);
     if (!text) return std::unexpected(std::move(text.error()));
     if (std::ranges::find(DICT_KEYS, *text) == DICT_KEYS.end()) {
-      return fail(PyExc_ValueError, std::format("engine_info dict: unknown key '{}' in strict mode", *text));
+      return fail(PyExc_ValueError, format_text("engine_info dict: unknown key '{}' in strict mode", *text));
     }
     return {};
   });

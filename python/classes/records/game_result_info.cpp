@@ -3,8 +3,8 @@
 #include "binding/class_def.h"
 #include "classes/enums.h"
 #include "classes/records/optional_repr.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <string>
 
 namespace tavlon::py {
@@ -16,7 +16,7 @@ auto get_field(const GameResultInfo& info) {
 }
 
 std::string game_result_info_repr(const GameResultInfo& info) {
-  return std::format("GameResultInfo(result={}, ply_count={}, end_time_ms={})", member_name(info.result),
+  return format_text("GameResultInfo(result={}, ply_count={}, end_time_ms={})", member_name(info.result),
                      info.ply_count, optional_repr(info.end_time_ms));
 }
 

@@ -2,9 +2,9 @@
 #include "classes/records/record_metadata.h"
 #include "classes/records/time_control.h"
 #include "converters.h"
+#include "types/text_form.h"
 
 #include <algorithm>
-#include <format>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,17 +77,17 @@ std::unexpected<Error> key_not_str(Reader reader) {
 std::unexpected<Error> wrong_value(Reader reader, const SchemaKey& key) {
   switch (key.kind) {
     case FieldKind::MaxMoves:
-      return fail(PyExc_TypeError, std::format("{}'max_moves' must be int or None", prefix(reader)));
+      return fail(PyExc_TypeError, format_text("{}'max_moves' must be int or None", prefix(reader)));
     case FieldKind::Attributes:
-      return fail(PyExc_TypeError, std::format("{}'attributes' must be dict[str, str]{}", prefix(reader),
+      return fail(PyExc_TypeError, format_text("{}'attributes' must be dict[str, str]{}", prefix(reader),
                                                reader == Reader::Patch ? " or None" : ""));
-    default: return fail(PyExc_TypeError, std::format("{}'{}' must be str or None", prefix(reader), key.name));
+    default: return fail(PyExc_TypeError, format_text("{}'{}' must be str or None", prefix(reader), key.name));
   }
 }
 
 std::unexpected<Error> removed_key(Reader reader, std::string_view name) {
   return fail(PyExc_ValueError,
-              std::format("{}key '{}' was removed; use black_time_control/white_time_control/time_control",
+              format_text("{}key '{}' was removed; use black_time_control/white_time_control/time_control",
                           prefix(reader), name));
 }
 
@@ -158,14 +158,14 @@ Result<void> apply_unknown_key(RecordMetadata& metadata, std::string_view name, 
     }
   }
   return fail(PyExc_TypeError,
-              std::format("{}unknown key '{}' must be str or None in permissive mode", prefix(reader), name));
+              format_text("{}unknown key '{}' must be str or None in permissive mode", prefix(reader), name));
 }
 
 Result<void> check_strict_keys(PyObject* dict) {
   return for_each_dict_item(dict, [](PyObject* key, PyObject*) -> Result<void> {
     return key_text(Reader::MetadataDict, key).and_then([](std::string_view name) -> Result<void> {
       if (schema_key(name) == nullptr) {
-        return fail(PyExc_ValueError, std::format("metadata dict: unknown key '{}' in strict mode", name));
+        return fail(PyExc_ValueError, format_text("metadata dict: unknown key '{}' in strict mode", name));
       }
       return {};
     });
@@ -212,7 +212,7 @@ Result<RecordMetadata> apply_metadata_patch(const RecordMetadata& metadata, PyOb
     return key_text(Reader::Patch, key).and_then([&](std::string_view name) -> Result<void> {
       if (const SchemaKey* known = schema_key(name)) return apply_schema_value(working, *known, value, Reader::Patch);
       if (is_removed_metadata_key(name)) return removed_key(Reader::Patch, name);
-      if (strict) return fail(PyExc_ValueError, std::format("update_metadata: unknown key '{}'", name));
+      if (strict) return fail(PyExc_ValueError, format_text("update_metadata: unknown key '{}'", name));
       return apply_unknown_key(working, name, value, Reader::Patch);
     });
   });

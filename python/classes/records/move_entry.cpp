@@ -6,8 +6,8 @@
 #include "classes/records/engine_info.h"
 #include "classes/records/optional_repr.h"
 #include "converters.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 
@@ -40,7 +40,7 @@ void set_engine_info(AnnotatedMove& entry, const EngineInfo* info) {
 }
 
 std::string move_entry_repr(const AnnotatedMove& entry) {
-  return std::format("MoveEntry(move={}, time_ms={}, has_engine_info={})", entry.move.to_usi(),
+  return format_text("MoveEntry(move={}, time_ms={}, has_engine_info={})", entry.move.to_usi(),
                      optional_repr(time_in_milliseconds(entry.annotation.time)), entry.annotation.engine_info.has_value());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "text/debug_text.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 
@@ -14,9 +14,9 @@ template <class T>
 std::string optional_repr(const std::optional<T>& value) {
   if (!value) return "None";
   if constexpr (std::is_same_v<T, std::string>) {
-    return std::format("Some({})", debug_quoted(*value));
+    return format_text("Some({})", debug_quoted(*value));
   } else {
-    return std::format("Some({})", *value);
+    return format_text("Some({})", *value);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "classes/records/time_control.h"
 #include "converters.h"
 #include "records/result_info.h"
+#include "types/text_form.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +125,7 @@ Result<void> check_keys(PyObject* dict, std::span<const std::string_view> allowe
     auto text = read_str(key);
     if (!text) return std::unexpected(std::move(text.error()));
     if (std::ranges::find(allowed, *text) == allowed.end()) {
-      return value_error(std::vformat(unknown, std::make_format_args(*text)));
+      return value_error(vformat_text(unknown, std::make_format_args(*text)));
     }
     return {};
   });
@@ -218,16 +219,16 @@ Result<std::vector<AnnotatedMove>> read_moves(PyObject* moves, bool strict) {
 // read from a dict never holds a move its position does not allow.
 Result<void> replay_dict_moves(std::string_view init_position_sfen, const std::vector<AnnotatedMove>& entries) {
   auto position = Position::from_sfen(init_position_sfen);
-  if (!position) return value_error(std::format("from_dict: invalid init_position_sfen: {}", position.error()));
+  if (!position) return value_error(format_text("from_dict: invalid init_position_sfen: {}", position.error()));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Move move = entries[i].move;
-    if (!move.is_normal()) return value_error(std::format("from_dict: moves[{}] is not a normal move", i));
+    if (!move.is_normal()) return value_error(format_text("from_dict: moves[{}] is not a normal move", i));
     const Move32 widened = position->move32_from_move(move);
     if (!widened.move().is_normal()) {
-      return value_error(std::format("from_dict: moves[{}] could not be normalized against current position", i));
+      return value_error(format_text("from_dict: moves[{}] could not be normalized against current position", i));
     }
     if (!position->is_legal_move32(widened)) {
-      return value_error(std::format("from_dict: moves[{}] is illegal in current position", i));
+      return value_error(format_text("from_dict: moves[{}] is illegal in current position", i));
     }
     position->do_move(widened);
   }

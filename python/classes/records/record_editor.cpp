@@ -5,8 +5,8 @@
 #include "classes/records/record.h"
 #include "classes/records/special_move_entry.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <limits>
 #include <string>
 
@@ -106,7 +106,7 @@ Result<std::uint64_t> current_node(const PyRecordEditor& value) {
 
 std::string repr(const PyRecordEditor& value) {
   if (!value.editor) return "RecordEditor(consumed)";
-  return std::format("RecordEditor(current_node={})", python_node_id(value.editor->current()));
+  return format_text("RecordEditor(current_node={})", python_node_id(value.editor->current()));
 }
 
 Result<PyRecordEditor> into_editor(const Record& record) { return editor_from_record_copy(record); }

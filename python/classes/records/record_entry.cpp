@@ -3,8 +3,8 @@
 #include "binding/class_def.h"
 #include "classes/records/move_entry.h"
 #include "classes/records/special_move_entry.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <string>
 #include <string_view>
 
@@ -23,9 +23,9 @@ std::optional<Alternative> alternative(const NodeEntry& entry) {
 
 std::string record_entry_repr(const NodeEntry& entry) {
   if (const auto* move = std::get_if<AnnotatedMove>(&entry.entry)) {
-    return std::format("RecordEntry(kind=move, move={})", move->move.to_usi());
+    return format_text("RecordEntry(kind=move, move={})", move->move.to_usi());
   }
-  return std::format("RecordEntry(kind=special, special={})",
+  return format_text("RecordEntry(kind=special, special={})",
                      member_name(std::get<AnnotatedSpecial>(entry.entry).special.kind.tag));
 }
 

@@ -5,8 +5,8 @@
 #include "classes/records/optional_repr.h"
 #include "classes/records/time_control.h"
 #include "converters.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <map>
 #include <optional>
 #include <string>
@@ -92,7 +92,7 @@ OptionalText remove_attribute(RecordMetadata& metadata, std::string key) {
 void clear_attributes(RecordMetadata& metadata) { metadata.attributes.clear(); }
 
 std::string metadata_repr(const RecordMetadata& metadata) {
-  return std::format("RecordMetadata(event={}, site={}, players={}/{})", optional_repr(metadata.get(Key::Event)),
+  return format_text("RecordMetadata(event={}, site={}, players={}/{})", optional_repr(metadata.get(Key::Event)),
                      optional_repr(metadata.get(Key::Site)), optional_repr(metadata.get(Key::BlackPlayer)),
                      optional_repr(metadata.get(Key::WhitePlayer)));
 }

@@ -1,9 +1,10 @@
 #include "classes/records/record_node_id.h"
 
-#include <format>
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "types/text_form.h"
 
 namespace tavlon::py {
 namespace {
@@ -15,7 +16,7 @@ Result<RecordNodeIdValue> make_node_id(std::uint64_t raw) {
 
 std::uint64_t raw(const RecordNodeIdValue& value) { return node_index(value.id); }
 
-std::string repr(const RecordNodeIdValue& value) { return std::format("RecordNodeId({})", raw(value)); }
+std::string repr(const RecordNodeIdValue& value) { return format_text("RecordNodeId({})", raw(value)); }
 
 // Equal to another id or an integer naming the same node; anything else is simply unequal, and
 // the ordering operators are always false.

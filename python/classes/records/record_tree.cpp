@@ -3,8 +3,8 @@
 #include "classes/records/record_entry.h"
 #include "classes/records/record_metadata.h"
 #include "classes/records/special_move_entry.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,7 +91,7 @@ Result<std::uint64_t> set_main_terminal(Record& record, const AnnotatedSpecial& 
 }
 
 std::string repr(const Record& record) {
-  return std::format("Record(init_position_sfen='{}', moves={}, result={})", init_position_sfen_or_start(record),
+  return format_text("Record(init_position_sfen='{}', moves={}, result={})", init_position_sfen_or_start(record),
                      record.move_count(), member_name(record.result()));
 }
 

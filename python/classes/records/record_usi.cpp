@@ -5,8 +5,8 @@
 #include "converters.h"
 #include "records/formats/usi/usi_position.h"
 #include "records/formats/usi/usi_record.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +63,7 @@ struct PerMoveLists {
 };
 
 std::unexpected<Error> move_failure(std::string_view what, std::size_t index, std::string_view text) {
-  return fail(PyExc_ValueError, std::format("{} at index {}: {}", what, index, text));
+  return fail(PyExc_ValueError, format_text("{} at index {}: {}", what, index, text));
 }
 
 // Each move is read, widened and tested on a replay of the start position, as a board tests a

@@ -5,8 +5,8 @@
 #include "classes/records/annotation_members.h"
 #include "classes/records/optional_repr.h"
 #include "records/special_move.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@ Result<SpecialMoveKind> kind_named(std::string_view text, std::optional<std::str
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   const std::optional<SpecialKind> kind = special_kind_from_member_name(upper);
-  if (!kind) return fail(PyExc_ValueError, std::format("invalid SpecialMove kind: {}", upper));
+  if (!kind) return fail(PyExc_ValueError, format_text("invalid SpecialMove kind: {}", upper));
   if (*kind == SpecialKind::Unknown) return SpecialMoveKind::unknown(unknown_name.value_or(std::move(upper)));
   return SpecialMoveKind(*kind);
 }
@@ -65,7 +65,7 @@ std::optional<std::string> raw_text(const AnnotatedSpecial& entry) { return entr
 void set_raw(AnnotatedSpecial& entry, std::optional<std::string> text) { entry.special.raw = std::move(text); }
 
 std::string special_entry_repr(const AnnotatedSpecial& entry) {
-  return std::format("SpecialMoveEntry(kind={}, result={}, time_ms={})", kind_name(entry),
+  return format_text("SpecialMoveEntry(kind={}, result={}, time_ms={})", kind_name(entry),
                      member_name(entry.special.result), optional_repr(time_in_milliseconds(entry.annotation.time)));
 }
 

@@ -3,9 +3,9 @@
 #include "binding/class_def.h"
 #include "binding/dict_builder.h"
 #include "binding/dict_items.h"
+#include "types/text_form.h"
 
 #include <cstdint>
-#include <format>
 #include <string>
 #include <string_view>
 
@@ -39,7 +39,7 @@ Result<TimeControl> read_dict(PyObject* dict) {
     if (!*item) continue;
     // The conversion's own error says less than the key's message.
     auto seconds = FromPython<uint32_t>::convert(item->get());
-    if (!seconds) return fail(PyExc_TypeError, std::format("'{}' must be int", entry.key));
+    if (!seconds) return fail(PyExc_TypeError, format_text("'{}' must be int", entry.key));
     value.*entry.field = *seconds;
   }
   return value;
@@ -61,7 +61,7 @@ uint32_t seconds(const TimeControl& value) {
 std::string to_spec(const TimeControl& value) { return value.to_spec(); }
 
 std::string time_control_repr(const TimeControl& value) {
-  return std::format("TimeControl(base_seconds={}, byoyomi_seconds={}, increment_seconds={})", value.base_seconds,
+  return format_text("TimeControl(base_seconds={}, byoyomi_seconds={}, increment_seconds={})", value.base_seconds,
                      value.byoyomi_seconds, value.increment_seconds);
 }
 

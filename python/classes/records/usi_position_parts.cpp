@@ -6,8 +6,8 @@
 #include "classes/move.h"
 #include "text/debug_text.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <vector>
 
 namespace tavlon::py {
@@ -48,7 +48,7 @@ Result<Ref> to_dict(const UsiPositionParts& parts) {
 }
 
 std::string parts_repr(const UsiPositionParts& parts) {
-  return std::format("UsiPositionParts(initial_sfen={}, moves={}, final_sfen={})", debug_quoted(parts.initial_sfen),
+  return format_text("UsiPositionParts(initial_sfen={}, moves={}, final_sfen={})", debug_quoted(parts.initial_sfen),
                      parts.moves.size(), debug_quoted(parts.final_sfen));
 }
 

@@ -5,8 +5,7 @@
 #include "classes/training/training_functions.h"
 #include "converters.h"
 #include "training/pack.h"
-
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon::py {
 namespace {
@@ -44,7 +43,7 @@ Result<void> write_packs(const std::string& path, const std::vector<PackRecord>&
 
 }  // namespace
 
-Error pack_error(const PackError& error) { return Error::message(PyExc_ValueError, std::format("pack: {}", error)); }
+Error pack_error(const PackError& error) { return Error::message(PyExc_ValueError, format_text("pack: {}", error)); }
 
 Result<std::vector<Record>> decode_pack_records(std::span<const std::uint8_t> data) {
   auto records = decode_pack_bytes(data);

@@ -4,8 +4,7 @@
 #include "classes/training/sbinpack_functions.h"
 #include "classes/training/training_arguments.h"
 #include "training/psv_export.h"
-
-#include <format>
+#include "types/text_form.h"
 
 // The Record members over the training formats: PackedSfenValue rows, sbinpack and pack.
 namespace tavlon::py {
@@ -45,7 +44,7 @@ Result<SbinpackChain> single_chain(PyObject* data) {
 Result<Record> from_sbinpack(PyObject* data) {
   return single_chain(data).and_then([](const SbinpackChain& chain) -> Result<Record> {
     auto record = record_from_sbinpack_chain(chain);
-    if (!record) return std::unexpected(training_value_error(std::format("sbinpack: {}", record.error())));
+    if (!record) return std::unexpected(training_value_error(format_text("sbinpack: {}", record.error())));
     return std::move(*record);
   });
 }

@@ -5,9 +5,9 @@
 #include "classes/training/training_arguments.h"
 #include "converters.h"
 #include "training/saz_targets.h"
+#include "types/text_form.h"
 
 #include <algorithm>
-#include <format>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ Result<SazPolicyEntry> make_policy_entry(PyObject* mv, std::uint32_t visits) {
 std::string policy_entry_mv(const SazPolicyEntry& entry) { return entry.mv.to_usi(); }
 std::uint32_t policy_entry_visits(const SazPolicyEntry& entry) { return entry.visits; }
 std::string policy_entry_repr(const SazPolicyEntry& entry) {
-  return std::format("SazPolicyEntry(mv='{}', visits={})", entry.mv.to_usi(), entry.visits);
+  return format_text("SazPolicyEntry(mv='{}', visits={})", entry.mv.to_usi(), entry.visits);
 }
 
 // ---- SazMove ----
@@ -78,7 +78,7 @@ std::vector<SazPolicyEntry> saz_move_policy(const SazMove& move) { return move.p
 Result<Ref> saz_move_metadata(const SazMove& move) { return make_bytes(move.metadata); }
 bool saz_move_has_policy_distribution(const SazMove& move) { return !move.policy.empty(); }
 std::string saz_move_repr(const SazMove& move) {
-  return std::format("SazMove(played='{}', has_score_q={}, policy_len={})", move.played.to_usi(), move.has_score_q,
+  return format_text("SazMove(played='{}', has_score_q={}, policy_len={})", move.played.to_usi(), move.has_score_q,
                      move.policy.size());
 }
 
@@ -98,9 +98,9 @@ Result<PositionBytes> extract_stem(PyObject* object) {
     Result<std::string_view> text = read_str(object);
     if (!text) return std::unexpected(std::move(text.error()));
     auto position = Position::from_sfen(*text);
-    if (!position) return fail(PyExc_ValueError, std::format("sazpack: invalid stem sfen: {:?}", position.error()));
+    if (!position) return fail(PyExc_ValueError, format_text("sazpack: invalid stem sfen: {:?}", position.error()));
     auto packed = to_packed_sfen(*position);
-    if (!packed) return fail(PyExc_ValueError, std::format("sazpack: {}", packed.error()));
+    if (!packed) return fail(PyExc_ValueError, format_text("sazpack: {}", packed.error()));
     return *packed;
   }
   Result<Bytes> bytes = extract_byte_vector(object);
@@ -133,7 +133,7 @@ Result<Ref> saz_game_stem_packed_sfen(const SazGame& game) { return make_bytes(g
 GameResult saz_game_result(const SazGame& game) { return game.game_result; }
 std::vector<SazMove> saz_game_moves(const SazGame& game) { return game.moves; }
 std::string saz_game_repr(const SazGame& game) {
-  return std::format("SazGame(game_result={:?}, moves={})", game.game_result, game.moves.size());
+  return format_text("SazGame(game_result={:?}, moves={})", game.game_result, game.moves.size());
 }
 
 Result<std::vector<std::uint16_t>> played_compact_labels(const SazGame& game) {

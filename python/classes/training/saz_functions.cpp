@@ -2,8 +2,8 @@
 #include "classes/training/saz.h"
 #include "classes/training/training_arguments.h"
 #include "converters.h"
+#include "types/text_form.h"
 
-#include <format>
 #include <vector>
 
 namespace tavlon::py {
@@ -67,7 +67,7 @@ constexpr Registration BINDINGS[] = {
 }  // namespace
 
 Error sazpack_error(const SazpackError& error) {
-  return Error::message(PyExc_ValueError, std::format("sazpack: {}", error));
+  return Error::message(PyExc_ValueError, format_text("sazpack: {}", error));
 }
 
 Result<void> register_sazpack_bindings(PyObject* module) { return register_all(module, BINDINGS); }

@@ -5,8 +5,7 @@
 #include "classes/training/training_arguments.h"
 #include "classes/training/training_functions.h"
 #include "converters.h"
-
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon::py {
 namespace {
@@ -42,7 +41,7 @@ Result<Ref> decoded_list(std::span<const std::uint8_t> data) {
 Error training_value_error(std::string message) { return Error::message(PyExc_ValueError, std::move(message)); }
 
 Error sbinpack_error(const SbinpackError& error) {
-  return Error::message(PyExc_ValueError, std::format("sbinpack: {:?}", error));
+  return Error::message(PyExc_ValueError, format_text("sbinpack: {:?}", error));
 }
 
 Result<MetadataList> FromPython<MetadataList>::convert(PyObject* object) {
@@ -64,7 +63,7 @@ Result<Ref> record_with_metadata(const SbinpackChain& chain) {
   Result<Ref> metadata = make_bytes(chain.metadata);
   if (!metadata) return metadata;
   auto record = record_from_sbinpack_chain(chain);
-  if (!record) return std::unexpected(training_value_error(std::format("sbinpack: {}", record.error())));
+  if (!record) return std::unexpected(training_value_error(format_text("sbinpack: {}", record.error())));
   return to_python(std::tuple<Record, Ref>(std::move(*record), std::move(*metadata)));
 }
 

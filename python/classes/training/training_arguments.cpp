@@ -1,8 +1,7 @@
 #include "classes/training/training_arguments.h"
 
 #include "converters.h"
-
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon::py {
 
@@ -16,7 +15,7 @@ Result<Bytes> extract_byte_vector(PyObject* object) {
 }
 
 Error file_error(std::string_view verb, std::string_view format, const std::string& path, const IoError& error) {
-  return Error::message(PyExc_ValueError, std::format("failed to {} {} file '{}': {}", verb, format, path, to_string(error)));
+  return Error::message(PyExc_ValueError, format_text("failed to {} {} file '{}': {}", verb, format, path, to_string(error)));
 }
 
 Result<Bytes> read_training_file(std::string_view format, const std::string& path) {

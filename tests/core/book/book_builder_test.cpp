@@ -6,6 +6,7 @@
 #include "book/book_builder.h"
 #include "records/record.h"
 #include "support/positions.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -31,7 +32,7 @@ RecordNodeId chain(Record& record, RecordNodeId parent, std::vector<std::string_
 std::vector<std::string> moves_under(const MemoryBook& book, BookKey key) {
   std::vector<std::string> texts;
   if (const std::vector<BookMove>* moves = book.find(key)) {
-    for (const BookMove& move : *moves) texts.push_back(std::format("{} {} {}", move.move.to_usi(), move.score, move.depth));
+    for (const BookMove& move : *moves) texts.push_back(format_text("{} {} {}", move.move.to_usi(), move.score, move.depth));
   }
   return texts;
 }

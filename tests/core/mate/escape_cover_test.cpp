@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <format>
 #include <string>
 
 #include "core/board/movegen/movegen_test_helpers.h"
 #include "board/attack_tables.h"
 #include "board/movegen/legal.h"
 #include "mate/escapes.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -18,7 +18,7 @@ struct CoverCounts {
   std::string first_problem;
 
   void problem(const Position& position, const std::string& what) {
-    if (problems++ == 0) first_problem = std::format("{} on {}", what, position.to_sfen());
+    if (problems++ == 0) first_problem = format_text("{} on {}", what, position.to_sfen());
   }
 };
 
@@ -41,7 +41,7 @@ void check_position(Position& position, CoverCounts& counts) {
     ++counts.mating_moves;
     const Square from = move.is_drop() ? SQ_NONE : move.from();
     if (cover.keep(from, type_of(move.piece_after_move()), square_bb(move.to())).empty()) {
-      counts.problem(position, std::format("{} mates but the cover drops it", candidate.to_usi()));
+      counts.problem(position, format_text("{} mates but the cover drops it", candidate.to_usi()));
     }
   }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <format>
 #include <string>
 
 #include "core/board/movegen/movegen_test_helpers.h"
@@ -12,6 +11,7 @@
 #include "mate/check_candidates.h"
 #include "mate/mate_after_move.h"
 #include "mate/mate_in_one.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -30,7 +30,7 @@ struct WalkCounts {
   std::string first_problem;
 
   void problem(uint64_t& counter, const Position& position, const std::string& what) {
-    if (verifier_mismatches + bad_answers + missed + unexplained == 0) first_problem = std::format("{} on {}", what, position.to_sfen());
+    if (verifier_mismatches + bad_answers + missed + unexplained == 0) first_problem = format_text("{} on {}", what, position.to_sfen());
     ++counter;
   }
 };
@@ -71,18 +71,18 @@ void walk(Position& position, int plies, WalkCounts& counts) {
       if (explained) {
         ++counts.left_for_promotion;
       } else {
-        counts.problem(counts.unexplained, position, std::format("{} mates but is no candidate", move.to_usi()));
+        counts.problem(counts.unexplained, position, format_text("{} mates but is no candidate", move.to_usi()));
       }
     }
     if (answer && *answer == widened) answer_mates = mates;
     if (is_mate_after_move(position, widened) != mates) {
-      counts.problem(counts.verifier_mismatches, position, std::format("verifier on {}", move.to_usi()));
+      counts.problem(counts.verifier_mismatches, position, format_text("verifier on {}", move.to_usi()));
     }
   }
   counts.with_mate += any_mate;
   if (answer) {
     ++counts.found;
-    if (!answer_mates) counts.problem(counts.bad_answers, position, std::format("answer {}", answer->move().to_usi()));
+    if (!answer_mates) counts.problem(counts.bad_answers, position, format_text("answer {}", answer->move().to_usi()));
   } else if (any_mate) {
     counts.problem(counts.missed, position, "missed mate");
   }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <format>
 #include <string>
 #include <vector>
 
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -26,8 +26,8 @@ struct EventLog {
   std::vector<std::string> events;
 
   static std::string where(const RecordWalkStep& step) {
-    const std::string previous = step.previous ? std::format("{}{}", file_of(*step.previous) + 1, static_cast<char>('a' + rank_of(*step.previous))) : "-";
-    return std::format("ply={} {} prev={} totals={}/{}{}", step.ply, step.main_line ? "main" : "var", previous,
+    const std::string previous = step.previous ? format_text("{}{}", file_of(*step.previous) + 1, static_cast<char>('a' + rank_of(*step.previous))) : "-";
+    return format_text("ply={} {} prev={} totals={}/{}{}", step.ply, step.main_line ? "main" : "var", previous,
                        step.totals[BLACK], step.totals[WHITE],
                        step.node.comment() ? " {" + *step.node.comment() + "}" : "");
   }
@@ -35,17 +35,17 @@ struct EventLog {
   std::expected<void, std::string> move(const RecordWalkStep& step, Move32 move) {
     // The position handed over is the one before the move.
     if (!is_legal_record_move(step.position, move.move())) return std::unexpected("not the position before");
-    events.push_back(std::format("move {} {}", move.move().to_usi(), where(step)));
+    events.push_back(format_text("move {} {}", move.move().to_usi(), where(step)));
     return {};
   }
   std::expected<void, std::string> terminal(const RecordWalkStep& step, const SpecialMove& special) {
-    events.push_back(std::format("terminal {} {}", member_name(special.kind.tag), where(step)));
+    events.push_back(format_text("terminal {} {}", member_name(special.kind.tag), where(step)));
     return {};
   }
-  void begin_variation(const RecordWalkStep& step) { events.push_back(std::format("begin {}", where(step))); }
+  void begin_variation(const RecordWalkStep& step) { events.push_back(format_text("begin {}", where(step))); }
   void end_line() { events.push_back("end"); }
   std::string failed(const RecordWalkStep& step, const RecordWalkError& error) {
-    return std::format("{} / {}", error.message(), where(step));
+    return format_text("{} / {}", error.message(), where(step));
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "support/random_games.h"
 #include "support/training_records.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -89,17 +90,17 @@ TEST(SbinpackRecords, RecordsRoundTripWithEveryResult) {
 
 TEST(SbinpackRecords, Failures) {
   const Record missing = test::record_of({{"7g7f", 1}, {"3c3d", std::nullopt}});
-  EXPECT_EQ(std::format("{:?}", sbinpack_chains_from_record(missing, 0, {}, true, false).error()), "MissingEval(1)");
+  EXPECT_EQ(format_text("{:?}", sbinpack_chains_from_record(missing, 0, {}, true, false).error()), "MissingEval(1)");
 
   // An illegal main-line move is refused before it is made.
   const Record illegal = test::record_of({{"7g7f", 1}, {"7g7f", 1}});
-  EXPECT_EQ(std::format("{:?}", sbinpack_chains_from_record(illegal, 0, {}, true, false).error()),
+  EXPECT_EQ(format_text("{:?}", sbinpack_chains_from_record(illegal, 0, {}, true, false).error()),
             "UnencodableMove(Move32(7739))");
 
   // An illegal move on the way to a branch point.
   Record branch = test::record_of({{"7g7f", 1}, {"7g7f", 1}, {"3c3d", 1}});
   test::add_line(branch, branch.main_line_ids()[1], {{"8c8d", 1}});
-  EXPECT_EQ(std::format("{:?}", sbinpack_chains_from_record(branch, 0, {}, false, true).error()),
+  EXPECT_EQ(format_text("{:?}", sbinpack_chains_from_record(branch, 0, {}, false, true).error()),
             "Sfen(InvalidMove(\"illegal move at node 2 (ply 2)\"))");
 
   EXPECT_EQ(decode_single_sbinpack_chain(Bytes{}).error(), "sbinpack: no chains found");

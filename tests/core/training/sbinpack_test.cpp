@@ -9,6 +9,7 @@
 #include "support/byte_fuzz.h"
 #include "support/positions.h"
 #include "support/random_games.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -28,7 +29,7 @@ SbinpackChain chain_of(const Position& start, std::initializer_list<const char*>
 }
 
 std::string error_text(const std::expected<std::vector<SbinpackChain>, SbinpackError>& decoded) {
-  return decoded ? std::string("ok") : std::format("{:?}", decoded.error());
+  return decoded ? std::string("ok") : format_text("{:?}", decoded.error());
 }
 
 TEST(Sbinpack, ScoresAreZigzagDeltasWithTheSignAlternating) {
@@ -102,23 +103,23 @@ TEST(Sbinpack, ChainBuildingErrors) {
   const auto missing = SbinpackChain::from_position(
       start, std::vector<SbinpackEntry>{{1, Move::from_usi("7g7f").value()}, {std::nullopt, Move::from_usi("3c3e").value()}}, 0, {},
       GameResult::BlackWin);
-  EXPECT_EQ(std::format("{:?}", missing.error()), "MissingEval(1)");
+  EXPECT_EQ(format_text("{:?}", missing.error()), "MissingEval(1)");
   // The illegal move is refused before it is made; an empty origin has no piece to widen.
   const auto illegal = SbinpackChain::from_position(
       start, std::vector<SbinpackEntry>{{1, Move::from_usi("7g7f").value()}, {1, Move::from_usi("7f7e").value()}}, 0, {},
       GameResult::BlackWin);
-  EXPECT_EQ(std::format("{:?}", illegal.error()), std::format("UnencodableMove(Move32({}))", Move::from_usi("7f7e")->raw()));
+  EXPECT_EQ(format_text("{:?}", illegal.error()), format_text("UnencodableMove(Move32({}))", Move::from_usi("7f7e")->raw()));
   const auto too_many = SbinpackChain::from_position(position_of("4k4/9/9/9/9/9/9/9/4K4 b 19P 1"), {}, 0, {},
                                                      GameResult::BlackWin);
-  EXPECT_EQ(std::format("{:?}", too_many.error()),
+  EXPECT_EQ(format_text("{:?}", too_many.error()),
             "UnencodablePosition(\"position cannot be encoded in 32 bytes: 19 pawns where the standard set has 18\")");
 
   SbinpackChain wrong_stem = chain_of(position_of("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"), {}, {});
   wrong_stem.moves.push_back({Position().move32_from_move(Move::from_usi("7g7f").value()), 0});
-  EXPECT_EQ(std::format("{:?}", encode_sbinpack_chains(std::vector{wrong_stem}).error()), "UnencodableMove(Move32(73275))");
+  EXPECT_EQ(format_text("{:?}", encode_sbinpack_chains(std::vector{wrong_stem}).error()), "UnencodableMove(Move32(73275))");
   SbinpackChain big = chain_of(start, {}, {});
   big.metadata.assign(200, 0);
-  EXPECT_EQ(std::format("{:?}", encode_sbinpack_chains(std::vector{big}).error()), "MetadataTooLarge { len: 200, max: 127 }");
+  EXPECT_EQ(format_text("{:?}", encode_sbinpack_chains(std::vector{big}).error()), "MetadataTooLarge { len: 200, max: 127 }");
 }
 
 // One chain of 7g7f from the start position, with metadata of the given length.

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "types/text_form.h"
+
 namespace tavlon {
 namespace {
 
@@ -61,7 +63,7 @@ TEST(Bitboard, SetOperations) {
 }
 
 TEST(Bitboard, DebugFormPrintsRankIFirstAndFileNineLeftmost) {
-  EXPECT_EQ(std::format("{:?}", square_bb(SQ_1A)),
+  EXPECT_EQ(format_text("{:?}", square_bb(SQ_1A)),
             "Bitboard(\n"
             "  000000000\n"
             "  000000000\n"

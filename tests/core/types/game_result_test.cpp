@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <format>
 #include <vector>
+
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -40,8 +41,8 @@ TEST(GameResult, NamesRoundTrip) {
     EXPECT_EQ(game_result_from_str(member_name(result)), result);
   }
   EXPECT_EQ(member_name(GameResult::WhiteWinByTimeout), "WHITE_WIN_BY_TIMEOUT");
-  EXPECT_EQ(std::format("{:?}", GameResult::WhiteWinByTimeout), "WhiteWinByTimeout");
-  EXPECT_EQ(std::format("{:?}", GameResult::Paused), "Paused");
+  EXPECT_EQ(format_text("{:?}", GameResult::WhiteWinByTimeout), "WhiteWinByTimeout");
+  EXPECT_EQ(format_text("{:?}", GameResult::Paused), "Paused");
 }
 
 TEST(GameResult, NameParsingFoldsOnlyAsciiLetters) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "types/text_form.h"
+
 namespace tavlon {
 namespace {
 
@@ -54,7 +56,7 @@ class MoveToUsi : public testing::TestWithParam<UsiPrintCase> {};
 TEST_P(MoveToUsi, PrintsText) {
   const Move move(static_cast<uint16_t>(GetParam().raw));
   EXPECT_EQ(move.to_usi(), GetParam().text);
-  EXPECT_EQ(std::format("{}", move), GetParam().text);
+  EXPECT_EQ(format_text("{}", move), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +125,7 @@ TEST(Move32, ConstructorsKeepTheMoveAndThePieceAfterIt) {
   EXPECT_EQ(drop.raw() >> 21, 0u);
 
   EXPECT_EQ(Move32(MOVE_RESIGN, NO_PIECE).raw(), 258u);
-  EXPECT_EQ(std::format("{:?}", Move32(12345u)), "Move32(12345)");
+  EXPECT_EQ(format_text("{:?}", Move32(12345u)), "Move32(12345)");
 }
 
 TEST(MoveDeathTest, PromotingConstructorsRefuseWideSquares) {

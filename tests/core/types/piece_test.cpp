@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "types/color.h"
+#include "types/text_form.h"
 #include "types/undo_error.h"
 
 namespace tavlon {
@@ -39,11 +40,11 @@ TEST(PieceText, DisplayForms) {
 }
 
 TEST(ValueTypes, DebugForms) {
-  EXPECT_EQ(std::format("{:?}", PAWN), "PieceType(1)");
-  EXPECT_EQ(std::format("{} {:?}", HORSE, HORSE), "+B PieceType(13)");
-  EXPECT_EQ(std::format("{:?}", HAND_PAWN), "HandPiece(0)");
-  EXPECT_EQ(std::format("{:?} {}", BLACK, WHITE), "Black White");
-  EXPECT_EQ(std::format("{} {:?}", UndoError::NoStateInfo, UndoError::StackUnderflow), "NoStateInfo StackUnderflow");
+  EXPECT_EQ(format_text("{:?}", PAWN), "PieceType(1)");
+  EXPECT_EQ(format_text("{} {:?}", HORSE, HORSE), "+B PieceType(13)");
+  EXPECT_EQ(format_text("{:?}", HAND_PAWN), "HandPiece(0)");
+  EXPECT_EQ(format_text("{:?} {}", BLACK, WHITE), "Black White");
+  EXPECT_EQ(format_text("{} {:?}", UndoError::NoStateInfo, UndoError::StackUnderflow), "NoStateInfo StackUnderflow");
 }
 
 TEST(PieceHelpers, PromotionAndComposition) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "types/text_form.h"
+
 namespace tavlon {
 namespace {
 
@@ -60,8 +62,8 @@ TEST(SquareText, DisplayAndDebugForms) {
   EXPECT_EQ(to_string(SQ_NONE), "NONE");
   EXPECT_EQ(to_string(Square(82)), "INVALID");
   EXPECT_EQ(to_string(Square(255)), "INVALID");
-  EXPECT_EQ(std::format("{} {:?} {:?}", SQ_5E, SQ_5E, SQ_NONE), "5e Square(40) Square(81)");
-  EXPECT_EQ(std::format("{:?}", FILE_4), "File(3)");
+  EXPECT_EQ(format_text("{} {:?} {:?}", SQ_5E, SQ_5E, SQ_NONE), "5e Square(40) Square(81)");
+  EXPECT_EQ(format_text("{:?}", FILE_4), "File(3)");
 }
 
 }  // namespace

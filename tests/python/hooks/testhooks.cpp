@@ -16,10 +16,9 @@
 #include "classes/records/time_control.h"
 #include "classes/svg.h"
 #include "converters.h"
+#include "types/text_form.h"
 
 #include <Python.h>
-
-#include <format>
 
 namespace tavlon::py {
 
@@ -77,11 +76,11 @@ Result<Ref> cell_mutate(Cell& cell, PyObject* callback) {
 Result<Ref> cell_read(const Cell&, PyObject* callback) { return call(callback); }
 std::string cell_combine(const Cell& cell, const Cell& other, std::optional<std::int64_t> scale,
                          std::optional<std::int64_t> offset, std::optional<std::string_view> label) {
-  return std::format("{} {}", cell.value * scale.value_or(1) + other.value + offset.value_or(0),
+  return format_text("{} {}", cell.value * scale.value_or(1) + other.value + offset.value_or(0),
                      label.value_or("-"));
 }
 std::int64_t cell_maybe(const Cell&, const Cell* other) { return other != nullptr ? other->value : -1; }
-std::string cell_repr(const Cell& cell) { return std::format("Cell({})", cell.value); }
+std::string cell_repr(const Cell& cell) { return format_text("Cell({})", cell.value); }
 std::int64_t cell_hash(const Cell& cell) { return cell.value; }
 std::size_t cell_len(const Cell& cell) { return static_cast<std::size_t>(cell.value); }
 Result<Ref> cell_compare(const Cell& cell, PyObject* other, int op) {

@@ -1,6 +1,6 @@
 #include "records/formats/csa/csa_error.h"
 
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -18,11 +18,11 @@ CsaError csa_move_error(const RecordError& error, uint64_t index) {
 std::string to_string(const CsaError& error) {
   using Kind = CsaError::Kind;
   switch (error.kind()) {
-    case Kind::Sfen: return std::format("failed to parse SFEN: {}", *error.sfen_error());
-    case Kind::InvalidLine: return std::format("invalid CSA line: {}", error.text());
-    case Kind::InvalidBoardLine: return std::format("invalid CSA board line: {}", error.text());
-    case Kind::InvalidMoveLine: return std::format("invalid CSA move line: {}", error.text());
-    case Kind::IllegalMove: return std::format("illegal move at index {}", error.index());
+    case Kind::Sfen: return format_text("failed to parse SFEN: {}", *error.sfen_error());
+    case Kind::InvalidLine: return format_text("invalid CSA line: {}", error.text());
+    case Kind::InvalidBoardLine: return format_text("invalid CSA board line: {}", error.text());
+    case Kind::InvalidMoveLine: return format_text("invalid CSA move line: {}", error.text());
+    case Kind::IllegalMove: return format_text("illegal move at index {}", error.index());
   }
   return "";
 }

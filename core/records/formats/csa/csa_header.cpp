@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <format>
 #include <optional>
 
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -48,12 +48,12 @@ std::string unescape_note(std::string_view text) {
 bool holds_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 CsaError line_break_in(std::string_view field) {
-  return CsaError::invalid_line(std::format("{} value holds a line break", field));
+  return CsaError::invalid_line(format_text("{} value holds a line break", field));
 }
 
 // hh:mm+byoyomi; seconds below a whole minute have no place in this form.
 std::string time_limit_text(const TimeControl& control) {
-  return std::format("{:02}:{:02}+{}", control.base_seconds / 3600, control.base_seconds % 3600 / 60,
+  return format_text("{:02}:{:02}+{}", control.base_seconds / 3600, control.base_seconds % 3600 / 60,
                      control.byoyomi_seconds);
 }
 
@@ -98,14 +98,14 @@ std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, 
     header.push_back(std::move(line));
     keys.push_back(key);
   };
-  auto add_dollar = [&](std::string_view key, std::string_view value) { add(key, std::format("${}:{}", key, value)); };
+  auto add_dollar = [&](std::string_view key, std::string_view value) { add(key, format_text("${}:{}", key, value)); };
 
   if (const auto& comment = metadata.get(Key::Comment)) add_dollar("NOTE", escape_note(*comment));
   for (const TextLine& text : TEXT_LINES) {
     const std::optional<std::string>& value = metadata.get(text.field);
     if (!value) continue;
     if (holds_line_break(*value)) return std::unexpected(line_break_in(text.name));
-    add(text.key, std::format("{}{}", text.prefix, *value));
+    add(text.key, format_text("{}{}", text.prefix, *value));
   }
   if (const auto& control = metadata.time_control) {
     // A base that is not whole minutes keeps its seconds only in the three-number form.
@@ -127,7 +127,7 @@ std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, 
     if (std::ranges::find(keys.begin(), keys.begin() + standard_lines, key) != keys.begin() + standard_lines) continue;
     if (holds_line_break(key)) return std::unexpected(CsaError::invalid_line("a custom key holds a line break"));
     if (key.find(':') != std::string::npos) {
-      return std::unexpected(CsaError::invalid_line(std::format("custom key {} holds a colon", key)));
+      return std::unexpected(CsaError::invalid_line(format_text("custom key {} holds a colon", key)));
     }
     if (holds_line_break(value)) return std::unexpected(line_break_in("$" + key));
     add_dollar(key, value);

@@ -1,5 +1,4 @@
 #include <array>
-#include <format>
 #include <limits>
 
 #include "board/position/handicap_preset.h"
@@ -11,6 +10,7 @@
 #include "records/formats/csa/csa_terminal.h"
 #include "records/record_walk.h"
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -50,7 +50,7 @@ void append_position(const Record& record, const Position& start, std::vector<st
 
 void append_comment(const RecordNode& node, std::vector<std::string>& lines) {
   if (!node.comment()) return;
-  for (const std::string_view line : comment_lines(*node.comment())) lines.push_back(std::format("'*{}", line));
+  for (const std::string_view line : comment_lines(*node.comment())) lines.push_back(format_text("'*{}", line));
 }
 
 // Whole seconds of a node's time that fits in 32-bit milliseconds.
@@ -72,9 +72,9 @@ class CsaLineVisitor {
 
   std::expected<void, CsaError> move(const RecordWalkStep& step, Move32 move) {
     const std::optional<std::string> text = to_csa(move);
-    if (!text) return std::unexpected(CsaError::invalid_move_line(std::format("invalid move at index {}", step.ply)));
-    lines_.push_back(std::format("{}{}", step.position.side_to_move() == BLACK ? '+' : '-', *text));
-    lines_.push_back(std::format("T{}", whole_seconds(step.node).value_or(0)));
+    if (!text) return std::unexpected(CsaError::invalid_move_line(format_text("invalid move at index {}", step.ply)));
+    lines_.push_back(format_text("{}{}", step.position.side_to_move() == BLACK ? '+' : '-', *text));
+    lines_.push_back(format_text("T{}", whole_seconds(step.node).value_or(0)));
     append_comment(step.node, lines_);
     return {};
   }
@@ -85,7 +85,7 @@ class CsaLineVisitor {
     if (!terminal) return std::unexpected(terminal.error());
     if (!*terminal) return {};
     lines_.push_back(std::move(**terminal));
-    if (const auto seconds = whole_seconds(step.node)) lines_.push_back(std::format("T{}", *seconds));
+    if (const auto seconds = whole_seconds(step.node)) lines_.push_back(format_text("T{}", *seconds));
     append_comment(step.node, lines_);
     return {};
   }

@@ -1,6 +1,6 @@
 #include "records/formats/jkf/jkf_error.h"
 
-#include <format>
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -19,13 +19,13 @@ JkfError JkfError::record_construction(RecordError error) {
 std::string to_string(const JkfError& error) {
   using Kind = JkfError::Kind;
   switch (error.kind()) {
-    case Kind::Sfen: return std::format("failed to parse SFEN: {}", *error.sfen_error());
-    case Kind::InvalidStructure: return std::format("invalid JKF structure: {}", error.text());
-    case Kind::UnsupportedPreset: return std::format("unsupported JKF preset: {}", error.text());
-    case Kind::InvalidMove: return std::format("invalid move: {}", error.text());
-    case Kind::IllegalMove: return std::format("illegal move at index {}", error.index());
-    case Kind::RecordConstruction: return std::format("record construction failed: {}", *error.record_error());
-    case Kind::JsonSerialization: return std::format("json serialization failed: {}", error.text());
+    case Kind::Sfen: return format_text("failed to parse SFEN: {}", *error.sfen_error());
+    case Kind::InvalidStructure: return format_text("invalid JKF structure: {}", error.text());
+    case Kind::UnsupportedPreset: return format_text("unsupported JKF preset: {}", error.text());
+    case Kind::InvalidMove: return format_text("invalid move: {}", error.text());
+    case Kind::IllegalMove: return format_text("illegal move at index {}", error.index());
+    case Kind::RecordConstruction: return format_text("record construction failed: {}", *error.record_error());
+    case Kind::JsonSerialization: return format_text("json serialization failed: {}", error.text());
   }
   return "";
 }

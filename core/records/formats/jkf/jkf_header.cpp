@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <format>
 #include <limits>
+
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -36,10 +37,10 @@ constexpr std::string_view IMPASSE_RULE = "持将棋";
 std::string japanese_time_text(const TimeControl& control) {
   std::string text;
   if (const uint32_t base = control.base_seconds; base != 0) {
-    text = base >= 3600 ? std::format("{}時間{}分", base / 3600, base % 3600 / 60) : std::format("{}分", base / 60);
+    text = base >= 3600 ? format_text("{}時間{}分", base / 3600, base % 3600 / 60) : format_text("{}分", base / 60);
   }
-  if (control.byoyomi_seconds != 0) text += std::format("秒読み{}秒", control.byoyomi_seconds);
-  if (control.increment_seconds != 0) text += std::format("加算{}秒", control.increment_seconds);
+  if (control.byoyomi_seconds != 0) text += format_text("秒読み{}秒", control.byoyomi_seconds);
+  if (control.increment_seconds != 0) text += format_text("加算{}秒", control.increment_seconds);
   return text;
 }
 

@@ -1,5 +1,4 @@
 #include <array>
-#include <format>
 #include <limits>
 
 #include "board/position/parser.h"
@@ -11,6 +10,7 @@
 #include "records/formats/start_board.h"
 #include "records/record_editor.h"
 #include "types/internal_error.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -52,10 +52,10 @@ std::expected<void, JkfError> read_initial_board(const Json& data, PositionState
       if (kind == nullptr || !kind->is_string()) continue;
       const std::string& code = kind->get_ref<const std::string&>();
       const std::optional<PieceType> pt = piece_type_from_code(code);
-      if (!pt) return std::unexpected(structure(std::format("invalid piece kind: {}", code)));
+      if (!pt) return std::unexpected(structure(format_text("invalid piece kind: {}", code)));
       Color color = BLACK;
       if (const auto number = integer_of(member(cell, "color"))) {
-        if (*number > 1) return std::unexpected(structure(std::format("invalid color: {}", *number)));
+        if (*number > 1) return std::unexpected(structure(format_text("invalid color: {}", *number)));
         color = Color(*number);
       }
       start.board[make_square(File(x - 1), Rank(y - 1))] = make_piece(color, *pt);
@@ -83,7 +83,7 @@ std::expected<PositionState, JkfError> start_from_data(const Json& data) {
   start.ply = 1;
   if (auto board = read_initial_board(data, start); !board) return std::unexpected(std::move(board.error()));
   if (const auto color = integer_of(member(data, "color"))) {
-    if (*color > 1) return std::unexpected(structure(std::format("invalid initial.data.color: {}", *color)));
+    if (*color > 1) return std::unexpected(structure(format_text("invalid initial.data.color: {}", *color)));
     start.side_to_move = Color(*color);
   }
   if (auto hands = read_initial_hands(member(data, "hands"), start); !hands) {
@@ -149,7 +149,7 @@ std::expected<Square, JkfError> place_of(const Json& value) {
   if (!x) return std::unexpected(structure("place.x must be an integer"));
   const auto y = integer_of(member(value, "y"));
   if (!y) return std::unexpected(structure("place.y must be an integer"));
-  if (*x < 1 || *x > 9 || *y < 1 || *y > 9) return std::unexpected(structure(std::format("place out of board: {},{}", *x, *y)));
+  if (*x < 1 || *x > 9 || *y < 1 || *y > 9) return std::unexpected(structure(format_text("place out of board: {},{}", *x, *y)));
   return make_square(File(*x - 1), Rank(*y - 1));
 }
 
@@ -178,7 +178,7 @@ std::expected<Move, JkfError> move_of(const Json& object, std::optional<Square> 
   if (piece == nullptr || !piece->is_string()) return std::unexpected(structure("drop move requires piece"));
   const std::string& code = piece->get_ref<const std::string&>();
   const std::optional<PieceType> pt = piece_type_from_code(code);
-  if (!pt || demote(*pt) == KING) return std::unexpected(JkfError::invalid_move(std::format("invalid drop piece: {}", code)));
+  if (!pt || demote(*pt) == KING) return std::unexpected(JkfError::invalid_move(format_text("invalid drop piece: {}", code)));
   return Move::new_drop(demote(*pt), to);
 }
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <format>
 #include <limits>
 
 #include "records/formats/comment_lines.h"
@@ -13,6 +12,7 @@
 #include "records/record_walk.h"
 #include "records/replay.h"
 #include "types/promotion.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -159,7 +159,7 @@ class JkfLineVisitor {
     const ChildList& siblings = record_.node(step.node.parent).children;
     if (siblings.size() >= 2 && siblings.front() == step.id) {
       if (depth_ >= MAX_FORK_DEPTH) {
-        return std::unexpected(JkfError::json_serialization(std::format("nesting deeper than {} levels", MAX_JSON_DEPTH)));
+        return std::unexpected(JkfError::json_serialization(format_text("nesting deeper than {} levels", MAX_JSON_DEPTH)));
       }
       anchors_.push_back({step.node.parent, line_, line_->size(), depth_, before});
       entry["forks"] = Json::array();

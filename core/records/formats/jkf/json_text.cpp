@@ -1,8 +1,9 @@
 #include "records/formats/jkf/json_text.h"
 
 #include <algorithm>
-#include <format>
 #include <optional>
+
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -102,7 +103,7 @@ std::size_t too_deep_position(std::string_view text) {
 }  // namespace
 
 std::string to_string(const JsonParseError& error) {
-  return std::format("{} at line {} column {}", error.description, error.line, error.column);
+  return format_text("{} at line {} column {}", error.description, error.line, error.column);
 }
 
 std::expected<Json, JsonParseError> parse_json(std::string_view text) {
@@ -110,7 +111,7 @@ std::expected<Json, JsonParseError> parse_json(std::string_view text) {
   DepthLimitedBuilder builder(value);
   if (Json::sax_parse(text, &builder)) return value;
   if (builder.too_deep()) {
-    return std::unexpected(located(std::format("nesting deeper than {} levels", MAX_JSON_DEPTH), text,
+    return std::unexpected(located(format_text("nesting deeper than {} levels", MAX_JSON_DEPTH), text,
                                    too_deep_position(text)));
   }
   return std::unexpected(located(description_of(builder.error_text()), text, builder.error_position()));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <format>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "records/formats/kif/text_record_reader.h"
 #include "text/kanji.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -77,7 +77,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
     if (line.starts_with("変化")) {
       const uint64_t start = std::max<uint64_t>(digits_to_number(line), 1);
       if (!tree.open_variation(start)) {
-        return std::unexpected(Ki2Error::invalid_line(std::format("variation start out of range: {}", start)));
+        return std::unexpected(Ki2Error::invalid_line(format_text("variation start out of range: {}", start)));
       }
       ++i;
       continue;

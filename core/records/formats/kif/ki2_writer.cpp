@@ -1,6 +1,5 @@
 #include "records/formats/kif/ki2_writer.h"
 
-#include <format>
 #include <utility>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -59,7 +59,7 @@ class Ki2LineVisitor {
     const auto& comment = step.node.comment();
     if ((info && info->eval) || comment) {
       move_lines_.flush();
-      if (info && info->eval) lines_.push_back(std::format("**評価値={}", info->eval->value));
+      if (info && info->eval) lines_.push_back(format_text("**評価値={}", info->eval->value));
       if (comment) write_kif_comment(lines_, *comment);
     }
     return {};

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <format>
 #include <utility>
 
 #include "records/formats/kif/kif_text.h"
 #include "records/time_control.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -45,11 +45,11 @@ bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") !
 std::string japanese_time_limit(const TimeControl& tc) {
   std::string text;
   if (tc.base_seconds > 0) {
-    text += tc.base_seconds >= 3600 ? std::format("{}時間{}分", tc.base_seconds / 3600, tc.base_seconds % 3600 / 60)
-                            : std::format("{}分", tc.base_seconds / 60);
+    text += tc.base_seconds >= 3600 ? format_text("{}時間{}分", tc.base_seconds / 3600, tc.base_seconds % 3600 / 60)
+                            : format_text("{}分", tc.base_seconds / 60);
   }
-  if (tc.byoyomi_seconds > 0) text += std::format("秒読み{}秒", tc.byoyomi_seconds);
-  if (tc.increment_seconds > 0) text += std::format("加算{}秒", tc.increment_seconds);
+  if (tc.byoyomi_seconds > 0) text += format_text("秒読み{}秒", tc.byoyomi_seconds);
+  if (tc.increment_seconds > 0) text += format_text("加算{}秒", tc.increment_seconds);
   return text;
 }
 
@@ -68,7 +68,7 @@ std::optional<std::string> kif_header_problem(const RecordMetadata& metadata) {
   for (std::size_t k = 0; k < RECORD_METADATA_KEY_NB; ++k) {
     const auto key = static_cast<RecordMetadataKey>(k);
     if (key != RecordMetadataKey::Comment && metadata.get(key) && has_line_break(*metadata.get(key))) {
-      return std::format("header value {} holds a line break", member_name(key));
+      return format_text("header value {} holds a line break", member_name(key));
     }
   }
   if (metadata.impasse_rule && has_line_break(*metadata.impasse_rule)) {
@@ -77,16 +77,16 @@ std::optional<std::string> kif_header_problem(const RecordMetadata& metadata) {
   for (const auto& [key, value] : metadata.attributes) {
     if (is_reserved(key)) continue;
     if (has_line_break(key) || key.find(':') != std::string::npos || key.find(FULLWIDTH_COLON) != std::string::npos) {
-      return std::format("header key \"{}\" holds a line break or a colon", key);
+      return format_text("header key \"{}\" holds a line break or a colon", key);
     }
-    if (has_line_break(value)) return std::format("header value {} holds a line break", key);
+    if (has_line_break(value)) return format_text("header value {} holds a line break", key);
   }
   return std::nullopt;
 }
 
 void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& metadata) {
   const auto write = [&](std::string_view word, std::string_view value) {
-    lines.push_back(std::format("{}：{}", word, value));
+    lines.push_back(format_text("{}：{}", word, value));
   };
   for (const auto& [key, word] : LEADING_KEYS) {
     if (const auto& value = metadata.get(key)) write(word, *value);

@@ -1,7 +1,6 @@
 #include "records/formats/kif/kif_reader.h"
 
 #include <algorithm>
-#include <format>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_reader.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -92,7 +92,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     if (line.size() >= 6 && line.starts_with("変化")) {
       const uint64_t start = std::max<uint64_t>(digits_to_number(line), 1);
       if (!tree.open_variation(start)) {
-        return std::unexpected(KifError::invalid_line(std::format("variation start out of range: {}", start)));
+        return std::unexpected(KifError::invalid_line(format_text("variation start out of range: {}", start)));
       }
       ++i;
       continue;

@@ -1,13 +1,13 @@
 #include "records/formats/kif/kif_terminal.h"
 
 #include <array>
-#include <format>
 #include <utility>
 
 #include "records/formats/kif/kif_move_line.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/time_control.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -137,30 +137,30 @@ std::string kif_result_line(const SpecialMove& special, Color us, std::size_t mo
     switch (special.kind.tag) {
       case SpecialKind::WinByIllegalMove:
       case SpecialKind::LoseByIllegalMove:
-        return std::format("まで{}手で{}の{}", move_count, mover, *winner == us ? "反則勝ち" : "反則負け");
-      case SpecialKind::WinByDefault: return std::format("まで{}手で{}の不戦勝", move_count, side_word(*winner));
-      case SpecialKind::LoseByDefault: return std::format("まで{}手で{}の不戦敗", move_count, side_word(~*winner));
-      case SpecialKind::Try: return std::format("まで{}手で{}のトライ", move_count, side_word(*winner));
+        return format_text("まで{}手で{}の{}", move_count, mover, *winner == us ? "反則勝ち" : "反則負け");
+      case SpecialKind::WinByDefault: return format_text("まで{}手で{}の不戦勝", move_count, side_word(*winner));
+      case SpecialKind::LoseByDefault: return format_text("まで{}手で{}の不戦敗", move_count, side_word(~*winner));
+      case SpecialKind::Try: return format_text("まで{}手で{}のトライ", move_count, side_word(*winner));
       default: break;
     }
   }
   switch (special.kind.tag) {
-    case SpecialKind::Interrupt: return std::format("まで{}手で中断", move_count);
-    case SpecialKind::Resign: return std::format("まで{}手で{}の勝ち", move_count, opponent);
-    case SpecialKind::MaxMoves: return std::format("まで{}手で最大手数", move_count);
-    case SpecialKind::Impasse: return std::format("まで{}手で持将棋", move_count);
-    case SpecialKind::Draw: return std::format("まで{}手で引き分け", move_count);
-    case SpecialKind::RepetitionDraw: return std::format("まで{}手で千日手", move_count);
-    case SpecialKind::Mate: return std::format("まで{}手で詰み", move_count);
-    case SpecialKind::NoMate: return std::format("まで{}手で不詰", move_count);
-    case SpecialKind::Timeout: return std::format("まで{}手で時間切れにより{}の勝ち", move_count, opponent);
-    case SpecialKind::WinByIllegalMove: return std::format("まで{}手で{}の反則勝ち", move_count, mover);
-    case SpecialKind::LoseByIllegalMove: return std::format("まで{}手で{}の反則負け", move_count, mover);
-    case SpecialKind::WinByDeclaration: return std::format("まで{}手で{}の入玉勝ち", move_count, mover);
-    case SpecialKind::WinByDefault: return std::format("まで{}手で{}の不戦勝", move_count, mover);
-    case SpecialKind::LoseByDefault: return std::format("まで{}手で{}の不戦敗", move_count, mover);
-    case SpecialKind::Try: return std::format("まで{}手で{}のトライ", move_count, mover);
-    case SpecialKind::Unknown: return std::format("まで{}手で{}", move_count, special.kind.name);
+    case SpecialKind::Interrupt: return format_text("まで{}手で中断", move_count);
+    case SpecialKind::Resign: return format_text("まで{}手で{}の勝ち", move_count, opponent);
+    case SpecialKind::MaxMoves: return format_text("まで{}手で最大手数", move_count);
+    case SpecialKind::Impasse: return format_text("まで{}手で持将棋", move_count);
+    case SpecialKind::Draw: return format_text("まで{}手で引き分け", move_count);
+    case SpecialKind::RepetitionDraw: return format_text("まで{}手で千日手", move_count);
+    case SpecialKind::Mate: return format_text("まで{}手で詰み", move_count);
+    case SpecialKind::NoMate: return format_text("まで{}手で不詰", move_count);
+    case SpecialKind::Timeout: return format_text("まで{}手で時間切れにより{}の勝ち", move_count, opponent);
+    case SpecialKind::WinByIllegalMove: return format_text("まで{}手で{}の反則勝ち", move_count, mover);
+    case SpecialKind::LoseByIllegalMove: return format_text("まで{}手で{}の反則負け", move_count, mover);
+    case SpecialKind::WinByDeclaration: return format_text("まで{}手で{}の入玉勝ち", move_count, mover);
+    case SpecialKind::WinByDefault: return format_text("まで{}手で{}の不戦勝", move_count, mover);
+    case SpecialKind::LoseByDefault: return format_text("まで{}手で{}の不戦敗", move_count, mover);
+    case SpecialKind::Try: return format_text("まで{}手で{}のトライ", move_count, mover);
+    case SpecialKind::Unknown: return format_text("まで{}手で{}", move_count, special.kind.name);
   }
   return {};
 }

@@ -1,6 +1,5 @@
 #include "records/formats/kif/kif_writer.h"
 
-#include <format>
 #include <utility>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -30,7 +30,7 @@ class KifLineVisitor {
     lines_.push_back(kif_move_line(step.ply + 1, kif_move_text(step.position, move, step.previous), ms, total,
                                    step.node.children.size() >= 2));
     if (const auto& info = step.node.engine_info(); info && info->eval) {
-      lines_.push_back(std::format("**評価値={}", info->eval->value));
+      lines_.push_back(format_text("**評価値={}", info->eval->value));
     }
     if (const auto& comment = step.node.comment()) write_kif_comment(lines_, *comment);
     return {};
@@ -76,13 +76,13 @@ std::string kif_move_text(const Position& position, Move32 move, std::optional<S
     const PieceType moving = type_of(position.piece_on(move.from()));
     text += KI2_PIECE_NAMES[moving];
     if (move.is_promotion()) text += "成";
-    text += std::format("({}{})", file_of(move.from()) + 1, rank_of(move.from()) + 1);
+    text += format_text("({}{})", file_of(move.from()) + 1, rank_of(move.from()) + 1);
   }
   return pad_display_width(text);
 }
 
 std::string kif_move_line(uint64_t ply, std::string_view text, uint32_t ms, uint32_t total_ms, bool has_variations) {
-  return std::format("{:4} {} ({:2}:{:02}/{:02}:{:02}:{:02}){}", ply, text, ms / 60000, ms / 1000 % 60,
+  return format_text("{:4} {} ({:2}:{:02}/{:02}:{:02}:{:02}){}", ply, text, ms / 60000, ms / 1000 % 60,
                      total_ms / 3600000, total_ms / 1000 % 3600 / 60, total_ms / 1000 % 60, has_variations ? "+" : "");
 }
 

@@ -1,7 +1,6 @@
 #include "records/formats/kif/text_record_reader.h"
 
 #include <charconv>
-#include <format>
 
 #include "board/position/parser.h"
 #include "records/formats/kif/handicap_names.h"
@@ -11,6 +10,7 @@
 #include "records/formats/kif/kif_text.h"
 #include "text/unicode.h"
 #include "types/internal_error.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -52,7 +52,7 @@ std::expected<PositionState, StartMapError> text_record_start(const TextRecordHe
   const bool even = it == header.metadata.attributes.end() || it->second == "その他";
   const std::string_view name = even ? std::string_view("平手") : std::string_view(it->second);
   const auto sfen = handicap_sfen_from_name(name);
-  if (!sfen) return std::unexpected(std::format("手合割：{}", it->second));
+  if (!sfen) return std::unexpected(format_text("手合割：{}", it->second));
   auto start = parse_sfen(*sfen);
   if (!start) internal_error("handicap SFEN texts parse");
   return *start;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text/kanji.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -31,14 +32,14 @@ bool is_misread_key(std::string_view key) {
 
 std::optional<std::string> misread_header_key_problem(const RecordMetadata& metadata) {
   for (const auto& [key, value] : metadata.attributes) {
-    if (is_misread_key(key)) return std::format("custom key {} would read back as a move, comment, diagram or section line", key);
+    if (is_misread_key(key)) return format_text("custom key {} would read back as a move, comment, diagram or section line", key);
   }
   return std::nullopt;
 }
 
 void begin_variation_block(std::vector<std::string>& lines, const RecordWalkStep& step) {
   lines.emplace_back();
-  lines.push_back(std::format("変化：{}手", step.ply + 1));
+  lines.push_back(format_text("変化：{}手", step.ply + 1));
 }
 
 }  // namespace tavlon

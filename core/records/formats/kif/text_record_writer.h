@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <expected>
-#include <format>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "records/record.h"
 #include "records/record_walk.h"
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -29,7 +29,7 @@ template <class Error>
 Error text_record_walk_error(const RecordWalkStep& step, const RecordWalkError& error) {
   if (error.kind == RecordWalkError::Kind::Sfen) return Error::sfen_error(*error.sfen);
   if (step.main_line) return Error::illegal_move(step.ply);
-  return Error::invalid_move(std::format("illegal variation move at ply {}", step.ply + 1));
+  return Error::invalid_move(format_text("illegal variation move at ply {}", step.ply + 1));
 }
 
 // The two lines that open a variation block: an empty line and "変化：{}手" with its first ply.
@@ -50,7 +50,7 @@ std::expected<std::string, Error> write_text_record(const Record& record, std::v
   std::vector<std::string> lines;
   write_kif_header(lines, record.metadata());
   if (const auto name = handicap_name_from_sfen(start.to_sfen())) {
-    lines.push_back(std::format("手合割：{}", *name));
+    lines.push_back(format_text("手合割：{}", *name));
   } else {
     for (std::string& line : write_kif_board(start)) lines.push_back(std::move(line));
   }

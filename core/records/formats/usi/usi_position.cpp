@@ -1,11 +1,11 @@
 #include "records/formats/usi/usi_position.h"
 
 #include <array>
-#include <format>
 
 #include "board/position/handicap_preset.h"
 #include "board/position/parser.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -45,15 +45,15 @@ std::string to_string(const UsiPositionError& error) {
   switch (error.kind()) {
     case Kind::Empty: return "USI position string must not be empty";
     case Kind::SfenFieldsMissing:
-      return std::format("invalid USI position (expected 'sfen <board> <turn> <hand> <ply>'): {}", text);
-    case Kind::SfenInvalid: return std::format("invalid USI position SFEN: {} ({})", text, *error.sfen_error());
-    case Kind::TooFewTokens: return std::format("invalid USI position token sequence: {}", text);
-    case Kind::BareSfenInvalid: return std::format("invalid SFEN token: {} ({})", text, *error.sfen_error());
-    case Kind::UnexpectedToken: return std::format("unexpected token sequence in USI position: {}", text);
-    case Kind::InvalidMove: return std::format("invalid move '{}' in USI position: {}", error.move_token(), text);
+      return format_text("invalid USI position (expected 'sfen <board> <turn> <hand> <ply>'): {}", text);
+    case Kind::SfenInvalid: return format_text("invalid USI position SFEN: {} ({})", text, *error.sfen_error());
+    case Kind::TooFewTokens: return format_text("invalid USI position token sequence: {}", text);
+    case Kind::BareSfenInvalid: return format_text("invalid SFEN token: {} ({})", text, *error.sfen_error());
+    case Kind::UnexpectedToken: return format_text("unexpected token sequence in USI position: {}", text);
+    case Kind::InvalidMove: return format_text("invalid move '{}' in USI position: {}", error.move_token(), text);
     case Kind::InvalidMoveValue:
-      return std::format("invalid move value '{}' in USI position: {}", error.move_token(), text);
-    case Kind::IllegalMove: return std::format("illegal move '{}' in USI position: {}", error.move_token(), text);
+      return format_text("invalid move value '{}' in USI position: {}", error.move_token(), text);
+    case Kind::IllegalMove: return format_text("illegal move '{}' in USI position: {}", error.move_token(), text);
   }
   return "";
 }

@@ -1,6 +1,5 @@
 #include "records/formats/usi/usi_record.h"
 
-#include <format>
 #include <vector>
 
 #include "board/position/parser.h"
@@ -9,6 +8,7 @@
 #include "records/record_editor.h"
 #include "records/replay.h"
 #include "text/unicode.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 
@@ -88,15 +88,15 @@ UsiRecordError UsiRecordError::record(RecordError record_error) {
 std::string to_string(const UsiRecordError& error) {
   switch (error.kind()) {
     case Kind::Empty: return "USI position command must not be empty";
-    case Kind::InvalidTokenSequence: return std::format("invalid USI position token sequence: {}", error.text());
-    case Kind::InvalidSfen: return std::format("invalid USI position SFEN: {}", *error.sfen_error());
-    case Kind::InvalidMoveToken: return std::format("invalid move token at index {}: {}", error.index(), error.text());
+    case Kind::InvalidTokenSequence: return format_text("invalid USI position token sequence: {}", error.text());
+    case Kind::InvalidSfen: return format_text("invalid USI position SFEN: {}", *error.sfen_error());
+    case Kind::InvalidMoveToken: return format_text("invalid move token at index {}: {}", error.index(), error.text());
     case Kind::SpecialTokenInStrictMode:
-      return std::format("special token is not allowed in strict USI position mode at index {}: {}", error.index(),
+      return format_text("special token is not allowed in strict USI position mode at index {}: {}", error.index(),
                          error.text());
     case Kind::MoveAfterTerminal:
-      return std::format("move appears after terminal special token at index {}: {}", error.index(), error.text());
-    case Kind::Record: return std::format("record construction failed: {}", *error.record_error());
+      return format_text("move appears after terminal special token at index {}: {}", error.index(), error.text());
+    case Kind::Record: return format_text("record construction failed: {}", *error.record_error());
   }
   return "";
 }

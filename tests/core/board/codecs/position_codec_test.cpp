@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <format>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,6 +12,7 @@
 #include "board/codecs/bit_io.h"
 #include "board/codecs/huffman_coded_pos.h"
 #include "board/codecs/packed_sfen.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -30,7 +30,7 @@ Position position_of(std::string_view sfen) {
 
 std::string hex(const PositionBytes& bytes) {
   std::string text;
-  for (const uint8_t byte : bytes) text += std::format("{:02x}", byte);
+  for (const uint8_t byte : bytes) text += format_text("{:02x}", byte);
   return text;
 }
 

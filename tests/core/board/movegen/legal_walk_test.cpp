@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <format>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "board/position/handicap_preset.h"
 #include "movegen_test_helpers.h"
 #include "sanitizer_build.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -65,7 +65,7 @@ MoveList without_omitted(const Position& pos, const MoveList& full) {
 struct WalkFailures {
   std::vector<std::string> messages;
   void add(const Position& pos, const char* what) {
-    if (messages.size() < 5) messages.push_back(std::format("{} at {}", what, pos.to_sfen()));
+    if (messages.size() < 5) messages.push_back(format_text("{} at {}", what, pos.to_sfen()));
   }
 };
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <format>
 #include <random>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "mate/mate_in_one.h"
 #include "support/brute_force_perft.h"
 #include "support/fuzz_settings.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -42,7 +42,7 @@ Position odd_position(std::mt19937_64& rng) {
     state.board[rng() % SQ_NB] = rng() % 3 == 0 ? NO_PIECE : EDIT_PIECES[rng() % EDIT_PIECES.size()];
   }
   state.side_to_move = Color(rng() % 2);
-  const std::string hand_sfen = std::format("4k4/9/9/9/9/9/9/9/4K4 b {} 1", HANDS[rng() % HANDS.size()]);
+  const std::string hand_sfen = format_text("4k4/9/9/9/9/9/9/9/4K4 b {} 1", HANDS[rng() % HANDS.size()]);
   state.hands[BLACK] = Position::from_sfen(hand_sfen)->hand(BLACK);
   state.hands[WHITE] = Position::from_sfen(hand_sfen)->hand(WHITE);
   return Position::from_position_state(state);

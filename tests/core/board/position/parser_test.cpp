@@ -6,6 +6,7 @@
 
 #include "board/position/handicap_preset.h"
 #include "board/position/sfen_writer.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -160,7 +161,7 @@ TEST(SfenErrorText, DebugForms) {
   EXPECT_EQ(to_string(SfenError::trailing_token("x")), "trailing token: 'x'");
   EXPECT_EQ(to_string(SfenError::invalid_move("7g7x")), "invalid move in sequence: '7g7x'");
   EXPECT_EQ(to_string(SfenError::invalid_ply(IntErrorKind::Empty)), "invalid ply: cannot parse integer from empty string");
-  EXPECT_EQ(std::format("{} / {:?}", SfenError::invalid_square(), SfenError::invalid_square()),
+  EXPECT_EQ(format_text("{} / {:?}", SfenError::invalid_square(), SfenError::invalid_square()),
             "invalid square / InvalidSquare");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/position/position.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -82,7 +83,7 @@ TEST(ValidationIssue, RecordKeepsOnlyTheFieldsOfItsKind) {
   EXPECT_EQ(kind_name(placement.kind()), "INVALID_PLACEMENT");
   EXPECT_EQ(kind_name(ValidationIssue::no_king(BLACK).kind()), "NO_KING");
   EXPECT_NE(ValidationIssue::no_king(BLACK), ValidationIssue::two_kings(BLACK));
-  EXPECT_EQ(std::format("{}", ValidationIssue::invalid_hand_count(HAND_ROOK, 3)),
+  EXPECT_EQ(format_text("{}", ValidationIssue::invalid_hand_count(HAND_ROOK, 3)),
             "invalid hand count for HandPiece(5): 3");
 }
 

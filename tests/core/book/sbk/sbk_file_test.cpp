@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <format>
 #include <string>
 
 #include "book/sbk/sbk_file.h"
 #include "core/book/sbk/sbk_encoder.h"
 #include "core/book/temp_file.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -23,9 +23,9 @@ BookResult<SbkScan> scan_bytes(std::string_view bytes) {
 std::string scan_text(std::string_view bytes) {
   const BookResult<SbkScan> scan = scan_bytes(bytes);
   if (!scan) return scan.error().message();
-  std::string text = std::format("{} states", scan->states.size());
+  std::string text = format_text("{} states", scan->states.size());
   for (const SbkStateRef& state : scan->states) {
-    text += state.has_id ? std::format(" id {}", state.state_id) : std::string(" no id");
+    text += state.has_id ? format_text(" id {}", state.state_id) : std::string(" no id");
   }
   return text;
 }

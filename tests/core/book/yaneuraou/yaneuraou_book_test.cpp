@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <format>
 #include <random>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include "board/position/position.h"
 #include "book/yaneuraou/yaneuraou_book.h"
 #include "core/book/temp_file.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -36,7 +36,7 @@ std::vector<std::string> sorted_keys(std::size_t wanted, std::mt19937_64& rng) {
 }
 
 std::string row(const std::string& key, unsigned ply) {
-  return std::format("sfen {} {}", key.substr(0, key.size() - 2), ply);
+  return format_text("sfen {} {}", key.substr(0, key.size() - 2), ply);
 }
 
 // A book of the keys with moves, comments, blank lines and CR LF line ends spread at random.
@@ -45,11 +45,11 @@ std::string book_text(const std::vector<std::string>& keys, std::mt19937_64& rng
   for (const std::string& key : keys) {
     const char* end = rng() % 4 == 0 ? "\r\n" : "\n";
     text += row(key, static_cast<unsigned>(rng() % 200)) + end;
-    if (rng() % 3 == 0) text += std::format("# about {}{}", rng() % 100, end);
+    if (rng() % 3 == 0) text += format_text("# about {}{}", rng() % 100, end);
     const std::size_t moves = rng() % 4;
     for (std::size_t i = 0; i < moves; ++i) {
-      text += std::format("7g7f 3c3d {} {} {}{}", static_cast<int>(rng() % 2000) - 1000, rng() % 30, rng() % 9, end);
-      if (rng() % 4 == 0) text += std::format("// after move {}{}", i, end);
+      text += format_text("7g7f 3c3d {} {} {}{}", static_cast<int>(rng() % 2000) - 1000, rng() % 30, rng() % 9, end);
+      if (rng() % 4 == 0) text += format_text("// after move {}{}", i, end);
     }
     if (rng() % 5 == 0) text += end;
   }
@@ -58,10 +58,10 @@ std::string book_text(const std::vector<std::string>& keys, std::mt19937_64& rng
 
 std::string ordering_text(const YaneuraOuOrdering& ordering) {
   if (const auto* sorted = std::get_if<SortedOrdering>(&ordering)) {
-    return std::format("sorted {} {}", sorted->checked_rows, sorted->complete);
+    return format_text("sorted {} {}", sorted->checked_rows, sorted->complete);
   }
   if (const auto* unsorted = std::get_if<UnsortedOrdering>(&ordering)) {
-    return std::format("unsorted {} {} [{}] [{}]", unsorted->checked_rows, unsorted->line_number,
+    return format_text("unsorted {} {} [{}] [{}]", unsorted->checked_rows, unsorted->line_number,
                        unsorted->previous_sfen, unsorted->current_sfen);
   }
   return "invalid_header";
@@ -80,7 +80,7 @@ TEST(YaneuraOuBook, BinarySearchFindsWhatTheScanFinds) {
     present.resize(std::min(present.size(), count));
     const TempFile file(book_text(present, rng));
     const YaneuraOuBook book = *YaneuraOuBook::open(file.path());
-    ASSERT_EQ(ordering_text(book.ordering()), std::format("sorted {} true", present.size()));
+    ASSERT_EQ(ordering_text(book.ordering()), format_text("sorted {} true", present.size()));
     for (const std::string& key : keys) {
       const auto sorted = book.lookup_sfen(key);
       const auto scanned = book.lookup_sfen_by_scan(key);
@@ -101,12 +101,12 @@ TEST(YaneuraOuBook, OrderingIsCheckedOnOpeningAndInFull) {
   down += row(keys[0], 2) + "\n";  // line 7
   const TempFile unsorted(down);
   EXPECT_EQ(ordering_text(YaneuraOuBook::open(unsorted.path())->ordering()),
-            std::format("unsorted 4 7 [{}] [{}]", keys[2], keys[0]));
+            format_text("unsorted 4 7 [{}] [{}]", keys[2], keys[0]));
 
   // One position at two plies has two equal keys: out of order.
   const TempFile repeated(row(keys[1], 1) + "\n" + row(keys[1], 2) + "\n");
   EXPECT_EQ(ordering_text(YaneuraOuBook::open(repeated.path())->ordering()),
-            std::format("unsorted 2 2 [{}] [{}]", keys[1], keys[1]));
+            format_text("unsorted 2 2 [{}] [{}]", keys[1], keys[1]));
 
   const TempFile header(row(keys[0], 1) + "\n#YANEURAOU-DB2016 2.00\n");
   YaneuraOuBook with_header = *YaneuraOuBook::open(header.path());
@@ -146,17 +146,17 @@ TEST(YaneuraOuBook, OpeningChecksABookOfTheRowLimitWhole) {
   for (std::size_t i = 0; i < limit; ++i) text += row(keys[i], 1) + "\n7g7f none\n";
   const TempFile whole(text);
   const YaneuraOuBook checked = *YaneuraOuBook::open(whole.path());
-  EXPECT_EQ(ordering_text(checked.ordering()), std::format("sorted {} true", limit));
+  EXPECT_EQ(ordering_text(checked.ordering()), format_text("sorted {} true", limit));
   EXPECT_EQ((*checked.lookup_sfen(keys[limit - 1]))->moves.size(), 1u);
 
   const TempFile longer(text + row(keys[limit], 1) + "\n7g7f none\n");
   YaneuraOuBook book = *YaneuraOuBook::open(longer.path());
-  EXPECT_EQ(ordering_text(book.ordering()), std::format("sorted {} false", limit));
+  EXPECT_EQ(ordering_text(book.ordering()), format_text("sorted {} false", limit));
   EXPECT_EQ(book.lookup_sfen(keys[5]).error().message(),
             "unsupported feature: yaneuraou db ordering was only partially validated; call validate_full or use "
             "lookup_sfen_by_scan");
   EXPECT_TRUE(book.lookup_sfen_by_scan(keys[limit])->has_value());
-  EXPECT_EQ(ordering_text(*book.validate_full()), std::format("sorted {} true", limit + 1));
+  EXPECT_EQ(ordering_text(*book.validate_full()), format_text("sorted {} true", limit + 1));
   EXPECT_EQ((*book.lookup_sfen(keys[limit]))->moves.size(), 1u);
 }
 
@@ -201,7 +201,7 @@ TEST(YaneuraOuBook, ABadLineIsNamedByItsLineInTheFile) {
       const TempFile file(clean);
       YaneuraOuBook book = *YaneuraOuBook::open(file.path());
       file.write(spoilt);
-      const std::string expected = std::format("invalid data: line {}: {}", index + 1, bad.message);
+      const std::string expected = format_text("invalid data: line {}: {}", index + 1, bad.message);
       SCOPED_TRACE(expected + (line_end.size() == 2 ? " (CR LF)" : " (LF)"));
       // The entry before a bad row reads up to it; every other bad line is in the target entry.
       const std::string& query = keys[bad.line_in_entry == 0 ? target - 1 : target];

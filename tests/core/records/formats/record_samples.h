@@ -8,7 +8,6 @@
 
 #include <array>
 #include <filesystem>
-#include <format>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -21,6 +20,7 @@
 #include "records/formats/comment_lines.h"
 #include "records/record.h"
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon::test_records {
 
@@ -111,16 +111,16 @@ inline std::vector<std::string> describe_tree(const Record& record) {
     const auto [id, depth] = stack.back();
     stack.pop_back();
     const RecordNode& node = record.node(id);
-    std::string line = std::format("{}:", depth);
+    std::string line = format_text("{}:", depth);
     if (const Move* move = node.move()) line += " " + move->to_usi();
     if (const SpecialMove* special = node.special()) {
-      line += std::format(" {} {} {}", member_name(special->kind.tag), special->kind.name, member_name(special->result));
+      line += format_text(" {} {} {}", member_name(special->kind.tag), special->kind.name, member_name(special->result));
     }
     if (node.time() || node.move()) {
-      line += std::format(" t={}", node.time() ? *node.time()->milliseconds() : 0);
+      line += format_text(" t={}", node.time() ? *node.time()->milliseconds() : 0);
     }
     if (node.comment()) {
-      for (const std::string_view comment : comment_lines(*node.comment())) line += std::format(" '{}'", comment);
+      for (const std::string_view comment : comment_lines(*node.comment())) line += format_text(" '{}'", comment);
     }
     lines.push_back(std::move(line));
     for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) stack.emplace_back(*child, depth + 1);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <format>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "records/formats/kif/ki2_reader.h"
 #include "records/formats/kif/kif_reader.h"
 #include "records/formats/usi/usi_record.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -66,7 +66,7 @@ std::string jkf_with_hands(std::string_view hands) {
     files += file == 5 ? R"([{"color":1,"kind":"OU"},{},{"color":0,"kind":"TO"},{},{},{},{},{},{}])"
                        : "[{},{},{},{},{},{},{},{},{}]";
   }
-  return std::format(
+  return format_text(
       R"({{"header":{{}},"initial":{{"preset":"OTHER","data":{{"color":0,"board":[{}],)"
       R"("hands":{}}}}},"moves":[{{}}]}})",
       files, hands);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <format>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
 #include "core/records/formats/record_samples.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -72,7 +72,7 @@ TEST_P(TerminalNames, WrittenTerminalsReadBackWithTheirResult) {
     for (const GameResult result : RESULTS) {
       for (const Color side : {BLACK, WHITE}) {
         const SpecialMove stored{std::nullopt, kind, result};
-        const std::string context = std::format("{} kind {} '{}' result {} side {}", format.label, member_name(kind.tag),
+        const std::string context = format_text("{} kind {} '{}' result {} side {}", format.label, member_name(kind.tag),
                                                 kind.name, member_name(result), side == BLACK ? "black" : "white");
         if (const std::optional<std::string> name = format.write(stored, side)) {
           const GameResult read = format.read(*name, side).result;

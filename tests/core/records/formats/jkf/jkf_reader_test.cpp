@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <format>
 #include <string>
 #include <string_view>
 
 #include "board/position/handicap_preset.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "core/records/formats/record_samples.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -208,7 +208,7 @@ constexpr std::string_view OPENING =
     R"({"move":{"from":{"x":3,"y":1},"to":{"x":2,"y":2},"piece":"GI","capture":"UM"}})";
 
 std::string moves_after_opening(std::string_view first, std::string_view rest) {
-  return std::format(R"({{"moves":[{},{},{}]}})", first, OPENING, rest);
+  return format_text(R"({{"moves":[{},{},{}]}})", first, OPENING, rest);
 }
 
 // Both kings on the board, the side to move and the hands as `rest` gives them.
@@ -216,7 +216,7 @@ std::string kings_with(std::string_view rest) {
   std::string board = R"([[{"color":1,"kind":"OU"},{},{},{},{},{},{},{},{}])";
   for (int file = 2; file <= 8; ++file) board += R"(,[{},{},{},{},{},{},{},{},{}])";
   board += R"(,[{},{},{},{},{},{},{},{},{"color":0,"kind":"OU"}]])";
-  return std::format(R"({{"initial":{{"preset":"OTHER","data":{{"board":{}{}}}}}}})", board, rest);
+  return format_text(R"({{"initial":{{"preset":"OTHER","data":{{"board":{}{}}}}}}})", board, rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(

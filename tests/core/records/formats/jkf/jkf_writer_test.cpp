@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <format>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "core/records/formats/record_samples.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/json_text.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -96,7 +96,7 @@ class JkfCapture : public testing::TestWithParam<CaptureCase> {};
 // JKF players restore the captured piece from `capture` when they step back, so it names the
 // piece as it stood, promoted or not.
 TEST_P(JkfCapture, NamesThePieceAsItStood) {
-  const std::string sfen = std::format("k8/9/9/9/4{}4/9/9/9/4R2K1 b - 1", GetParam().piece);
+  const std::string sfen = format_text("k8/9/9/9/4{}4/9/9/9/4R2K1 b - 1", GetParam().piece);
   EXPECT_EQ(move_object(sfen, "5i5e").value("capture", ""), GetParam().capture);
 }
 

@@ -10,6 +10,7 @@
 #include "records/formats/kif/bod.h"
 #include "records/formats/kif/ki2_reader.h"
 #include "records/formats/kif/kif_reader.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // The terminals' results in tree order.
 void collect_results(const Record& record, RecordNodeId id, std::string& out) {
   const RecordNode& node = record.node(id);
-  if (const SpecialMove* special = node.special()) out += std::format(" {}", member_name(special->result));
+  if (const SpecialMove* special = node.special()) out += format_text(" {}", member_name(special->result));
   for (const RecordNodeId child : node.children) collect_results(record, child, out);
 }
 

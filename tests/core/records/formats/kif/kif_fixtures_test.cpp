@@ -12,6 +12,7 @@
 #include "records/formats/kif/ki2_reader.h"
 #include "records/formats/kif/kif_reader.h"
 #include "records/replay.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -144,7 +145,7 @@ std::string jkf_start_sfen(const json& initial) {
       hands += letter;
     }
   }
-  return std::format("{} {} {} 1", board, data["color"].get<int>() == 0 ? "b" : "w", hands.empty() ? "-" : hands);
+  return format_text("{} {} {} 1", board, data["color"].get<int>() == 0 ? "b" : "w", hands.empty() ? "-" : hands);
 }
 
 std::vector<fs::path> fixtures(std::initializer_list<std::string_view> extensions) {

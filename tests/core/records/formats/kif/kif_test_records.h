@@ -3,7 +3,6 @@
 // Records for the KIF and KI2 tests: a text form of a whole tree, and random legal games from
 // a few starts with nested variations, comments, times, evaluations and terminal entries.
 
-#include <format>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,6 +12,7 @@
 #include "records/record.h"
 #include "records/replay.h"
 #include "support/brute_force_perft.h"
+#include "types/text_form.h"
 
 namespace tavlon::test_kif {
 
@@ -27,13 +27,13 @@ inline void describe(const Record& record, RecordNodeId id, const KindMap& kinds
   if (const Move* move = node.move()) out += move->to_usi();
   if (const SpecialMove* special = node.special()) {
     const SpecialMoveKind kind = kinds(special->kind);
-    out += std::format("#{}{}", member_name(kind.tag), kind.name);
+    out += format_text("#{}{}", member_name(kind.tag), kind.name);
   }
   const NodeAnnotation a = node.annotation();
   if (a.comment) out += "{" + *a.comment + "}";
-  if (a.engine_info && a.engine_info->eval) out += std::format("={}", a.engine_info->eval->value);
+  if (a.engine_info && a.engine_info->eval) out += format_text("={}", a.engine_info->eval->value);
   // The move table always has a time column, so no time reads back as 0.
-  if (times && a.time && a.time->milliseconds() != 0) out += std::format("@{}", *a.time->milliseconds());
+  if (times && a.time && a.time->milliseconds() != 0) out += format_text("@{}", *a.time->milliseconds());
   out += '(';
   for (const RecordNodeId child : node.children) {
     describe(record, child, kinds, times, out);

@@ -11,6 +11,7 @@
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/kif_writer.h"
 #include "support/positions.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -173,7 +174,7 @@ class KifMoveLine : public testing::TestWithParam<MoveLineCase> {};
 
 TEST_P(KifMoveLine, ReadsMoveAndTime) {
   const auto parsed = parse_kif_move_line(GetParam().line, SQ_7F);
-  const std::string text = parsed ? std::format("{} {}", parsed->move.to_usi(), parsed->time_ms ? std::to_string(*parsed->time_ms) : "-")
+  const std::string text = parsed ? format_text("{} {}", parsed->move.to_usi(), parsed->time_ms ? std::to_string(*parsed->time_ms) : "-")
                                   : parsed.error().message();
   EXPECT_EQ(text, GetParam().expected);
 }

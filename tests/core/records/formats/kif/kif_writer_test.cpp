@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <format>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "records/formats/kif/ki2_writer.h"
 #include "records/formats/kif/kif_reader.h"
 #include "records/formats/kif/kif_writer.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -59,7 +59,7 @@ TEST_P(TerminalWriting, NamesTheStoredWinner) {
     // No KIF terminal word reads back with this result: the terminal is left out.
     EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{}) << kif;
   } else {
-    EXPECT_EQ(lines_from(kif, std::format("{:4} {}", c.plies + 1, c.word)).size(), 2u) << kif;
+    EXPECT_EQ(lines_from(kif, format_text("{:4} {}", c.plies + 1, c.word)).size(), 2u) << kif;
     EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{c.result_line}) << kif;
   }
   EXPECT_EQ(lines_from(record_to_ki2(record).value(), "まで"), std::vector<std::string>{c.result_line});
@@ -133,7 +133,7 @@ TEST(KifWriter, RefusesCustomKeysTheReadersWouldMisread) {
     Record record = *Record::create(std::nullopt);
     record.metadata().set_attribute(std::string(key), "x");
     const std::string problem =
-        std::format("custom key {} would read back as a move, comment, diagram or section line", key);
+        format_text("custom key {} would read back as a move, comment, diagram or section line", key);
     EXPECT_EQ(record_to_kif(record).error().message(), "invalid KIF line: " + problem);
     EXPECT_EQ(record_to_ki2(record).error().message(), "invalid KI2 line: " + problem);
   }

@@ -9,6 +9,7 @@
 #include "support/fuzz_settings.h"
 #include "board/position/handicap_preset.h"
 #include "records/formats/usi/usi_position.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -21,7 +22,7 @@ std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
     for (int game = 0; game < 3; ++game) {
       Position position = *Position::from_sfen(start);
       const std::string moves = brute_force::play_random_line(position, rng, 12);
-      commands.push_back(std::format("position sfen {} moves{}", start, moves));
+      commands.push_back(format_text("position sfen {} moves{}", start, moves));
     }
   }
   return commands;
