@@ -7,12 +7,12 @@
 #include <Python.h>
 
 #include <atomic>
-#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -12,7 +12,7 @@ namespace tavlon {
 // Carriage returns ending a line and byte-order marks starting the text are dropped.
 std::vector<std::string_view> split_csa_statements(std::string_view text);
 
-// The text of a trimmed comment statement ("'*good" gives "good"), trimmed; nothing for other
+// The text of a trimmed comment statement ("'*good" gives "good"), itself trimmed; nothing for other
 // apostrophe statements, among them "'** " lines and evaluations.
 std::optional<std::string_view> csa_comment_text(std::string_view statement);
 
