@@ -8,7 +8,7 @@
 namespace tavlon {
 namespace {
 
-constexpr std::string_view MAGIC = "SAZ1";
+constexpr std::string_view SAZPACK_MAGIC = "SAZ1";
 constexpr std::uint8_t VERSION = 1;
 constexpr std::size_t HEADER_SIZE = 10;
 constexpr std::uint64_t U32_LIMIT = std::uint64_t{1} << 32;
@@ -180,7 +180,7 @@ std::string to_string(const SazpackError& error) {
 std::expected<Bytes, SazpackError> encode_sazpack_chunk(std::span<const SazGame> games) {
   Bytes chunk;
   ByteWriter out(chunk);
-  out.text(MAGIC);
+  out.text(SAZPACK_MAGIC);
   out.u8(VERSION);
   out.u8(chunk_flags(games));
   out.u32(0);  // the payload length, filled in below
@@ -201,7 +201,7 @@ std::expected<Bytes, SazpackError> encode_sazpack_chunk(std::span<const SazGame>
 
 std::expected<std::vector<SazGame>, SazpackError> decode_sazpack_chunk(std::span<const std::uint8_t> data) {
   if (data.size() < HEADER_SIZE) return truncated();
-  if (!std::ranges::equal(data.first(4), MAGIC, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); })) {
+  if (!std::ranges::equal(data.first(4), SAZPACK_MAGIC, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); })) {
     return failure(Kind::InvalidMagic);
   }
   if (data[4] != VERSION) return std::unexpected(SazpackError::with_numbers(Kind::UnsupportedVersion, data[4]));

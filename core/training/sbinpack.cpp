@@ -10,7 +10,7 @@
 namespace tavlon {
 namespace {
 
-constexpr std::string_view MAGIC = "SBN2";
+constexpr std::string_view SBINPACK_MAGIC = "SBN2";
 constexpr std::size_t BLOCK_HEADER_SIZE = 8;
 // Stem, stem score, first move, result word and the metadata length byte.
 constexpr std::size_t CHAIN_HEADER_SIZE = 39;
@@ -77,10 +77,10 @@ std::expected<void, SbinpackError> encode_chain(ByteWriter& out, const SbinpackC
   return {};
 }
 
-std::unexpected<SbinpackError> truncated() { return failure(SbinpackError::Truncated{}); }
+std::unexpected<SbinpackError> truncated_sbinpack() { return failure(SbinpackError::Truncated{}); }
 
 std::expected<SbinpackChain, SbinpackError> decode_chain(ByteReader& in) {
-  if (in.remaining() < CHAIN_HEADER_SIZE) return truncated();
+  if (in.remaining() < CHAIN_HEADER_SIZE) return truncated_sbinpack();
   SbinpackChain chain;
   std::ranges::copy(*in.bytes(chain.stem.size()), chain.stem.begin());
   chain.stem_score = static_cast<std::int16_t>(*in.u16());
@@ -90,7 +90,7 @@ std::expected<SbinpackChain, SbinpackError> decode_chain(ByteReader& in) {
   if (length > SBINPACK_MAX_METADATA) return failure(SbinpackError::MetadataTooLarge{length});
   const auto metadata = in.bytes(length);
   const auto count = in.u16();
-  if (!metadata || !count) return truncated();
+  if (!metadata || !count) return truncated_sbinpack();
   chain.metadata.assign(metadata->begin(), metadata->end());
 
   auto position = stem_position(chain.stem);
@@ -99,13 +99,13 @@ std::expected<SbinpackChain, SbinpackError> decode_chain(ByteReader& in) {
   std::int32_t previous = chain.stem_score;
   for (std::size_t i = 0; i < *count; ++i) {
     const auto index = in.varint();
-    if (!index) return truncated();
+    if (!index) return truncated_sbinpack();
     if (*index > MAX_MOVE_INDEX) return failure(SbinpackError::InvalidMoveIndex{*index});
     KeyedLegalMoves legal(*position);
     if (*index >= legal.size()) return failure(SbinpackError::InvalidMoveIndex{*index});
     const Move32 move = legal.at(*index);
     const auto coded = in.varint();
-    if (!coded) return truncated();
+    if (!coded) return truncated_sbinpack();
     previous = wrapping_add(previous, zigzag_decode(*coded));
     chain.moves.push_back({move, signed_for_ply(previous, i)});
     position->do_move(move);
@@ -175,7 +175,7 @@ std::expected<Bytes, SbinpackError> encode_sbinpack_chains(std::span<const Sbinp
   std::size_t header = 0;
   const auto open_block = [&] {
     header = out.size();
-    out.text(MAGIC);
+    out.text(SBINPACK_MAGIC);
     out.u32(0);
   };
   const auto close_block = [&](std::size_t end) {
@@ -201,13 +201,13 @@ std::expected<std::vector<SbinpackChain>, SbinpackError> decode_sbinpack_bytes(s
   std::vector<SbinpackChain> chains;
   ByteReader blocks(data);
   while (!blocks.at_end()) {
-    if (blocks.remaining() < BLOCK_HEADER_SIZE) return truncated();
-    const auto magic = *blocks.bytes(MAGIC.size());
-    if (!std::ranges::equal(magic, MAGIC, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); })) {
+    if (blocks.remaining() < BLOCK_HEADER_SIZE) return truncated_sbinpack();
+    const auto magic = *blocks.bytes(SBINPACK_MAGIC.size());
+    if (!std::ranges::equal(magic, SBINPACK_MAGIC, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); })) {
       return failure(SbinpackError::InvalidMagic{});
     }
     const auto payload = blocks.bytes(*blocks.u32());
-    if (!payload) return truncated();
+    if (!payload) return truncated_sbinpack();
     ByteReader in(*payload);
     while (!in.at_end()) {
       auto chain = decode_chain(in);

@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
+#include "board/position/handicap_preset.h"
 #include "board/position/position.h"
 
 namespace tavlon::test_positions {
+
+inline const std::string START{START_SFEN};
+
+// A USI move; text that is not one fails the test and gives MOVE_NONE.
+inline Move usi(std::string_view text) {
+  const auto move = Move::from_usi(text);
+  if (!move) ADD_FAILURE() << "not a USI move: " << text;
+  return move.value_or(MOVE_NONE);
+}
 
 // The position of an SFEN text; a parse failure fails the test and gives the start position.
 inline Position position_of(std::string_view sfen) {

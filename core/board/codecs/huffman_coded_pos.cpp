@@ -6,7 +6,7 @@ namespace tavlon {
 namespace {
 
 // Colour and promotion are part of every code.
-constexpr BoardCodeEntry BOARD_CODES[] = {
+constexpr BoardCodeEntry HCP_BOARD_CODES[] = {
     {NO_PIECE, "0"},
     {B_PAWN, "1 0 0 0"},           {B_PRO_PAWN, "1 0 0 1"},      {W_PAWN, "1 0 1 0"},           {W_PRO_PAWN, "1 0 1 1"},
     {B_LANCE, "1 1 0 0 0 0"},      {B_PRO_LANCE, "1 1 0 0 0 1"}, {W_LANCE, "1 1 0 0 1 0"},      {W_PRO_LANCE, "1 1 0 0 1 1"},
@@ -19,7 +19,7 @@ constexpr BoardCodeEntry BOARD_CODES[] = {
 
 // Black's hand, White's hand and the piece box per kind. The codes leave some bit strings
 // without a meaning (every string beginning 0 1 1, for one).
-constexpr HandCodeEntry HAND_CODES[] = {
+constexpr HandCodeEntry HCP_HAND_CODES[] = {
     {B_PAWN, "0 0 0"},           {W_PAWN, "0 0 1"},           {B_PAWN, "0 1 0", true},
     {B_LANCE, "1 0 0 0 0"},      {W_LANCE, "1 0 0 0 1"},      {B_LANCE, "1 0 0 1 0", true},
     {B_KNIGHT, "1 1 0 0 0"},     {W_KNIGHT, "1 1 0 0 1"},     {B_KNIGHT, "1 1 0 1 0", true},
@@ -29,7 +29,7 @@ constexpr HandCodeEntry HAND_CODES[] = {
     {B_ROOK, "1 1 1 1 1 1 0"},   {W_ROOK, "1 1 1 1 1 1 1"},   {B_ROOK, "1 1 1 1 0 1 0", true},
 };
 
-constexpr PositionCodeTables TABLES = make_position_code_tables(BOARD_CODES, HAND_CODES);
+constexpr PositionCodeTables HCP_TABLES = make_position_code_tables(HCP_BOARD_CODES, HCP_HAND_CODES);
 
 HcpError hcp_error(const PositionDecodeFailure& failure) {
   switch (failure.kind) {
@@ -56,11 +56,11 @@ std::string to_string(const HcpError& error) {
 }
 
 std::expected<PositionBytes, PositionEncodeError> to_hcp(const Position& position) {
-  return encode_position(position, TABLES);
+  return encode_position(position, HCP_TABLES);
 }
 
 std::expected<void, HcpError> set_hcp(Position& position, const PositionBytes& bytes, uint16_t ply) {
-  auto state = decode_position(bytes, TABLES, /*king_may_be_missing=*/false);
+  auto state = decode_position(bytes, HCP_TABLES, /*king_may_be_missing=*/false);
   if (!state) return std::unexpected(hcp_error(state.error()));
   state->ply = ply;
   position.set_from_state(*state);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <string_view>
 
@@ -7,6 +8,9 @@
 #include "board/position/sfen_error.h"
 
 namespace tavlon {
+
+// The fields of an SFEN: board, turn, hands and move number.
+inline constexpr std::size_t SFEN_TOKEN_COUNT = 4;
 
 // Reads the four SFEN fields (board, turn, hands, optional ply); tokens after the fourth are
 // ignored. Nothing about the rules is checked here: that is validation's job.

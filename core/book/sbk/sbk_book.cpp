@@ -36,14 +36,6 @@ BookResult<PositionBytes> pack(const Position& position, std::string_view prefix
   return *packed;
 }
 
-// A queued successor: its state, and its position packed (or why it cannot be) with its ply.
-// Positions are rebuilt when taken from the queue, so the queue holds no state stacks.
-struct QueuedState {
-  std::uint64_t state_index;
-  std::expected<PositionBytes, PositionEncodeError> packed;
-  std::uint16_t ply;
-};
-
 }  // namespace
 
 // The opening walk over one open file.
@@ -72,6 +64,14 @@ class SbkBook::Opening {
   std::uint64_t visited() const { return visited_; }
 
  private:
+  // A queued successor: its state, and its position packed (or why it cannot be) with its ply.
+  // Positions are rebuilt when taken from the queue, so the queue holds no state stacks.
+  struct QueuedState {
+    std::uint64_t state_index;
+    std::expected<PositionBytes, PositionEncodeError> packed;
+    std::uint16_t ply;
+  };
+
   BookResult<void> walk() {
     while (!queue_.empty()) {
       QueuedState item = std::move(queue_.front());

@@ -10,7 +10,7 @@
 namespace tavlon::py {
 namespace {
 
-using EntryLookup = Result<std::optional<SbkEntry>>;
+using SbkLookup = Result<std::optional<SbkEntry>>;
 
 std::string optional_text(const std::optional<std::int32_t>& value) {
   return value ? format_text("Some({})", *value) : "None";
@@ -44,17 +44,17 @@ Result<SbkBook> open_with_control(std::string path, PyObject* callback) {
   return book_result(std::move(book));
 }
 
-EntryLookup lookup_sfen(const SbkBook& book, std::string_view sfen) { return book_result(book.lookup_sfen(sfen)); }
-EntryLookup lookup_position(const SbkBook& book, const PyBoard& board) {
+SbkLookup lookup_sfen(const SbkBook& book, std::string_view sfen) { return book_result(book.lookup_sfen(sfen)); }
+SbkLookup lookup_position(const SbkBook& book, const PyBoard& board) {
   return book_result(book.lookup_position(board.position));
 }
-EntryLookup lookup_state_index(const SbkBook& book, std::uint64_t state_index) {
+SbkLookup lookup_state_index(const SbkBook& book, std::uint64_t state_index) {
   return book_result(book.lookup_state_index(state_index));
 }
-EntryLookup lookup_state_id(const SbkBook& book, std::int32_t state_id) {
+SbkLookup lookup_state_id(const SbkBook& book, std::int32_t state_id) {
   return book_result(book.lookup_state_id(state_id));
 }
-EntryLookup child_entry(const SbkBook& book, const SbkEntry& parent, std::uint64_t move_index) {
+SbkLookup child_entry(const SbkBook& book, const SbkEntry& parent, std::uint64_t move_index) {
   return book_result(book.child_entry(parent, move_index));
 }
 SbkDiagnostics diagnostics(const SbkBook& book) { return book.diagnostics(); }

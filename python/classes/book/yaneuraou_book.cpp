@@ -11,7 +11,7 @@
 namespace tavlon::py {
 namespace {
 
-using EntryLookup = Result<std::optional<YaneuraOuBookEntry>>;
+using YaneuraOuLookup = Result<std::optional<YaneuraOuBookEntry>>;
 
 // An optional number as the structured text shows it: Some(n) or None.
 template <class T>
@@ -28,11 +28,11 @@ Result<YaneuraOuBookDiagnostics> validate_full(YaneuraOuBook& book) {
 }
 
 YaneuraOuBookDiagnostics diagnostics(const YaneuraOuBook& book) { return {book.ordering()}; }
-EntryLookup lookup_sfen(const YaneuraOuBook& book, std::string_view sfen) { return book_result(book.lookup_sfen(sfen)); }
-EntryLookup lookup_position(const YaneuraOuBook& book, const PyBoard& board) {
+YaneuraOuLookup lookup_sfen(const YaneuraOuBook& book, std::string_view sfen) { return book_result(book.lookup_sfen(sfen)); }
+YaneuraOuLookup lookup_position(const YaneuraOuBook& book, const PyBoard& board) {
   return book_result(book.lookup_sfen(board.position.to_sfen()));
 }
-EntryLookup lookup_sfen_by_scan(const YaneuraOuBook& book, std::string_view sfen) {
+YaneuraOuLookup lookup_sfen_by_scan(const YaneuraOuBook& book, std::string_view sfen) {
   return book_result(book.lookup_sfen_by_scan(sfen));
 }
 std::string book_repr(const YaneuraOuBook& book) {

@@ -143,7 +143,7 @@ Result<std::optional<T>> read_dict_number(PyObject* dict, const char* key) {
   return *number;
 }
 
-Result<void> check_strict_keys(PyObject* dict) {
+Result<void> check_strict_engine_info_keys(PyObject* dict) {
   return for_each_dict_item(dict, [](PyObject* key, PyObject*) -> Result<void> {
     if (!PyUnicode_Check(key)) return fail(PyExc_TypeError, "engine_info dict keys must be str");
     Result<std::string_view> text = read_str(key);
@@ -157,7 +157,7 @@ Result<void> check_strict_keys(PyObject* dict) {
 
 Result<EngineInfo> read_engine_info_dict(PyObject* dict, bool strict) {
   if (strict) {
-    if (auto keys = check_strict_keys(dict); !keys) return std::unexpected(std::move(keys.error()));
+    if (auto keys = check_strict_engine_info_keys(dict); !keys) return std::unexpected(std::move(keys.error()));
   }
   EngineInfo info;
   auto score = read_dict_number<int32_t>(dict, "eval");

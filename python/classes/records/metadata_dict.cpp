@@ -161,7 +161,7 @@ Result<void> apply_unknown_key(RecordMetadata& metadata, std::string_view name, 
               format_text("{}unknown key '{}' must be str or None in permissive mode", prefix(reader), name));
 }
 
-Result<void> check_strict_keys(PyObject* dict) {
+Result<void> check_strict_metadata_keys(PyObject* dict) {
   return for_each_dict_item(dict, [](PyObject* key, PyObject*) -> Result<void> {
     return key_text(Reader::MetadataDict, key).and_then([](std::string_view name) -> Result<void> {
       if (schema_key(name) == nullptr) {
@@ -174,7 +174,7 @@ Result<void> check_strict_keys(PyObject* dict) {
 
 Result<RecordMetadata> read_metadata_dict(PyObject* dict, bool strict) {
   if (strict) {
-    if (auto keys = check_strict_keys(dict); !keys) return std::unexpected(std::move(keys.error()));
+    if (auto keys = check_strict_metadata_keys(dict); !keys) return std::unexpected(std::move(keys.error()));
   }
   RecordMetadata metadata;
   for (const SchemaKey& key : SCHEMA) {

@@ -10,7 +10,7 @@
 namespace tavlon::py {
 namespace {
 
-constexpr std::string_view FORMAT = "pack";
+constexpr std::string_view PACK_FORMAT = "pack";
 
 Result<std::vector<PackRecord>> pack_records_of(PyObject* records) {
   Result<std::vector<Record>> copies = extract_record_list(records);
@@ -20,7 +20,7 @@ Result<std::vector<PackRecord>> pack_records_of(PyObject* records) {
   return std::move(*packs);
 }
 
-Result<Ref> decoded_list(std::span<const std::uint8_t> data) {
+Result<Ref> decoded_pack_list(std::span<const std::uint8_t> data) {
   return decode_pack_records(data).and_then([](std::vector<Record> records) { return record_list(std::move(records)); });
 }
 
@@ -28,7 +28,7 @@ Result<Ref> decoded_list(std::span<const std::uint8_t> data) {
 // any existing file untouched.
 Result<void> write_packs(const std::string& path, const std::vector<PackRecord>& packs) {
   auto file = BufferedFileWriter::create(path);
-  if (!file) return std::unexpected(file_error("write", FORMAT, path, file.error()));
+  if (!file) return std::unexpected(file_error("write", PACK_FORMAT, path, file.error()));
   Bytes bytes;
   for (const PackRecord& pack : packs) {
     bytes.clear();
@@ -37,7 +37,7 @@ Result<void> write_packs(const std::string& path, const std::vector<PackRecord>&
       return std::unexpected(pack_error(PackError(PackError::Io{to_string(written.error())})));
     }
   }
-  if (auto flushed = file->flush(); !flushed) return std::unexpected(file_error("flush", FORMAT, path, flushed.error()));
+  if (auto flushed = file->flush(); !flushed) return std::unexpected(file_error("flush", PACK_FORMAT, path, flushed.error()));
   return {};
 }
 
@@ -60,7 +60,7 @@ Result<Ref> write_pack(PyObject* records) {
 }
 
 Result<Ref> decode_pack(PyObject* data) {
-  return extract_byte_vector(data).and_then([](const Bytes& bytes) { return decoded_list(bytes); });
+  return extract_byte_vector(data).and_then([](const Bytes& bytes) { return decoded_pack_list(bytes); });
 }
 
 Result<void> write_pack_file(PyObject* path, PyObject* records) {
@@ -71,8 +71,8 @@ Result<void> write_pack_file(PyObject* path, PyObject* records) {
 
 Result<Ref> decode_pack_file(PyObject* path) {
   return extract_path_like(path)
-      .and_then([](const std::string& target) { return read_training_file(FORMAT, target); })
-      .and_then([](const Bytes& bytes) { return decoded_list(bytes); });
+      .and_then([](const std::string& target) { return read_training_file(PACK_FORMAT, target); })
+      .and_then([](const Bytes& bytes) { return decoded_pack_list(bytes); });
 }
 
 }  // namespace tavlon::py

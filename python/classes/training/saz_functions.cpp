@@ -9,7 +9,7 @@
 namespace tavlon::py {
 namespace {
 
-constexpr std::string_view FORMAT = "sazpack";
+constexpr std::string_view SAZPACK_FORMAT = "sazpack";
 
 Result<std::vector<SazGame>> extract_saz_games(PyObject* games) {
   return extract_copies<SazGame>(games, PyExc_ValueError, "games must contain SazGame instances");
@@ -37,7 +37,7 @@ Result<void> write_sazpack_file(PyObject* path, PyObject* games) {
   Result<std::string> target = extract_path_like(path);
   if (!target) return std::unexpected(std::move(target.error()));
   return encoded_chunk(games).and_then(
-      [&](const Bytes& chunk) { return write_training_file(FORMAT, *target, chunk); });
+      [&](const Bytes& chunk) { return write_training_file(SAZPACK_FORMAT, *target, chunk); });
 }
 
 Result<std::vector<SazGame>> decode_sazpack(PyObject* data) {
@@ -46,7 +46,7 @@ Result<std::vector<SazGame>> decode_sazpack(PyObject* data) {
 
 Result<std::vector<SazGame>> decode_sazpack_file(PyObject* path) {
   return extract_path_like(path)
-      .and_then([](const std::string& target) { return read_training_file(FORMAT, target); })
+      .and_then([](const std::string& target) { return read_training_file(SAZPACK_FORMAT, target); })
       .and_then([](const Bytes& bytes) { return decoded_games(bytes); });
 }
 

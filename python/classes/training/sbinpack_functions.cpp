@@ -10,7 +10,7 @@
 namespace tavlon::py {
 namespace {
 
-constexpr std::string_view FORMAT = "sbinpack";
+constexpr std::string_view SBINPACK_FORMAT = "sbinpack";
 
 Result<Bytes> write_records(PyObject* records, std::int16_t stem_score, bool include_main, bool include_variations,
                             std::optional<MetadataList>& metadatas) {
@@ -23,7 +23,7 @@ Result<Bytes> write_records(PyObject* records, std::int16_t stem_score, bool inc
   return encoded_sbinpack(*chains);
 }
 
-Result<Ref> decoded_list(std::span<const std::uint8_t> data) {
+Result<Ref> decoded_sbinpack_list(std::span<const std::uint8_t> data) {
   auto chains = decode_sbinpack_bytes(data);
   if (!chains) return std::unexpected(sbinpack_error(chains.error()));
   Result<Ref> list = checked(PyList_New(static_cast<Py_ssize_t>(chains->size())));
@@ -79,17 +79,17 @@ Result<void> write_sbinpack_file(PyObject* path, PyObject* records, Defaulted<st
   Result<std::string> target = extract_path_like(path);
   if (!target) return std::unexpected(std::move(target.error()));
   return write_records(records, stem_score.value, include_main.value, include_variations.value, metadatas)
-      .and_then([&](const Bytes& bytes) { return write_training_file(FORMAT, *target, bytes); });
+      .and_then([&](const Bytes& bytes) { return write_training_file(SBINPACK_FORMAT, *target, bytes); });
 }
 
 Result<Ref> decode_sbinpack(PyObject* data) {
-  return extract_byte_vector(data).and_then([](const Bytes& bytes) { return decoded_list(bytes); });
+  return extract_byte_vector(data).and_then([](const Bytes& bytes) { return decoded_sbinpack_list(bytes); });
 }
 
 Result<Ref> decode_sbinpack_file(PyObject* path) {
   return extract_path_like(path)
-      .and_then([](const std::string& target) { return read_training_file(FORMAT, target); })
-      .and_then([](const Bytes& bytes) { return decoded_list(bytes); });
+      .and_then([](const std::string& target) { return read_training_file(SBINPACK_FORMAT, target); })
+      .and_then([](const Bytes& bytes) { return decoded_sbinpack_list(bytes); });
 }
 
 }  // namespace tavlon::py

@@ -11,9 +11,8 @@
 namespace tavlon {
 namespace {
 
+using test_positions::usi;
 using test_positions::position_of;
-
-Move usi(std::string_view text) { return *Move::from_usi(text); }
 
 // The key of the position after the USI moves from the SFEN (the start when empty).
 BookKey key_after(std::vector<std::string_view> moves, std::string_view sfen = "") {

@@ -9,11 +9,12 @@
 #include "board/position/handicap_preset.h"
 #include "records/replay.h"
 #include "support/brute_force_perft.h"
+#include "support/positions.h"
 
 namespace tavlon {
 namespace {
 
-Move usi(std::string_view text) { return *Move::from_usi(text); }
+using test_positions::usi;
 
 RecordEditor editor_at_start() { return *RecordEditor::from_record(*Record::create(std::nullopt)); }
 

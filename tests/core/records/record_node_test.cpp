@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/positions.h"
+
 namespace tavlon {
 namespace {
 
-Move usi(std::string_view text) { return *Move::from_usi(text); }
+using test_positions::usi;
 
 EngineInfo depth(uint16_t value) {
   EngineInfo info;

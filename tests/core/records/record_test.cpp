@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "board/position/handicap_preset.h"
+#include "support/positions.h"
 
 namespace tavlon {
 namespace {
 
-Move usi(std::string_view text) { return *Move::from_usi(text); }
+using test_positions::usi;
 
 std::vector<AnnotatedMove> annotated(std::initializer_list<std::string_view> texts) {
   std::vector<AnnotatedMove> moves;
@@ -246,16 +247,16 @@ TEST(RecordErrorText, EveryKindHasItsMessage) {
 
 
 TEST(SpecialKinds, ResultTableAndNames) {
-  using R = GameResult;
-  using K = SpecialKind;
-  const std::vector<std::pair<R, K>> table{
-      {R::BlackWin, K::Resign}, {R::WhiteWin, K::Resign}, {R::DrawByRepetition, K::RepetitionDraw},
-      {R::Error, K::Interrupt}, {R::BlackWinByDeclaration, K::WinByDeclaration},
-      {R::WhiteWinByDeclaration, K::WinByDeclaration}, {R::DrawByMaxPlies, K::MaxMoves}, {R::Invalid, K::Interrupt},
-      {R::BlackWinByForfeit, K::WinByDefault}, {R::WhiteWinByForfeit, K::WinByDefault}, {R::DrawByImpasse, K::Impasse},
-      {R::Paused, K::Interrupt}, {R::BlackWinByIllegalMove, K::WinByIllegalMove},
-      {R::WhiteWinByIllegalMove, K::WinByIllegalMove}, {R::BlackWinByTimeout, K::Timeout},
-      {R::WhiteWinByTimeout, K::Timeout}, {R::BlackWinByTryRule, K::Try}, {R::WhiteWinByTryRule, K::Try},
+  using Outcome = GameResult;
+  using Ending = SpecialKind;
+  const std::vector<std::pair<Outcome, Ending>> table{
+      {Outcome::BlackWin, Ending::Resign}, {Outcome::WhiteWin, Ending::Resign}, {Outcome::DrawByRepetition, Ending::RepetitionDraw},
+      {Outcome::Error, Ending::Interrupt}, {Outcome::BlackWinByDeclaration, Ending::WinByDeclaration},
+      {Outcome::WhiteWinByDeclaration, Ending::WinByDeclaration}, {Outcome::DrawByMaxPlies, Ending::MaxMoves}, {Outcome::Invalid, Ending::Interrupt},
+      {Outcome::BlackWinByForfeit, Ending::WinByDefault}, {Outcome::WhiteWinByForfeit, Ending::WinByDefault}, {Outcome::DrawByImpasse, Ending::Impasse},
+      {Outcome::Paused, Ending::Interrupt}, {Outcome::BlackWinByIllegalMove, Ending::WinByIllegalMove},
+      {Outcome::WhiteWinByIllegalMove, Ending::WinByIllegalMove}, {Outcome::BlackWinByTimeout, Ending::Timeout},
+      {Outcome::WhiteWinByTimeout, Ending::Timeout}, {Outcome::BlackWinByTryRule, Ending::Try}, {Outcome::WhiteWinByTryRule, Ending::Try},
   };
   for (const auto& [result, kind] : table) EXPECT_EQ(result_to_special_kind(result), kind) << value_of(result);
   for (uint8_t i = 0; i < SPECIAL_KIND_NB; ++i) {

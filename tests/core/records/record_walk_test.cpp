@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "records/replay.h"
+#include "support/positions.h"
 #include "types/text_form.h"
 
 namespace tavlon {
 namespace {
 
-Move usi(std::string_view text) { return *Move::from_usi(text); }
+using test_positions::usi;
 
 NodeAnnotation timed(uint64_t ms, std::optional<std::string> comment = std::nullopt) {
   NodeAnnotation a;

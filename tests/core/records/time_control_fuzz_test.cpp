@@ -9,7 +9,7 @@
 namespace tavlon {
 namespace {
 
-constexpr std::array<std::string_view, 24> PIECES{
+constexpr std::array<std::string_view, 24> TIME_CONTROL_PIECES{
     "+", ":", "：", " ", "\u3000", "時間", "分", "秒", "秒読み", "加算", "0", "7", "60", "4294967295", "4294967296",
     "99999999999999999999", "1e3", "-", ".", "nan", "inf", "\xe7\xa7", "\xff", "e",
 };
@@ -20,7 +20,7 @@ std::string random_text(std::mt19937_64& rng) {
     if (rng() % 8 == 0) {
       text += static_cast<char>(rng() % 256);
     } else {
-      text += PIECES[rng() % PIECES.size()];
+      text += TIME_CONTROL_PIECES[rng() % TIME_CONTROL_PIECES.size()];
     }
   }
   return text;

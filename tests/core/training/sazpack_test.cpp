@@ -20,7 +20,7 @@ Move usi(const char* text) { return Move::from_usi(text).value(); }
 
 Bytes chunk_of(std::vector<SazGame> games) { return encode_sazpack_chunk(games).value(); }
 
-std::string decode_error(const Bytes& data) {
+std::string chunk_error(const Bytes& data) {
   auto decoded = decode_sazpack_chunk(data);
   return decoded ? std::string("ok") : to_string(decoded.error());
 }
@@ -79,7 +79,7 @@ struct ReadCase {
 
 class SazpackReadErrors : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(SazpackReadErrors, Report) { EXPECT_EQ(decode_error(GetParam().data), GetParam().message); }
+TEST_P(SazpackReadErrors, Report) { EXPECT_EQ(chunk_error(GetParam().data), GetParam().message); }
 
 Bytes with(Bytes bytes, std::size_t index, std::uint8_t value) {
   bytes[index] = value;

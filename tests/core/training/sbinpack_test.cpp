@@ -125,7 +125,7 @@ TEST(Sbinpack, ChainBuildingErrors) {
 // One chain of 7g7f from the start position, with metadata of the given length.
 Bytes one_move_block() { return encode_sbinpack_chains(std::vector{chain_of(Position(), {"7g7f"}, {0})}).value(); }
 
-Bytes with(Bytes bytes, std::size_t index, std::uint8_t value) {
+Bytes with_byte(Bytes bytes, std::size_t index, std::uint8_t value) {
   bytes[index] = value;
   return bytes;
 }
@@ -161,14 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{cat(one_move_block(), {'S', 'B', 'N', '2', 0, 0, 0}), "Truncated"},
                     DecodeCase{{'S', 'B', 'N', '1', 0, 0, 0, 0}, "InvalidMagic"},
                     DecodeCase{{'S', 'B', 'N', '2', 1, 0, 0, 0}, "Truncated"},
-                    DecodeCase{with(one_move_block(), 8 + 38, 200), "MetadataTooLarge { len: 200, max: 127 }"},
-                    DecodeCase{with(one_move_block(), 4, 47), "Truncated"},
-                    DecodeCase{with(with(one_move_block(), 4, 48), 8 + 39, 0), "Truncated"},
+                    DecodeCase{with_byte(one_move_block(), 8 + 38, 200), "MetadataTooLarge { len: 200, max: 127 }"},
+                    DecodeCase{with_byte(one_move_block(), 4, 47), "Truncated"},
+                    DecodeCase{with_byte(with_byte(one_move_block(), 4, 48), 8 + 39, 0), "Truncated"},
                     DecodeCase{with_record({0x80, 0x80, 0x04, 0x00}), "InvalidMoveIndex(65536)"},
                     DecodeCase{with_record({30, 0x00}), "InvalidMoveIndex(30)"},
                     DecodeCase{with_record({29, 0x00}), "ok"},
                     DecodeCase{with_record({0x84, 0x80, 0x80, 0x80, 0x80, 0x00}), "Truncated"},
-                    DecodeCase{with(one_move_block(), 8, 0xFF), "PackedSfen(InvalidCursor)"}));
+                    DecodeCase{with_byte(one_move_block(), 8, 0xFF), "PackedSfen(InvalidCursor)"}));
 
 // Random and mutated blocks never crash the decoder, and what it accepts it encodes back into
 // the same chains.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "records/formats/kif/ki2_move.h"
+#include "records/formats/kif/kif_text.h"
 #include "text/kanji.h"
 
 namespace tavlon {
@@ -16,8 +17,6 @@ constexpr std::array<std::string_view, PIECE_TYPE_NB> BOD_CHARS{
 // Hand lines list the kinds from rook down to pawn.
 constexpr std::array<HandPiece, HAND_PIECE_NB> HAND_LINE_ORDER{
     HAND_ROOK, HAND_BISHOP, HAND_GOLD, HAND_SILVER, HAND_KNIGHT, HAND_LANCE, HAND_PAWN};
-
-constexpr std::string_view BORDER = "+---------------------------+";
 
 }  // namespace
 
@@ -37,7 +36,7 @@ std::string hand_to_bod(Hand hand) {
 std::string to_bod(const Position& position) {
   std::string text = "後手の持駒：" + hand_to_bod(position.hand(WHITE)) + "\n";
   text += "  ９ ８ ７ ６ ５ ４ ３ ２ １\n";
-  text += BORDER;
+  text += BOARD_BORDER;
   text += '\n';
   for (uint8_t r = RANK_A; r < RANK_NB; ++r) {
     text += '|';
@@ -54,16 +53,13 @@ std::string to_bod(const Position& position) {
     text += kanji_count(static_cast<uint8_t>(r + 1));
     text += '\n';
   }
-  text += BORDER;
+  text += BOARD_BORDER;
   text += "\n先手の持駒：" + hand_to_bod(position.hand(BLACK));
   if (position.side_to_move() == WHITE) text += "\n後手番";
   return text;
 }
 
 namespace {
-
-constexpr std::string_view SAME_SQUARE = "同";
-constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
 
 // BOD names the square even for a recapture: ▲同　歩 becomes ▲２四同歩, ▲同歩成 ▲２四同歩成.
 std::string with_square_named(std::string ki2, Square to) {

@@ -1,18 +1,12 @@
 #include "records/formats/kif/ki2_move.h"
 
 #include "board/position/position.h"
+#include "records/formats/kif/kif_text.h"
 #include "records/formats/relative_qualifier.h"
 #include "text/kanji.h"
 #include "types/promotion.h"
 
 namespace tavlon {
-
-namespace {
-
-constexpr std::string_view SAME_SQUARE = "同";
-constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
-
-}  // namespace
 
 std::string ki2_square(Square sq) {
   std::string text(FULLWIDTH_DIGITS[file_of(sq)]);

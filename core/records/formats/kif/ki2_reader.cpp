@@ -17,8 +17,6 @@ namespace tavlon {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> SIDE_MARKS{"▲", "△", "▼", "▽", "☗", "☖"};
-
 bool ends_ki2_header(std::string_view line) {
   if (line.starts_with("変化：") || line.starts_with("まで") || line.starts_with("同")) return true;
   if (line[0] >= '0' && line[0] <= '9') return true;

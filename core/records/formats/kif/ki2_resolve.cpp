@@ -12,8 +12,6 @@ namespace tavlon {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> SIDE_MARKS{"▲", "△", "▼", "▽", "☗", "☖"};
-
 // Piece names in the order they are tried; the two-character names first.
 constexpr std::array<std::pair<std::string_view, PieceType>, 19> PIECE_NAMES{{
     {"成銀", PRO_SILVER}, {"成桂", PRO_KNIGHT}, {"成香", PRO_LANCE}, {"王", KING}, {"玉", KING},

@@ -32,7 +32,6 @@ constexpr std::array<std::pair<std::string_view, HandPiece>, 7> HAND_KANJI{{
 }};
 
 constexpr std::string_view FILE_NUMBER_LINE = "  ９ ８ ７ ６ ５ ４ ３ ２ １";
-constexpr std::string_view BORDER = "+---------------------------+";
 
 // The CSA code of a piece kanji read in a hand line (kings included; the SFEN builder skips them).
 std::optional<std::string_view> hand_code(std::string_view kanji) {
@@ -81,7 +80,7 @@ std::vector<std::string> write_kif_board(const Position& position) {
   std::vector<std::string> lines;
   lines.push_back("後手の持駒：" + kif_hand_text(position.hand(WHITE)));
   lines.emplace_back(FILE_NUMBER_LINE);
-  lines.emplace_back(BORDER);
+  lines.emplace_back(BOARD_BORDER);
   for (int rank = 0; rank < 9; ++rank) {
     std::string row = "|";
     for (int file = 8; file >= 0; --file) {
@@ -98,7 +97,7 @@ std::vector<std::string> write_kif_board(const Position& position) {
     row += KANJI_NUMERALS[static_cast<std::size_t>(rank)];
     lines.push_back(std::move(row));
   }
-  lines.emplace_back(BORDER);
+  lines.emplace_back(BOARD_BORDER);
   lines.push_back("先手の持駒：" + kif_hand_text(position.hand(BLACK)));
   lines.emplace_back(position.side_to_move() == BLACK ? "先手番" : "後手番");
   return lines;

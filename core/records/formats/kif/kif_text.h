@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -15,6 +16,12 @@ namespace tavlon {
 
 inline constexpr std::string_view FULLWIDTH_COLON = "：";
 inline constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
+// A move to the previous move's destination.
+inline constexpr std::string_view SAME_SQUARE = "同";
+// The marks a move may open with, sente's and gote's in each style writers use.
+inline constexpr std::array<std::string_view, 6> SIDE_MARKS{"▲", "△", "▼", "▽", "☗", "☖"};
+// The top and bottom lines of a board diagram.
+inline constexpr std::string_view BOARD_BORDER = "+---------------------------+";
 
 // The lines of a record text: "\r\n", "\r" and "\n" all end a line, a final empty piece after
 // a closing line break is kept, and byte-order marks at the start of the text are dropped.

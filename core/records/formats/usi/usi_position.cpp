@@ -14,7 +14,6 @@ namespace {
 using Kind = UsiPositionError::Kind;
 
 constexpr std::string_view POSITION_KEYWORD = "position ";
-constexpr std::size_t SFEN_TOKEN_COUNT = 4;
 
 // The four SFEN tokens starting at `first`, joined with single spaces; the tokens must exist.
 std::string join_sfen_tokens(const std::vector<std::string_view>& tokens, std::size_t first) {

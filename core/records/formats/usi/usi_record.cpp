@@ -14,9 +14,7 @@ namespace tavlon {
 
 namespace {
 
-using Kind = UsiRecordError::Kind;
-
-constexpr std::size_t SFEN_TOKEN_COUNT = 4;
+using ErrorKind = UsiRecordError::Kind;
 
 std::vector<std::string_view> split_tokens(std::string_view text) {
   std::vector<std::string_view> tokens;
@@ -40,10 +38,10 @@ std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<c
   bool terminated = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string_view token = tokens[i];
-    if (terminated) return std::unexpected(UsiRecordError::at_token(Kind::MoveAfterTerminal, i, token));
+    if (terminated) return std::unexpected(UsiRecordError::at_token(ErrorKind::MoveAfterTerminal, i, token));
     if (auto special = parse_usi_special_token(token, editor.position().side_to_move())) {
       if (!allow_special_tokens) {
-        return std::unexpected(UsiRecordError::at_token(Kind::SpecialTokenInStrictMode, i, token));
+        return std::unexpected(UsiRecordError::at_token(ErrorKind::SpecialTokenInStrictMode, i, token));
       }
       if (auto id = editor.append_special(std::move(*special)); !id) {
         return std::unexpected(UsiRecordError::record(std::move(id.error())));
@@ -52,7 +50,7 @@ std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<c
       continue;
     }
     const std::optional<Move> move = Move::from_usi(token);
-    if (!move || !move->is_normal()) return std::unexpected(UsiRecordError::at_token(Kind::InvalidMoveToken, i, token));
+    if (!move || !move->is_normal()) return std::unexpected(UsiRecordError::at_token(ErrorKind::InvalidMoveToken, i, token));
     if (auto id = editor.append_move(*move); !id) return std::unexpected(UsiRecordError::record(std::move(id.error())));
   }
   return {};
@@ -61,13 +59,13 @@ std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<c
 }  // namespace
 
 UsiRecordError UsiRecordError::invalid_token_sequence(std::string_view text) {
-  UsiRecordError error(Kind::InvalidTokenSequence);
+  UsiRecordError error(ErrorKind::InvalidTokenSequence);
   error.text_ = text;
   return error;
 }
 
 UsiRecordError UsiRecordError::invalid_sfen(SfenError sfen_error) {
-  UsiRecordError error(Kind::InvalidSfen);
+  UsiRecordError error(ErrorKind::InvalidSfen);
   error.sfen_error_ = std::move(sfen_error);
   return error;
 }
@@ -80,23 +78,23 @@ UsiRecordError UsiRecordError::at_token(Kind kind, uint64_t index, std::string_v
 }
 
 UsiRecordError UsiRecordError::record(RecordError record_error) {
-  UsiRecordError error(Kind::Record);
+  UsiRecordError error(ErrorKind::Record);
   error.record_error_ = std::move(record_error);
   return error;
 }
 
 std::string to_string(const UsiRecordError& error) {
   switch (error.kind()) {
-    case Kind::Empty: return "USI position command must not be empty";
-    case Kind::InvalidTokenSequence: return format_text("invalid USI position token sequence: {}", error.text());
-    case Kind::InvalidSfen: return format_text("invalid USI position SFEN: {}", *error.sfen_error());
-    case Kind::InvalidMoveToken: return format_text("invalid move token at index {}: {}", error.index(), error.text());
-    case Kind::SpecialTokenInStrictMode:
+    case ErrorKind::Empty: return "USI position command must not be empty";
+    case ErrorKind::InvalidTokenSequence: return format_text("invalid USI position token sequence: {}", error.text());
+    case ErrorKind::InvalidSfen: return format_text("invalid USI position SFEN: {}", *error.sfen_error());
+    case ErrorKind::InvalidMoveToken: return format_text("invalid move token at index {}: {}", error.index(), error.text());
+    case ErrorKind::SpecialTokenInStrictMode:
       return format_text("special token is not allowed in strict USI position mode at index {}: {}", error.index(),
                          error.text());
-    case Kind::MoveAfterTerminal:
+    case ErrorKind::MoveAfterTerminal:
       return format_text("move appears after terminal special token at index {}: {}", error.index(), error.text());
-    case Kind::Record: return format_text("record construction failed: {}", *error.record_error());
+    case ErrorKind::Record: return format_text("record construction failed: {}", *error.record_error());
   }
   return "";
 }

@@ -9,6 +9,7 @@
 
 #include "support/brute_force_perft.h"
 #include "support/fuzz_settings.h"
+#include "support/positions.h"
 #include "board/codecs/bit_io.h"
 #include "board/codecs/huffman_coded_pos.h"
 #include "board/codecs/packed_sfen.h"
@@ -17,16 +18,11 @@
 namespace tavlon {
 namespace {
 
-constexpr std::string_view START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
+using test_positions::position_of;
+
 constexpr std::string_view MIDGAME = "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1";
 constexpr std::string_view BISHOP_HANDICAP = "lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1";
 constexpr std::string_view SIX_PIECE_HANDICAP = "2sgkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1";
-
-Position position_of(std::string_view sfen) {
-  auto position = Position::from_sfen(sfen);
-  if (!position) ADD_FAILURE() << "bad test SFEN " << sfen;
-  return position ? *position : Position();
-}
 
 std::string hex(const PositionBytes& bytes) {
   std::string text;
@@ -116,7 +112,7 @@ TEST_P(PinnedBytes, EncodeExactlyAndDecodeBackWithTheCallersPly) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, PinnedBytes,
     testing::Values(
-        Vector{START, "58a451220ceb67227e9653221caf447824c22b119e53221ceb6f223e9651220c",
+        Vector{START_SFEN, "58a451220ceb67227e9653221caf447824c22b119e53221ceb6f223e9651220c",
                "58a449210cd757217e8e4d212caf427814c2ab109e4d212cd75f213e8e49210c"},
         // The missing bishop goes to the piece box, the last entry of the stream.
         Vector{BISHOP_HANDICAP, "59a451220cab44fc2ca744385e89f0488457223ca74438d6df447c2ca344185e",
@@ -152,7 +148,7 @@ void walk(Position& position, int depth, uint64_t& visited) {
 }
 
 TEST(PositionCodecRoundTrip, EveryPositionOfAPerftWalkDecodesToItself) {
-  for (const auto& [sfen, depth, positions] : {std::tuple{START, 3, 1 + 30 + 900 + 25470}, std::tuple{MIDGAME, 2, 0}}) {
+  for (const auto& [sfen, depth, positions] : {std::tuple{START_SFEN, 3, 1 + 30 + 900 + 25470}, std::tuple{MIDGAME, 2, 0}}) {
     Position position = position_of(sfen);
     uint64_t visited = 0;
     walk(position, depth, visited);
@@ -169,7 +165,7 @@ uint64_t hash_of_random_game_bytes(const Format& format) {
   std::mt19937_64 random(20261215);
   uint64_t hash = 14695981039346656037ull;  // FNV-1a
   uint64_t positions = 0;
-  for (const std::string_view start : {START, BISHOP_HANDICAP, SIX_PIECE_HANDICAP}) {
+  for (const std::string_view start : {START_SFEN, BISHOP_HANDICAP, SIX_PIECE_HANDICAP}) {
     for (int game = 0; game < 20; ++game) {
       Position position = position_of(start);
       for (int ply = 0; ply < 200; ++ply) {
@@ -350,7 +346,7 @@ TEST(PositionDecoders, HostileBytes) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::mt19937_64 random(seed);
   std::vector<PositionBytes> seeds;
-  for (const std::string_view sfen : {START, MIDGAME, BISHOP_HANDICAP, SIX_PIECE_HANDICAP}) {
+  for (const std::string_view sfen : {START_SFEN, MIDGAME, BISHOP_HANDICAP, SIX_PIECE_HANDICAP}) {
     seeds.push_back(*to_packed_sfen(position_of(sfen)));
     seeds.push_back(*to_hcp(position_of(sfen)));
   }
@@ -385,12 +381,12 @@ TEST(PositionDecoders, HostileBytes) {
 
 // ---- Positions that need more than 256 bits ----
 
-struct Refusal {
+struct CodecRefusal {
   std::string_view sfen;
   std::string_view message;
 };
 
-class EncoderRefusals : public testing::TestWithParam<Refusal> {};
+class EncoderRefusals : public testing::TestWithParam<CodecRefusal> {};
 
 TEST_P(EncoderRefusals, BothEncodersGiveTheSameError) {
   const Position position = position_of(GetParam().sfen);
@@ -404,16 +400,16 @@ TEST_P(EncoderRefusals, BothEncodersGiveTheSameError) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, EncoderRefusals,
     testing::Values(
-        Refusal{"4k4/9/9/9/9/9/9/9/9 b - 1", "position cannot be encoded in 32 bytes: no Black king"},
-        Refusal{"9/9/9/9/9/9/9/9/4K4 b - 1", "position cannot be encoded in 32 bytes: no White king"},
+        CodecRefusal{"4k4/9/9/9/9/9/9/9/9 b - 1", "position cannot be encoded in 32 bytes: no Black king"},
+        CodecRefusal{"9/9/9/9/9/9/9/9/4K4 b - 1", "position cannot be encoded in 32 bytes: no White king"},
         // Even a king missing from an otherwise short set overflows: its square costs a bit.
-        Refusal{"lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSG1GSNL b - 1",
+        CodecRefusal{"lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSG1GSNL b - 1",
                 "position cannot be encoded in 32 bytes: no Black king"},
-        Refusal{"4k4/9/9/9/9/9/9/9/K3K4 b - 1", "position cannot be encoded in 32 bytes: a second Black king on 5i"},
-        Refusal{"4k4/9/9/9/9/9/9/9/4K4 b 19P 1", "position cannot be encoded in 32 bytes: 19 pawns where the standard set has 18"},
-        Refusal{"4k4/9/9/9/4+B4/9/9/9/4K4 b 2B 1",
+        CodecRefusal{"4k4/9/9/9/9/9/9/9/K3K4 b - 1", "position cannot be encoded in 32 bytes: a second Black king on 5i"},
+        CodecRefusal{"4k4/9/9/9/9/9/9/9/4K4 b 19P 1", "position cannot be encoded in 32 bytes: 19 pawns where the standard set has 18"},
+        CodecRefusal{"4k4/9/9/9/4+B4/9/9/9/4K4 b 2B 1",
                 "position cannot be encoded in 32 bytes: 3 bishops where the standard set has 2"},
-        Refusal{"4k4/9/9/9/4G4/9/9/9/4K4 w 2G2g 1",
+        CodecRefusal{"4k4/9/9/9/4G4/9/9/9/4K4 w 2G2g 1",
                 "position cannot be encoded in 32 bytes: 5 golds where the standard set has 4"}));
 
 TEST(PositionEncoders, BoardBytesWithoutACodeAreRefused) {

@@ -12,9 +12,9 @@ namespace tavlon {
 namespace {
 
 using test_positions::position_of;
-constexpr auto legal = test_positions::legal_move;
+using test_positions::legal_move;
 
-void play(Position& position, const std::string& text) { position.do_move(legal(position, text)); }
+void play(Position& position, const std::string& text) { position.do_move(legal_move(position, text)); }
 
 TEST(DoMove, KeysChangeByTheMovedPieceAndTheSide) {
   Position position;
@@ -33,7 +33,7 @@ TEST(DoMove, KeysChangeByTheMovedPieceAndTheSide) {
 TEST(DoMove, CapturingADragonPutsARookInHand) {
   Position position = position_of("4k4/9/9/9/4+r4/4G4/9/9/4K4 b R 1");
   const Position before = position;
-  const MoveDelta delta = position.do_move_with_delta(legal(position, "5f5e"), false);
+  const MoveDelta delta = position.do_move_with_delta(legal_move(position, "5f5e"), false);
   EXPECT_EQ(position.state().material_value - before.state().material_value, 1395 + 990);
   EXPECT_EQ(position.hand_key() - before.hand_key(), ZOBRIST_HAND[BLACK][ROOK]);
   EXPECT_EQ(position.hand(BLACK).count(HAND_ROOK), 2u);
@@ -54,7 +54,7 @@ TEST(DoMove, CapturingADragonPutsARookInHand) {
 
 TEST(DoMove, DroppingTheLastPawnAndPromoting) {
   Position position = position_of("4k4/9/9/9/9/9/9/2P6/4K4 b P 1");
-  const MoveDelta drop = position.do_move_with_delta(legal(position, "P*5e"), false);
+  const MoveDelta drop = position.do_move_with_delta(legal_move(position, "P*5e"), false);
   EXPECT_EQ(drop.kind, MoveDelta::Kind::Drop);
   EXPECT_EQ(drop.piece_type, PAWN);
   EXPECT_EQ(drop.to, SQ_5E);
@@ -65,7 +65,7 @@ TEST(DoMove, DroppingTheLastPawnAndPromoting) {
 
   Position promotion = position_of("4k4/9/9/6P2/9/9/9/9/4K4 b - 1");
   const Position before = promotion;
-  const MoveDelta delta = promotion.do_move_with_delta(legal(promotion, "3d3c+"), false);
+  const MoveDelta delta = promotion.do_move_with_delta(legal_move(promotion, "3d3c+"), false);
   EXPECT_EQ(delta.moved_piece_before, B_PAWN);
   EXPECT_EQ(delta.moved_piece_after, B_PRO_PAWN);
   EXPECT_EQ(promotion.state().material_value - before.state().material_value, 540 - 90);
@@ -190,7 +190,7 @@ TEST(DoMove, SideNotToMoveInCheckKeepsEveryMoveExact) {
 TEST(DoMove, KingCaptureLeavesNoKingSquareAndUndoesExactly) {
   Position position = position_of("4k3R/9/9/9/9/9/9/9/4K4 b - 1");
   const Position before = position;
-  const MoveDelta delta = position.do_move_with_delta(legal(position, "1a5a"), false);
+  const MoveDelta delta = position.do_move_with_delta(legal_move(position, "1a5a"), false);
   EXPECT_EQ(position.king_square(WHITE), SQ_NONE);
   EXPECT_EQ(position.hand(BLACK), Hand{});
   ASSERT_TRUE(delta.captured.has_value());

@@ -9,13 +9,9 @@
 namespace tavlon {
 namespace {
 
+using test_positions::START;
+using test_positions::usi;
 using test_positions::position_of;
-
-Move usi(const std::string& text) {
-  const auto move = Move::from_usi(text);
-  if (!move) ADD_FAILURE() << "not a USI move: " << text;
-  return move.value_or(MOVE_NONE);
-}
 
 struct LegalityCase {
   std::string sfen;
@@ -39,7 +35,6 @@ TEST_P(MoveLegality, PseudoLegalityThenTheFullTest) {
   }
 }
 
-const std::string START{START_SFEN};
 // Black to move in check from White's rook on 5a and bishop on 1e.
 const std::string DOUBLE_CHECK = "k3r4/9/9/9/8b/9/9/9/3GK4 b P 1";
 // Black to move in check from White's rook on 5a, with a gold on 6h and a pawn in hand.

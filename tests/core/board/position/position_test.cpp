@@ -9,6 +9,8 @@
 namespace tavlon {
 namespace {
 
+using test_positions::START;
+
 constexpr auto from_sfen = test_positions::position_of;
 
 TEST(PositionSetUp, StartPosition) {
@@ -129,8 +131,6 @@ TEST_P(PositionWidening, Move32FromMove) {
 
 constexpr uint16_t P7G7F = 60 << 7 | 59;
 constexpr uint16_t DROP_P5E = 0x4000 | 1 << 7 | 40;
-const std::string START{START_SFEN};
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, PositionWidening,
     testing::Values(WidenCase{P7G7F, P7G7F | 1u << 16, START},

@@ -9,6 +9,8 @@
 namespace tavlon {
 namespace {
 
+using test_positions::START;
+
 struct Ply {
   std::string move;
   RepetitionState state;
@@ -40,8 +42,6 @@ TEST_P(Repetition, VerdictOfEachPly) {
 
 constexpr auto NONE = RepetitionState::None;
 constexpr auto DRAW = RepetitionState::Draw;
-const std::string START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Repetition,
     testing::Values(

@@ -23,18 +23,18 @@ constexpr std::array<std::string_view, 6> SEEDS{
 };
 
 // Pieces of SFEN grammar, white space of several kinds and bytes that are not UTF-8.
-constexpr std::array<std::string_view, 28> FRAGMENTS{
+constexpr std::array<std::string_view, 28> SFEN_FRAGMENTS{
     "/", "+", "-", " ", "\t", "\xe3\x80\x80", "\xc2\x85", "1", "9", "0", "P", "p", "K", "k", "+R",
     "G", "b", "w", "18", "99999", "4294967296", "\xff", "\xe6\xad", "\xe6\xad\xa9", "\x80", "\0",
     "moves", "+G",
 };
 
-std::string mutate(std::string text, std::mt19937_64& rng) {
+std::string mutate_sfen(std::string text, std::mt19937_64& rng) {
   const int edits = 1 + static_cast<int>(rng() % 4);
   for (int i = 0; i < edits; ++i) {
     const std::size_t pos = text.empty() ? 0 : rng() % (text.size() + 1);
     switch (rng() % 5) {
-      case 0: text.insert(pos, FRAGMENTS[rng() % FRAGMENTS.size()]); break;
+      case 0: text.insert(pos, SFEN_FRAGMENTS[rng() % SFEN_FRAGMENTS.size()]); break;
       case 1:
         if (pos < text.size()) text.erase(pos, 1 + rng() % 3);
         break;
@@ -83,7 +83,7 @@ std::string random_position(std::mt19937_64& rng) {
 std::string random_text(std::mt19937_64& rng) {
   std::string text;
   const std::size_t length = rng() % 80;
-  while (text.size() < length) text += FRAGMENTS[rng() % FRAGMENTS.size()];
+  while (text.size() < length) text += SFEN_FRAGMENTS[rng() % SFEN_FRAGMENTS.size()];
   return text;
 }
 
@@ -121,8 +121,8 @@ TEST(SfenFuzz, MutatedAndRandomTextsNeverCrash) {
     switch (round % 4) {
       case 0: text = random_text(rng); break;
       case 1: text = random_position(rng); break;
-      case 2: text = mutate(random_position(rng), rng); break;
-      default: text = mutate(std::string(SEEDS[rng() % SEEDS.size()]), rng); break;
+      case 2: text = mutate_sfen(random_position(rng), rng); break;
+      default: text = mutate_sfen(std::string(SEEDS[rng() % SEEDS.size()]), rng); break;
     }
     accepted += parse_sfen(text).has_value();
     exercise(text);

@@ -8,9 +8,12 @@
 #include "book/sbk/sbk_book.h"
 #include "core/book/sbk/sbk_encoder.h"
 #include "core/book/temp_file.h"
+#include "support/positions.h"
 
 namespace tavlon {
 namespace {
+
+using test_positions::START;
 
 using test::encode_book;
 using test::sbk_word;
@@ -18,7 +21,6 @@ using test::SbkMoveSpec;
 using test::SbkStateSpec;
 using test::TempFile;
 
-constexpr std::string_view START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
 constexpr std::string_view AFTER_7G7F = "lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2";
 
 SbkMoveSpec to(std::string_view usi, std::int32_t next) { return SbkMoveSpec{sbk_word(usi), next, {}, {}}; }

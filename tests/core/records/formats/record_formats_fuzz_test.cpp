@@ -12,19 +12,19 @@ namespace tavlon {
 namespace {
 
 // Pieces of both formats' grammar, white space and bytes that are not UTF-8.
-constexpr std::array<std::string_view, 40> FRAGMENTS{
+constexpr std::array<std::string_view, 40> RECORD_FRAGMENTS{
     "\n", ",", "+", "-", "%", "'*", "'**評価値=", "$", ":", "P1", "PI", "P+", "P-", "00AL", "00FU", "T", "T=",
     "+7776FU", "-3334FU", "%TORYO", " * ", "-OU", "\r", "\xEF\xBB\xBF", "\xe3\x80\x80", "\xff", "\xe6\xad",
     "{", "}", "[", "]", "\"", "\"forks\":[[", "\"move\":", "\"x\":", "18446744073709551616", "-1", "1e3",
     "null", "\\u0000",
 };
 
-std::string mutate(std::string text, std::mt19937_64& rng) {
+std::string mutate_record(std::string text, std::mt19937_64& rng) {
   const int edits = 1 + static_cast<int>(rng() % 6);
   for (int i = 0; i < edits; ++i) {
     const std::size_t pos = text.empty() ? 0 : rng() % (text.size() + 1);
     switch (rng() % 5) {
-      case 0: text.insert(pos, FRAGMENTS[rng() % FRAGMENTS.size()]); break;
+      case 0: text.insert(pos, RECORD_FRAGMENTS[rng() % RECORD_FRAGMENTS.size()]); break;
       case 1:
         if (pos < text.size()) text.erase(pos, 1 + rng() % 8);
         break;
@@ -41,7 +41,7 @@ std::string mutate(std::string text, std::mt19937_64& rng) {
 std::string random_text(std::mt19937_64& rng) {
   std::string text;
   const std::size_t length = rng() % 200;
-  while (text.size() < length) text += FRAGMENTS[rng() % FRAGMENTS.size()];
+  while (text.size() < length) text += RECORD_FRAGMENTS[rng() % RECORD_FRAGMENTS.size()];
   return text;
 }
 
@@ -74,8 +74,8 @@ TEST(RecordFormatsFuzz, MutatedAndRandomTextsNeverCrash) {
   const auto jkf_write = [](const Record& record) { return to_jkf(record); };
   for (int round = 0; round < 1500; ++round) {
     switch (round % 4) {
-      case 0: exercise(mutate(csa_seeds[rng() % csa_seeds.size()], rng), csa_read, csa_write); break;
-      case 1: exercise(mutate(jkf_seeds[rng() % jkf_seeds.size()], rng), jkf_read, jkf_write); break;
+      case 0: exercise(mutate_record(csa_seeds[rng() % csa_seeds.size()], rng), csa_read, csa_write); break;
+      case 1: exercise(mutate_record(jkf_seeds[rng() % jkf_seeds.size()], rng), jkf_read, jkf_write); break;
       case 2: exercise(random_text(rng), csa_read, csa_write); break;
       default: exercise(random_text(rng), jkf_read, jkf_write); break;
     }

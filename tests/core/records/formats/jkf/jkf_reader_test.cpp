@@ -13,18 +13,18 @@ namespace {
 
 using test_records::main_line_usi;
 
-Record read(std::string_view text) {
+Record read_jkf(std::string_view text) {
   auto record = from_jkf_str(text);
   if (!record) ADD_FAILURE() << to_string(record.error());
   return record ? std::move(*record) : *Record::create(std::nullopt);
 }
 
-struct Refused {
+struct JkfRefused {
   std::string_view text;
   std::string_view message;
 };
 
-class JkfReaderRefuses : public testing::TestWithParam<Refused> {};
+class JkfReaderRefuses : public testing::TestWithParam<JkfRefused> {};
 
 TEST_P(JkfReaderRefuses, WithItsMessage) {
   const auto record = from_jkf_str(GetParam().text);
@@ -35,46 +35,46 @@ TEST_P(JkfReaderRefuses, WithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, JkfReaderRefuses,
     testing::Values(
-        Refused{"{} x", "json serialization failed: syntax error while parsing value - invalid literal; last read: "
+        JkfRefused{"{} x", "json serialization failed: syntax error while parsing value - invalid literal; last read: "
                         "'{} x'; expected end of input at line 1 column 4"},
-        Refused{"[]", "invalid JKF structure: JKF root must be an object"},
-        Refused{R"({"initial":[]})", "invalid JKF structure: initial must be an object"},
-        Refused{R"({"initial":{"preset":"7"}})", "unsupported JKF preset: 7"},
-        Refused{R"({"initial":{"preset":"OTHER","data":1}})", "invalid JKF structure: initial.data must be an object"},
-        Refused{R"({"initial":{"data":{}}})", "invalid JKF structure: initial.data.board must be an array"},
-        Refused{R"({"initial":{"data":{"board":[]}}})", "invalid JKF structure: initial.data.board must have 9 files"},
-        Refused{R"({"initial":{"data":{"board":[1,1,1,1,1,1,1,1,1]}}})",
+        JkfRefused{"[]", "invalid JKF structure: JKF root must be an object"},
+        JkfRefused{R"({"initial":[]})", "invalid JKF structure: initial must be an object"},
+        JkfRefused{R"({"initial":{"preset":"7"}})", "unsupported JKF preset: 7"},
+        JkfRefused{R"({"initial":{"preset":"OTHER","data":1}})", "invalid JKF structure: initial.data must be an object"},
+        JkfRefused{R"({"initial":{"data":{}}})", "invalid JKF structure: initial.data.board must be an array"},
+        JkfRefused{R"({"initial":{"data":{"board":[]}}})", "invalid JKF structure: initial.data.board must have 9 files"},
+        JkfRefused{R"({"initial":{"data":{"board":[1,1,1,1,1,1,1,1,1]}}})",
                 "invalid JKF structure: initial.data.board file must be an array"},
-        Refused{R"({"initial":{"data":{"board":[[],[],[],[],[],[],[],[],[]]}}})",
+        JkfRefused{R"({"initial":{"data":{"board":[[],[],[],[],[],[],[],[],[]]}}})",
                 "invalid JKF structure: initial.data.board file must have 9 ranks"},
-        Refused{R"({"header":[],"moves":[]})", "invalid JKF structure: header must be an object"},
-        Refused{R"({"moves":{}})", "invalid JKF structure: moves must be an array"},
-        Refused{R"({"moves":[1]})", "invalid JKF structure: move entry must be an object"},
-        Refused{R"({"moves":[{"comments":"a"}]})", "invalid JKF structure: comments must be an array"},
-        Refused{R"({"moves":[{"comments":[1]}]})", "invalid JKF structure: comments item must be a string"},
-        Refused{R"({"moves":[{"time":1}]})", "invalid JKF structure: time must be an object"},
-        Refused{R"({"moves":[{"time":{"now":1}}]})", "invalid JKF structure: time.now must be an object"},
-        Refused{R"({"moves":[{"time":{"now":{"h":1193,"m":3}}}]})", "invalid JKF structure: time.now exceeds u32 milliseconds"},
-        Refused{R"({"moves":[{},{"move":1}]})", "invalid JKF structure: move must be an object"},
-        Refused{R"({"moves":[{},{"move":{}}]})", "invalid JKF structure: move.to is required"},
-        Refused{R"({"moves":[{},{"move":{"same":true}}]})", "invalid move: same move without previous square"},
-        Refused{R"({"moves":[{},{"move":{"to":{"x":5,"y":5}}}]})", "invalid JKF structure: drop move requires piece"},
-        Refused{R"({"moves":[{},{"move":{"to":{"x":5,"y":5},"piece":"OU"}}]})", "invalid move: invalid drop piece: OU"},
-        Refused{R"({"moves":[{},{"move":{"to":1}}]})", "invalid JKF structure: place must be an object"},
-        Refused{R"({"moves":[{},{"move":{"to":{"x":-1,"y":1}}}]})", "invalid JKF structure: place.x must be an integer"},
-        Refused{R"({"moves":[{},{"move":{"to":{"x":1,"y":1.0}}}]})", "invalid JKF structure: place.y must be an integer"},
-        Refused{R"({"moves":[{},{"move":{"to":{"x":10,"y":0}}}]})", "invalid JKF structure: place out of board: 10,0"},
-        Refused{R"({"moves":[{},{"special":1}]})", "invalid JKF structure: special must be a string"},
-        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":{}}]})",
+        JkfRefused{R"({"header":[],"moves":[]})", "invalid JKF structure: header must be an object"},
+        JkfRefused{R"({"moves":{}})", "invalid JKF structure: moves must be an array"},
+        JkfRefused{R"({"moves":[1]})", "invalid JKF structure: move entry must be an object"},
+        JkfRefused{R"({"moves":[{"comments":"a"}]})", "invalid JKF structure: comments must be an array"},
+        JkfRefused{R"({"moves":[{"comments":[1]}]})", "invalid JKF structure: comments item must be a string"},
+        JkfRefused{R"({"moves":[{"time":1}]})", "invalid JKF structure: time must be an object"},
+        JkfRefused{R"({"moves":[{"time":{"now":1}}]})", "invalid JKF structure: time.now must be an object"},
+        JkfRefused{R"({"moves":[{"time":{"now":{"h":1193,"m":3}}}]})", "invalid JKF structure: time.now exceeds u32 milliseconds"},
+        JkfRefused{R"({"moves":[{},{"move":1}]})", "invalid JKF structure: move must be an object"},
+        JkfRefused{R"({"moves":[{},{"move":{}}]})", "invalid JKF structure: move.to is required"},
+        JkfRefused{R"({"moves":[{},{"move":{"same":true}}]})", "invalid move: same move without previous square"},
+        JkfRefused{R"({"moves":[{},{"move":{"to":{"x":5,"y":5}}}]})", "invalid JKF structure: drop move requires piece"},
+        JkfRefused{R"({"moves":[{},{"move":{"to":{"x":5,"y":5},"piece":"OU"}}]})", "invalid move: invalid drop piece: OU"},
+        JkfRefused{R"({"moves":[{},{"move":{"to":1}}]})", "invalid JKF structure: place must be an object"},
+        JkfRefused{R"({"moves":[{},{"move":{"to":{"x":-1,"y":1}}}]})", "invalid JKF structure: place.x must be an integer"},
+        JkfRefused{R"({"moves":[{},{"move":{"to":{"x":1,"y":1.0}}}]})", "invalid JKF structure: place.y must be an integer"},
+        JkfRefused{R"({"moves":[{},{"move":{"to":{"x":10,"y":0}}}]})", "invalid JKF structure: place out of board: 10,0"},
+        JkfRefused{R"({"moves":[{},{"special":1}]})", "invalid JKF structure: special must be a string"},
+        JkfRefused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":{}}]})",
                 "invalid JKF structure: forks must be an array"},
-        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":[1]}]})",
+        JkfRefused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":[1]}]})",
                 "invalid JKF structure: fork must be an array"},
         // The index counts entries of the entry's own array: the main array's first holds no move.
-        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":5}}}]})", "illegal move at index 1"},
-        Refused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},)"
+        JkfRefused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":5}}}]})", "illegal move at index 1"},
+        JkfRefused{R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},)"
                 R"("forks":[[{"move":{"from":{"x":2,"y":7},"to":{"x":2,"y":5}}}]]}]})",
                 "illegal move at index 0"},
-        Refused{R"({"initial":{"preset":"OTHER","data":{"board":[[{"kind":"XX"},{},{},{},{},{},{},{},{}],)"
+        JkfRefused{R"({"initial":{"preset":"OTHER","data":{"board":[[{"kind":"XX"},{},{},{},{},{},{},{},{}],)"
                 R"([],[],[],[],[],[],[],[{},{},{},{},{},{},{},{},{}]]}}})",
                 "invalid JKF structure: initial.data.board file must have 9 ranks"}));
 
@@ -104,23 +104,23 @@ TEST(JkfReader, RefusesBadPiecesAndColours) {
 }
 
 TEST(JkfReader, ReadsPresetsAndBoards) {
-  EXPECT_EQ(read(R"({"moves":[{}]})").init_position_sfen(), std::nullopt);
-  EXPECT_EQ(read(R"({"initial":{"preset":"HIRATE"}})").init_position_sfen(), std::nullopt);
-  EXPECT_EQ(read(R"({"initial":{"preset":"OTHER"}})").init_position_sfen(), std::nullopt);
-  EXPECT_EQ(read(R"({"initial":{"preset":"7_R"}})").init_position_sfen(),
+  EXPECT_EQ(read_jkf(R"({"moves":[{}]})").init_position_sfen(), std::nullopt);
+  EXPECT_EQ(read_jkf(R"({"initial":{"preset":"HIRATE"}})").init_position_sfen(), std::nullopt);
+  EXPECT_EQ(read_jkf(R"({"initial":{"preset":"OTHER"}})").init_position_sfen(), std::nullopt);
+  EXPECT_EQ(read_jkf(R"({"initial":{"preset":"7_R"}})").init_position_sfen(),
             "3gkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1");
   const std::string empty_file = R"([{},{},{},{},{},{},{},{},{}])";
   std::string board = R"([[{"color":1,"kind":"GY"},null,{"kind":1},{"color":0,"kind":"RY"},{},{},{},{},{}])";
   for (int file = 2; file <= 8; ++file) board += "," + empty_file;
   board += R"(,[{},{},{},{},{},{},{},{},{"color":0,"kind":"OU"}]])";
-  EXPECT_EQ(read(R"({"initial":{"preset":"OTHER","data":{"color":1,"board":)" + board +
+  EXPECT_EQ(read_jkf(R"({"initial":{"preset":"OTHER","data":{"color":1,"board":)" + board +
                  R"(,"hands":[{"FU":18,"KY":1,"KE":-1,"GI":1.0},{"HI":2},{"KI":4}]}}})")
                 .init_position_sfen(),
             "8k/9/9/8+R/9/9/9/9/K8 w L18P2r 1");
 }
 
 TEST(JkfReader, ReadsMovesCommentsTimesAndTerminals) {
-  const Record record = read(
+  const Record record = read_jkf(
       R"({"moves":[{"comments":["初期","","b"]},{"comments":["c"]},)"
       R"({"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6},"promote":"true"},"time":{"now":{"h":1,"m":2,"s":5}}},)"
       R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4}},"time":{"now":{}}},)"
@@ -139,16 +139,16 @@ TEST(JkfReader, ReadsMovesCommentsTimesAndTerminals) {
   EXPECT_EQ(terminal.comment(), "end");
 }
 
-struct TerminalCase {
+struct JkfTerminalCase {
   std::string_view name;
   SpecialMoveKind kind;
   GameResult result;
 };
 
-class JkfTerminal : public testing::TestWithParam<TerminalCase> {};
+class JkfTerminal : public testing::TestWithParam<JkfTerminalCase> {};
 
 TEST_P(JkfTerminal, GivesKindAndResultWithBlackToMove) {
-  const Record record = read(std::string(R"({"moves":[{},{"special":")") + std::string(GetParam().name) + R"("}]})");
+  const Record record = read_jkf(std::string(R"({"moves":[{},{"special":")") + std::string(GetParam().name) + R"("}]})");
   const SpecialMove& special = *record.node(record.main_line_last()).special();
   EXPECT_EQ(special.kind, GetParam().kind);
   EXPECT_EQ(special.result, GetParam().result);
@@ -157,22 +157,22 @@ TEST_P(JkfTerminal, GivesKindAndResultWithBlackToMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, JkfTerminal,
-    testing::Values(TerminalCase{"TSUMI", SpecialKind::Mate, GameResult::WhiteWin},
-                    TerminalCase{"kachi", SpecialKind::WinByDeclaration, GameResult::BlackWinByDeclaration},
-                    TerminalCase{"ILLEGAL_MOVE", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
-                    TerminalCase{"+ILLEGAL_ACTION", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
-                    TerminalCase{"-ILLEGAL_ACTION", SpecialKind::LoseByIllegalMove, GameResult::BlackWinByIllegalMove},
-                    TerminalCase{"HIKIWAKE", SpecialKind::Draw, GameResult::DrawByRepetition},
-                    TerminalCase{"FUZUMI", SpecialKind::NoMate, GameResult::DrawByMaxPlies},
-                    TerminalCase{"ERROR", SpecialKind::Interrupt, GameResult::Error},
-                    TerminalCase{"MATTA", SpecialMoveKind::unknown("MATTA"), GameResult::Invalid},
-                    TerminalCase{"Own", SpecialMoveKind::unknown("Own"), GameResult::Invalid},
-                    TerminalCase{"", SpecialMoveKind::unknown(""), GameResult::Invalid}));
+    testing::Values(JkfTerminalCase{"TSUMI", SpecialKind::Mate, GameResult::WhiteWin},
+                    JkfTerminalCase{"kachi", SpecialKind::WinByDeclaration, GameResult::BlackWinByDeclaration},
+                    JkfTerminalCase{"ILLEGAL_MOVE", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
+                    JkfTerminalCase{"+ILLEGAL_ACTION", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
+                    JkfTerminalCase{"-ILLEGAL_ACTION", SpecialKind::LoseByIllegalMove, GameResult::BlackWinByIllegalMove},
+                    JkfTerminalCase{"HIKIWAKE", SpecialKind::Draw, GameResult::DrawByRepetition},
+                    JkfTerminalCase{"FUZUMI", SpecialKind::NoMate, GameResult::DrawByMaxPlies},
+                    JkfTerminalCase{"ERROR", SpecialKind::Interrupt, GameResult::Error},
+                    JkfTerminalCase{"MATTA", SpecialMoveKind::unknown("MATTA"), GameResult::Invalid},
+                    JkfTerminalCase{"Own", SpecialMoveKind::unknown("Own"), GameResult::Invalid},
+                    JkfTerminalCase{"", SpecialMoveKind::unknown(""), GameResult::Invalid}));
 
 TEST(JkfReader, ReadsForksAsVariations) {
   // Forks on the first entry branch from the root before the main line's first move, so the
   // first fork becomes the main line; an entry without a move adds its forks to its parent.
-  const Record record = read(
+  const Record record = read_jkf(
       R"({"moves":[{"forks":[[{"move":{"from":{"x":2,"y":7},"to":{"x":2,"y":6}}}]]},)"
       R"({"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}},"forks":[[{"move":{"from":{"x":5,"y":7},"to":{"x":5,"y":6}}},)"
       R"({"special":"CHUDAN"}]]}]})");
@@ -193,8 +193,8 @@ class JkfNull : public testing::TestWithParam<NullCase> {};
 
 // Other tools write null for members they leave empty; null reads as the member's absence.
 TEST_P(JkfNull, ReadsAsAbsent) {
-  const Record with_null = read(GetParam().with_null);
-  const Record without = read(GetParam().without);
+  const Record with_null = read_jkf(GetParam().with_null);
+  const Record without = read_jkf(GetParam().without);
   EXPECT_EQ(with_null.init_position_sfen(), without.init_position_sfen());
   EXPECT_EQ(with_null.metadata().attributes, without.metadata().attributes);
   test_records::expect_same_lines(test_records::describe_tree(with_null), test_records::describe_tree(without));
@@ -247,7 +247,7 @@ class JkfCaptureRead : public testing::TestWithParam<std::string_view> {};
 
 // Tools name a captured promoted piece either way; the reader takes the move from its squares.
 TEST_P(JkfCaptureRead, AcceptsEitherName) {
-  const Record record = read(std::string(R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}}},)"
+  const Record record = read_jkf(std::string(R"({"moves":[{},{"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6}}},)"
                                          R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4}}},)"
                                          R"({"move":{"from":{"x":8,"y":8},"to":{"x":2,"y":2},"promote":true}},)"
                                          R"({"move":{"from":{"x":3,"y":1},"to":{"x":2,"y":2},"capture":")") +
@@ -258,7 +258,7 @@ TEST_P(JkfCaptureRead, AcceptsEitherName) {
 INSTANTIATE_TEST_SUITE_P(Names, JkfCaptureRead, testing::Values("UM", "KA"));
 
 TEST(JkfReader, KeepsHeaderValues) {
-  const Record record = read(
+  const Record record = read_jkf(
       R"({"header":{"先手":"a","後手":1,"最大手数":256,"持ち時間":"10分+30秒","先手持ち時間":"60+0+5",)"
       R"("後手持ち時間":"x","持将棋":"24","備考":"x\ny","t":true,"n":12,"f":1.5,"a":[1,2],"z":null,"s":"text"}})");
   const RecordMetadata& metadata = record.metadata();
@@ -272,9 +272,9 @@ TEST(JkfReader, KeepsHeaderValues) {
   EXPECT_EQ(metadata.impasse_rule, "24");
   EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{
                                      {"a", "[1,2]"}, {"f", "1.5"}, {"n", "12"}, {"s", "text"}, {"t", "true"}}));
-  EXPECT_EQ(read(R"({"header":{"最大手数":"+256"}})").metadata().max_moves, 256u);
-  EXPECT_EQ(read(R"({"header":{"最大手数":4294967296}})").metadata().max_moves, std::nullopt);
-  EXPECT_EQ(read(R"({"header":{"最大手数":"-1"}})").metadata().max_moves, std::nullopt);
+  EXPECT_EQ(read_jkf(R"({"header":{"最大手数":"+256"}})").metadata().max_moves, 256u);
+  EXPECT_EQ(read_jkf(R"({"header":{"最大手数":4294967296}})").metadata().max_moves, std::nullopt);
+  EXPECT_EQ(read_jkf(R"({"header":{"最大手数":"-1"}})").metadata().max_moves, std::nullopt);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 using test_records::line_record;
 
-std::string written(const Record& record) {
+std::string written_jkf(const Record& record) {
   auto text = to_jkf(record);
   if (!text) ADD_FAILURE() << to_string(text.error());
   return text.value_or("");
@@ -25,13 +25,13 @@ std::string written(const Record& record) {
 
 // The text of one entry of the moves array, by its index.
 std::string entry_of(const Record& record, std::size_t index) {
-  const Json document = Json::parse(written(record));
+  const Json document = Json::parse(written_jkf(record));
   return document["moves"][index].dump();
 }
 
 TEST(JkfWriter, WritesCompactTextWithHeaderAndPreset) {
-  EXPECT_EQ(written(line_record(std::nullopt, {})), R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{}]})");
-  EXPECT_EQ(written(line_record(std::nullopt, {"7g7f"})),
+  EXPECT_EQ(written_jkf(line_record(std::nullopt, {})), R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{}]})");
+  EXPECT_EQ(written_jkf(line_record(std::nullopt, {"7g7f"})),
             R"({"header":{},"initial":{"preset":"HIRATE"},"moves":[{},{"move":{"color":0,"from":{"x":7,"y":7},)"
             R"("piece":"FU","to":{"x":7,"y":6}},"time":{"now":{"m":0,"s":0},"total":{"m":0,"s":0}}}]})");
 }
@@ -44,7 +44,7 @@ struct PresetCase {
 class JkfInitial : public testing::TestWithParam<PresetCase> {};
 
 TEST_P(JkfInitial, NamesPresetsByTheirExactText) {
-  const Json document = Json::parse(written(line_record(std::string(GetParam().sfen), {})));
+  const Json document = Json::parse(written_jkf(line_record(std::string(GetParam().sfen), {})));
   EXPECT_EQ(document["initial"].dump(), GetParam().initial);
 }
 
@@ -176,7 +176,7 @@ TEST(JkfWriter, WritesHeaderValuesAsTexts) {
   metadata.set_attribute("先手", "dropped: the standard value has the key");
   metadata.set_attribute("後手", "written: no standard value");
   metadata.set_attribute("戦型", "矢倉");
-  EXPECT_EQ(Json::parse(written(record))["header"].dump(),
+  EXPECT_EQ(Json::parse(written_jkf(record))["header"].dump(),
             R"({"備考":"a\nb","先手":"先手","先手持ち時間":"0+0+0","後手":"written: no standard value","戦型":"矢倉",)"
             R"("持ち時間":"1時間30分秒読み30秒","最大手数":"256"})");
 }
@@ -191,7 +191,7 @@ class JkfTimeControl : public testing::TestWithParam<JapaneseTime> {};
 TEST_P(JkfTimeControl, IsWrittenInJapanese) {
   Record record = line_record(std::nullopt, {});
   record.metadata().time_control = GetParam().control;
-  const Json header = Json::parse(written(record))["header"];
+  const Json header = Json::parse(written_jkf(record))["header"];
   EXPECT_EQ(header.value("持ち時間", ""), GetParam().text);
 }
 
@@ -209,7 +209,7 @@ TEST(JkfWriter, WritesVariationsAsForksWhereTheyBranch) {
   ASSERT_TRUE(record.add_child(ids[0], SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::BlackWin}, {}));
   ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialKind::Resign, GameResult::BlackWin}, {}));
   ASSERT_TRUE(record.add_child(ids[2], SpecialMove{std::nullopt, SpecialKind::Interrupt, GameResult::Paused}, {}));
-  const Json moves = Json::parse(written(record))["moves"];
+  const Json moves = Json::parse(written_jkf(record))["moves"];
   ASSERT_EQ(moves.size(), 5u);
   const Json& forks = moves[2]["forks"];
   ASSERT_EQ(forks.size(), 2u);
@@ -219,12 +219,12 @@ TEST(JkfWriter, WritesVariationsAsForksWhereTheyBranch) {
   EXPECT_EQ(moves[4]["forks"].dump(), R"([[{"special":"CHUDAN"}]])");
 }
 
-struct Refusal {
+struct JkfRefusal {
   std::function<void(Record&)> change;
   std::string_view message;
 };
 
-class JkfWriterRefuses : public testing::TestWithParam<Refusal> {};
+class JkfWriterRefuses : public testing::TestWithParam<JkfRefusal> {};
 
 TEST_P(JkfWriterRefuses, WithItsMessage) {
   Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
@@ -237,19 +237,19 @@ TEST_P(JkfWriterRefuses, WithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Records, JkfWriterRefuses,
     testing::Values(
-        Refusal{[](Record& r) { r.node(r.main_line_ids()[2]).set_entry(*Move::from_usi("2g2e")); }, "illegal move at index 2"},
-        Refusal{[](Record& r) { r.add_child(r.main_line_ids()[0], *Move::from_usi("3c3e"), {}).value(); },
+        JkfRefusal{[](Record& r) { r.node(r.main_line_ids()[2]).set_entry(*Move::from_usi("2g2e")); }, "illegal move at index 2"},
+        JkfRefusal{[](Record& r) { r.add_child(r.main_line_ids()[0], *Move::from_usi("3c3e"), {}).value(); },
                 "invalid move: illegal variation move"},
-        Refusal{[](Record& r) {
+        JkfRefusal{[](Record& r) {
                   const RecordNodeId fork = *r.add_child(r.main_line_ids()[0], *Move::from_usi("8c8d"), {});
                   r.add_child(fork, *Move::from_usi("2g2f"), {}).value();
                   r.node(*r.add_child(fork, *Move::from_usi("6g6f"), {})).set_entry(*Move::from_usi("6g6e"));
                 },
                 "invalid move: illegal variation move"},
-        Refusal{[](Record& r) { r = test_records::ply_overflow_record(); },
+        JkfRefusal{[](Record& r) { r = test_records::ply_overflow_record(); },
                 "record construction failed: game ply would exceed 65535 at current editor position"},
         // Nesting that other readers, and ours, would refuse is not written.
-        Refusal{[](Record& r) {
+        JkfRefusal{[](Record& r) {
                   r = *Record::create(std::nullopt);
                   Position position;
                   RecordNodeId parent = ROOT_RECORD_NODE;

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/positions.h"
+
 namespace tavlon {
 namespace {
 
-Position position_of(std::string_view sfen) {
-  auto position = Position::from_sfen(sfen);
-  EXPECT_TRUE(position.has_value()) << sfen;
-  return position ? *position : Position();
-}
+using test_positions::position_of;
 
 TEST(Bod, StartPosition) {
   EXPECT_EQ(to_bod(Position()),

@@ -12,9 +12,8 @@
 namespace tavlon {
 namespace {
 
+using test_positions::START;
 using test_positions::position_of;
-
-constexpr std::string_view START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
 
 std::string usi_of(const std::expected<std::vector<ResolvedKi2Move>, Ki2Error>& moves) {
   if (!moves) return moves.error().message();

@@ -40,11 +40,11 @@ std::vector<std::string> seed_texts(std::mt19937_64& rng) {
   return texts;
 }
 
-constexpr std::array<std::string_view, 30> PIECES{
+constexpr std::array<std::string_view, 30> KIF_PIECES{
     "\n", "\r", "変化：3手", "まで", "手数", "同　", "▲", "△", "７六", "歩", "龍", "左", "右", "直", "上", "引", "寄",
     "成", "不成", "打", "(77)", "( 0:01/00:00:01)", "**評価値=", "*", "&", "手合割：", "９ １", "|v王", "\xff", "\xe3\x80"};
 
-std::string mutate(std::string text, std::mt19937_64& rng) {
+std::string mutate_kif(std::string text, std::mt19937_64& rng) {
   const int edits = 1 + static_cast<int>(rng() % 6);
   for (int i = 0; i < edits; ++i) {
     const std::size_t pos = text.empty() ? 0 : rng() % (text.size() + 1);
@@ -53,7 +53,7 @@ std::string mutate(std::string text, std::mt19937_64& rng) {
       case 1:
         if (pos < text.size()) text.erase(pos, 1 + rng() % 12);
         break;
-      case 2: text.insert(pos, PIECES[rng() % PIECES.size()]); break;
+      case 2: text.insert(pos, KIF_PIECES[rng() % KIF_PIECES.size()]); break;
       case 3:
         if (pos < text.size()) text[pos] = static_cast<char>(text[pos] ^ (1 << (rng() % 8)));
         break;
@@ -85,7 +85,7 @@ TEST(KifFuzz, MutatedTextsNeverCrash) {
   std::mt19937_64 rng(20261214);
   const std::vector<std::string> seeds = seed_texts(rng);
   for (int i = 0; i < 400; ++i) {
-    const std::string text = mutate(seeds[rng() % seeds.size()], rng);
+    const std::string text = mutate_kif(seeds[rng() % seeds.size()], rng);
     SCOPED_TRACE(text);
     check(text, record_from_kif, record_to_kif);
     check(text, record_from_ki2, record_to_ki2);
@@ -113,7 +113,7 @@ TEST(Ki2ResolveFuzz, RandomTokensNeverCrash) {
       for (const auto& choices : PARTS) {
         if (rng() % 10 != 0) line += choices[rng() % 8];
       }
-      if (rng() % 20 == 0) line += PIECES[rng() % PIECES.size()];
+      if (rng() % 20 == 0) line += KIF_PIECES[rng() % KIF_PIECES.size()];
     }
     const auto moves = resolve_ki2_move(position, line, rng() % 2 ? std::optional(Square(rng() % 81)) : std::nullopt);
     if (!moves) {

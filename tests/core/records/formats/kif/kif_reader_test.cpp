@@ -12,18 +12,18 @@
 namespace tavlon {
 namespace {
 
-constexpr std::string_view START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1\n";
+constexpr std::string_view START_SFEN_LINE = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1\n";
 
 std::string tree_of(const std::expected<Record, KifError>& record) {
   if (!record) return record.error().message();
   std::string text = test_kif::describe(*record);
-  return text.starts_with(START) ? text.substr(START.size()) : text;
+  return text.starts_with(START_SFEN_LINE) ? text.substr(START_SFEN_LINE.size()) : text;
 }
 
 std::string tree_of(const std::expected<Record, Ki2Error>& record) {
   if (!record) return record.error().message();
   std::string text = test_kif::describe(*record);
-  return text.starts_with(START) ? text.substr(START.size()) : text;
+  return text.starts_with(START_SFEN_LINE) ? text.substr(START_SFEN_LINE.size()) : text;
 }
 
 struct ReadCase {

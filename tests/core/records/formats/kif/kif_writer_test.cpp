@@ -37,7 +37,7 @@ std::vector<std::string> lines_from(const std::string& text, std::string_view fr
   return lines;
 }
 
-struct TerminalCase {
+struct KifTerminalCase {
   const char* name;
   std::size_t plies;
   SpecialKind kind;
@@ -48,11 +48,11 @@ struct TerminalCase {
   std::string result_line;
 };
 
-class TerminalWriting : public testing::TestWithParam<TerminalCase> {};
+class TerminalWriting : public testing::TestWithParam<KifTerminalCase> {};
 
 // The side a line names is the stored winner's, whoever is to move at the end.
 TEST_P(TerminalWriting, NamesTheStoredWinner) {
-  const TerminalCase& c = GetParam();
+  const KifTerminalCase& c = GetParam();
   const Record record = game_ending(c.plies, c.kind, c.result);
   const std::string kif = record_to_kif(record).value();
   if (c.word.empty()) {
@@ -71,26 +71,26 @@ using enum GameResult;
 INSTANTIATE_TEST_SUITE_P(
     KifWriter, TerminalWriting,
     testing::Values(
-        TerminalCase{"forfeit_won_by_the_side_not_to_move", 2, WinByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で後手の不戦勝"},
-        TerminalCase{"forfeit_won_by_the_side_to_move", 2, WinByDefault, BlackWinByForfeit, "不戦勝", "まで2手で先手の不戦勝"},
-        TerminalCase{"forfeit_lost_by_the_side_to_move", 2, LoseByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で先手の不戦敗"},
-        TerminalCase{"forfeit_lost_by_the_side_not_to_move", 1, LoseByDefault, BlackWinByForfeit, "不戦敗", "まで1手で後手の不戦敗"},
+        KifTerminalCase{"forfeit_won_by_the_side_not_to_move", 2, WinByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で後手の不戦勝"},
+        KifTerminalCase{"forfeit_won_by_the_side_to_move", 2, WinByDefault, BlackWinByForfeit, "不戦勝", "まで2手で先手の不戦勝"},
+        KifTerminalCase{"forfeit_lost_by_the_side_to_move", 2, LoseByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で先手の不戦敗"},
+        KifTerminalCase{"forfeit_lost_by_the_side_not_to_move", 1, LoseByDefault, BlackWinByForfeit, "不戦敗", "まで1手で後手の不戦敗"},
         // A result no word of the kind reads back as is written with a kind that does.
-        TerminalCase{"forfeit_without_a_winner", 2, WinByDefault, Paused, "中断", "まで2手で中断"},
-        TerminalCase{"draw_by_impasse_stored_as_a_draw", 2, Draw, DrawByImpasse, "持将棋", "まで2手で持将棋"},
+        KifTerminalCase{"forfeit_without_a_winner", 2, WinByDefault, Paused, "中断", "まで2手で中断"},
+        KifTerminalCase{"draw_by_impasse_stored_as_a_draw", 2, Draw, DrawByImpasse, "持将棋", "まで2手で持将棋"},
         // The KIF word トライ names the side to move; only the KI2 result line can name the other.
-        TerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "", "まで1手で先手のトライ"},
-        TerminalCase{"try_without_a_winner", 1, Try, Paused, "中断", "まで1手で中断"},
-        TerminalCase{"illegal_move_won_by_the_side_not_to_move", 2, WinByIllegalMove, WhiteWinByIllegalMove, "反則負け",
+        KifTerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "", "まで1手で先手のトライ"},
+        KifTerminalCase{"try_without_a_winner", 1, Try, Paused, "中断", "まで1手で中断"},
+        KifTerminalCase{"illegal_move_won_by_the_side_not_to_move", 2, WinByIllegalMove, WhiteWinByIllegalMove, "反則負け",
                      "まで2手で先手の反則負け"},
-        TerminalCase{"illegal_move_won_by_the_side_to_move", 2, LoseByIllegalMove, BlackWinByIllegalMove, "反則勝ち",
+        KifTerminalCase{"illegal_move_won_by_the_side_to_move", 2, LoseByIllegalMove, BlackWinByIllegalMove, "反則勝ち",
                      "まで2手で先手の反則勝ち"},
-        TerminalCase{"illegal_move_lost_by_the_side_to_move", 3, LoseByIllegalMove, BlackWinByIllegalMove, "反則負け",
+        KifTerminalCase{"illegal_move_lost_by_the_side_to_move", 3, LoseByIllegalMove, BlackWinByIllegalMove, "反則負け",
                      "まで3手で後手の反則負け"},
-        TerminalCase{"illegal_move_won_by_white_to_move", 3, WinByIllegalMove, WhiteWinByIllegalMove, "反則勝ち",
+        KifTerminalCase{"illegal_move_won_by_white_to_move", 3, WinByIllegalMove, WhiteWinByIllegalMove, "反則勝ち",
                      "まで3手で後手の反則勝ち"},
-        TerminalCase{"illegal_move_without_a_winner", 2, WinByIllegalMove, Paused, "中断", "まで2手で中断"},
-        TerminalCase{"resignation", 2, Resign, WhiteWin, "投了", "まで2手で後手の勝ち"}),
+        KifTerminalCase{"illegal_move_without_a_winner", 2, WinByIllegalMove, Paused, "中断", "まで2手で中断"},
+        KifTerminalCase{"resignation", 2, Resign, WhiteWin, "投了", "まで2手で後手の勝ち"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The readers of today already read an illegal move's and a forfeit's winner back from what is

@@ -28,12 +28,12 @@ std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
   return commands;
 }
 
-constexpr std::array<std::string_view, 24> PIECES{
+constexpr std::array<std::string_view, 24> POSITION_TOKENS{
     "position", "startpos", "sfen", "moves", "b", "w", "-", "1", "007", "65536", "7g7f", "3c3d", "P*5e",
     "8h2b+", "resign", "none", "0000", "win", "\u3000", "\t", "\xff", "\xe3\x80", "+", "9/9/9/9/9/9/9/9/9",
 };
 
-std::string mutate(std::string text, std::mt19937_64& rng) {
+std::string mutate_position_text(std::string text, std::mt19937_64& rng) {
   const int edits = 1 + static_cast<int>(rng() % 4);
   for (int i = 0; i < edits; ++i) {
     const std::size_t pos = text.empty() ? 0 : rng() % (text.size() + 1);
@@ -45,7 +45,7 @@ std::string mutate(std::string text, std::mt19937_64& rng) {
         if (pos < text.size()) text.erase(pos, 1 + rng() % 6);
         break;
       case 2:
-        text.insert(pos, PIECES[rng() % PIECES.size()]);
+        text.insert(pos, POSITION_TOKENS[rng() % POSITION_TOKENS.size()]);
         break;
       case 3:
         if (pos < text.size()) text[pos] = static_cast<char>(text[pos] ^ (1 << (rng() % 8)));
@@ -62,7 +62,7 @@ std::string random_tokens(std::mt19937_64& rng) {
   std::string text;
   const int count = static_cast<int>(rng() % 10);
   for (int i = 0; i < count; ++i) {
-    text += PIECES[rng() % PIECES.size()];
+    text += POSITION_TOKENS[rng() % POSITION_TOKENS.size()];
     text += rng() % 4 == 0 ? "\u2003" : " ";
   }
   return text;
@@ -98,7 +98,7 @@ TEST(UsiPositionFuzz, MutatedAndRandomCommandsNeverCrash) {
   const uint64_t rounds = fuzz::iterations(4000);
   for (uint64_t i = 0; i < rounds; ++i) {
     const std::string text =
-        i % 3 == 0 ? random_tokens(rng) : mutate(commands[rng() % commands.size()], rng);
+        i % 3 == 0 ? random_tokens(rng) : mutate_position_text(commands[rng() % commands.size()], rng);
     SCOPED_TRACE(text);
     check(text);
   }

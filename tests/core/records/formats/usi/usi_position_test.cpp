@@ -5,9 +5,12 @@
 #include <string>
 
 #include "board/position/handicap_preset.h"
+#include "support/positions.h"
 
 namespace tavlon {
 namespace {
+
+using test_positions::START;
 
 struct AcceptedCase {
   std::string text;
@@ -43,7 +46,6 @@ TEST_P(UsiPositionAccepted, PlaysTheMovesAndKeepsThemUndoable) {
   EXPECT_EQ(position.key(), start->key());
 }
 
-const std::string START(START_SFEN);
 const std::string AFTER_TWO = "lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3";
 const std::string AFTER_7G7F = "lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2";
 

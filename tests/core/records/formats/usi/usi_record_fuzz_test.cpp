@@ -12,7 +12,7 @@
 namespace tavlon {
 namespace {
 
-constexpr std::array<std::string_view, 26> PIECES{
+constexpr std::array<std::string_view, 26> RECORD_TOKENS{
     "position", "startpos", "sfen", "moves", "b", "w", "-", "1", "65535", "7g7f", "3c3d", "P*5e", "8h2b+",
     "resign", "RESIGN", "win", "none", "0000", "sennichite", "\u3000", "\t", "\xff", "\xe3\x80", "+",
     "9/9/9/9/9/9/9/9/9", "4k4/9/9/9/9/9/9/9/4K4",
@@ -30,7 +30,7 @@ std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
   return commands;
 }
 
-std::string mutate(std::string text, std::mt19937_64& rng) {
+std::string mutate_record_text(std::string text, std::mt19937_64& rng) {
   const int edits = 1 + static_cast<int>(rng() % 4);
   for (int i = 0; i < edits; ++i) {
     const std::size_t pos = text.empty() ? 0 : rng() % (text.size() + 1);
@@ -39,7 +39,7 @@ std::string mutate(std::string text, std::mt19937_64& rng) {
       case 1:
         if (pos < text.size()) text.erase(pos, 1 + rng() % 6);
         break;
-      case 2: text.insert(pos, " " + std::string(PIECES[rng() % PIECES.size()]) + " "); break;
+      case 2: text.insert(pos, " " + std::string(RECORD_TOKENS[rng() % RECORD_TOKENS.size()]) + " "); break;
       case 3:
         if (pos < text.size()) text[pos] = static_cast<char>(text[pos] ^ (1 << (rng() % 8)));
         break;
@@ -74,11 +74,11 @@ TEST(UsiRecordFuzz, MutatedAndRandomCommandsNeverCrash) {
     std::string text;
     if (i % 3 == 0) {
       for (int count = static_cast<int>(rng() % 10); count > 0; --count) {
-        text += PIECES[rng() % PIECES.size()];
+        text += RECORD_TOKENS[rng() % RECORD_TOKENS.size()];
         text += rng() % 4 == 0 ? "\u2003" : " ";
       }
     } else {
-      text = mutate(commands[rng() % commands.size()], rng);
+      text = mutate_record_text(commands[rng() % commands.size()], rng);
     }
     SCOPED_TRACE(text);
     check(text, i % 2 == 0);

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "records/formats/usi/usi_special_token.h"
+#include "support/positions.h"
 
 namespace tavlon {
 namespace {
 
-Move usi(std::string_view text) { return *Move::from_usi(text); }
+using test_positions::START;
+using test_positions::usi;
 
 struct TokenCase {
   std::string token;
@@ -149,8 +151,6 @@ TEST_P(UsiRecordReads, GiveTheRecordOrTheMessage) {
     EXPECT_EQ(to_string(record.error()), c.message);
   }
 }
-
-const std::string START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UsiRecordReads,
