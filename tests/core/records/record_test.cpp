@@ -250,19 +250,22 @@ TEST(SpecialKinds, ResultTableAndNames) {
   using Outcome = GameResult;
   using Ending = SpecialKind;
   const std::vector<std::pair<Outcome, Ending>> table{
-      {Outcome::BlackWin, Ending::Resign}, {Outcome::WhiteWin, Ending::Resign}, {Outcome::DrawByRepetition, Ending::RepetitionDraw},
-      {Outcome::Error, Ending::Interrupt}, {Outcome::BlackWinByDeclaration, Ending::WinByDeclaration},
-      {Outcome::WhiteWinByDeclaration, Ending::WinByDeclaration}, {Outcome::DrawByMaxPlies, Ending::MaxMoves}, {Outcome::Invalid, Ending::Interrupt},
-      {Outcome::BlackWinByForfeit, Ending::WinByDefault}, {Outcome::WhiteWinByForfeit, Ending::WinByDefault}, {Outcome::DrawByImpasse, Ending::Impasse},
+      {Outcome::BlackWin, Ending::Resign}, {Outcome::WhiteWin, Ending::Resign},
+      {Outcome::DrawByRepetition, Ending::RepetitionDraw}, {Outcome::Error, Ending::Interrupt},
+      {Outcome::BlackWinByDeclaration, Ending::WinByDeclaration},
+      {Outcome::WhiteWinByDeclaration, Ending::WinByDeclaration}, {Outcome::DrawByMaxPlies, Ending::MaxMoves},
+      {Outcome::Invalid, Ending::Interrupt}, {Outcome::BlackWinByForfeit, Ending::WinByDefault},
+      {Outcome::WhiteWinByForfeit, Ending::WinByDefault}, {Outcome::DrawByImpasse, Ending::Impasse},
       {Outcome::Paused, Ending::Interrupt}, {Outcome::BlackWinByIllegalMove, Ending::WinByIllegalMove},
       {Outcome::WhiteWinByIllegalMove, Ending::WinByIllegalMove}, {Outcome::BlackWinByTimeout, Ending::Timeout},
-      {Outcome::WhiteWinByTimeout, Ending::Timeout}, {Outcome::BlackWinByTryRule, Ending::Try}, {Outcome::WhiteWinByTryRule, Ending::Try},
+      {Outcome::WhiteWinByTimeout, Ending::Timeout}, {Outcome::BlackWinByTryRule, Ending::Try},
+      {Outcome::WhiteWinByTryRule, Ending::Try},
   };
   for (const auto& [result, kind] : table) EXPECT_EQ(result_to_special_kind(result), kind) << value_of(result);
   for (uint8_t i = 0; i < SPECIAL_KIND_NB; ++i) {
     EXPECT_EQ(special_kind_from_member_name(member_name(SpecialKind(i))), SpecialKind(i));
   }
-  EXPECT_EQ(member_name(K::RepetitionDraw), "REPETITION_DRAW");
+  EXPECT_EQ(member_name(SpecialKind::RepetitionDraw), "REPETITION_DRAW");
   EXPECT_EQ(special_kind_from_member_name("resign"), std::nullopt);
 }
 
