@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace tavlon {
@@ -105,6 +107,59 @@ bool operator==(const ChildList& a, std::span<const RecordNodeId> b) { return st
 // A record of a million 100-ply games fits in a few GiB only while a plain node stays this small.
 static_assert(sizeof(RecordNode) <= 48);
 
+// Which form a side allocation takes; its first member, so the block tells its own form.
+struct RecordNode::Side {
+  enum class Form : uint8_t { Comment, Full };
+  Form form;
+};
+
+// A comment alone: its size, then its bytes in the same allocation. The time stays in the node.
+struct RecordNode::CommentSide : Side {
+  uint32_t size;
+
+  std::string_view text() const { return {reinterpret_cast<const char*>(this + 1), size}; }
+};
+
+// The whole annotation, the time included.
+struct RecordNode::FullSide : Side {
+  NodeAnnotation annotation;
+};
+
+void RecordNode::SideDeleter::operator()(Side* side) const {
+  if (side->form == Side::Form::Full) {
+    delete static_cast<FullSide*>(side);
+    return;
+  }
+  auto* comment = static_cast<CommentSide*>(side);
+  const std::size_t bytes = sizeof(CommentSide) + comment->size;
+  comment->~CommentSide();
+  ::operator delete(comment, bytes);
+}
+
+RecordNode::SidePtr RecordNode::make_comment_side(std::string_view comment) {
+  // A comment too long for the 32-bit size is held whole.
+  if (comment.size() > std::numeric_limits<uint32_t>::max()) {
+    return SidePtr(new FullSide{{Side::Form::Full}, NodeAnnotation{{}, std::string(comment), {}}});
+  }
+  void* memory = ::operator new(sizeof(CommentSide) + comment.size());
+  auto* side = new (memory) CommentSide{{Side::Form::Comment}, static_cast<uint32_t>(comment.size())};
+  std::memcpy(side + 1, comment.data(), comment.size());
+  return SidePtr(side);
+}
+
+RecordNode::SidePtr RecordNode::copy_side(const Side& side) {
+  if (side.form == Side::Form::Full) return SidePtr(new FullSide(static_cast<const FullSide&>(side)));
+  return make_comment_side(static_cast<const CommentSide&>(side).text());
+}
+
+const RecordNode::CommentSide* RecordNode::comment_side() const {
+  return side_ && side_->form == Side::Form::Comment ? static_cast<const CommentSide*>(side_.get()) : nullptr;
+}
+
+RecordNode::FullSide* RecordNode::full_side() const {
+  return side_ && side_->form == Side::Form::Full ? static_cast<FullSide*>(side_.get()) : nullptr;
+}
+
 RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation) : parent(parent_id) {
   assign_entry(std::move(entry));
   assign_annotation(std::move(annotation));
@@ -118,7 +173,7 @@ RecordNode::RecordNode(const RecordNode& other)
       move_(other.move_),
       entry_(other.entry_),
       has_time_(other.has_time_),
-      side_(other.side_ ? std::make_unique<NodeAnnotation>(*other.side_) : nullptr),
+      side_(other.side_ ? copy_side(*other.side_) : nullptr),
       special_(other.special_ ? std::make_unique<SpecialMove>(*other.special_) : nullptr) {}
 
 RecordNode& RecordNode::operator=(const RecordNode& other) {
@@ -141,25 +196,28 @@ void RecordNode::assign_entry(RecordEntry&& entry) {
 }
 
 std::optional<ElapsedTime> RecordNode::time() const {
-  if (side_) return side_->time;
+  if (const FullSide* full = full_side()) return full->annotation.time;
   if (!has_time_) return std::nullopt;
   return ElapsedTime{seconds_, nanoseconds_};
 }
 
-const std::optional<std::string>& RecordNode::comment() const {
-  static const std::optional<std::string> none;
-  return side_ ? side_->comment : none;
+std::optional<std::string_view> RecordNode::comment() const {
+  if (const CommentSide* side = comment_side()) return side->text();
+  if (const FullSide* full = full_side(); full && full->annotation.comment) return *full->annotation.comment;
+  return std::nullopt;
 }
 
 const std::optional<EngineInfo>& RecordNode::engine_info() const {
   static const std::optional<EngineInfo> none;
-  return side_ ? side_->engine_info : none;
+  const FullSide* full = full_side();
+  return full ? full->annotation.engine_info : none;
 }
 
 NodeAnnotation RecordNode::annotation() const {
-  if (side_) return *side_;
+  if (const FullSide* full = full_side()) return full->annotation;
   NodeAnnotation annotation;
   annotation.time = time();
+  if (const CommentSide* side = comment_side()) annotation.comment.emplace(side->text());
   return annotation;
 }
 
@@ -167,32 +225,40 @@ void RecordNode::set_annotation(NodeAnnotation annotation) { assign_annotation(s
 
 void RecordNode::assign_annotation(NodeAnnotation&& annotation) {
   if (annotation.engine_info && annotation.engine_info->is_empty()) annotation.engine_info.reset();
-  if (annotation.comment || annotation.engine_info) {
-    if (side_) {
-      *side_ = std::move(annotation);
+  if (annotation.engine_info) {
+    if (FullSide* full = full_side()) {
+      full->annotation = std::move(annotation);
     } else {
-      side_ = std::make_unique<NodeAnnotation>(std::move(annotation));
+      side_.reset(new FullSide{{Side::Form::Full}, std::move(annotation)});
     }
     has_time_ = false;
     return;
   }
-  side_.reset();
-  set_time(annotation.time);
+  side_ = annotation.comment ? make_comment_side(*annotation.comment) : nullptr;
+  set_time_in_place(annotation.time);
 }
 
 void RecordNode::set_time(std::optional<ElapsedTime> time) {
-  if (side_) {
-    side_->time = time;
+  if (FullSide* full = full_side()) {
+    full->annotation.time = time;
     return;
   }
+  set_time_in_place(time);
+}
+
+void RecordNode::set_time_in_place(std::optional<ElapsedTime> time) {
   has_time_ = time.has_value();
   seconds_ = time ? time->seconds : 0;
   nanoseconds_ = time ? time->nanoseconds : 0;
 }
 
-void RecordNode::set_comment(std::optional<std::string> comment) {
-  edit_annotation().comment = std::move(comment);
-  fold_side();
+void RecordNode::set_comment(std::optional<std::string_view> comment) {
+  if (FullSide* full = full_side()) {
+    full->annotation.comment = comment;
+    fold_side();
+    return;
+  }
+  side_ = comment ? make_comment_side(*comment) : nullptr;
 }
 
 void RecordNode::set_engine_info(std::optional<EngineInfo> info) {
@@ -201,20 +267,19 @@ void RecordNode::set_engine_info(std::optional<EngineInfo> info) {
 }
 
 NodeAnnotation& RecordNode::edit_annotation() {
-  if (!side_) {
-    NodeAnnotation annotation;
-    annotation.time = time();
-    side_ = std::make_unique<NodeAnnotation>(std::move(annotation));
-    has_time_ = false;
-  }
-  return *side_;
+  if (FullSide* full = full_side()) return full->annotation;
+  SidePtr side(new FullSide{{Side::Form::Full}, annotation()});
+  side_ = std::move(side);
+  has_time_ = false;
+  return full_side()->annotation;
 }
 
 void RecordNode::fold_side() {
-  if (!side_ || side_->comment || side_->engine_info) return;
-  const std::optional<ElapsedTime> time = side_->time;
-  side_.reset();
-  set_time(time);
+  FullSide* full = full_side();
+  if (full == nullptr || full->annotation.engine_info) return;
+  const NodeAnnotation annotation = std::move(full->annotation);
+  side_ = annotation.comment ? make_comment_side(*annotation.comment) : nullptr;
+  set_time_in_place(annotation.time);
 }
 
 bool operator==(const RecordNode& a, const RecordNode& b) {

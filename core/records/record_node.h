@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "records/node_annotation.h"
@@ -72,7 +73,9 @@ class ChildList {
 };
 
 // One node of a record's tree in 48 bytes: the ids, the move and the time in place; a comment,
-// engine information or a terminal entry each costs a side allocation only when present.
+// engine information or a terminal entry each costs a side allocation only when present. A
+// comment alone takes one allocation holding its bytes; engine information, or an edit in place,
+// takes the whole annotation, the time included.
 class RecordNode {
  public:
   // The root: no entry, no parent.
@@ -96,13 +99,14 @@ class RecordNode {
 
   // ---- Annotation ----
   std::optional<ElapsedTime> time() const;
-  const std::optional<std::string>& comment() const;
+  // The comment's text, valid until the node's annotation next changes.
+  std::optional<std::string_view> comment() const;
   const std::optional<EngineInfo>& engine_info() const;
   // The three parts as one value.
   NodeAnnotation annotation() const;
   void set_annotation(NodeAnnotation annotation);
   void set_time(std::optional<ElapsedTime> time);
-  void set_comment(std::optional<std::string> comment);
+  void set_comment(std::optional<std::string_view> comment);
   void set_engine_info(std::optional<EngineInfo> info);
   // The annotation open to change in place, for readers that add to it line by line; it holds
   // the node's time too from then on.
@@ -115,19 +119,36 @@ class RecordNode {
 
  private:
   enum class EntryKind : uint8_t { None, Move, Special };
+  // The side allocation: a comment alone, or the whole annotation.
+  struct Side;
+  struct CommentSide;
+  struct FullSide;
+  struct SideDeleter {
+    void operator()(Side* side) const;
+  };
+  using SidePtr = std::unique_ptr<Side, SideDeleter>;
+
+  static SidePtr make_comment_side(std::string_view comment);
+  static SidePtr copy_side(const Side& side);
+  const CommentSide* comment_side() const;
+  // The whole annotation, or null when the side is a comment alone or absent.
+  FullSide* full_side() const;
 
   void assign_entry(RecordEntry&& entry);
   void assign_annotation(NodeAnnotation&& annotation);
-  // Back to the time in place when the side allocation holds no comment and no engine info.
+  // Sets the time held in place; the side must not hold the whole annotation.
+  void set_time_in_place(std::optional<ElapsedTime> time);
+  // Back to the smaller forms when the whole annotation holds no engine info.
   void fold_side();
 
   uint64_t seconds_ = 0;
   uint32_t nanoseconds_ = 0;
   Move move_;
   EntryKind entry_ = EntryKind::None;
-  // Whether seconds_ and nanoseconds_ hold a time; unused while side_ holds the annotation.
+  // Whether seconds_ and nanoseconds_ hold a time; unused while the side holds the whole
+  // annotation.
   bool has_time_ = false;
-  std::unique_ptr<NodeAnnotation> side_;
+  SidePtr side_;
   std::unique_ptr<SpecialMove> special_;
 };
 
