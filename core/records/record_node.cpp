@@ -107,62 +107,65 @@ bool operator==(const ChildList& a, std::span<const RecordNodeId> b) { return st
 // A record of a million 100-ply games fits in a few GiB only while a plain node stays this small.
 static_assert(sizeof(RecordNode) <= 48);
 
-// Which form a side allocation takes; its first member, so the block tells its own form.
-struct RecordNode::Side {
-  enum class Form : uint8_t { Comment, Full };
-  Form form;
-};
-
-// A comment alone: its size, then its bytes in the same allocation. The time stays in the node.
-struct RecordNode::CommentSide : Side {
-  uint32_t size;
-
-  std::string_view text() const { return {reinterpret_cast<const char*>(this + 1), size}; }
-};
-
-// The whole annotation, the time included.
-struct RecordNode::FullSide : Side {
-  NodeAnnotation annotation;
-};
-
-void RecordNode::SideDeleter::operator()(Side* side) const {
-  if (side->form == Side::Form::Full) {
-    delete static_cast<FullSide*>(side);
-    return;
+RecordNode::SidePtr& RecordNode::SidePtr::operator=(SidePtr&& other) noexcept {
+  if (this != &other) {
+    reset();
+    bits_ = std::exchange(other.bits_, 0);
   }
-  auto* comment = static_cast<CommentSide*>(side);
-  const std::size_t bytes = sizeof(CommentSide) + comment->size;
-  comment->~CommentSide();
-  ::operator delete(comment, bytes);
+  return *this;
 }
 
-RecordNode::SidePtr RecordNode::make_comment_side(std::string_view comment) {
+void RecordNode::SidePtr::reset() {
+  if (bits_ == 0) return;
+  void* side = get();
+  if (form() == Form::Full) {
+    delete static_cast<NodeAnnotation*>(side);
+  } else if (form() == Form::OwnComment) {
+    auto* comment = static_cast<CommentSide*>(side);
+    const std::size_t bytes = sizeof(CommentSide) + comment->size;
+    comment->~CommentSide();
+    ::operator delete(comment, bytes);
+  }
+  bits_ = 0;
+}
+
+RecordNode::SidePtr RecordNode::make_comment_side(std::string_view comment, CommentArena* arena) {
+  static_assert(alignof(CommentSide) >= 4 && CommentArena::ALIGNMENT >= 4, "the form takes two bits of the address");
   // A comment too long for the 32-bit size is held whole.
   if (comment.size() > std::numeric_limits<uint32_t>::max()) {
-    return SidePtr(new FullSide{{Side::Form::Full}, NodeAnnotation{{}, std::string(comment), {}}});
+    return make_full_side(NodeAnnotation{{}, std::string(comment), {}});
   }
-  void* memory = ::operator new(sizeof(CommentSide) + comment.size());
-  auto* side = new (memory) CommentSide{{Side::Form::Comment}, static_cast<uint32_t>(comment.size())};
+  const std::size_t bytes = sizeof(CommentSide) + comment.size();
+  void* memory = arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes);
+  auto* side = new (memory) CommentSide{static_cast<uint32_t>(comment.size())};
   std::memcpy(side + 1, comment.data(), comment.size());
-  return SidePtr(side);
+  return SidePtr(side, arena != nullptr ? SidePtr::Form::ArenaComment : SidePtr::Form::OwnComment);
 }
 
-RecordNode::SidePtr RecordNode::copy_side(const Side& side) {
-  if (side.form == Side::Form::Full) return SidePtr(new FullSide(static_cast<const FullSide&>(side)));
-  return make_comment_side(static_cast<const CommentSide&>(side).text());
+RecordNode::SidePtr RecordNode::make_full_side(NodeAnnotation&& annotation) {
+  static_assert(alignof(NodeAnnotation) >= 4, "the form takes two bits of the address");
+  return SidePtr(new NodeAnnotation(std::move(annotation)), SidePtr::Form::Full);
+}
+
+RecordNode::SidePtr RecordNode::copy_side(const SidePtr& side) {
+  if (!side) return nullptr;
+  if (side.form() == SidePtr::Form::Full) return make_full_side(NodeAnnotation(*static_cast<const NodeAnnotation*>(side.get())));
+  // A copy holds its comment on its own, whichever record it joins.
+  return make_comment_side(static_cast<const CommentSide*>(side.get())->text(), nullptr);
 }
 
 const RecordNode::CommentSide* RecordNode::comment_side() const {
-  return side_ && side_->form == Side::Form::Comment ? static_cast<const CommentSide*>(side_.get()) : nullptr;
+  return side_ && side_.form() != SidePtr::Form::Full ? static_cast<const CommentSide*>(side_.get()) : nullptr;
 }
 
-RecordNode::FullSide* RecordNode::full_side() const {
-  return side_ && side_->form == Side::Form::Full ? static_cast<FullSide*>(side_.get()) : nullptr;
+NodeAnnotation* RecordNode::full_side() const {
+  return side_ && side_.form() == SidePtr::Form::Full ? static_cast<NodeAnnotation*>(side_.get()) : nullptr;
 }
 
-RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation) : parent(parent_id) {
+RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation, CommentArena* arena)
+    : parent(parent_id) {
   assign_entry(std::move(entry));
-  assign_annotation(std::move(annotation));
+  assign_annotation(std::move(annotation), arena);
 }
 
 RecordNode::RecordNode(const RecordNode& other)
@@ -173,7 +176,7 @@ RecordNode::RecordNode(const RecordNode& other)
       move_(other.move_),
       entry_(other.entry_),
       has_time_(other.has_time_),
-      side_(other.side_ ? copy_side(*other.side_) : nullptr),
+      side_(copy_side(other.side_)),
       special_(other.special_ ? std::make_unique<SpecialMove>(*other.special_) : nullptr) {}
 
 RecordNode& RecordNode::operator=(const RecordNode& other) {
@@ -196,51 +199,51 @@ void RecordNode::assign_entry(RecordEntry&& entry) {
 }
 
 std::optional<ElapsedTime> RecordNode::time() const {
-  if (const FullSide* full = full_side()) return full->annotation.time;
+  if (const NodeAnnotation* full = full_side()) return full->time;
   if (!has_time_) return std::nullopt;
   return ElapsedTime{seconds_, nanoseconds_};
 }
 
 std::optional<std::string_view> RecordNode::comment() const {
   if (const CommentSide* side = comment_side()) return side->text();
-  if (const FullSide* full = full_side(); full && full->annotation.comment) return *full->annotation.comment;
+  if (const NodeAnnotation* full = full_side(); full && full->comment) return *full->comment;
   return std::nullopt;
 }
 
 const std::optional<EngineInfo>& RecordNode::engine_info() const {
   static const std::optional<EngineInfo> none;
-  const FullSide* full = full_side();
-  return full ? full->annotation.engine_info : none;
+  const NodeAnnotation* full = full_side();
+  return full ? full->engine_info : none;
 }
 
 NodeAnnotation RecordNode::annotation() const {
-  if (const FullSide* full = full_side()) return full->annotation;
+  if (const NodeAnnotation* full = full_side()) return *full;
   NodeAnnotation annotation;
   annotation.time = time();
   if (const CommentSide* side = comment_side()) annotation.comment.emplace(side->text());
   return annotation;
 }
 
-void RecordNode::set_annotation(NodeAnnotation annotation) { assign_annotation(std::move(annotation)); }
+void RecordNode::set_annotation(NodeAnnotation annotation) { assign_annotation(std::move(annotation), nullptr); }
 
-void RecordNode::assign_annotation(NodeAnnotation&& annotation) {
+void RecordNode::assign_annotation(NodeAnnotation&& annotation, CommentArena* arena) {
   if (annotation.engine_info && annotation.engine_info->is_empty()) annotation.engine_info.reset();
   if (annotation.engine_info) {
-    if (FullSide* full = full_side()) {
-      full->annotation = std::move(annotation);
+    if (NodeAnnotation* full = full_side()) {
+      *full = std::move(annotation);
     } else {
-      side_.reset(new FullSide{{Side::Form::Full}, std::move(annotation)});
+      side_ = make_full_side(std::move(annotation));
     }
     has_time_ = false;
     return;
   }
-  side_ = annotation.comment ? make_comment_side(*annotation.comment) : nullptr;
+  side_ = annotation.comment ? make_comment_side(*annotation.comment, arena) : nullptr;
   set_time_in_place(annotation.time);
 }
 
 void RecordNode::set_time(std::optional<ElapsedTime> time) {
-  if (FullSide* full = full_side()) {
-    full->annotation.time = time;
+  if (NodeAnnotation* full = full_side()) {
+    full->time = time;
     return;
   }
   set_time_in_place(time);
@@ -253,12 +256,12 @@ void RecordNode::set_time_in_place(std::optional<ElapsedTime> time) {
 }
 
 void RecordNode::set_comment(std::optional<std::string_view> comment) {
-  if (FullSide* full = full_side()) {
-    full->annotation.comment = comment;
+  if (NodeAnnotation* full = full_side()) {
+    full->comment = comment;
     fold_side();
     return;
   }
-  side_ = comment ? make_comment_side(*comment) : nullptr;
+  side_ = comment ? make_comment_side(*comment, nullptr) : nullptr;
 }
 
 void RecordNode::set_engine_info(std::optional<EngineInfo> info) {
@@ -267,18 +270,17 @@ void RecordNode::set_engine_info(std::optional<EngineInfo> info) {
 }
 
 NodeAnnotation& RecordNode::edit_annotation() {
-  if (FullSide* full = full_side()) return full->annotation;
-  SidePtr side(new FullSide{{Side::Form::Full}, annotation()});
-  side_ = std::move(side);
+  if (NodeAnnotation* full = full_side()) return *full;
+  side_ = make_full_side(annotation());
   has_time_ = false;
-  return full_side()->annotation;
+  return *full_side();
 }
 
 void RecordNode::fold_side() {
-  FullSide* full = full_side();
-  if (full == nullptr || full->annotation.engine_info) return;
-  const NodeAnnotation annotation = std::move(full->annotation);
-  side_ = annotation.comment ? make_comment_side(*annotation.comment) : nullptr;
+  NodeAnnotation* full = full_side();
+  if (full == nullptr || full->engine_info) return;
+  const NodeAnnotation annotation = std::move(*full);
+  side_ = annotation.comment ? make_comment_side(*annotation.comment, nullptr) : nullptr;
   set_time_in_place(annotation.time);
 }
 

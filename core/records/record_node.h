@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
+#include "records/comment_arena.h"
 #include "records/node_annotation.h"
 #include "records/special_move.h"
 #include "types/moves.h"
@@ -74,13 +76,16 @@ class ChildList {
 
 // One node of a record's tree in 48 bytes: the ids, the move and the time in place; a comment,
 // engine information or a terminal entry each costs a side allocation only when present. A
-// comment alone takes one allocation holding its bytes; engine information, or an edit in place,
-// takes the whole annotation, the time included.
+// comment alone takes one piece of memory holding its bytes, from the record's comment arena
+// when the node is added with one; engine information, or an edit in place, takes the whole
+// annotation, the time included.
 class RecordNode {
  public:
   // The root: no entry, no parent.
   RecordNode() = default;
-  RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation);
+  // A comment alone goes into the arena when one is given, which must then outlive the node.
+  RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation,
+             CommentArena* arena = nullptr);
   RecordNode(const RecordNode& other);
   RecordNode& operator=(const RecordNode& other);
   RecordNode(RecordNode&&) noexcept = default;
@@ -113,29 +118,51 @@ class RecordNode {
   NodeAnnotation& edit_annotation();
   // Whether the annotation lives in a side allocation (a comment or engine information, or an
   // edit in place).
-  bool has_side_annotation() const { return side_ != nullptr; }
+  bool has_side_annotation() const { return static_cast<bool>(side_); }
 
   friend bool operator==(const RecordNode& a, const RecordNode& b);
 
  private:
   enum class EntryKind : uint8_t { None, Move, Special };
-  // The side allocation: a comment alone, or the whole annotation.
-  struct Side;
-  struct CommentSide;
-  struct FullSide;
-  struct SideDeleter {
-    void operator()(Side* side) const;
-  };
-  using SidePtr = std::unique_ptr<Side, SideDeleter>;
+  // A comment alone: its size, then its bytes in the same piece of memory.
+  struct CommentSide {
+    uint32_t size;
 
-  static SidePtr make_comment_side(std::string_view comment);
-  static SidePtr copy_side(const Side& side);
+    std::string_view text() const { return {reinterpret_cast<const char*>(this + 1), size}; }
+  };
+  // The side allocation, owned unless it lies in an arena. Its form is kept in the address's two
+  // low bits (every side is aligned to 4 or more), so releasing it reads nothing of it, and an
+  // arena freed before its nodes is never touched.
+  class SidePtr {
+   public:
+    enum class Form : uintptr_t { OwnComment = 0, ArenaComment = 1, Full = 2 };
+
+    SidePtr() = default;
+    SidePtr(std::nullptr_t) {}
+    SidePtr(const void* side, Form form) : bits_(reinterpret_cast<uintptr_t>(side) | static_cast<uintptr_t>(form)) {}
+    SidePtr(SidePtr&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    SidePtr& operator=(SidePtr&& other) noexcept;
+    ~SidePtr() { reset(); }
+
+    explicit operator bool() const { return bits_ != 0; }
+    Form form() const { return static_cast<Form>(bits_ & FORM_BITS); }
+    void* get() const { return reinterpret_cast<void*>(bits_ & ~FORM_BITS); }
+    void reset();
+
+   private:
+    static constexpr uintptr_t FORM_BITS = 3;
+    uintptr_t bits_ = 0;
+  };
+
+  static SidePtr make_comment_side(std::string_view comment, CommentArena* arena);
+  static SidePtr make_full_side(NodeAnnotation&& annotation);
+  static SidePtr copy_side(const SidePtr& side);
   const CommentSide* comment_side() const;
   // The whole annotation, or null when the side is a comment alone or absent.
-  FullSide* full_side() const;
+  NodeAnnotation* full_side() const;
 
   void assign_entry(RecordEntry&& entry);
-  void assign_annotation(NodeAnnotation&& annotation);
+  void assign_annotation(NodeAnnotation&& annotation, CommentArena* arena);
   // Sets the time held in place; the side must not hold the whole annotation.
   void set_time_in_place(std::optional<ElapsedTime> time);
   // Back to the smaller forms when the whole annotation holds no engine info.
