@@ -104,7 +104,7 @@ class RecordNode {
 
   // ---- Annotation ----
   std::optional<ElapsedTime> time() const;
-  // The comment's text, valid until the node's annotation next changes.
+  // The comment's text, valid until the node's annotation changes or its record is destroyed.
   std::optional<std::string_view> comment() const;
   const std::optional<EngineInfo>& engine_info() const;
   // The three parts as one value.
@@ -139,7 +139,7 @@ class RecordNode {
 
     SidePtr() = default;
     SidePtr(std::nullptr_t) {}
-    SidePtr(const void* side, Form form) : bits_(reinterpret_cast<uintptr_t>(side) | static_cast<uintptr_t>(form)) {}
+    SidePtr(void* side, Form form) : bits_(reinterpret_cast<uintptr_t>(side) | static_cast<uintptr_t>(form)) {}
     SidePtr(SidePtr&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
     SidePtr& operator=(SidePtr&& other) noexcept;
     ~SidePtr() { reset(); }

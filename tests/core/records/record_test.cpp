@@ -242,11 +242,20 @@ TEST(RecordTree, CommentsFollowEveryCopyAndMove) {
   record.reset();
   for (const Record* r : {&copy, &assigned, &moved}) expect_comments(*r);
   EXPECT_EQ(copy, moved);
+  // Assignments over a record whose comments are in its own storage, and from one.
   assigned = std::move(moved);
   expect_comments(assigned);
   copy = assigned;
   assigned = *Record::create(std::nullopt);
   expect_comments(copy);
+  Record reread = *Record::create(std::nullopt);
+  for (const std::string_view move : {"7g7f", "3c3d"}) {
+    NodeAnnotation annotation;
+    annotation.comment = "to be replaced";
+    ASSERT_TRUE(reread.add_child(reread.main_line_last(), usi(move), std::move(annotation)).has_value());
+  }
+  reread = copy;
+  expect_comments(reread);
 }
 
 struct EvalCase {
