@@ -60,7 +60,7 @@ std::expected<RecordNodeId, RecordError> Record::add_child(RecordNodeId parent, 
   if (parent_node->special() != nullptr) return std::unexpected(RecordError::terminal_node(node_index(parent)));
   const std::size_t count = nodes_.size();
   if (count >= std::numeric_limits<RecordNodeId>::max()) internal_error("record node id overflow");
-  nodes_.emplace_back(parent, std::move(entry), std::move(annotation));
+  nodes_.emplace_back(parent, std::move(entry), std::move(annotation), &comments_);
   const auto id = static_cast<RecordNodeId>(count + 1);
   parent_node->children.push_back(id);
   // The main line's last node has no child, so its new child continues the main line.

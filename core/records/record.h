@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/position/position_state.h"
+#include "records/comment_arena.h"
 #include "records/node_annotation.h"
 #include "records/record_error.h"
 #include "records/record_metadata.h"
@@ -107,6 +108,9 @@ class Record {
   // The main line's last node, found by following first children from the root.
   RecordNodeId walk_main_line() const;
 
+  // The comments of nodes added to the tree; before the nodes, which point into it, so that it
+  // is destroyed after them.
+  CommentArena comments_;
   // Fixed-size blocks: growing never copies the nodes or holds two tables at once, and a
   // node's address stays while others are added.
   std::deque<RecordNode> nodes_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace tavlon {
@@ -105,9 +107,65 @@ bool operator==(const ChildList& a, std::span<const RecordNodeId> b) { return st
 // A record of a million 100-ply games fits in a few GiB only while a plain node stays this small.
 static_assert(sizeof(RecordNode) <= 48);
 
-RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation) : parent(parent_id) {
+RecordNode::SidePtr& RecordNode::SidePtr::operator=(SidePtr&& other) noexcept {
+  if (this != &other) {
+    reset();
+    bits_ = std::exchange(other.bits_, 0);
+  }
+  return *this;
+}
+
+void RecordNode::SidePtr::reset() {
+  if (bits_ == 0) return;
+  void* side = get();
+  if (form() == Form::Full) {
+    delete static_cast<NodeAnnotation*>(side);
+  } else if (form() == Form::OwnComment) {
+    auto* comment = static_cast<CommentSide*>(side);
+    const std::size_t bytes = sizeof(CommentSide) + comment->size;
+    comment->~CommentSide();
+    ::operator delete(comment, bytes);
+  }
+  bits_ = 0;
+}
+
+RecordNode::SidePtr RecordNode::make_comment_side(std::string_view comment, CommentArena* arena) {
+  static_assert(alignof(CommentSide) >= 4 && CommentArena::ALIGNMENT >= 4, "the form takes two bits of the address");
+  // A comment too long for the 32-bit size is held whole.
+  if (comment.size() > std::numeric_limits<uint32_t>::max()) {
+    return make_full_side(NodeAnnotation{{}, std::string(comment), {}});
+  }
+  const std::size_t bytes = sizeof(CommentSide) + comment.size();
+  void* memory = arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes);
+  auto* side = new (memory) CommentSide{static_cast<uint32_t>(comment.size())};
+  std::memcpy(side + 1, comment.data(), comment.size());
+  return SidePtr(side, arena != nullptr ? SidePtr::Form::ArenaComment : SidePtr::Form::OwnComment);
+}
+
+RecordNode::SidePtr RecordNode::make_full_side(NodeAnnotation&& annotation) {
+  static_assert(alignof(NodeAnnotation) >= 4, "the form takes two bits of the address");
+  return SidePtr(new NodeAnnotation(std::move(annotation)), SidePtr::Form::Full);
+}
+
+RecordNode::SidePtr RecordNode::copy_side(const SidePtr& side) {
+  if (!side) return nullptr;
+  if (side.form() == SidePtr::Form::Full) return make_full_side(NodeAnnotation(*static_cast<const NodeAnnotation*>(side.get())));
+  // A copy holds its comment on its own, whichever record it joins.
+  return make_comment_side(static_cast<const CommentSide*>(side.get())->text(), nullptr);
+}
+
+const RecordNode::CommentSide* RecordNode::comment_side() const {
+  return side_ && side_.form() != SidePtr::Form::Full ? static_cast<const CommentSide*>(side_.get()) : nullptr;
+}
+
+NodeAnnotation* RecordNode::full_side() const {
+  return side_ && side_.form() == SidePtr::Form::Full ? static_cast<NodeAnnotation*>(side_.get()) : nullptr;
+}
+
+RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation, CommentArena* arena)
+    : parent(parent_id) {
   assign_entry(std::move(entry));
-  assign_annotation(std::move(annotation));
+  assign_annotation(std::move(annotation), arena);
 }
 
 RecordNode::RecordNode(const RecordNode& other)
@@ -118,7 +176,7 @@ RecordNode::RecordNode(const RecordNode& other)
       move_(other.move_),
       entry_(other.entry_),
       has_time_(other.has_time_),
-      side_(other.side_ ? std::make_unique<NodeAnnotation>(*other.side_) : nullptr),
+      side_(copy_side(other.side_)),
       special_(other.special_ ? std::make_unique<SpecialMove>(*other.special_) : nullptr) {}
 
 RecordNode& RecordNode::operator=(const RecordNode& other) {
@@ -141,58 +199,69 @@ void RecordNode::assign_entry(RecordEntry&& entry) {
 }
 
 std::optional<ElapsedTime> RecordNode::time() const {
-  if (side_) return side_->time;
+  if (const NodeAnnotation* full = full_side()) return full->time;
   if (!has_time_) return std::nullopt;
   return ElapsedTime{seconds_, nanoseconds_};
 }
 
-const std::optional<std::string>& RecordNode::comment() const {
-  static const std::optional<std::string> none;
-  return side_ ? side_->comment : none;
+std::optional<std::string_view> RecordNode::comment() const {
+  if (const CommentSide* side = comment_side()) return side->text();
+  if (const NodeAnnotation* full = full_side(); full && full->comment) return *full->comment;
+  return std::nullopt;
 }
 
 const std::optional<EngineInfo>& RecordNode::engine_info() const {
   static const std::optional<EngineInfo> none;
-  return side_ ? side_->engine_info : none;
+  const NodeAnnotation* full = full_side();
+  return full ? full->engine_info : none;
 }
 
 NodeAnnotation RecordNode::annotation() const {
-  if (side_) return *side_;
+  if (const NodeAnnotation* full = full_side()) return *full;
   NodeAnnotation annotation;
   annotation.time = time();
+  if (const CommentSide* side = comment_side()) annotation.comment.emplace(side->text());
   return annotation;
 }
 
-void RecordNode::set_annotation(NodeAnnotation annotation) { assign_annotation(std::move(annotation)); }
+void RecordNode::set_annotation(NodeAnnotation annotation) { assign_annotation(std::move(annotation), nullptr); }
 
-void RecordNode::assign_annotation(NodeAnnotation&& annotation) {
+void RecordNode::assign_annotation(NodeAnnotation&& annotation, CommentArena* arena) {
   if (annotation.engine_info && annotation.engine_info->is_empty()) annotation.engine_info.reset();
-  if (annotation.comment || annotation.engine_info) {
-    if (side_) {
-      *side_ = std::move(annotation);
+  if (annotation.engine_info) {
+    if (NodeAnnotation* full = full_side()) {
+      *full = std::move(annotation);
     } else {
-      side_ = std::make_unique<NodeAnnotation>(std::move(annotation));
+      side_ = make_full_side(std::move(annotation));
     }
     has_time_ = false;
     return;
   }
-  side_.reset();
-  set_time(annotation.time);
+  side_ = annotation.comment ? make_comment_side(*annotation.comment, arena) : nullptr;
+  set_time_in_place(annotation.time);
 }
 
 void RecordNode::set_time(std::optional<ElapsedTime> time) {
-  if (side_) {
-    side_->time = time;
+  if (NodeAnnotation* full = full_side()) {
+    full->time = time;
     return;
   }
+  set_time_in_place(time);
+}
+
+void RecordNode::set_time_in_place(std::optional<ElapsedTime> time) {
   has_time_ = time.has_value();
   seconds_ = time ? time->seconds : 0;
   nanoseconds_ = time ? time->nanoseconds : 0;
 }
 
-void RecordNode::set_comment(std::optional<std::string> comment) {
-  edit_annotation().comment = std::move(comment);
-  fold_side();
+void RecordNode::set_comment(std::optional<std::string_view> comment) {
+  if (NodeAnnotation* full = full_side()) {
+    full->comment = comment;
+    fold_side();
+    return;
+  }
+  side_ = comment ? make_comment_side(*comment, nullptr) : nullptr;
 }
 
 void RecordNode::set_engine_info(std::optional<EngineInfo> info) {
@@ -201,20 +270,18 @@ void RecordNode::set_engine_info(std::optional<EngineInfo> info) {
 }
 
 NodeAnnotation& RecordNode::edit_annotation() {
-  if (!side_) {
-    NodeAnnotation annotation;
-    annotation.time = time();
-    side_ = std::make_unique<NodeAnnotation>(std::move(annotation));
-    has_time_ = false;
-  }
-  return *side_;
+  if (NodeAnnotation* full = full_side()) return *full;
+  side_ = make_full_side(annotation());
+  has_time_ = false;
+  return *full_side();
 }
 
 void RecordNode::fold_side() {
-  if (!side_ || side_->comment || side_->engine_info) return;
-  const std::optional<ElapsedTime> time = side_->time;
-  side_.reset();
-  set_time(time);
+  NodeAnnotation* full = full_side();
+  if (full == nullptr || full->engine_info) return;
+  const NodeAnnotation annotation = std::move(*full);
+  side_ = annotation.comment ? make_comment_side(*annotation.comment, nullptr) : nullptr;
+  set_time_in_place(annotation.time);
 }
 
 bool operator==(const RecordNode& a, const RecordNode& b) {

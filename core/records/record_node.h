@@ -7,8 +7,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 
+#include "records/comment_arena.h"
 #include "records/node_annotation.h"
 #include "records/special_move.h"
 #include "types/moves.h"
@@ -72,12 +75,17 @@ class ChildList {
 };
 
 // One node of a record's tree in 48 bytes: the ids, the move and the time in place; a comment,
-// engine information or a terminal entry each costs a side allocation only when present.
+// engine information or a terminal entry each costs a side allocation only when present. A
+// comment alone takes one piece of memory holding its bytes, from the record's comment arena
+// when the node is added with one; engine information, or an edit in place, takes the whole
+// annotation, the time included.
 class RecordNode {
  public:
   // The root: no entry, no parent.
   RecordNode() = default;
-  RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation);
+  // A comment alone goes into the arena when one is given, which must then outlive the node.
+  RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation,
+             CommentArena* arena = nullptr);
   RecordNode(const RecordNode& other);
   RecordNode& operator=(const RecordNode& other);
   RecordNode(RecordNode&&) noexcept = default;
@@ -96,38 +104,78 @@ class RecordNode {
 
   // ---- Annotation ----
   std::optional<ElapsedTime> time() const;
-  const std::optional<std::string>& comment() const;
+  // The comment's text, valid until the node's annotation changes or its record is destroyed.
+  std::optional<std::string_view> comment() const;
   const std::optional<EngineInfo>& engine_info() const;
   // The three parts as one value.
   NodeAnnotation annotation() const;
   void set_annotation(NodeAnnotation annotation);
   void set_time(std::optional<ElapsedTime> time);
-  void set_comment(std::optional<std::string> comment);
+  void set_comment(std::optional<std::string_view> comment);
   void set_engine_info(std::optional<EngineInfo> info);
   // The annotation open to change in place, for readers that add to it line by line; it holds
   // the node's time too from then on.
   NodeAnnotation& edit_annotation();
   // Whether the annotation lives in a side allocation (a comment or engine information, or an
   // edit in place).
-  bool has_side_annotation() const { return side_ != nullptr; }
+  bool has_side_annotation() const { return static_cast<bool>(side_); }
 
   friend bool operator==(const RecordNode& a, const RecordNode& b);
 
  private:
   enum class EntryKind : uint8_t { None, Move, Special };
+  // A comment alone: its size, then its bytes in the same piece of memory.
+  struct CommentSide {
+    uint32_t size;
+
+    std::string_view text() const { return {reinterpret_cast<const char*>(this + 1), size}; }
+  };
+  // The side allocation, owned unless it lies in an arena. Its form is kept in the address's two
+  // low bits (every side is aligned to 4 or more), so releasing it reads nothing of it, and an
+  // arena freed before its nodes is never touched.
+  class SidePtr {
+   public:
+    enum class Form : uintptr_t { OwnComment = 0, ArenaComment = 1, Full = 2 };
+
+    SidePtr() = default;
+    SidePtr(std::nullptr_t) {}
+    SidePtr(void* side, Form form) : bits_(reinterpret_cast<uintptr_t>(side) | static_cast<uintptr_t>(form)) {}
+    SidePtr(SidePtr&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    SidePtr& operator=(SidePtr&& other) noexcept;
+    ~SidePtr() { reset(); }
+
+    explicit operator bool() const { return bits_ != 0; }
+    Form form() const { return static_cast<Form>(bits_ & FORM_BITS); }
+    void* get() const { return reinterpret_cast<void*>(bits_ & ~FORM_BITS); }
+    void reset();
+
+   private:
+    static constexpr uintptr_t FORM_BITS = 3;
+    uintptr_t bits_ = 0;
+  };
+
+  static SidePtr make_comment_side(std::string_view comment, CommentArena* arena);
+  static SidePtr make_full_side(NodeAnnotation&& annotation);
+  static SidePtr copy_side(const SidePtr& side);
+  const CommentSide* comment_side() const;
+  // The whole annotation, or null when the side is a comment alone or absent.
+  NodeAnnotation* full_side() const;
 
   void assign_entry(RecordEntry&& entry);
-  void assign_annotation(NodeAnnotation&& annotation);
-  // Back to the time in place when the side allocation holds no comment and no engine info.
+  void assign_annotation(NodeAnnotation&& annotation, CommentArena* arena);
+  // Sets the time held in place; the side must not hold the whole annotation.
+  void set_time_in_place(std::optional<ElapsedTime> time);
+  // Back to the smaller forms when the whole annotation holds no engine info.
   void fold_side();
 
   uint64_t seconds_ = 0;
   uint32_t nanoseconds_ = 0;
   Move move_;
   EntryKind entry_ = EntryKind::None;
-  // Whether seconds_ and nanoseconds_ hold a time; unused while side_ holds the annotation.
+  // Whether seconds_ and nanoseconds_ hold a time; unused while the side holds the whole
+  // annotation.
   bool has_time_ = false;
-  std::unique_ptr<NodeAnnotation> side_;
+  SidePtr side_;
   std::unique_ptr<SpecialMove> special_;
 };
 

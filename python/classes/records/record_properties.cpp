@@ -51,7 +51,7 @@ Result<void> set_main_terminal(Record& record, const AnnotatedSpecial* terminal)
 
 std::optional<std::string> end_comment(const Record& record) {
   const RecordNode* terminal = main_terminal_node(record);
-  return terminal != nullptr ? terminal->comment() : std::nullopt;
+  return terminal != nullptr ? std::optional<std::string>(terminal->comment()) : std::nullopt;
 }
 
 std::optional<std::uint32_t> end_time_ms(const Record& record) {
@@ -60,7 +60,7 @@ std::optional<std::uint32_t> end_time_ms(const Record& record) {
 }
 
 std::optional<std::string> initial_comment(const Record& record) {
-  return record.node(ROOT_RECORD_NODE).comment();
+  return std::optional<std::string>(record.node(ROOT_RECORD_NODE).comment());
 }
 
 void set_initial_comment(Record& record, std::optional<std::string> comment) {

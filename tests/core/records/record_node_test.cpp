@@ -91,6 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
                          n.set_annotation(annotation_of(ODD, {}, {}));
                        },
                        annotation_of(ODD, {}, {}), false},
+        AnnotationEdit{"EmptyCommentIsKept", [](RecordNode& n) { n.set_comment(""); }, annotation_of({}, "", {}), true},
+        // A comment moves between its own allocation and the whole annotation as info comes and goes.
+        AnnotationEdit{"CommentKeptWhenInfoCleared",
+                       [](RecordNode& n) {
+                         n.set_comment("c");
+                         n.set_time(ODD);
+                         n.set_engine_info(depth(7));
+                         n.set_engine_info(std::nullopt);
+                       },
+                       annotation_of(ODD, "c", {}), true},
+        AnnotationEdit{"InfoKeptWhenCommentCleared",
+                       [](RecordNode& n) {
+                         n.set_comment("c");
+                         n.set_engine_info(depth(7));
+                         n.set_time(SECONDS_3);
+                         n.set_comment(std::nullopt);
+                       },
+                       annotation_of(SECONDS_3, {}, depth(7)), true},
+        AnnotationEdit{"CommentReplacedBesideInfo",
+                       [](RecordNode& n) {
+                         n.set_annotation(annotation_of(SECONDS_3, "a", depth(4)));
+                         n.set_comment("b");
+                         n.set_engine_info(std::nullopt);
+                         n.set_comment("c");
+                       },
+                       annotation_of(SECONDS_3, "c", {}), true},
         AnnotationEdit{"EditedInPlace",
                        [](RecordNode& n) {
                          n.set_time(SECONDS_3);
@@ -108,6 +134,23 @@ TEST(RecordNode, EqualityAndCopiesGoByWhatIsHeldNotWhereItIs) {
   EXPECT_EQ(in_place, edited);
   edited.edit_annotation().time = ODD;
   EXPECT_NE(in_place, edited);
+
+  // A comment alone, the same comment in the whole annotation, and their copies.
+  RecordNode comment_only(ROOT_RECORD_NODE, usi("7g7f"), annotation_of(SECONDS_3, "a long comment, past any inline buffer", {}));
+  RecordNode comment_edited(ROOT_RECORD_NODE, usi("7g7f"), annotation_of(SECONDS_3, {}, {}));
+  comment_edited.edit_annotation().comment = "a long comment, past any inline buffer";
+  EXPECT_EQ(comment_only, comment_edited);
+  for (const RecordNode* original : {&comment_only, &comment_edited}) {
+    RecordNode copy = *original;
+    EXPECT_EQ(copy, *original);
+    copy.set_comment("changed");
+    EXPECT_NE(copy, *original);
+    EXPECT_EQ(original->comment(), "a long comment, past any inline buffer");
+    copy = *original;
+    EXPECT_EQ(copy.annotation(), original->annotation());
+  }
+  comment_edited.set_engine_info(depth(2));
+  EXPECT_NE(comment_only, comment_edited);
 
   RecordNode terminal(ROOT_RECORD_NODE, SpecialMove{"%TORYO", SpecialKind::Resign, GameResult::WhiteWin},
                       annotation_of({}, "end", {}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,51 @@ TEST(RecordTree, CopiesShareNothing) {
   EXPECT_EQ(std::get<int64_t>(record.node(2).engine_info()->extras.at("wall_time_ms")), 5);
   EXPECT_TRUE(record.metadata().attributes.empty());
   EXPECT_EQ(record.node_count(), 2u);
+}
+
+// Comments given with added nodes live in the record's own storage: copies, assignments and
+// moves of the record keep every comment, whichever record is destroyed first.
+TEST(RecordTree, CommentsFollowEveryCopyAndMove) {
+  const std::string long_comment(20000, 'x');
+  std::optional<Record> record = *Record::create(std::nullopt);
+  RecordNodeId parent = ROOT_RECORD_NODE;
+  std::vector<RecordNodeId> ids;
+  for (const std::string_view move : {"7g7f", "3c3d", "2g2f", "8c8d"}) {
+    NodeAnnotation annotation;
+    annotation.comment = ids.size() == 2 ? long_comment : "comment on " + std::string(move);
+    parent = *record->add_child(parent, usi(move), std::move(annotation));
+    ids.push_back(parent);
+  }
+  const auto expect_comments = [&](const Record& r) {
+    EXPECT_EQ(r.node(ids[0]).comment(), "comment on 7g7f");
+    EXPECT_EQ(r.node(ids[2]).comment(), long_comment);
+    EXPECT_EQ(r.node(ids[3]).comment(), "comment on 8c8d");
+  };
+  Record copy = *record;
+  Record assigned = *Record::create(std::nullopt);
+  assigned = *record;
+  record->node(ids[0]).set_comment("changed");
+  EXPECT_NE(copy, *record);
+  record->node(ids[0]).set_comment("comment on 7g7f");
+  EXPECT_EQ(copy, *record);
+  Record moved = std::move(*record);
+  record.reset();
+  for (const Record* r : {&copy, &assigned, &moved}) expect_comments(*r);
+  EXPECT_EQ(copy, moved);
+  // Assignments over a record whose comments are in its own storage, and from one.
+  assigned = std::move(moved);
+  expect_comments(assigned);
+  copy = assigned;
+  assigned = *Record::create(std::nullopt);
+  expect_comments(copy);
+  Record reread = *Record::create(std::nullopt);
+  for (const std::string_view move : {"7g7f", "3c3d"}) {
+    NodeAnnotation annotation;
+    annotation.comment = "to be replaced";
+    ASSERT_TRUE(reread.add_child(reread.main_line_last(), usi(move), std::move(annotation)).has_value());
+  }
+  reread = copy;
+  expect_comments(reread);
 }
 
 struct EvalCase {

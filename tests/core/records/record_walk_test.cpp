@@ -30,7 +30,7 @@ struct EventLog {
     const std::string previous = step.previous ? format_text("{}{}", file_of(*step.previous) + 1, static_cast<char>('a' + rank_of(*step.previous))) : "-";
     return format_text("ply={} {} prev={} totals={}/{}{}", step.ply, step.main_line ? "main" : "var", previous,
                        step.totals[BLACK], step.totals[WHITE],
-                       step.node.comment() ? " {" + *step.node.comment() + "}" : "");
+                       step.node.comment() ? " {" + std::string(*step.node.comment()) + "}" : "");
   }
 
   std::expected<void, std::string> move(const RecordWalkStep& step, Move32 move) {

@@ -28,6 +28,19 @@ void add_comment(std::string_view statement, std::optional<std::string>& comment
   if (const auto text = csa_comment_text(statement); text && !text->empty()) append_comment_line(comment, *text);
 }
 
+// As add_comment, a first line written into the buffer's storage, which the caller takes back
+// once the comment is handed over: one allocation serves the comments of every move.
+void add_comment(std::string_view statement, std::optional<std::string>& comment, std::string& buffer) {
+  const auto text = csa_comment_text(statement);
+  if (!text || text->empty()) return;
+  if (comment) {
+    append_comment_line(comment, *text);
+    return;
+  }
+  buffer.assign(*text);
+  comment.emplace(std::move(buffer));
+}
+
 // Reads statements up to the end of the header part and gives the index where the moves begin.
 std::size_t read_header(Statements statements, CsaHeader& header) {
   for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -88,8 +101,9 @@ void set_eval(int32_t score, NodeAnnotation& annotation) {
 }
 
 // The time, comment and evaluation statements after a move, into its annotation; gives the
-// index of the first statement of another kind.
-std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnotation& annotation) {
+// index of the first statement of another kind. A comment starts in the buffer's storage.
+std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnotation& annotation,
+                                 std::string& comment_buffer) {
   for (; i < statements.size(); ++i) {
     const std::string_view statement = trim_unicode_white_space(statements[i]);
     if (statement.empty()) continue;
@@ -97,7 +111,7 @@ std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnot
       if (const auto score = csa_eval(statement)) {
         set_eval(*score, annotation);
       } else {
-        add_comment(statement, annotation.comment);
+        add_comment(statement, annotation.comment, comment_buffer);
       }
     } else if (statement[0] == 'T') {
       if (const auto time = parse_csa_time_token(statement)) annotation.time = ElapsedTime::from_milliseconds(*time);
@@ -160,6 +174,10 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
                                          std::optional<std::string>& initial_comment) {
   std::optional<uint32_t> pending_time;
   uint64_t index = 0;
+  // Every move's annotation is read into this one; a node keeps a copy of a comment alone, so
+  // the comment's storage is taken back after each append for the next move's comment.
+  NodeAnnotation annotation;
+  std::string comment_buffer;
   for (std::size_t i = 0; i < statements.size();) {
     const std::string_view statement = trim_unicode_white_space(statements[i]);
     if (statement.empty() || csa_eval(statement)) {
@@ -180,15 +198,18 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
         if (statement.size() < 7 || is_continuation(1) || (statement.size() > 7 && is_continuation(7))) {
           return std::unexpected(CsaError::invalid_move_line(std::string(statement)));
         }
-        NodeAnnotation annotation;
+        annotation.engine_info.reset();
+        annotation.comment.reset();
+        annotation.time.reset();
         if (pending_time) annotation.time = ElapsedTime::from_milliseconds(*pending_time);
         pending_time.reset();
-        const std::size_t next = read_move_annotation(statements, i + 1, annotation);
+        const std::size_t next = read_move_annotation(statements, i + 1, annotation, comment_buffer);
         // The sign must be the side to move's: a move of the wrong side means a corrupted text.
         const std::optional<Move32> parsed = move_from_csa(editor.position(), statement.substr(0, 7));
         RecordError refusal = RecordError::illegal_move();
         if (parsed) {
           auto added = editor.append_move32(*parsed, std::move(annotation));
+          if (annotation.comment) comment_buffer = std::move(*annotation.comment);
           if (added) {
             ++index;
             i = next;
@@ -199,7 +220,7 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
         if (refusal.kind() == RecordError::Kind::IllegalMove) {
           // The annotation went to the refused append; the comment is read again for the terminal.
           NodeAnnotation refused;
-          read_move_annotation(statements, i + 1, refused);
+          read_move_annotation(statements, i + 1, refused, comment_buffer);
           auto terminal = illegal_move_terminal(statements.subspan(next), editor.position().side_to_move(), statement, refused);
           if (terminal) return append_terminal(editor, std::move(*terminal));
         }
