@@ -12,10 +12,10 @@ namespace tavlon {
 namespace {
 
 constexpr std::string_view MAGIC = "TAVLONBK";
-constexpr std::uint16_t VERSION = 1;
+constexpr std::uint16_t STATIC_BOOK_VERSION = 1;
 constexpr std::uint16_t SCORE_AND_DEPTH = 3;
 constexpr std::uint8_t KEY_WIDTH = 8;
-constexpr std::size_t HEADER_SIZE = 22;
+constexpr std::size_t STATIC_BOOK_HEADER_SIZE = 22;
 constexpr std::size_t MOVE_SIZE = 6;
 
 static_assert(std::endian::native == std::endian::little, "the file image is little-endian");
@@ -57,7 +57,7 @@ BookResult<StaticBook> StaticBook::from_bytes(std::string_view bytes) {
   if (bytes.substr(0, 8) != MAGIC) return book_failure(BookError::invalid_format("magic mismatch"));
   in.take<std::uint64_t>();
   if (!in.has(2)) return eof();
-  if (in.take<std::uint16_t>() != VERSION) return book_failure(BookError::unsupported_feature("version mismatch"));
+  if (in.take<std::uint16_t>() != STATIC_BOOK_VERSION) return book_failure(BookError::unsupported_feature("version mismatch"));
   if (!in.has(2)) return eof();
   if ((in.take<std::uint16_t>() & SCORE_AND_DEPTH) != SCORE_AND_DEPTH) {
     return book_failure(BookError::unsupported_feature("score/depth is required"));
@@ -131,9 +131,9 @@ std::string StaticBook::to_bytes() const {
   if (keys_.size() > std::numeric_limits<std::uint32_t>::max()) internal_error("node count fits in u32");
   if (moves_.size() > std::numeric_limits<std::uint32_t>::max()) internal_error("move count fits in u32");
   std::string out;
-  out.reserve(HEADER_SIZE + 4 + keys_.size() * 12 + moves_.size() * MOVE_SIZE);
+  out.reserve(STATIC_BOOK_HEADER_SIZE + 4 + keys_.size() * 12 + moves_.size() * MOVE_SIZE);
   out += MAGIC;
-  append(out, VERSION);
+  append(out, STATIC_BOOK_VERSION);
   append(out, SCORE_AND_DEPTH);
   append(out, KEY_WIDTH);
   append(out, std::uint8_t{0});

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "records/replay.h"
+#include "types/saturating.h"
 #include "types/text_form.h"
 
 namespace tavlon {
@@ -26,10 +27,6 @@ uint32_t elapsed_ms(const std::optional<ElapsedTime>& time) {
   const std::optional<uint64_t> ms = time->milliseconds();
   constexpr uint64_t MAX = std::numeric_limits<uint32_t>::max();
   return ms ? static_cast<uint32_t>(std::min(*ms, MAX)) : static_cast<uint32_t>(MAX);
-}
-
-uint32_t saturating_add(uint32_t a, uint32_t b) {
-  return b > std::numeric_limits<uint32_t>::max() - a ? std::numeric_limits<uint32_t>::max() : a + b;
 }
 
 std::expected<Move32, RecordWalkError> RecordReplay::check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {

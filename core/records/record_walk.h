@@ -55,7 +55,6 @@ struct RecordWalkStep {
 
 // A node's elapsed time in whole milliseconds, saturated to 32 bits; 0 when absent.
 uint32_t elapsed_ms(const std::optional<ElapsedTime>& time);
-uint32_t saturating_add(uint32_t a, uint32_t b);
 
 enum class RecordWalkScope : uint8_t { MainLine, WholeTree };
 

@@ -6,7 +6,7 @@ namespace tavlon {
 
 namespace {
 
-constexpr std::array<std::string_view, SPECIAL_KIND_NB> NAMES{
+constexpr std::array<std::string_view, SPECIAL_KIND_NB> SPECIAL_KIND_NAMES{
     "INTERRUPT", "RESIGN", "MAX_MOVES", "IMPASSE", "DRAW", "REPETITION_DRAW", "MATE", "NO_MATE", "TIMEOUT",
     "WIN_BY_ILLEGAL_MOVE", "LOSE_BY_ILLEGAL_MOVE", "WIN_BY_DECLARATION", "WIN_BY_DEFAULT", "LOSE_BY_DEFAULT",
     "TRY", "UNKNOWN",
@@ -16,12 +16,12 @@ constexpr std::array<std::string_view, SPECIAL_KIND_NB> NAMES{
 
 std::string_view member_name(SpecialKind kind) {
   const auto index = static_cast<std::size_t>(kind);
-  return index < NAMES.size() ? NAMES[index] : NAMES.back();
+  return index < SPECIAL_KIND_NAMES.size() ? SPECIAL_KIND_NAMES[index] : SPECIAL_KIND_NAMES.back();
 }
 
 std::optional<SpecialKind> special_kind_from_member_name(std::string_view name) {
-  for (std::size_t i = 0; i < NAMES.size(); ++i) {
-    if (NAMES[i] == name) return SpecialKind(static_cast<uint8_t>(i));
+  for (std::size_t i = 0; i < SPECIAL_KIND_NAMES.size(); ++i) {
+    if (SPECIAL_KIND_NAMES[i] == name) return SpecialKind(static_cast<uint8_t>(i));
   }
   return std::nullopt;
 }

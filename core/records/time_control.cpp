@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint64_t U32_MAX = std::numeric_limits<uint32_t>::max();
 
-constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 // ASCII digits only, at least one; nothing when the value does not fit in 32 bits.
 std::optional<uint32_t> parse_digits(std::string_view digits) {
   if (digits.empty()) return std::nullopt;

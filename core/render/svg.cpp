@@ -46,7 +46,7 @@ constexpr std::array<PieceType, 14> DEFS_ORDER{PAWN,     LANCE,     KNIGHT,     
                                                KING,     PRO_PAWN,  PRO_LANCE,  PRO_KNIGHT, PRO_SILVER, HORSE, DRAGON};
 
 // Hand columns list the kinds from pawn to rook, drawn upward from the bottom.
-constexpr std::array<HandPiece, HAND_PIECE_NB> HAND_ORDER{
+constexpr std::array<HandPiece, HAND_PIECE_NB> SVG_HAND_ORDER{
     HAND_PAWN, HAND_LANCE, HAND_KNIGHT, HAND_SILVER, HAND_GOLD, HAND_BISHOP, HAND_ROOK};
 constexpr std::array<std::string_view, HAND_PIECE_NB> HAND_CHARS{"歩", "香", "桂", "銀", "角", "飛", "金"};
 
@@ -133,7 +133,7 @@ std::vector<std::string_view> numeral_chars(uint32_t n) {
 // count (last character first) below its own character, and the side mark ends the column.
 void append_hand(std::string& out, Color c, Hand hand) {
   std::vector<std::string_view> items;
-  for (const HandPiece kind : HAND_ORDER) {
+  for (const HandPiece kind : SVG_HAND_ORDER) {
     const uint32_t n = hand.count(kind);
     if (n == 0) continue;
     if (n >= 2) {

@@ -6,6 +6,11 @@
 
 namespace tavlon {
 
+// The UTF-8 form of U+FEFF, which some editors write at the start of a file.
+inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
 // One code point read from UTF-8 text. A byte that does not start a well-formed sequence reads
 // as U+FFFD with length 1, so scanning always advances and never reads past the text.
 struct Utf8Char {

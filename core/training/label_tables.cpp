@@ -3,7 +3,7 @@
 namespace tavlon {
 namespace {
 
-constexpr int magnitude(int x) { return x < 0 ? -x : x; }
+constexpr int absolute(int x) { return x < 0 ? -x : x; }
 
 // Some piece could make a move from `origin` to `destination` that lands in this label class:
 // the squares differ and lie on one line or a knight's jump apart.
@@ -11,8 +11,8 @@ constexpr bool reachable(int origin, int destination) {
   const int df = label_file(origin) - label_file(destination);
   const int dr = label_rank(destination) - label_rank(origin);
   if (origin == destination) return false;
-  const bool line = df == 0 || dr == 0 || magnitude(df) == magnitude(dr);
-  const bool knight_jump = dr == -2 && magnitude(df) == 1;
+  const bool line = df == 0 || dr == 0 || absolute(df) == absolute(dr);
+  const bool knight_jump = dr == -2 && absolute(df) == 1;
   return line || knight_jump;
 }
 

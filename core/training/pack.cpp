@@ -38,7 +38,7 @@ constexpr std::array<ReasonName, 11> REASON_NAMES{{
 constexpr std::uint16_t marker_of(std::uint16_t value) { return static_cast<std::uint16_t>(value | value << 7); }
 constexpr bool is_marker_shape(std::uint16_t word) { return (word & 0x7F) == (word >> 7 & 0x7F); }
 
-std::unexpected<PackError> truncated() { return std::unexpected(PackError(PackError::Truncated{})); }
+std::unexpected<PackError> truncated_pack() { return std::unexpected(PackError(PackError::Truncated{})); }
 
 }  // namespace
 
@@ -145,7 +145,7 @@ std::expected<PackRecord, PackError> read_pack_record(ByteReader& in) {
   if (start == CUSTOM_START) {
     const auto position = in.bytes(record.start_position.size());
     const auto ply = in.u16();
-    if (!position || !ply) return truncated();
+    if (!position || !ply) return truncated_pack();
     record.custom_start = true;
     std::ranges::copy(*position, record.start_position.begin());
     record.ply = *ply;
@@ -154,7 +154,7 @@ std::expected<PackRecord, PackError> read_pack_record(ByteReader& in) {
   }
   for (;;) {
     const auto word = in.u16();
-    if (!word) return truncated();
+    if (!word) return truncated_pack();
     if (is_marker_shape(*word)) {
       const auto outcome = static_cast<std::uint16_t>(*word & 0x7F);
       if (outcome > static_cast<std::uint16_t>(PackOutcome::WhiteWin) || (*word & 0xC000) != 0) {
@@ -164,11 +164,11 @@ std::expected<PackRecord, PackError> read_pack_record(ByteReader& in) {
       break;
     }
     const auto eval = in.u16();
-    if (!eval) return truncated();
+    if (!eval) return truncated_pack();
     record.moves.push_back({*word, static_cast<std::int16_t>(*eval)});
   }
   const auto reason = in.u8();
-  if (!reason) return truncated();
+  if (!reason) return truncated_pack();
   record.end_reason = PackEndReason::from_code(*reason);
   return record;
 }

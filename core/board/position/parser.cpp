@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "text/unicode.h"
+#include "types/saturating.h"
 
 namespace tavlon {
 
@@ -79,10 +80,6 @@ constexpr int hand_piece_index(char32_t lower) {
     case 'g': return HAND_GOLD;
     default: return -1;
   }
-}
-
-constexpr uint32_t saturating_add(uint32_t a, uint32_t b) {
-  return a > std::numeric_limits<uint32_t>::max() - b ? std::numeric_limits<uint32_t>::max() : a + b;
 }
 
 // Counts are summed per kind and checked against the width of the packed field, so a large

@@ -6,12 +6,12 @@ namespace tavlon {
 
 namespace {
 
-std::unexpected<BookError> truncated() { return book_failure(BookError::invalid_format("truncated protobuf")); }
+std::unexpected<BookError> truncated_protobuf() { return book_failure(BookError::invalid_format("truncated protobuf")); }
 
 }  // namespace
 
 BookResult<std::uint8_t> BufferProtoSource::read_byte() {
-  if (pos_ >= data_.size()) return truncated();
+  if (pos_ >= data_.size()) return truncated_protobuf();
   return static_cast<std::uint8_t>(data_[pos_++]);
 }
 
@@ -27,7 +27,7 @@ BookResult<void> FileProtoSource::refill_if_empty() {
   if (begin_ != end_) return {};
   BookResult<std::size_t> got = file_.read_some(buffer_.data(), buffer_.size());
   if (!got) return book_failure(std::move(got.error()));
-  if (*got == 0) return truncated();
+  if (*got == 0) return truncated_protobuf();
   begin_ = 0;
   end_ = *got;
   return {};

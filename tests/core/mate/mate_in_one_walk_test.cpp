@@ -94,16 +94,16 @@ void walk(Position& position, int plies, WalkCounts& counts) {
   }
 }
 
-struct WalkCase {
+struct MateWalkCase {
   std::string sfen;
   // Plies below the root whose positions are visited; the sanitizer build goes one less deep
   // for the wide positions.
   int plies;
   bool shallower_when_sanitized;
-  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.sfen; }
+  friend void PrintTo(const MateWalkCase& c, std::ostream* os) { *os << c.sfen; }
 };
 
-class MateInOneWalk : public testing::TestWithParam<WalkCase> {};
+class MateInOneWalk : public testing::TestWithParam<MateWalkCase> {};
 
 TEST_P(MateInOneWalk, AnswersMateAndMissNothingTheVerifierFinds) {
   Position position = test_positions::position_of(GetParam().sfen);
@@ -126,10 +126,10 @@ TEST_P(MateInOneWalk, AnswersMateAndMissNothingTheVerifierFinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     PerftPositions, MateInOneWalk,
-    testing::Values(WalkCase{std::string(START_SFEN), 2, false},
-                    WalkCase{"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1", 2, false},
-                    WalkCase{"R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1", 2, true},
-                    WalkCase{"9/9/9/3k5/9/5K3/9/9/9 b RB2G2S2N2L9Prb2g2s2n2l9p 1", 2, true}));
+    testing::Values(MateWalkCase{std::string(START_SFEN), 2, false},
+                    MateWalkCase{"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1", 2, false},
+                    MateWalkCase{"R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1", 2, true},
+                    MateWalkCase{"9/9/9/3k5/9/5K3/9/9/9 b RB2G2S2N2L9Prb2g2s2n2l9p 1", 2, true}));
 
 }  // namespace
 }  // namespace tavlon

@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 24> TIME_CONTROL_PIECES{
     "99999999999999999999", "1e3", "-", ".", "nan", "inf", "\xe7\xa7", "\xff", "e",
 };
 
-std::string random_text(std::mt19937_64& rng) {
+std::string random_time_control_text(std::mt19937_64& rng) {
   std::string text;
   for (int count = static_cast<int>(rng() % 12); count > 0; --count) {
     if (rng() % 8 == 0) {
@@ -31,7 +31,7 @@ std::string random_text(std::mt19937_64& rng) {
 TEST(TimeReadersFuzz, RandomTextsNeverCrash) {
   std::mt19937_64 rng(5103);
   for (int i = 0; i < 20000; ++i) {
-    const std::string text = random_text(rng);
+    const std::string text = random_time_control_text(rng);
     SCOPED_TRACE(text);
     if (const auto spec = TimeControl::from_spec(text)) {
       EXPECT_EQ(TimeControl::from_spec(spec->to_spec()), spec);

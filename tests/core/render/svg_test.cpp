@@ -10,8 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/positions.h"
+
 namespace tavlon {
 namespace {
+
+using test_positions::position_of;
 
 struct Element {
   std::string name;
@@ -80,12 +84,6 @@ std::vector<Element> parse_xml(std::string_view xml) {
   }
   if (!open.empty() || roots != 1) return fail("unbalanced document");
   return elements;
-}
-
-Position position_of(std::string_view sfen) {
-  auto position = Position::from_sfen(sfen);
-  EXPECT_TRUE(position.has_value()) << sfen;
-  return position ? *position : Position();
 }
 
 std::size_t count(const std::vector<Element>& elements, std::string_view name) {

@@ -8,6 +8,7 @@
 
 #include "board/codecs/packed_sfen.h"
 #include "support/byte_fuzz.h"
+#include "support/positions.h"
 #include "support/random_games.h"
 #include "training/saz_targets.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 PositionBytes start_stem() { return to_packed_sfen(Position()).value(); }
 
-Move usi(const char* text) { return Move::from_usi(text).value(); }
+using test_positions::usi;
 
 Bytes chunk_of(std::vector<SazGame> games) { return encode_sazpack_chunk(games).value(); }
 
@@ -72,12 +73,12 @@ Bytes one_move_chunk(std::uint8_t chunk_flags, std::uint8_t move_flags, std::uin
   return chunk;
 }
 
-struct ReadCase {
+struct SazReadCase {
   Bytes data;
   std::string message;
 };
 
-class SazpackReadErrors : public testing::TestWithParam<ReadCase> {};
+class SazpackReadErrors : public testing::TestWithParam<SazReadCase> {};
 
 TEST_P(SazpackReadErrors, Report) { EXPECT_EQ(chunk_error(GetParam().data), GetParam().message); }
 
@@ -93,31 +94,31 @@ Bytes appended(Bytes bytes, Bytes more) {
 INSTANTIATE_TEST_SUITE_P(
     Chunks, SazpackReadErrors,
     testing::Values(
-        ReadCase{Bytes{'S', 'A', 'Z', '1', 1, 1, 0, 0, 0}, "truncated sazpack data"},
-        ReadCase{Bytes{'S', 'A', 'Z', '2', 1, 1, 0, 0, 0, 0}, "invalid sazpack magic"},
-        ReadCase{Bytes{'S', 'A', 'Z', '1', 2, 1, 0, 0, 0, 0}, "unsupported sazpack version: 2"},
-        ReadCase{Bytes{'S', 'A', 'Z', '1', 1, 0x10, 0, 0, 0, 0}, "reserved sazpack chunk flags: 0x10"},
-        ReadCase{Bytes{'S', 'A', 'Z', '1', 1, 0x06, 0, 0, 0, 0}, "sazpack flag mismatch: all-hard and all-soft both set"},
-        ReadCase{Bytes{'S', 'A', 'Z', '1', 1, 1, 0, 0, 0, 0, 9}, "trailing bytes after sazpack chunk: expected end 10, actual len 11"},
-        ReadCase{Bytes{'S', 'A', 'Z', '1', 1, 1, 5, 0, 0, 0, 9}, "truncated sazpack data"},
-        ReadCase{one_move_chunk(0, 0x08), "reserved sazpack target flags: 0x08"},
-        ReadCase{one_move_chunk(0, 0, 14), "invalid game result byte: 14"},
-        ReadCase{one_move_chunk(0, 0, 20), "ok"},
-        ReadCase{one_move_chunk(0, 0, 17), "ok"},
-        ReadCase{one_move_chunk(0x04, 0), "sazpack flag mismatch: all-soft flag set but move lacks policy"},
-        ReadCase{one_move_chunk(0x08, 0), "sazpack flag mismatch: all-has-score-q flag set but move lacks score_q"},
-        ReadCase{one_move_chunk(0x03, 0), "ok"},
+        SazReadCase{Bytes{'S', 'A', 'Z', '1', 1, 1, 0, 0, 0}, "truncated sazpack data"},
+        SazReadCase{Bytes{'S', 'A', 'Z', '2', 1, 1, 0, 0, 0, 0}, "invalid sazpack magic"},
+        SazReadCase{Bytes{'S', 'A', 'Z', '1', 2, 1, 0, 0, 0, 0}, "unsupported sazpack version: 2"},
+        SazReadCase{Bytes{'S', 'A', 'Z', '1', 1, 0x10, 0, 0, 0, 0}, "reserved sazpack chunk flags: 0x10"},
+        SazReadCase{Bytes{'S', 'A', 'Z', '1', 1, 0x06, 0, 0, 0, 0}, "sazpack flag mismatch: all-hard and all-soft both set"},
+        SazReadCase{Bytes{'S', 'A', 'Z', '1', 1, 1, 0, 0, 0, 0, 9}, "trailing bytes after sazpack chunk: expected end 10, actual len 11"},
+        SazReadCase{Bytes{'S', 'A', 'Z', '1', 1, 1, 5, 0, 0, 0, 9}, "truncated sazpack data"},
+        SazReadCase{one_move_chunk(0, 0x08), "reserved sazpack target flags: 0x08"},
+        SazReadCase{one_move_chunk(0, 0, 14), "invalid game result byte: 14"},
+        SazReadCase{one_move_chunk(0, 0, 20), "ok"},
+        SazReadCase{one_move_chunk(0, 0, 17), "ok"},
+        SazReadCase{one_move_chunk(0x04, 0), "sazpack flag mismatch: all-soft flag set but move lacks policy"},
+        SazReadCase{one_move_chunk(0x08, 0), "sazpack flag mismatch: all-has-score-q flag set but move lacks score_q"},
+        SazReadCase{one_move_chunk(0x03, 0), "ok"},
         // Policy count 1, then an entry whose visits varint runs six bytes.
-        ReadCase{with(with(appended(one_move_chunk(0, 0), {0x3B, 0x1E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}), 6, 46),
+        SazReadCase{with(with(appended(one_move_chunk(0, 0), {0x3B, 0x1E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}), 6, 46),
                       47, 1),
                  "truncated sazpack data"},
-        ReadCase{with(with(appended(one_move_chunk(0, 0), {0x3B, 0x1E, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}), 6, 45), 47, 1),
+        SazReadCase{with(with(appended(one_move_chunk(0, 0), {0x3B, 0x1E, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}), 6, 45), 47, 1),
                  "ok"},
         // Metadata bit with a length byte 0 gives empty metadata; 128 is refused.
-        ReadCase{with(appended(one_move_chunk(0, 0x04), {0}), 6, 39), "ok"},
-        ReadCase{with(appended(one_move_chunk(0, 0x04), {128}), 6, 39), "metadata too large: 128 bytes (max 127)"},
+        SazReadCase{with(appended(one_move_chunk(0, 0x04), {0}), 6, 39), "ok"},
+        SazReadCase{with(appended(one_move_chunk(0, 0x04), {128}), 6, 39), "metadata too large: 128 bytes (max 127)"},
         // A forged move count far beyond the payload.
-        ReadCase{with(with(one_move_chunk(0, 0), 43, 0xFF), 44, 0x7F), "truncated sazpack data"}));
+        SazReadCase{with(with(one_move_chunk(0, 0), 43, 0xFF), 44, 0x7F), "truncated sazpack data"}));
 
 TEST(Sazpack, GamesRoundTripWithEveryField) {
   std::mt19937_64 rng(3);

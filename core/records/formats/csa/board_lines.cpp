@@ -9,7 +9,7 @@ namespace tavlon {
 namespace {
 
 // Hand lines list the kinds from pawn up to rook, gold before bishop.
-constexpr std::array<HandPiece, HAND_PIECE_NB> HAND_LINE_ORDER{
+constexpr std::array<HandPiece, HAND_PIECE_NB> CSA_HAND_ORDER{
     HAND_PAWN, HAND_LANCE, HAND_KNIGHT, HAND_SILVER, HAND_GOLD, HAND_BISHOP, HAND_ROOK};
 
 // A byte whose type has no code (0 with a colour bit, 15) is written as a king.
@@ -36,7 +36,7 @@ void to_csa(const Position& position, std::vector<std::string>& lines) {
   }
   for (const Color c : {BLACK, WHITE}) {
     std::string line = c == BLACK ? "P+" : "P-";
-    for (const HandPiece kind : HAND_LINE_ORDER) {
+    for (const HandPiece kind : CSA_HAND_ORDER) {
       for (uint32_t n = position.hand(c).count(kind); n > 0; --n) {
         line += "00";
         line += CSA_PIECE_CODES[to_piece_type(kind)];

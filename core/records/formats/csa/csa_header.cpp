@@ -69,7 +69,7 @@ std::optional<uint32_t> parse_max_moves(std::string_view value) {
   return number;
 }
 
-struct TextLine {
+struct HeaderTextLine {
   std::string_view key;
   // The field as messages name it.
   std::string_view name;
@@ -78,7 +78,7 @@ struct TextLine {
 };
 
 // Standard values written unchanged, each on its own line.
-constexpr std::array<TextLine, 6> TEXT_LINES{{
+constexpr std::array<HeaderTextLine, 6> TEXT_LINES{{
     {"N+", "N+", "N+", Key::BlackPlayer},
     {"N-", "N-", "N-", Key::WhitePlayer},
     {"EVENT", "$EVENT", "$EVENT:", Key::Event},
@@ -101,7 +101,7 @@ std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, 
   auto add_dollar = [&](std::string_view key, std::string_view value) { add(key, format_text("${}:{}", key, value)); };
 
   if (const auto& comment = metadata.get(Key::Comment)) add_dollar("NOTE", escape_note(*comment));
-  for (const TextLine& text : TEXT_LINES) {
+  for (const HeaderTextLine& text : TEXT_LINES) {
     const std::optional<std::string>& value = metadata.get(text.field);
     if (!value) continue;
     if (holds_line_break(*value)) return std::unexpected(line_break_in(text.name));

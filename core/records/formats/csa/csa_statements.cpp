@@ -11,7 +11,6 @@ namespace tavlon {
 
 namespace {
 
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // The first line feed or comma from pos, or end; eight bytes are tested at a time.
 const char* find_line_feed_or_comma(const char* pos, const char* end) {

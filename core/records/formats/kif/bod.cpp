@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, PIECE_TYPE_NB> BOD_CHARS{
     "玉", "歩", "香", "桂", "銀", "角", "飛", "金", "玉", "と", "杏", "圭", "全", "馬", "龍", "玉"};
 
 // Hand lines list the kinds from rook down to pawn.
-constexpr std::array<HandPiece, HAND_PIECE_NB> HAND_LINE_ORDER{
+constexpr std::array<HandPiece, HAND_PIECE_NB> BOD_HAND_ORDER{
     HAND_ROOK, HAND_BISHOP, HAND_GOLD, HAND_SILVER, HAND_KNIGHT, HAND_LANCE, HAND_PAWN};
 
 }  // namespace
@@ -23,7 +23,7 @@ constexpr std::array<HandPiece, HAND_PIECE_NB> HAND_LINE_ORDER{
 std::string hand_to_bod(Hand hand) {
   if (hand.empty()) return "なし";
   std::string text;
-  for (const HandPiece kind : HAND_LINE_ORDER) {
+  for (const HandPiece kind : BOD_HAND_ORDER) {
     const uint32_t count = hand.count(kind);
     if (count == 0) continue;
     if (!text.empty()) text += "\u3000";

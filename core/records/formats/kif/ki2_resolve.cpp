@@ -20,15 +20,15 @@ constexpr std::array<std::pair<std::string_view, PieceType>, 19> PIECE_NAMES{{
     {"杏", PRO_LANCE}, {"歩", PAWN}, {"と", PRO_PAWN},
 }};
 
-enum class Horizontal : uint8_t { None, Left, Right, Straight };
-enum class Vertical : uint8_t { None, Up, Down, Sideways };
+enum class HorizontalWord : uint8_t { None, Left, Right, Straight };
+enum class VerticalWord : uint8_t { None, Up, Down, Sideways };
 enum class Suffix : uint8_t { None, Promote, NoPromote, Drop };
 
 struct Token {
   Square to = SQ_NONE;
   PieceType pt = NO_PIECE_TYPE;
-  Horizontal horizontal = Horizontal::None;
-  Vertical vertical = Vertical::None;
+  HorizontalWord horizontal = HorizontalWord::None;
+  VerticalWord vertical = VerticalWord::None;
   Suffix suffix = Suffix::None;
   std::optional<Square> origin;
 };
@@ -54,7 +54,7 @@ struct LineToken {
 };
 
 // The line without spaces, cut before every side mark that is not its first character.
-std::vector<LineToken> split_tokens(std::string_view line) {
+std::vector<LineToken> split_line_tokens(std::string_view line) {
   std::vector<LineToken> tokens;
   LineToken current;
   std::size_t begin = 0;
@@ -94,12 +94,12 @@ std::optional<Token> parse_token(std::string_view text, std::optional<Square> pr
   }
   if (token.pt == NO_PIECE_TYPE) return std::nullopt;
   using enum RelativeWord;
-  if (consume(text, ki2_relative_word(Straight))) token.horizontal = Horizontal::Straight;
-  else if (consume(text, ki2_relative_word(Left))) token.horizontal = Horizontal::Left;
-  else if (consume(text, ki2_relative_word(Right))) token.horizontal = Horizontal::Right;
-  if (consume(text, ki2_relative_word(Up)) || consume(text, "行")) token.vertical = Vertical::Up;
-  else if (consume(text, ki2_relative_word(Sideways))) token.vertical = Vertical::Sideways;
-  else if (consume(text, ki2_relative_word(Down))) token.vertical = Vertical::Down;
+  if (consume(text, ki2_relative_word(Straight))) token.horizontal = HorizontalWord::Straight;
+  else if (consume(text, ki2_relative_word(Left))) token.horizontal = HorizontalWord::Left;
+  else if (consume(text, ki2_relative_word(Right))) token.horizontal = HorizontalWord::Right;
+  if (consume(text, ki2_relative_word(Up)) || consume(text, "行")) token.vertical = VerticalWord::Up;
+  else if (consume(text, ki2_relative_word(Sideways))) token.vertical = VerticalWord::Sideways;
+  else if (consume(text, ki2_relative_word(Down))) token.vertical = VerticalWord::Down;
   if (consume(text, "不成")) token.suffix = Suffix::NoPromote;
   else if (consume(text, "成")) token.suffix = Suffix::Promote;
   else if (consume(text, ki2_relative_word(Drop))) token.suffix = Suffix::Drop;
@@ -116,13 +116,13 @@ std::optional<Token> parse_token(std::string_view text, std::optional<Square> pr
 int mover_file(Square sq, Color us) { return (us == BLACK ? sq : SQ_9I - sq) / 9; }
 int mover_rank(Square sq, Color us) { return (us == BLACK ? sq : SQ_9I - sq) % 9; }
 
-bool fits_vertical(Vertical word, Square from, Square to, Color us) {
+bool fits_vertical(VerticalWord word, Square from, Square to, Color us) {
   const int from_rank = mover_rank(from, us), to_rank = mover_rank(to, us);
   switch (word) {
-    case Vertical::Up: return from_rank > to_rank;
-    case Vertical::Down: return from_rank < to_rank;
-    case Vertical::Sideways: return from_rank == to_rank;
-    case Vertical::None: return true;
+    case VerticalWord::Up: return from_rank > to_rank;
+    case VerticalWord::Down: return from_rank < to_rank;
+    case VerticalWord::Sideways: return from_rank == to_rank;
+    case VerticalWord::None: return true;
   }
   return true;
 }
@@ -132,13 +132,13 @@ bool fits_vertical(Vertical word, Square from, Square to, Color us) {
 Bitboard filter_horizontal(Bitboard candidates, const Token& token, Color us) {
   const int to_file = mover_file(token.to, us);
   Bitboard kept;
-  if (token.horizontal == Horizontal::Straight) {
+  if (token.horizontal == HorizontalWord::Straight) {
     for (const Square sq : candidates) {
       if (mover_file(sq, us) == to_file && mover_rank(sq, us) > mover_rank(token.to, us)) kept.set(sq);
     }
     return kept;
   }
-  const bool left = token.horizontal == Horizontal::Left;
+  const bool left = token.horizontal == HorizontalWord::Left;
   if ((token.pt == HORSE || token.pt == DRAGON) && candidates.popcount() >= 2) {
     int best = left ? -1 : 9;
     for (const Square sq : candidates) {
@@ -162,7 +162,7 @@ Bitboard filter_horizontal(Bitboard candidates, const Token& token, Color us) {
 
 std::optional<Move> decide(const Position& position, const Token& token) {
   const Color us = position.side_to_move();
-  const bool has_relative_word = token.horizontal != Horizontal::None || token.vertical != Vertical::None;
+  const bool has_relative_word = token.horizontal != HorizontalWord::None || token.vertical != VerticalWord::None;
   const PieceType base = demote(token.pt);
   if (token.suffix == Suffix::Drop) {
     if (has_relative_word || base == KING) return std::nullopt;
@@ -173,14 +173,14 @@ std::optional<Move> decide(const Position& position, const Token& token) {
                                            : Move::new_normal(*token.origin, token.to);
   }
   Bitboard candidates = position.attackers_to(us, token.to, position.occupied()) & position.pieces(us, token.pt);
-  if (token.vertical != Vertical::None) {
+  if (token.vertical != VerticalWord::None) {
     Bitboard kept;
     for (const Square sq : candidates) {
       if (fits_vertical(token.vertical, sq, token.to, us)) kept.set(sq);
     }
     candidates = kept;
   }
-  if (token.horizontal != Horizontal::None) candidates = filter_horizontal(candidates, token, us);
+  if (token.horizontal != HorizontalWord::None) candidates = filter_horizontal(candidates, token, us);
 
   if (candidates.popcount() == 1) {
     const Square from = candidates.lsb();
@@ -200,7 +200,7 @@ std::expected<std::vector<ResolvedKi2Move>, Ki2Error> resolve_ki2_move(const Pos
                                                                        std::string_view line,
                                                                        std::optional<Square> previous) {
   std::vector<ResolvedKi2Move> moves;
-  const std::vector<LineToken> tokens = split_tokens(line);
+  const std::vector<LineToken> tokens = split_line_tokens(line);
   if (tokens.empty()) return moves;
   // Later tokens need the earlier moves played; resolution needs no history, so a copy of the
   // bare position will do, and a line of one token needs none.

@@ -16,8 +16,6 @@ namespace tavlon {
 
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 // A "手数：3" line (the move count of a problem) is a header line; the diagram footer "手数＝…"
 // is passed over.
 bool is_move_count_header(std::string_view line) {

@@ -7,6 +7,7 @@
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
+#include "types/saturating.h"
 #include "types/text_form.h"
 
 namespace tavlon {

@@ -8,33 +8,33 @@ namespace tavlon {
 namespace {
 
 // How a token's result depends on the side to move.
-enum class Winner : uint8_t { SideToMove, Opponent, Nobody };
+enum class TokenWinner : uint8_t { SideToMove, Opponent, Nobody };
 
 struct TokenRow {
   std::string_view token;
   SpecialKind kind;
-  Winner winner;
+  TokenWinner winner;
   // The result when nobody wins; for a winner, Black's result (White's is the next value).
   GameResult result;
 };
 
 constexpr std::array<TokenRow, 16> TOKENS{{
-    {"win", SpecialKind::WinByDeclaration, Winner::SideToMove, GameResult::BlackWinByDeclaration},
-    {"resign", SpecialKind::Resign, Winner::Opponent, GameResult::BlackWin},
-    {"mate", SpecialKind::Mate, Winner::Opponent, GameResult::BlackWin},
-    {"time_up", SpecialKind::Timeout, Winner::Opponent, GameResult::BlackWinByTimeout},
-    {"timeout", SpecialKind::Timeout, Winner::Opponent, GameResult::BlackWinByTimeout},
-    {"draw", SpecialKind::RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
-    {"sennichite", SpecialKind::RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
-    {"repetition", SpecialKind::RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
-    {"jishogi", SpecialKind::Impasse, Winner::Nobody, GameResult::DrawByImpasse},
-    {"impasse", SpecialKind::Impasse, Winner::Nobody, GameResult::DrawByImpasse},
-    {"max_moves", SpecialKind::MaxMoves, Winner::Nobody, GameResult::DrawByMaxPlies},
-    {"maxmoves", SpecialKind::MaxMoves, Winner::Nobody, GameResult::DrawByMaxPlies},
-    {"nomate", SpecialKind::NoMate, Winner::Nobody, GameResult::DrawByMaxPlies},
-    {"no_mate", SpecialKind::NoMate, Winner::Nobody, GameResult::DrawByMaxPlies},
-    {"interrupt", SpecialKind::Interrupt, Winner::Nobody, GameResult::Paused},
-    {"chudan", SpecialKind::Interrupt, Winner::Nobody, GameResult::Paused},
+    {"win", SpecialKind::WinByDeclaration, TokenWinner::SideToMove, GameResult::BlackWinByDeclaration},
+    {"resign", SpecialKind::Resign, TokenWinner::Opponent, GameResult::BlackWin},
+    {"mate", SpecialKind::Mate, TokenWinner::Opponent, GameResult::BlackWin},
+    {"time_up", SpecialKind::Timeout, TokenWinner::Opponent, GameResult::BlackWinByTimeout},
+    {"timeout", SpecialKind::Timeout, TokenWinner::Opponent, GameResult::BlackWinByTimeout},
+    {"draw", SpecialKind::RepetitionDraw, TokenWinner::Nobody, GameResult::DrawByRepetition},
+    {"sennichite", SpecialKind::RepetitionDraw, TokenWinner::Nobody, GameResult::DrawByRepetition},
+    {"repetition", SpecialKind::RepetitionDraw, TokenWinner::Nobody, GameResult::DrawByRepetition},
+    {"jishogi", SpecialKind::Impasse, TokenWinner::Nobody, GameResult::DrawByImpasse},
+    {"impasse", SpecialKind::Impasse, TokenWinner::Nobody, GameResult::DrawByImpasse},
+    {"max_moves", SpecialKind::MaxMoves, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
+    {"maxmoves", SpecialKind::MaxMoves, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
+    {"nomate", SpecialKind::NoMate, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
+    {"no_mate", SpecialKind::NoMate, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
+    {"interrupt", SpecialKind::Interrupt, TokenWinner::Nobody, GameResult::Paused},
+    {"chudan", SpecialKind::Interrupt, TokenWinner::Nobody, GameResult::Paused},
 }};
 
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -45,8 +45,8 @@ bool equals_ascii_lower(std::string_view text, std::string_view lower) {
 }
 
 GameResult result_for(const TokenRow& row, Color side_to_move) {
-  if (row.winner == Winner::Nobody) return row.result;
-  const Color winner = row.winner == Winner::SideToMove ? side_to_move : ~side_to_move;
+  if (row.winner == TokenWinner::Nobody) return row.result;
+  const Color winner = row.winner == TokenWinner::SideToMove ? side_to_move : ~side_to_move;
   return GameResult(static_cast<uint8_t>(value_of(row.result) + (winner == WHITE ? 1 : 0)));
 }
 

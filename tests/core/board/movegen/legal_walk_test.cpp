@@ -94,15 +94,15 @@ void check_node(const Position& pos, WalkFailures& failures) {
   if (is_mated(pos) != expected.empty()) failures.add(pos, "is_mated disagrees with brute force");
 }
 
-struct WalkCase {
+struct LegalWalkCase {
   std::string sfen;
   // Published perft counts from depth 1; the walk goes as deep as the build allows.
   std::vector<uint64_t> counts;
   int walk_depth;
-  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.sfen; }
+  friend void PrintTo(const LegalWalkCase& c, std::ostream* os) { *os << c.sfen; }
 };
 
-class LegalWalkTest : public testing::TestWithParam<WalkCase> {};
+class LegalWalkTest : public testing::TestWithParam<LegalWalkCase> {};
 
 TEST_P(LegalWalkTest, GeneratorsAgreeWithBruteForceOnEveryPosition) {
   Position pos = position_of(GetParam().sfen);
@@ -129,12 +129,12 @@ TEST_P(LegalWalkTest, PerftMatchesPublishedCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Published, LegalWalkTest,
     testing::Values(
-        WalkCase{std::string(START_SFEN), {30, 900, 25470, 719731}, 3},
-        WalkCase{"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1", {207, 28684, 4809015}, 3},
-        WalkCase{"R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1", {593, 105677, 53393368}, 3},
-        WalkCase{"9/9/9/3k5/9/5K3/9/9/9 b RB2G2S2N2L9Prb2g2s2n2l9p 1", {524, 248257}, 3},
+        LegalWalkCase{std::string(START_SFEN), {30, 900, 25470, 719731}, 3},
+        LegalWalkCase{"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1", {207, 28684, 4809015}, 3},
+        LegalWalkCase{"R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1", {593, 105677, 53393368}, 3},
+        LegalWalkCase{"9/9/9/3k5/9/5K3/9/9/9 b RB2G2S2N2L9Prb2g2s2n2l9p 1", {524, 248257}, 3},
         // More than 600 legal moves: the list holds them all.
-        WalkCase{"9/7+R1/6+R2/5+R3/4+R4/3+R5/2+R6/1+R7/K8 b RBGSNLP 1", {605}, 1}));
+        LegalWalkCase{"9/7+R1/6+R2/5+R3/4+R4/3+R5/2+R6/1+R7/K8 b RBGSNLP 1", {605}, 1}));
 
 }  // namespace
 }  // namespace tavlon

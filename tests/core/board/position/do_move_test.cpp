@@ -121,14 +121,14 @@ TEST(PositionCopy, CopiesTheWholeStateStack) {
   EXPECT_EQ(position.state_index(), 1u);
 }
 
-struct WalkCase {
+struct DoMoveWalkCase {
   std::string sfen;
   int depth;
   uint64_t nodes;
-  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.sfen; }
+  friend void PrintTo(const DoMoveWalkCase& c, std::ostream* os) { *os << c.sfen; }
 };
 
-class UnusualPositions : public testing::TestWithParam<WalkCase> {};
+class UnusualPositions : public testing::TestWithParam<DoMoveWalkCase> {};
 
 // Positions the rules allow as input though no game reaches them: two kings of one colour, no
 // kings at all, a pawn on a dead square. Every move must still keep the incremental state equal
@@ -142,9 +142,9 @@ TEST_P(UnusualPositions, KeepIncrementalStateAndUndoExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusualPositions,
-                         testing::Values(WalkCase{"k8/9/9/9/9/9/9/9/K7K b G 1", 3, 4009},
-                                         WalkCase{"9/9/9/4p4/9/4P4/9/9/9 b Pp 1", 3, 13407},
-                                         WalkCase{"P3k4/9/9/9/9/9/9/9/4K4 b - 1", 3, 170}));
+                         testing::Values(DoMoveWalkCase{"k8/9/9/9/9/9/9/9/K7K b G 1", 3, 4009},
+                                         DoMoveWalkCase{"9/9/9/4p4/9/4P4/9/9/9 b Pp 1", 3, 13407},
+                                         DoMoveWalkCase{"P3k4/9/9/9/9/9/9/9/4K4 b - 1", 3, 170}));
 
 // Raw parts may hold bytes no parser gives: 16 (colour bit without a type) is on the board but
 // in no bitboard, 15 and 31 (the gold-like type) are pieces that never move.

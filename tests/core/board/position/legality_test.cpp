@@ -40,7 +40,7 @@ const std::string DOUBLE_CHECK = "k3r4/9/9/9/8b/9/9/9/3GK4 b P 1";
 // Black to move in check from White's rook on 5a, with a gold on 6h and a pawn in hand.
 const std::string SINGLE_CHECK = "k3r4/9/9/9/9/9/9/3G5/4K4 b P 1";
 // Black's rook on 5e is pinned against its king by White's rook on 5a.
-const std::string PINNED_ROOK = "k3r4/9/9/9/4R4/9/9/9/4K4 b - 1";
+const std::string PINNED_ROOK_BOTH_KINGS = "k3r4/9/9/9/4R4/9/9/9/4K4 b - 1";
 // A pawn dropped on 1b checks White's king on 1a; the gold on 2c defends it and the knight on
 // 3c covers 2a.
 const std::string PAWN_DROP_MATE = "8k/9/6NG1/9/9/9/9/9/4K4 b P 1";
@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // leaves it.
                     LegalityCase{"k3r4/9/9/9/4K4/9/9/9/9 b - 1", "5e5f", true, false},
                     LegalityCase{"k3r4/9/9/9/4K4/9/9/9/9 b - 1", "5e4e", true, true},
-                    LegalityCase{PINNED_ROOK, "5e5b", true, true},
-                    LegalityCase{PINNED_ROOK, "5e5a", true, true},
-                    LegalityCase{PINNED_ROOK, "5e5h", true, true},
-                    LegalityCase{PINNED_ROOK, "5e4e", true, false},
+                    LegalityCase{PINNED_ROOK_BOTH_KINGS, "5e5b", true, true},
+                    LegalityCase{PINNED_ROOK_BOTH_KINGS, "5e5a", true, true},
+                    LegalityCase{PINNED_ROOK_BOTH_KINGS, "5e5h", true, true},
+                    LegalityCase{PINNED_ROOK_BOTH_KINGS, "5e4e", true, false},
                     LegalityCase{"4k4/9/9/9/9/9/4P4/9/4K4 b P 1", "P*5e", false, false},
                     LegalityCase{"4k4/9/9/9/9/9/4P4/9/4K4 b P 1", "P*4e", true, true},
                     LegalityCase{"4k4/9/9/9/9/9/4+P4/9/4K4 b P 1", "P*5e", true, true}));

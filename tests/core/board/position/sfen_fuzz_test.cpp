@@ -80,7 +80,7 @@ std::string random_position(std::mt19937_64& rng) {
   return text;
 }
 
-std::string random_text(std::mt19937_64& rng) {
+std::string random_sfen_text(std::mt19937_64& rng) {
   std::string text;
   const std::size_t length = rng() % 80;
   while (text.size() < length) text += SFEN_FRAGMENTS[rng() % SFEN_FRAGMENTS.size()];
@@ -119,7 +119,7 @@ TEST(SfenFuzz, MutatedAndRandomTextsNeverCrash) {
   for (uint64_t round = 0; round < rounds; ++round) {
     std::string text;
     switch (round % 4) {
-      case 0: text = random_text(rng); break;
+      case 0: text = random_sfen_text(rng); break;
       case 1: text = random_position(rng); break;
       case 2: text = mutate_sfen(random_position(rng), rng); break;
       default: text = mutate_sfen(std::string(SEEDS[rng() % SEEDS.size()]), rng); break;

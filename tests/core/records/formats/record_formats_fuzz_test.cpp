@@ -38,7 +38,7 @@ std::string mutate_record(std::string text, std::mt19937_64& rng) {
   return text;
 }
 
-std::string random_text(std::mt19937_64& rng) {
+std::string random_record_text(std::mt19937_64& rng) {
   std::string text;
   const std::size_t length = rng() % 200;
   while (text.size() < length) text += RECORD_FRAGMENTS[rng() % RECORD_FRAGMENTS.size()];
@@ -76,8 +76,8 @@ TEST(RecordFormatsFuzz, MutatedAndRandomTextsNeverCrash) {
     switch (round % 4) {
       case 0: exercise(mutate_record(csa_seeds[rng() % csa_seeds.size()], rng), csa_read, csa_write); break;
       case 1: exercise(mutate_record(jkf_seeds[rng() % jkf_seeds.size()], rng), jkf_read, jkf_write); break;
-      case 2: exercise(random_text(rng), csa_read, csa_write); break;
-      default: exercise(random_text(rng), jkf_read, jkf_write); break;
+      case 2: exercise(random_record_text(rng), csa_read, csa_write); break;
+      default: exercise(random_record_text(rng), jkf_read, jkf_write); break;
     }
   }
 }

@@ -51,7 +51,7 @@ constexpr std::array<GameResult, 18> RESULTS{
     GameResult::WhiteWinByTimeout, GameResult::BlackWinByTryRule, GameResult::WhiteWinByTryRule,
 };
 
-std::vector<SpecialMoveKind> every_kind() {
+std::vector<SpecialMoveKind> every_special_kind() {
   std::vector<SpecialMoveKind> kinds;
   for (uint8_t kind = 0; kind < SPECIAL_KIND_NB - 1; ++kind) kinds.emplace_back(SpecialKind(kind));
   for (const char* name : {"mine", "toryo", "ERROR", ""}) kinds.push_back(SpecialMoveKind::unknown(name));
@@ -68,7 +68,7 @@ class TerminalNames : public testing::TestWithParam<TerminalFormat> {};
 // recorded, a kind without a name of its own is left out).
 TEST_P(TerminalNames, WrittenTerminalsReadBackWithTheirResult) {
   const TerminalFormat& format = GetParam();
-  for (const SpecialMoveKind& kind : every_kind()) {
+  for (const SpecialMoveKind& kind : every_special_kind()) {
     for (const GameResult result : RESULTS) {
       for (const Color side : {BLACK, WHITE}) {
         const SpecialMove stored{std::nullopt, kind, result};
@@ -114,7 +114,7 @@ TEST_P(TerminalWriteChoice, NamesTheStoredResult) {
 
 using enum SpecialKind;
 using R = GameResult;
-constexpr std::nullopt_t NONE = std::nullopt;
+constexpr std::nullopt_t NO_TERMINAL = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalWriteChoice,
     testing::Values(
@@ -124,14 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{LoseByIllegalMove, R::BlackWinByIllegalMove, BLACK, "%-ILLEGAL_ACTION", "-ILLEGAL_ACTION"},
         WriteCase{WinByIllegalMove, R::WhiteWinByIllegalMove, WHITE, "%+ILLEGAL_ACTION", "+ILLEGAL_ACTION"},
         // Forfeits and try-rule wins have no name: never a declaration win.
-        WriteCase{WinByDefault, R::BlackWinByForfeit, BLACK, NONE, NONE},
-        WriteCase{LoseByDefault, R::WhiteWinByForfeit, BLACK, NONE, NONE},
-        WriteCase{Try, R::WhiteWinByTryRule, WHITE, NONE, NONE},
-        WriteCase{WinByDefault, R::Invalid, BLACK, NONE, NONE},
+        WriteCase{WinByDefault, R::BlackWinByForfeit, BLACK, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{LoseByDefault, R::WhiteWinByForfeit, BLACK, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{Try, R::WhiteWinByTryRule, WHITE, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{WinByDefault, R::Invalid, BLACK, NO_TERMINAL, NO_TERMINAL},
         WriteCase{WinByDeclaration, R::BlackWinByDeclaration, BLACK, "%KACHI", "KACHI"},
-        WriteCase{WinByDeclaration, R::BlackWinByDeclaration, WHITE, NONE, NONE},
+        WriteCase{WinByDeclaration, R::BlackWinByDeclaration, WHITE, NO_TERMINAL, NO_TERMINAL},
         // A resignation whose result names the side to move as winner would read back the other way.
-        WriteCase{Resign, R::BlackWin, BLACK, NONE, NONE},
+        WriteCase{Resign, R::BlackWin, BLACK, NO_TERMINAL, NO_TERMINAL},
         WriteCase{Resign, R::BlackWin, WHITE, "%TORYO", "TORYO"},
         WriteCase{Resign, R::Invalid, WHITE, "%TORYO", "TORYO"},
         // Where the kind's own name reads back another result, the name that reads back this one.
@@ -165,7 +165,7 @@ TEST(JkfTerminal, LeftOutKeepsTheForksBesideIt) {
   EXPECT_EQ(again->result(), R::BlackWin);
 }
 
-struct ReadCase {
+struct TerminalReadCase {
   std::string_view name;
   SpecialMoveKind black_kind;
   GameResult black_result;
@@ -173,11 +173,11 @@ struct ReadCase {
   GameResult white_result;
 };
 
-class CsaTerminalRead : public testing::TestWithParam<ReadCase> {};
+class CsaTerminalRead : public testing::TestWithParam<TerminalReadCase> {};
 
 // Each name with Black and then White to move.
 TEST_P(CsaTerminalRead, GivesKindAndResultForEachSideToMove) {
-  const ReadCase& c = GetParam();
+  const TerminalReadCase& c = GetParam();
   const SpecialMove black = parse_csa_special(c.name, BLACK);
   EXPECT_EQ(black.kind, c.black_kind);
   EXPECT_EQ(black.result, c.black_result);
@@ -189,23 +189,23 @@ TEST_P(CsaTerminalRead, GivesKindAndResultForEachSideToMove) {
 INSTANTIATE_TEST_SUITE_P(
     Names, CsaTerminalRead,
     testing::Values(
-        ReadCase{"%TORYO", Resign, R::WhiteWin, Resign, R::BlackWin},
-        ReadCase{"%CHUDAN", Interrupt, R::Paused, Interrupt, R::Paused},
-        ReadCase{"%SENNICHITE", RepetitionDraw, R::DrawByRepetition, RepetitionDraw, R::DrawByRepetition},
-        ReadCase{"%TIME_UP", Timeout, R::WhiteWinByTimeout, Timeout, R::BlackWinByTimeout},
+        TerminalReadCase{"%TORYO", Resign, R::WhiteWin, Resign, R::BlackWin},
+        TerminalReadCase{"%CHUDAN", Interrupt, R::Paused, Interrupt, R::Paused},
+        TerminalReadCase{"%SENNICHITE", RepetitionDraw, R::DrawByRepetition, RepetitionDraw, R::DrawByRepetition},
+        TerminalReadCase{"%TIME_UP", Timeout, R::WhiteWinByTimeout, Timeout, R::BlackWinByTimeout},
         // The side to move made the illegal move and loses.
-        ReadCase{"%ILLEGAL_MOVE", WinByIllegalMove, R::WhiteWinByIllegalMove, WinByIllegalMove, R::BlackWinByIllegalMove},
+        TerminalReadCase{"%ILLEGAL_MOVE", WinByIllegalMove, R::WhiteWinByIllegalMove, WinByIllegalMove, R::BlackWinByIllegalMove},
         // Black acted illegally: White wins whoever is to move; and the reverse.
-        ReadCase{"%+ILLEGAL_ACTION", WinByIllegalMove, R::WhiteWinByIllegalMove, LoseByIllegalMove, R::WhiteWinByIllegalMove},
-        ReadCase{"%-ILLEGAL_ACTION", LoseByIllegalMove, R::BlackWinByIllegalMove, WinByIllegalMove, R::BlackWinByIllegalMove},
-        ReadCase{"%JISHOGI", Impasse, R::DrawByImpasse, Impasse, R::DrawByImpasse},
-        ReadCase{"%KACHI", WinByDeclaration, R::BlackWinByDeclaration, WinByDeclaration, R::WhiteWinByDeclaration},
-        ReadCase{"%HIKIWAKE", Draw, R::DrawByImpasse, Draw, R::DrawByImpasse},
-        ReadCase{"%MAX_MOVES", MaxMoves, R::DrawByMaxPlies, MaxMoves, R::DrawByMaxPlies},
-        ReadCase{"%TSUMI", Mate, R::WhiteWin, Mate, R::BlackWin},
-        ReadCase{"%FUZUMI", NoMate, R::Paused, NoMate, R::Paused},
-        ReadCase{"%ERROR", SpecialMoveKind::unknown("ERROR"), R::Error, SpecialMoveKind::unknown("ERROR"), R::Error},
-        ReadCase{"%%KACHI", SpecialMoveKind::unknown("KACHI"), R::Paused, SpecialMoveKind::unknown("KACHI"), R::Paused}));
+        TerminalReadCase{"%+ILLEGAL_ACTION", WinByIllegalMove, R::WhiteWinByIllegalMove, LoseByIllegalMove, R::WhiteWinByIllegalMove},
+        TerminalReadCase{"%-ILLEGAL_ACTION", LoseByIllegalMove, R::BlackWinByIllegalMove, WinByIllegalMove, R::BlackWinByIllegalMove},
+        TerminalReadCase{"%JISHOGI", Impasse, R::DrawByImpasse, Impasse, R::DrawByImpasse},
+        TerminalReadCase{"%KACHI", WinByDeclaration, R::BlackWinByDeclaration, WinByDeclaration, R::WhiteWinByDeclaration},
+        TerminalReadCase{"%HIKIWAKE", Draw, R::DrawByImpasse, Draw, R::DrawByImpasse},
+        TerminalReadCase{"%MAX_MOVES", MaxMoves, R::DrawByMaxPlies, MaxMoves, R::DrawByMaxPlies},
+        TerminalReadCase{"%TSUMI", Mate, R::WhiteWin, Mate, R::BlackWin},
+        TerminalReadCase{"%FUZUMI", NoMate, R::Paused, NoMate, R::Paused},
+        TerminalReadCase{"%ERROR", SpecialMoveKind::unknown("ERROR"), R::Error, SpecialMoveKind::unknown("ERROR"), R::Error},
+        TerminalReadCase{"%%KACHI", SpecialMoveKind::unknown("KACHI"), R::Paused, SpecialMoveKind::unknown("KACHI"), R::Paused}));
 
 }  // namespace
 }  // namespace tavlon

@@ -201,14 +201,14 @@ TEST_P(JkfNull, ReadsAsAbsent) {
 }
 
 // ▲７六歩 △３四歩 ▲２二角成 △同銀, after which Black has a bishop to drop.
-constexpr std::string_view OPENING =
+constexpr std::string_view JKF_OPENING =
     R"({"move":{"from":{"x":7,"y":7},"to":{"x":7,"y":6},"piece":"FU"}},)"
     R"({"move":{"from":{"x":3,"y":3},"to":{"x":3,"y":4},"piece":"FU"}},)"
     R"({"move":{"from":{"x":8,"y":8},"to":{"x":2,"y":2},"piece":"KA","promote":true}},)"
     R"({"move":{"from":{"x":3,"y":1},"to":{"x":2,"y":2},"piece":"GI","capture":"UM"}})";
 
 std::string moves_after_opening(std::string_view first, std::string_view rest) {
-  return format_text(R"({{"moves":[{},{},{}]}})", first, OPENING, rest);
+  return format_text(R"({{"moves":[{},{},{}]}})", first, JKF_OPENING, rest);
 }
 
 // Both kings on the board, the side to move and the hands as `rest` gives them.

@@ -69,7 +69,7 @@ std::string mutate_kif(std::string text, std::mt19937_64& rng) {
 
 // A read either fails with a message, or gives a record that writes and reads back the same.
 template <class Read, class Write>
-void check(const std::string& text, Read read, Write write) {
+void check_kif_text(const std::string& text, Read read, Write write) {
   const auto record = read(text);
   if (!record) {
     EXPECT_FALSE(record.error().message().empty());
@@ -87,8 +87,8 @@ TEST(KifFuzz, MutatedTextsNeverCrash) {
   for (int i = 0; i < 400; ++i) {
     const std::string text = mutate_kif(seeds[rng() % seeds.size()], rng);
     SCOPED_TRACE(text);
-    check(text, record_from_kif, record_to_kif);
-    check(text, record_from_ki2, record_to_ki2);
+    check_kif_text(text, record_from_kif, record_to_kif);
+    check_kif_text(text, record_from_ki2, record_to_ki2);
   }
 }
 

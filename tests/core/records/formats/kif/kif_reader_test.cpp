@@ -26,13 +26,13 @@ std::string tree_of(const std::expected<Record, Ki2Error>& record) {
   return text.starts_with(START_SFEN_LINE) ? text.substr(START_SFEN_LINE.size()) : text;
 }
 
-struct ReadCase {
+struct KifReadCase {
   std::string_view name;
   std::string_view text;
   std::string_view tree;  // the tree below the root, or the error message
 };
 
-class KifReader : public testing::TestWithParam<ReadCase> {};
+class KifReader : public testing::TestWithParam<KifReadCase> {};
 
 TEST_P(KifReader, ReadsTree) { EXPECT_EQ(tree_of(record_from_kif(GetParam().text)), GetParam().tree); }
 
@@ -40,35 +40,35 @@ TEST_P(KifReader, ReadsTree) { EXPECT_EQ(tree_of(record_from_kif(GetParam().text
 INSTANTIATE_TEST_SUITE_P(
     Cases, KifReader,
     testing::Values(
-        ReadCase{"empty", "先手：A\n手数----指手---------消費時間--\n", "()"},
-        ReadCase{"bom_and_cr", "\xEF\xBB\xBF\xEF\xBB\xBF手合割：平手\r1 ７六歩(77)\r\n2 ３四歩(33)\n", "(7g7f(3c3d() ) )"},
-        ReadCase{"time_column_and_consumed_time",
+        KifReadCase{"empty", "先手：A\n手数----指手---------消費時間--\n", "()"},
+        KifReadCase{"bom_and_cr", "\xEF\xBB\xBF\xEF\xBB\xBF手合割：平手\r1 ７六歩(77)\r\n2 ３四歩(33)\n", "(7g7f(3c3d() ) )"},
+        KifReadCase{"time_column_and_consumed_time",
                  "手数----指手---------消費時間--\n消費時間 0:07\n1 ７六歩(77)\n2 ３四歩(33) ( 0:03/00:00:03)\n"
                  "消費時間 1:00\n",
                  "(7g7f@7000(3c3d@60000() ) )"},
-        ReadCase{"evaluations", "1 ７六歩(77)\n**評価値=123\n2 ３四歩(33)\n**評価値=40000\n3 ２六歩(27)\n**評価値= 5\n",
+        KifReadCase{"evaluations", "1 ７六歩(77)\n**評価値=123\n2 ３四歩(33)\n**評価値=40000\n3 ２六歩(27)\n**評価値= 5\n",
                  "(7g7f=123(3c3d=32767(2g2f() ) ) )"},
-        ReadCase{"terminal_then_result_then_blocks_after_the_end",
+        KifReadCase{"terminal_then_result_then_blocks_after_the_end",
                  "1 ７六歩(77)\n2 ３四歩(33)\n3 投了\nまで2手で後手の勝ち\n\n変化：2手\n2 ８四歩(83)\n3 中断\nまで2手で中断\n\n"
                  "変化：1手\n1 ２六歩(27)\n",
                  "(7g7f(3c3d(#RESIGN() ) 8c8d(#INTERRUPT() ) ) 2g2f() )"},
-        ReadCase{"blocks_rebase_on_the_line_read_before", std::string_view(
+        KifReadCase{"blocks_rebase_on_the_line_read_before", std::string_view(
                      "手数----指手---------消費時間--\n1 ７六歩(77)\n2 ３四歩(33)\n3 ２六歩(27)\n4 ８四歩(83)\n"
                      "5 ２五歩(26)\n6 ８五歩(84)\n\n変化：3手\n3 ６六歩(67)\n4 ８四歩(83)\n5 ６五歩(66)\n6 ８五歩(84)\n\n"
                      "変化：6手\n6 ６二銀(71)\n"),
                  "(7g7f(3c3d(2g2f(8c8d(2f2e(8d8e() ) ) ) 6g6f(8c8d(6f6e(8d8e() 7a6b() ) ) ) ) ) )"},
-        ReadCase{"block_out_of_range", "1 ７六歩(77)\n2 ３四歩(33)\n\n変化：4手\n4 ８四歩(83)\n",
+        KifReadCase{"block_out_of_range", "1 ７六歩(77)\n2 ３四歩(33)\n\n変化：4手\n4 ８四歩(83)\n",
                  "invalid KIF line: variation start out of range: 4"},
-        ReadCase{"huge_block_start", "1 ７六歩(77)\n\n変化：99999999999999999999手\n1 ２六歩(27)\n",
+        KifReadCase{"huge_block_start", "1 ７六歩(77)\n\n変化：99999999999999999999手\n1 ２六歩(27)\n",
                  "invalid KIF line: variation start out of range: 18446744073709551615"},
-        ReadCase{"bookmarks_are_skipped", "1 ７六歩(77)\n&読み込み時表示\n2 ３四歩(33)\n", "(7g7f(3c3d() ) )"},
-        ReadCase{"broken_move_is_an_error", "1 ７六歩(77)\n2 ３四x(33)\n3 ２六歩(27)\n", "invalid KIF move: 2 ３四x(33)"},
-        ReadCase{"unknown_word_is_a_terminal", "1 ７六歩(77)\n2 封じ手\n", "(7g7f(#UNKNOWN封じ手() ) )"},
-        ReadCase{"same_on_first_move", "1 同　歩(77)\n", "invalid KIF move: 1 同　歩(77)"},
-        ReadCase{"illegal_third_move", "1 ７六歩(77)\n2 ３四歩(33)\n3 ７五歩(77)\n", "illegal move at index 2"},
-        ReadCase{"stray_line_after_moves", "1 ７六歩(77)\n#header\n", "invalid KIF line: #header"},
-        ReadCase{"unknown_handicap", "手合割：十一枚落ち\n1 ７六歩(77)\n", "invalid KIF line: 手合割：十一枚落ち"},
-        ReadCase{"second_game_is_ignored", "1 ７六歩(77)\nまで1手で中断\n開始日時：2024\n1 ２六歩(27)\n",
+        KifReadCase{"bookmarks_are_skipped", "1 ７六歩(77)\n&読み込み時表示\n2 ３四歩(33)\n", "(7g7f(3c3d() ) )"},
+        KifReadCase{"broken_move_is_an_error", "1 ７六歩(77)\n2 ３四x(33)\n3 ２六歩(27)\n", "invalid KIF move: 2 ３四x(33)"},
+        KifReadCase{"unknown_word_is_a_terminal", "1 ７六歩(77)\n2 封じ手\n", "(7g7f(#UNKNOWN封じ手() ) )"},
+        KifReadCase{"same_on_first_move", "1 同　歩(77)\n", "invalid KIF move: 1 同　歩(77)"},
+        KifReadCase{"illegal_third_move", "1 ７六歩(77)\n2 ３四歩(33)\n3 ７五歩(77)\n", "illegal move at index 2"},
+        KifReadCase{"stray_line_after_moves", "1 ７六歩(77)\n#header\n", "invalid KIF line: #header"},
+        KifReadCase{"unknown_handicap", "手合割：十一枚落ち\n1 ７六歩(77)\n", "invalid KIF line: 手合割：十一枚落ち"},
+        KifReadCase{"second_game_is_ignored", "1 ７六歩(77)\nまで1手で中断\n開始日時：2024\n1 ２六歩(27)\n",
                  "(7g7f(#INTERRUPT() ) )"}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -85,26 +85,26 @@ TEST(KifReader, HandicapsAndDiagramsGiveTheStart) {
   EXPECT_EQ(diagram->init_position_sfen(), "4k4/9/9/9/9/9/9/9/4K4 w 11p 1");
 }
 
-class Ki2Reader : public testing::TestWithParam<ReadCase> {};
+class Ki2Reader : public testing::TestWithParam<KifReadCase> {};
 
 TEST_P(Ki2Reader, ReadsTree) { EXPECT_EQ(tree_of(record_from_ki2(GetParam().text)), GetParam().tree); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ki2Reader,
     testing::Values(
-        ReadCase{"tokens_and_same", "▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲２四歩\n△同　歩\n",
+        KifReadCase{"tokens_and_same", "▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲２四歩\n△同　歩\n",
                  "(2g2f(8c8d(2f2e(8d8e(2e2d(2c2d() ) ) ) ) ) )"},
-        ReadCase{"comments_and_evaluations", "*root\n▲７六歩\n**評価値=-120\n*a\n'b\n△３四歩\n",
+        KifReadCase{"comments_and_evaluations", "*root\n▲７六歩\n**評価値=-120\n*a\n'b\n△３四歩\n",
                  "{root}(7g7f{a\nb}=-120(3c3d() ) )"},
-        ReadCase{"variation_ends_with_its_result_line",
+        KifReadCase{"variation_ends_with_its_result_line",
                  "▲７六歩△３四歩\n\nまで2手で中断\n\n変化：2手\n△８四歩\nまで2手で後手の勝ち\n\n変化：1手\n▲２六歩\n",
                  "(7g7f(3c3d(#INTERRUPT() ) 8c8d(#RESIGN() ) ) 2g2f() )"},
-        ReadCase{"blank_line_ends_a_block", "▲７六歩\n変化：1手\n▲２六歩\n\n△８四歩\n", "(7g7f(8c8d() ) 2g2f() )"},
-        ReadCase{"illegal_promotion", "▲７六歩△３四歩▲７五歩成\n", "illegal move at index 2"},
-        ReadCase{"illegal_promotion_in_a_variation", "▲７六歩△３四歩\n変化：3手\n▲７五歩成\n",
+        KifReadCase{"blank_line_ends_a_block", "▲７六歩\n変化：1手\n▲２六歩\n\n△８四歩\n", "(7g7f(8c8d() ) 2g2f() )"},
+        KifReadCase{"illegal_promotion", "▲７六歩△３四歩▲７五歩成\n", "illegal move at index 2"},
+        KifReadCase{"illegal_promotion_in_a_variation", "▲７六歩△３四歩\n変化：3手\n▲７五歩成\n",
                  "invalid KI2 move: ▲７五歩成"},
-        ReadCase{"no_such_piece", "▲７六金\n", "invalid KI2 move: ▲７六金"},
-        ReadCase{"stray_header_line", "▲７六歩\n先手：A\n", "invalid KI2 move: 先手：A"}),
+        KifReadCase{"no_such_piece", "▲７六金\n", "invalid KI2 move: ▲７六金"},
+        KifReadCase{"stray_header_line", "▲７六歩\n先手：A\n", "invalid KI2 move: 先手：A"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Ki2Reader, DiagramWrittenByTheWriterReadsBack) {

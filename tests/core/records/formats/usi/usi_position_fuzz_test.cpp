@@ -15,7 +15,7 @@ namespace tavlon {
 namespace {
 
 // Valid commands from short random games, which the mutations below then damage.
-std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
+std::vector<std::string> random_position_commands(std::mt19937_64& rng) {
   std::vector<std::string> commands;
   for (const std::string_view start :
        {START_SFEN, std::string_view("l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1")}) {
@@ -70,7 +70,7 @@ std::string random_tokens(std::mt19937_64& rng) {
 
 // A parse either fails with a message that quotes the whole text, or its parts describe the
 // position it returns: the final SFEN, one state per move, and a replay from the parts alone.
-void check(const std::string& text) {
+void check_position_text(const std::string& text) {
   auto result = UsiPositionParts::parse(text);
   if (!result) {
     const std::string message = to_string(result.error());
@@ -93,14 +93,14 @@ TEST(UsiPositionFuzz, MutatedAndRandomCommandsNeverCrash) {
   const uint64_t seed = fuzz::seed(20240607);
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::mt19937_64 rng(seed);
-  const std::vector<std::string> commands = random_game_commands(rng);
-  for (const std::string& command : commands) check(command);
+  const std::vector<std::string> commands = random_position_commands(rng);
+  for (const std::string& command : commands) check_position_text(command);
   const uint64_t rounds = fuzz::iterations(4000);
   for (uint64_t i = 0; i < rounds; ++i) {
     const std::string text =
         i % 3 == 0 ? random_tokens(rng) : mutate_position_text(commands[rng() % commands.size()], rng);
     SCOPED_TRACE(text);
-    check(text);
+    check_position_text(text);
   }
 }
 

@@ -47,7 +47,7 @@ TEST_P(UsiPositionAccepted, PlaysTheMovesAndKeepsThemUndoable) {
 }
 
 const std::string AFTER_TWO = "lnsgkgsnl/1r5b1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL b - 3";
-const std::string AFTER_7G7F = "lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2";
+const std::string AFTER_7G7F_SFEN = "lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 2";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, UsiPositionAccepted,
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"position startpos moves", START, {}, START},
         AcceptedCase{"position startpos moves 7g7f 3c3d", START, {"7g7f", "3c3d"}, AFTER_TWO},
         AcceptedCase{" \t\u3000position startpos   moves\t7g7f\u3000\u2003 3c3d \n", START, {"7g7f", "3c3d"}, AFTER_TWO},
-        AcceptedCase{"startpos\u00a0moves\u20287g7f", START, {"7g7f"}, AFTER_7G7F},
-        AcceptedCase{START + " moves 7g7f", START, {"7g7f"}, AFTER_7G7F},
-        AcceptedCase{"position sfen " + START + " moves 7g7f", START, {"7g7f"}, AFTER_7G7F},
+        AcceptedCase{"startpos\u00a0moves\u20287g7f", START, {"7g7f"}, AFTER_7G7F_SFEN},
+        AcceptedCase{START + " moves 7g7f", START, {"7g7f"}, AFTER_7G7F_SFEN},
+        AcceptedCase{"position sfen " + START + " moves 7g7f", START, {"7g7f"}, AFTER_7G7F_SFEN},
         AcceptedCase{"sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL  b   -   007 moves 7g7f",
                      "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 007", {"7g7f"},
                      "lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 8"},

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 26> RECORD_TOKENS{
 };
 
 // Commands of short random games with a terminal token, which the mutations then damage.
-std::vector<std::string> random_game_commands(std::mt19937_64& rng) {
+std::vector<std::string> random_record_commands(std::mt19937_64& rng) {
   std::vector<std::string> commands;
   for (int game = 0; game < 6; ++game) {
     Position position;
@@ -51,7 +51,7 @@ std::string mutate_record_text(std::string text, std::mt19937_64& rng) {
 
 // A read either fails with a message, or gives a record that writes a command reading back to
 // the same main line and terminal.
-void check(const std::string& text, bool allow_special) {
+void check_record_text(const std::string& text, bool allow_special) {
   const auto record = record_from_usi_position(text, allow_special);
   if (!record) {
     EXPECT_FALSE(to_string(record.error()).empty());
@@ -68,8 +68,8 @@ void check(const std::string& text, bool allow_special) {
 
 TEST(UsiRecordFuzz, MutatedAndRandomCommandsNeverCrash) {
   std::mt19937_64 rng(20241214);
-  const std::vector<std::string> commands = random_game_commands(rng);
-  for (const std::string& command : commands) check(command, true);
+  const std::vector<std::string> commands = random_record_commands(rng);
+  for (const std::string& command : commands) check_record_text(command, true);
   for (int i = 0; i < 3000; ++i) {
     std::string text;
     if (i % 3 == 0) {
@@ -81,7 +81,7 @@ TEST(UsiRecordFuzz, MutatedAndRandomCommandsNeverCrash) {
       text = mutate_record_text(commands[rng() % commands.size()], rng);
     }
     SCOPED_TRACE(text);
-    check(text, i % 2 == 0);
+    check_record_text(text, i % 2 == 0);
   }
 }
 

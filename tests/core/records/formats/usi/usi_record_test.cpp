@@ -131,18 +131,18 @@ TEST(UsiRecordWriter, WritesTheStoredSfenAndRefusesBadLines) {
   EXPECT_EQ(record_to_usi_position(branched, true), "position startpos moves 7g7f");
 }
 
-struct ReadCase {
+struct UsiReadCase {
   std::string text;
   bool allow_special;
   // The message of the failure, or empty for a text that reads.
   std::string message;
-  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.text; }
+  friend void PrintTo(const UsiReadCase& c, std::ostream* os) { *os << c.text; }
 };
 
-class UsiRecordReads : public testing::TestWithParam<ReadCase> {};
+class UsiRecordReads : public testing::TestWithParam<UsiReadCase> {};
 
 TEST_P(UsiRecordReads, GiveTheRecordOrTheMessage) {
-  const ReadCase& c = GetParam();
+  const UsiReadCase& c = GetParam();
   const auto record = record_from_usi_position(c.text, c.allow_special);
   if (c.message.empty()) {
     EXPECT_TRUE(record.has_value()) << to_string(record.error());
@@ -155,26 +155,26 @@ TEST_P(UsiRecordReads, GiveTheRecordOrTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UsiRecordReads,
     testing::Values(
-        ReadCase{"position startpos", false, ""}, ReadCase{"startpos", false, ""},
-        ReadCase{" \u3000position startpos moves 7g7f\t3c3d ", false, ""}, ReadCase{START + " moves 7g7f", false, ""},
-        ReadCase{"position sfen " + START + " moves", false, ""},
-        ReadCase{"", false, "USI position command must not be empty"},
-        ReadCase{" \u3000\n", false, "USI position command must not be empty"},
-        ReadCase{"position", false, "invalid USI position token sequence: position"},
-        ReadCase{"position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b -", false,
+        UsiReadCase{"position startpos", false, ""}, UsiReadCase{"startpos", false, ""},
+        UsiReadCase{" \u3000position startpos moves 7g7f\t3c3d ", false, ""}, UsiReadCase{START + " moves 7g7f", false, ""},
+        UsiReadCase{"position sfen " + START + " moves", false, ""},
+        UsiReadCase{"", false, "USI position command must not be empty"},
+        UsiReadCase{" \u3000\n", false, "USI position command must not be empty"},
+        UsiReadCase{"position", false, "invalid USI position token sequence: position"},
+        UsiReadCase{"position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b -", false,
                  "invalid USI position token sequence: sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b -"},
-        ReadCase{"position startpos 7g7f", false, "invalid USI position token sequence: startpos 7g7f"},
-        ReadCase{"position sfen x b - 1", false, "invalid USI position SFEN: invalid piece: 'x'"},
-        ReadCase{"startpos moves 7g7f RESIGN", false,
+        UsiReadCase{"position startpos 7g7f", false, "invalid USI position token sequence: startpos 7g7f"},
+        UsiReadCase{"position sfen x b - 1", false, "invalid USI position SFEN: invalid piece: 'x'"},
+        UsiReadCase{"startpos moves 7g7f RESIGN", false,
                  "special token is not allowed in strict USI position mode at index 1: RESIGN"},
-        ReadCase{"startpos moves 7g7f RESIGN", true, ""},
-        ReadCase{"startpos moves resign 7g7f", true, "move appears after terminal special token at index 1: 7g7f"},
-        ReadCase{"startpos moves resign win", true, "move appears after terminal special token at index 1: win"},
-        ReadCase{"startpos moves 0000", false, "invalid move token at index 0: 0000"},
-        ReadCase{"startpos moves 7g7f none", false, "invalid move token at index 1: none"},
-        ReadCase{"startpos moves 7g7f 7j7i", false, "invalid move token at index 1: 7j7i"},
-        ReadCase{"startpos moves 7g7g", false, "record construction failed: illegal move at current editor position"},
-        ReadCase{"startpos moves 7g7f 7f7e", false,
+        UsiReadCase{"startpos moves 7g7f RESIGN", true, ""},
+        UsiReadCase{"startpos moves resign 7g7f", true, "move appears after terminal special token at index 1: 7g7f"},
+        UsiReadCase{"startpos moves resign win", true, "move appears after terminal special token at index 1: win"},
+        UsiReadCase{"startpos moves 0000", false, "invalid move token at index 0: 0000"},
+        UsiReadCase{"startpos moves 7g7f none", false, "invalid move token at index 1: none"},
+        UsiReadCase{"startpos moves 7g7f 7j7i", false, "invalid move token at index 1: 7j7i"},
+        UsiReadCase{"startpos moves 7g7g", false, "record construction failed: illegal move at current editor position"},
+        UsiReadCase{"startpos moves 7g7f 7f7e", false,
                  "record construction failed: illegal move at current editor position"}));
 
 TEST(UsiRecordReader, BuildsTheMainLineAndTerminal) {
