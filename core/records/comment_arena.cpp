@@ -39,7 +39,8 @@ CommentArena& CommentArena::operator=(const CommentArena& other) {
 }
 
 void* CommentArena::allocate(std::size_t size) {
-  size = (size + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
+  // Even an empty piece gets room, so every piece has an address of its own and none is null.
+  size = std::max<std::size_t>((size + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT, ALIGNMENT);
   if (size > left_) {
     if (size > LARGEST_BLOCK / 2) {
       // A long comment gets a block of its own, the current block staying open.
