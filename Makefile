@@ -22,8 +22,10 @@ test:
 example:
 	$(DEVROOT) run $(MAKE) --no-print-directory run-example
 
+# Both builds compile the core and the C++ tests in batches of sources (TAVLON_UNITY_BUILD), for
+# a gate half as long; tools/check-compilers compiles every file alone.
 build:
-	cmake -S . -B $(BUILD) -G Ninja -DTAVLON_WERROR=ON
+	cmake -S . -B $(BUILD) -G Ninja -DTAVLON_WERROR=ON -DTAVLON_UNITY_BUILD=ON
 	cmake --build $(BUILD)
 
 # The core, the C++ tests and the module with the sanitizers: one build serves both test runs.
@@ -32,7 +34,7 @@ build:
 build-sanitize:
 	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DTAVLON_WERROR=ON \
-	  -DTAVLON_SANITIZE=ON -DTAVLON_BUILD_BENCH=OFF
+	  -DTAVLON_SANITIZE=ON -DTAVLON_BUILD_BENCH=OFF -DTAVLON_UNITY_BUILD=ON
 	cmake --build $(BUILD_SANITIZE)
 
 # The oldest GCC and a Clang the code must keep compiling with, warnings as errors: every source
