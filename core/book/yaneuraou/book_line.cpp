@@ -12,7 +12,6 @@ namespace tavlon {
 
 namespace {
 
-
 std::unexpected<BookError> line_failure(std::uint64_t line_number, std::string_view message) {
   return book_failure(BookError::invalid_data(with_line_number(line_number, message)));
 }

@@ -11,7 +11,6 @@ namespace tavlon {
 
 namespace {
 
-
 // The first line feed or comma from pos, or end; eight bytes are tested at a time.
 const char* find_line_feed_or_comma(const char* pos, const char* end) {
   constexpr uint64_t ONES = 0x0101010101010101;

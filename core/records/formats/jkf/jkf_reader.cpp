@@ -10,6 +10,7 @@
 #include "records/formats/start_board.h"
 #include "records/record_editor.h"
 #include "types/internal_error.h"
+#include "types/saturating.h"
 #include "types/text_form.h"
 
 namespace tavlon {
@@ -29,13 +30,6 @@ const Json* member(const Json& object, std::string_view key) {
 std::optional<uint64_t> integer_of(const Json* value) {
   if (value == nullptr || !value->is_number_unsigned()) return std::nullopt;
   return value->get<uint64_t>();
-}
-
-uint64_t saturating_add64(uint64_t a, uint64_t b) {
-  return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max() : a + b;
-}
-uint64_t saturating_mul64(uint64_t a, uint64_t b) {
-  return a != 0 && b > std::numeric_limits<uint64_t>::max() / a ? std::numeric_limits<uint64_t>::max() : a * b;
 }
 
 std::expected<void, JkfError> read_initial_board(const Json& data, PositionState& start) {
@@ -134,9 +128,9 @@ std::expected<std::optional<ElapsedTime>, JkfError> time_of(const Json& entry) {
   if (now == nullptr) return std::nullopt;
   if (!now->is_object()) return std::unexpected(structure("time.now must be an object"));
   const uint64_t milliseconds =
-      saturating_add64(saturating_add64(saturating_mul64(integer_of(member(*now, "h")).value_or(0), 3'600'000),
-                                    saturating_mul64(integer_of(member(*now, "m")).value_or(0), 60'000)),
-                     saturating_mul64(integer_of(member(*now, "s")).value_or(0), 1000));
+      saturating_add(saturating_add(saturating_mul(integer_of(member(*now, "h")).value_or(0), 3'600'000),
+                                    saturating_mul(integer_of(member(*now, "m")).value_or(0), 60'000)),
+                     saturating_mul(integer_of(member(*now, "s")).value_or(0), 1000));
   if (milliseconds > std::numeric_limits<uint32_t>::max()) {
     return std::unexpected(structure("time.now exceeds u32 milliseconds"));
   }

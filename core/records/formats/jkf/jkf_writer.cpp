@@ -12,6 +12,7 @@
 #include "records/record_walk.h"
 #include "records/replay.h"
 #include "types/promotion.h"
+#include "types/saturating.h"
 #include "types/text_form.h"
 
 namespace tavlon {
@@ -25,8 +26,7 @@ struct Totals {
   std::array<uint32_t, COLOR_NB> milliseconds{};
 
   void add(Color mover, uint32_t elapsed) {
-    uint32_t& total = milliseconds[mover];
-    total = elapsed > std::numeric_limits<uint32_t>::max() - total ? std::numeric_limits<uint32_t>::max() : total + elapsed;
+    milliseconds[mover] = saturating_add(milliseconds[mover], elapsed);
   }
 };
 

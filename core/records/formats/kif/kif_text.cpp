@@ -8,11 +8,6 @@
 
 namespace tavlon {
 
-namespace {
-
-
-}  // namespace
-
 std::vector<std::string_view> split_record_lines(std::string_view text) {
   while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
   std::vector<std::string_view> lines;
