@@ -122,12 +122,9 @@ std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& 
     }
   }
   if (const SpecialMove* special = node->special(); special != nullptr && include_special_tokens) {
-    // A raw token that reads back as a terminal is kept as it was written.
-    const bool raw_reads_back = special->raw && parse_usi_special_token(*special->raw, position.side_to_move());
-    const std::string token = raw_reads_back ? *special->raw : usi_special_token_of(special->kind);
-    if (!token.empty()) {
+    if (const std::optional<std::string> token = usi_terminal_token(*special, position.side_to_move())) {
       moves += ' ';
-      moves += token;
+      moves += *token;
     }
   }
   if (!moves.empty()) command += " moves" + moves;

@@ -61,6 +61,9 @@ std::optional<SpecialMove> parse_usi_special_token(std::string_view token, Color
   return std::nullopt;
 }
 
+namespace {
+
+// The token of a kind; empty for the four kinds that have none.
 std::string usi_special_token_of(const SpecialMoveKind& kind) {
   switch (kind.tag) {
     case SpecialKind::Interrupt: return "interrupt";
@@ -85,6 +88,16 @@ std::string usi_special_token_of(const SpecialMoveKind& kind) {
     case SpecialKind::LoseByDefault: break;
   }
   return "";
+}
+
+}  // namespace
+
+std::optional<std::string> usi_terminal_token(const SpecialMove& special, Color side_to_move) {
+  // A raw token that reads back as a terminal is kept as it was written.
+  if (special.raw && parse_usi_special_token(*special.raw, side_to_move)) return *special.raw;
+  std::string token = usi_special_token_of(special.kind);
+  if (token.empty()) return std::nullopt;
+  return token;
 }
 
 }  // namespace tavlon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "records/special_move.h"
@@ -13,7 +14,8 @@ namespace tavlon {
 // other token.
 std::optional<SpecialMove> parse_usi_special_token(std::string_view token, Color side_to_move);
 
-// The token the USI writer prints for a kind; empty for the four kinds that have none.
-std::string usi_special_token_of(const SpecialMoveKind& kind);
+// The token the USI writer prints after the moves for a terminal with this side to move; nothing
+// when the terminal is left out.
+std::optional<std::string> usi_terminal_token(const SpecialMove& special, Color side_to_move);
 
 }  // namespace tavlon
