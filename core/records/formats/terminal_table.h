@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,8 +14,9 @@ namespace tavlon {
 // Who a terminal name says has won, seen from the side to move when it is read.
 enum class TerminalWinner : uint8_t { SideToMove, Opponent, Nobody };
 
-// One name of a reader's terminal table. The kind may depend on the side to move (an illegal
-// action of one named side); an Unknown kind takes the name itself.
+// One name of a format's terminal table: what its reader makes of the name, and which kind its
+// writer names with it. The kind read may depend on the side to move (an illegal action of one
+// named side); an Unknown kind takes the name itself.
 struct TerminalRow {
   std::string_view name;
   SpecialKind kind_black_to_move;
@@ -24,6 +24,12 @@ struct TerminalRow {
   TerminalWinner winner;
   // The result when nobody wins; for a winner, Black's result (White's is the next value).
   GameResult result;
+  // The kind writers name with this row when it reads as another (KIF's 詰み, the word for a
+  // mate, reads as a resignation).
+  std::optional<SpecialKind> written_for = std::nullopt;
+  // The winner is the side a result line after the name names, the side to move when none does
+  // (KIF's トライ, which the game's last move usually wins for the side that made it).
+  bool winner_from_result_line = false;
 };
 
 // The row of `name`, compared exactly; nothing when the table lacks it.
@@ -37,17 +43,29 @@ constexpr const TerminalRow* find_terminal_row(std::span<const TerminalRow> tabl
 // The kind and result a row gives with this side to move; no raw text.
 SpecialMove special_from_row(const TerminalRow& row, Color side_to_move);
 
-// The name a writer of the table's format gives a terminal, chosen so that reading it back with
-// the same side to move gives the stored result:
-// 1. the first of the kind's own names (the rows read as that kind; an Unknown kind's name) that
-//    reads back the result;
-// 2. for INVALID (no result recorded), the kind's first own name; for PAUSED, the first own name
-//    read back as PAUSED or INVALID, so an unknown name survives formats that read it as either;
-// 3. the first row of the table that reads back the result.
-// Nothing when none does: the format cannot name the terminal and the writer leaves it out.
-// `unknown_name_result` is the result the format's reader gives the text it writes for the
-// Unknown kind's name (unused for other kinds). The view is the row's name or the kind's name.
-std::optional<std::string_view> terminal_name_for(std::span<const TerminalRow> table, const SpecialMove& special,
-                                                  Color side_to_move, GameResult unknown_name_result);
+// The name a writer gives a terminal, and the terminal its reader reads back from it.
+struct TerminalName {
+  // A row's name, or the Unknown kind's own name.
+  std::string_view text;
+  SpecialMove read_back;
+};
+
+// How a format's writer names a terminal, the one rule of every writer: reading the name back
+// with the same side to move gives the stored result.
+//  1. the first of the kind's own names (the rows read as that kind or written for it, then those
+//     of the other illegal-move kind; for an Unknown kind its own name, when it can be written)
+//     that reads back the result;
+//  2. with no result recorded (INVALID), the kind's first own name; for PAUSED, the first own
+//     name read back as PAUSED or INVALID, so an unknown name survives formats that read it as
+//     either;
+//  3. the first row of the table that reads back the result;
+//  4. when `interrupt_when_unnamed`, the table's interrupt name (a terminal beside variations,
+//     whose omission would let a variation be read back in its place);
+// nothing otherwise: the format cannot name the terminal and the writer leaves it out.
+// `unknown_name` is what the format's reader makes of the Unknown kind's name as its writer
+// prints it; nothing when that text would not read back as a terminal.
+std::optional<TerminalName> name_terminal(std::span<const TerminalRow> table, const SpecialMove& special,
+                                          Color side_to_move, const std::optional<SpecialMove>& unknown_name,
+                                          bool interrupt_when_unnamed);
 
 }  // namespace tavlon

@@ -1,8 +1,11 @@
 #include "records/formats/csa/csa_terminal.h"
 
 #include <array>
+#include <vector>
 
+#include "records/formats/csa/csa_statements.h"
 #include "records/formats/terminal_table.h"
+#include "text/unicode.h"
 
 namespace tavlon {
 
@@ -47,13 +50,23 @@ SpecialMove parse_csa_special(std::string_view statement, Color side_to_move) {
 
 std::expected<std::optional<std::string>, CsaError> csa_terminal_line(const SpecialMove& special, Color side_to_move) {
   const auto line_of = [](std::string_view name) { return name.starts_with('%') ? std::string(name) : "%" + std::string(name); };
-  const GameResult unknown_name_result = parse_csa_special(line_of(special.kind.name), side_to_move).result;
-  const std::optional<std::string_view> name = terminal_name_for(CSA_TERMINALS, special, side_to_move, unknown_name_result);
+  const bool line_break = special.kind.name.find_first_of("\r\n") != std::string::npos;
+  // The name is read back as the reader meets it: a comma or white space at its ends would
+  // change the statement. A line break is refused below, should the name be chosen.
+  std::optional<SpecialMove> unknown_name;
+  if (special.kind.tag == SpecialKind::Unknown) {
+    const std::string line = line_of(special.kind.name);
+    const std::vector<std::string_view> statements = split_csa_statements(line);
+    if (line_break || (statements.size() == 1 && statements[0] == line && trim_unicode_white_space(line) == line)) {
+      unknown_name = parse_csa_special(line, side_to_move);
+    }
+  }
+  const std::optional<TerminalName> name = name_terminal(CSA_TERMINALS, special, side_to_move, unknown_name, false);
   if (!name) return std::nullopt;
-  if (name->find_first_of("\r\n") != std::string_view::npos) {
+  if (name->text.find_first_of("\r\n") != std::string_view::npos) {
     return std::unexpected(CsaError::invalid_line("the terminal name holds a line break"));
   }
-  return line_of(*name);
+  return line_of(name->text);
 }
 
 }  // namespace tavlon

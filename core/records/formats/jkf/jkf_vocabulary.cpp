@@ -37,7 +37,8 @@ constexpr std::array<PresetName, 16> PRESETS{{
     {"10", HandicapPreset::TenPieces},
 }};
 
-// Names after ASCII upper-casing. An illegal action names the side that committed it.
+// Names after ASCII upper-casing, in the order the writer prefers them (CHUDAN before FUZUMI for a
+// paused game). An illegal action names the side that committed it.
 constexpr std::array<TerminalRow, 14> JKF_TERMINALS{{
     {"TORYO", Resign, Resign, Winner::Opponent, GameResult::BlackWin},
     {"TSUMI", Mate, Mate, Winner::Opponent, GameResult::BlackWin},
@@ -48,8 +49,8 @@ constexpr std::array<TerminalRow, 14> JKF_TERMINALS{{
     {"HIKIWAKE", Draw, Draw, Winner::Nobody, GameResult::DrawByRepetition},
     {"JISHOGI", Impasse, Impasse, Winner::Nobody, GameResult::DrawByImpasse},
     {"MAX_MOVES", MaxMoves, MaxMoves, Winner::Nobody, GameResult::DrawByMaxPlies},
-    {"FUZUMI", NoMate, NoMate, Winner::Nobody, GameResult::DrawByMaxPlies},
     {"CHUDAN", Interrupt, Interrupt, Winner::Nobody, GameResult::Paused},
+    {"FUZUMI", NoMate, NoMate, Winner::Nobody, GameResult::Paused},
     {"ERROR", Interrupt, Interrupt, Winner::Nobody, GameResult::Error},
     {"+ILLEGAL_ACTION", WinByIllegalMove, LoseByIllegalMove, Winner::Nobody, GameResult::WhiteWinByIllegalMove},
     {"-ILLEGAL_ACTION", LoseByIllegalMove, WinByIllegalMove, Winner::Nobody, GameResult::BlackWinByIllegalMove},
@@ -92,12 +93,13 @@ SpecialMove jkf_special_from_name(std::string_view name, Color side_to_move) {
   return special;
 }
 
-std::optional<std::string> jkf_special_name(const SpecialMove& special, Color side_to_move) {
-  const std::string unknown_name = to_unicode_upper(special.kind.name);
-  const GameResult unknown_name_result = jkf_special_from_name(unknown_name, side_to_move).result;
-  const std::optional<std::string_view> name = terminal_name_for(JKF_TERMINALS, special, side_to_move, unknown_name_result);
+std::optional<std::string> jkf_special_name(const SpecialMove& special, Color side_to_move, bool interrupt_when_unnamed) {
+  std::optional<SpecialMove> unknown_name;
+  if (special.kind.tag == SpecialKind::Unknown) unknown_name = jkf_special_from_name(to_unicode_upper(special.kind.name), side_to_move);
+  const std::optional<TerminalName> name =
+      name_terminal(JKF_TERMINALS, special, side_to_move, unknown_name, interrupt_when_unnamed);
   if (!name) return std::nullopt;
-  return to_unicode_upper(*name);
+  return to_unicode_upper(name->text);
 }
 
 }  // namespace tavlon

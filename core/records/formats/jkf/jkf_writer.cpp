@@ -91,8 +91,9 @@ Json move_entry(const Position& position, Move32 move, const RecordNode& node, s
 
 // Both clocks, as other tools require of every time object; the total is the side to move's.
 // A terminal JKF cannot name is left out with its comments and time: the entry stays empty.
-Json special_entry(const SpecialMove& special, const RecordNode& node, Color side_to_move, Totals totals) {
-  std::optional<std::string> name = jkf_special_name(special, side_to_move);
+Json special_entry(const SpecialMove& special, const RecordNode& node, Color side_to_move, Totals totals,
+                   bool beside_variations) {
+  std::optional<std::string> name = jkf_special_name(special, side_to_move, beside_variations);
   if (!name) return Json::object();
   Json entry{{"special", std::move(*name)}};
   add_comments(node, entry);
@@ -128,7 +129,9 @@ class JkfLineVisitor {
   }
 
   std::expected<void, JkfError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
-    return push(step, special_entry(special, step.node, step.position.side_to_move(), totals_), totals_);
+    const bool beside_variations = record_.node(step.node.parent).children.size() >= 2;
+    return push(step, special_entry(special, step.node, step.position.side_to_move(), totals_, beside_variations),
+                totals_);
   }
 
   // The anchors are taken back in the order the walk comes back to its branch points, the last
@@ -153,8 +156,8 @@ class JkfLineVisitor {
   }
 
  private:
-  // Appends a node's entry to the current line, an entry that carries forks even when its
-  // terminal is one JKF cannot name and leaves out.
+  // Appends a node's entry to the current line; the first of several children carries the
+  // others' lines as its forks (a terminal beside variations is always named, if only CHUDAN).
   std::expected<void, JkfError> push(const RecordWalkStep& step, Json entry, const Totals& before) {
     const ChildList& siblings = record_.node(step.node.parent).children;
     if (siblings.size() >= 2 && siblings.front() == step.id) {

@@ -88,6 +88,12 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
     // are read; inside a block the rest is passed over.
     if (current.ended) {
       if (current.terminal && read_terminal_comment(line, tree.node(*current.terminal))) continue;
+      // A result line that named no terminal leaves its comments to the line's last move.
+      if (!current.terminal && is_comment_line(line)) {
+        RecordNode* last = tree.last_node(current);
+        read_annotation_line(line, last, main && !last ? root : current.pending);
+        continue;
+      }
       if (!main || line.starts_with("まで")) continue;
       break;
     }
@@ -96,7 +102,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
       continue;
     }
     RecordNode* last = tree.last_node(current);
-    if (main && !last && (line.starts_with('*') || line.starts_with('\''))) {
+    if (main && !last && is_comment_line(line)) {
       if (read_annotation_line(line, nullptr, root)) continue;
     }
     if (read_annotation_line(line, last, current.pending)) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/formats/kif/ki2_move.h"
+#include "records/formats/kif/ki2_reader.h"
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
@@ -43,13 +44,25 @@ class MoveLines {
   std::size_t padding_ = 0;
 };
 
+// What the KI2 reader makes of a result line naming an Unknown kind's name; nothing when it reads
+// back as something else (another ending, a trimmed name).
+std::optional<SpecialMove> unknown_line_read_back(const SpecialMove& special) {
+  if (special.kind.tag != SpecialKind::Unknown) return std::nullopt;
+  const auto record = record_from_ki2(kif_result_line(0, special.kind.name));
+  if (!record) return std::nullopt;
+  const SpecialMove* read = record->node(record->main_line_last()).special();
+  if (read == nullptr || read->kind != special.kind) return std::nullopt;
+  return SpecialMove{std::nullopt, read->kind, read->result};
+}
+
 // Writes each line of the walk: its moves six to a line with evaluation and comment lines, a
 // terminal's result line and its comment, a "変化" block header before every variation.
 class Ki2LineVisitor {
  public:
   using Error = Ki2Error;
 
-  explicit Ki2LineVisitor(std::vector<std::string>& lines) : lines_(lines), move_lines_(lines) {}
+  Ki2LineVisitor(const Record& record, std::vector<std::string>& lines)
+      : record_(record), lines_(lines), move_lines_(lines) {}
 
   std::expected<void, Ki2Error> move(const RecordWalkStep& step, Move32 move) {
     const auto text = move_to_ki2(step.position, move);
@@ -68,11 +81,12 @@ class Ki2LineVisitor {
   std::expected<void, Ki2Error> terminal(const RecordWalkStep& step, const SpecialMove& stored) {
     move_lines_.flush();
     const Color us = step.position.side_to_move();
-    const std::optional<SpecialMove> special = ki2_written_terminal(stored, us, step.ply);
-    if (!special) return {};
+    std::optional<std::string> line =
+        kif_result_line_for(stored, us, step.ply, unknown_line_read_back(stored), beside_variations(record_, step));
+    if (!line) return {};
     // The main line's result line stands apart; a variation's closes its block.
     if (step.main_line) lines_.emplace_back();
-    lines_.push_back(kif_result_line(*special, us, step.ply));
+    lines_.push_back(std::move(*line));
     if (const auto& comment = step.node.comment()) write_kif_comment(lines_, *comment);
     return {};
   }
@@ -84,6 +98,7 @@ class Ki2LineVisitor {
   }
 
  private:
+  const Record& record_;
   std::vector<std::string>& lines_;
   MoveLines move_lines_;
 };

@@ -1,6 +1,7 @@
 #include "records/formats/kif/kif_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,13 @@ std::expected<void, KifError> end_line(TextRecordTree& tree, std::string_view li
   return text_tree_step<KifError>(tree.append_terminal(special_entry(line, std::move(special), time_ms)), line, tree);
 }
 
+// The number a move line starts with, the ply it gives its move; at least 1.
+uint64_t ply_number(std::string_view line) {
+  uint64_t number = 0;
+  std::from_chars(line.data(), line.data() + line.size(), number);
+  return std::max<uint64_t>(number, 1);
+}
+
 }  // namespace
 
 std::expected<Record, KifError> record_from_kif(std::string_view text) {
@@ -66,6 +74,8 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
   // The main line's pending annotation holds the root's comment and a consumed time read
   // before the first move.
   tree.main().pending.comment = joined_comments(read.header.comments);
+  // Editors number a game started from a diagram of move k from k + 1; 変化 lines count the same.
+  std::optional<uint64_t> first_ply;
 
   for (std::size_t i = read.header.body_start; i < read.lines.size();) {
     const std::string_view line = trim_unicode_white_space(read.lines[i]);
@@ -89,7 +99,8 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     }
     if (line.size() >= 6 && line.starts_with("変化")) {
       const uint64_t start = std::max<uint64_t>(digits_to_number(line), 1);
-      if (!tree.open_variation(start)) {
+      const uint64_t offset = first_ply.value_or(1) - 1;
+      if (start <= offset || !tree.open_variation(start - offset)) {
         return std::unexpected(KifError::invalid_line(format_text("variation start out of range: {}", start)));
       }
       ++i;
@@ -104,6 +115,11 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     // anything else ends the text. Inside a block the rest is passed over.
     if (current.ended) {
       if (current.terminal && read_terminal_comment(line, tree.node(*current.terminal))) continue;
+      // A result line that named no terminal leaves its comments to the line's last move.
+      if (!current.terminal && is_comment_line(line) &&
+          read_annotation_line(line, tree.last_node(current), current.pending)) {
+        continue;
+      }
       if (!main || line.starts_with("まで")) continue;
       break;
     }
@@ -139,11 +155,20 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
       if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
       auto special = parse_kif_special_line(line, tree.position().side_to_move());
       if (!special) return std::unexpected(KifError::invalid_move(line));
+      // A try's winner is the side its result line names, when one follows.
+      if (special->winner_from_result_line) {
+        const auto result_line = result_line_after(read.lines, i);
+        if (const auto named = result_line ? parse_kif_result_line(*result_line, tree.position().side_to_move()) : std::nullopt;
+            named && named->kind == special->special.kind && is_win(named->result)) {
+          special->special.result = named->result;
+        }
+      }
       if (auto added = end_line(tree, line, std::move(special->special), special->time_ms); !added) {
         return std::unexpected(std::move(added.error()));
       }
       continue;
     }
+    if (main && !first_ply) first_ply = ply_number(line);
     // The main line's first move takes only the pending time; a block's takes its comment too.
     NodeAnnotation annotation;
     if (main) {

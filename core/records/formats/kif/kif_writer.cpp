@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/formats/kif/ki2_move.h"
+#include "records/formats/kif/kif_reader.h"
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
@@ -16,6 +17,19 @@ namespace {
 
 constexpr std::string_view MOVE_TABLE_HEADER = "手数----指手---------消費時間--";
 
+// What the KIF reader makes of an Unknown kind's name written as a terminal line; nothing when
+// it reads back as something else (a move, another word, a time line, a shorter word).
+std::optional<SpecialMove> unknown_word_read_back(const SpecialMove& special) {
+  if (special.kind.tag != SpecialKind::Unknown) return std::nullopt;
+  const std::string text = format_text("{}\n{}\n", MOVE_TABLE_HEADER,
+                                       kif_move_line(1, pad_display_width(special.kind.name), 0, 0, false));
+  const auto record = record_from_kif(text);
+  if (!record) return std::nullopt;
+  const SpecialMove* read = record->node(record->main_line_last()).special();
+  if (read == nullptr || read->kind != special.kind) return std::nullopt;
+  return SpecialMove{std::nullopt, read->kind, read->result};
+}
+
 // Writes each line of the walk into the move table: a move line with its time, running total
 // and variation mark, its evaluation and comment; a terminal line, its comment and the result
 // line; a "変化" block header before every variation.
@@ -23,7 +37,7 @@ class KifLineVisitor {
  public:
   using Error = KifError;
 
-  explicit KifLineVisitor(std::vector<std::string>& lines) : lines_(lines) {}
+  KifLineVisitor(const Record& record, std::vector<std::string>& lines) : record_(record), lines_(lines) {}
 
   std::expected<void, KifError> move(const RecordWalkStep& step, Move32 move) {
     const uint32_t ms = elapsed_ms(step.node.time());
@@ -37,15 +51,21 @@ class KifLineVisitor {
     return {};
   }
 
+  // The result line after the terminal line names the stored terminal where the word reads back
+  // its result (for a try, the winner the word alone leaves to it), else what the word reads as.
   std::expected<void, KifError> terminal(const RecordWalkStep& step, const SpecialMove& stored) {
     const Color us = step.position.side_to_move();
-    const std::optional<SpecialMove> special = kif_written_terminal(stored, us);
-    if (!special) return {};
+    const std::optional<TerminalName> word =
+        kif_terminal_word_for(stored, us, unknown_word_read_back(stored), beside_variations(record_, step));
+    if (!word) return {};
     const uint32_t ms = elapsed_ms(step.node.time());
-    lines_.push_back(kif_move_line(step.ply + 1, pad_display_width(kif_terminal_word_written(*special, us)), ms,
+    lines_.push_back(kif_move_line(step.ply + 1, pad_display_width(word->text), ms,
                                    saturating_add(step.totals[us], ms), false));
     if (const auto& comment = step.node.comment()) write_kif_comment(lines_, *comment);
-    lines_.push_back(kif_result_line(*special, us, step.ply));
+    const SpecialMove& named = word->read_back.result == stored.result ? stored : word->read_back;
+    const std::optional<SpecialMove> unknown_line =
+        word->read_back.kind.tag == SpecialKind::Unknown ? std::optional(word->read_back) : std::nullopt;
+    if (auto line = kif_result_line_for(named, us, step.ply, unknown_line, false)) lines_.push_back(std::move(*line));
     return {};
   }
 
@@ -56,6 +76,7 @@ class KifLineVisitor {
   }
 
  private:
+  const Record& record_;
   std::vector<std::string>& lines_;
 };
 

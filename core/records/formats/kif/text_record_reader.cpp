@@ -1,5 +1,6 @@
 #include "records/formats/kif/text_record_reader.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "board/position/parser.h"
@@ -23,6 +24,7 @@ TextRecordHeader read_text_record_header(const std::vector<std::string_view>& li
     if (line.empty()) {
       ++i;
     } else if (is_kif_board_header(lines[i])) {
+      header.diagram = true;
       KifBoardRows rows = parse_kif_board_row(lines, i);
       for (auto& [square, piece] : rows.board) header.board[square] = std::move(piece);
       i = rows.next;
@@ -46,7 +48,12 @@ TextRecordHeader read_text_record_header(const std::vector<std::string_view>& li
 }
 
 std::expected<PositionState, StartMapError> text_record_start(const TextRecordHeader& header) {
-  if (!header.board.empty()) return start_from_maps(header.board, header.hands, header.side_to_move.value_or(BLACK));
+  // A diagram with an empty board may still hold pieces in hand, as a mating problem does.
+  const bool holds_pieces =
+      !header.board.empty() || (header.diagram && std::ranges::any_of(header.hands, [](const auto& side) {
+        return std::ranges::any_of(side.second, [](const auto& count) { return count.second != 0; });
+      }));
+  if (holds_pieces) return start_from_maps(header.board, header.hands, header.side_to_move.value_or(BLACK));
   const auto it = header.metadata.attributes.find("手合割");
   // Without a diagram nothing else says where an unknown handicap starts.
   const bool even = it == header.metadata.attributes.end() || it->second == "その他";
@@ -157,16 +164,7 @@ std::optional<RefusedMoveEnding> refused_move_ending(const std::vector<std::stri
     auto special = terminal_lines ? parse_kif_special_line(line, mover) : std::nullopt;
     if (!special || !is_illegal_move_ending(special->special)) return std::nullopt;
     if (special->time_ms) ending.terminal.annotation.time = ElapsedTime::from_milliseconds(*special->time_ms);
-    // A result line may follow, after the terminal's comments.
-    std::size_t after = next + 1;
-    while (after < lines.size()) {
-      const std::string_view text = trim_unicode_white_space(lines[after]);
-      if (!text.empty() && !text.starts_with('*') && !text.starts_with('\'')) break;
-      ++after;
-    }
-    if (after < lines.size() && trim_unicode_white_space(lines[after]).starts_with("まで")) {
-      result_line = trim_unicode_white_space(lines[after]);
-    }
+    result_line = result_line_after(lines, next + 1);
   }
   if (result_line) {
     if (const auto named = parse_kif_result_line(*result_line, mover)) {
@@ -213,7 +211,7 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
     }
     return true;
   }
-  if (line.starts_with('*') || line.starts_with('\'')) {
+  if (is_comment_line(line)) {
     if (const std::string_view text = comment_text(line, "*'"); !text.empty()) {
       append_comment_line(last ? last->edit_annotation().comment : pending.comment, text);
     }
@@ -233,8 +231,17 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
   return false;
 }
 
+std::optional<std::string_view> result_line_after(const std::vector<std::string_view>& lines, std::size_t index) {
+  for (; index < lines.size(); ++index) {
+    const std::string_view text = trim_unicode_white_space(lines[index]);
+    if (text.starts_with("まで")) return text;
+    if (!text.empty() && !is_comment_line(text)) break;
+  }
+  return std::nullopt;
+}
+
 bool read_terminal_comment(std::string_view line, RecordNode& terminal) {
-  if (!line.starts_with('*') && !line.starts_with('\'')) return false;
+  if (!is_comment_line(line)) return false;
   if (const std::string_view text = comment_text(line, "*'"); !text.empty()) {
     append_comment_line(terminal.edit_annotation().comment, text);
   }

@@ -27,6 +27,8 @@ struct TextRecordHeader {
   CsaBoardMap board;
   CsaHandMap hands{{'+', {}}, {'-', {}}};
   std::optional<Color> side_to_move;
+  // Whether a diagram stood in the header, even one with no piece on its board.
+  bool diagram = false;
   std::size_t body_start = 0;
 };
 
@@ -36,13 +38,16 @@ struct TextRecordHeader {
 TextRecordHeader read_text_record_header(const std::vector<std::string_view>& lines,
                                          bool (*ends_header)(std::string_view trimmed));
 
-// The start position: the diagram when it holds a piece, else the 手合割 handicap, else the
-// standard start position. Maps that make no position, or a 手合割 name that is neither a known
+// The start position: the diagram when it holds a piece on the board or in a hand, else the 手合割
+// handicap, else the standard start position. Maps that make no position, or a 手合割 name that is neither a known
 // handicap nor "その他" with no diagram to give the position, fail with what to report.
 std::expected<PositionState, StartMapError> text_record_start(const TextRecordHeader& header);
 
 // The header comments joined with "\n", absent when there are none.
 std::optional<std::string> joined_comments(const std::vector<std::string_view>& comments);
+
+// A comment line: one that begins with "*" or "'".
+inline bool is_comment_line(std::string_view line) { return line.starts_with('*') || line.starts_with('\''); }
 
 // Reads a trimmed body line that annotates moves: an evaluation line ("**評価値=" and a signed
 // number), a comment line (leading "*" or "'") or a consumed-time line ("消費時間"). The value
@@ -53,6 +58,10 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
 // A comment line after a terminal: its text goes to the terminal's comment. False for any
 // other line.
 bool read_terminal_comment(std::string_view line, RecordNode& terminal);
+
+// The result line standing after the line at `index` and the comment lines that follow it,
+// trimmed; nothing when another line comes first.
+std::optional<std::string_view> result_line_after(const std::vector<std::string_view>& lines, std::size_t index);
 
 // One line of play being read: the main line, or the line of a 変化 block.
 struct TextLine {

@@ -1,103 +1,71 @@
 #include "records/formats/usi/usi_special_token.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+
+#include "records/formats/terminal_table.h"
 
 namespace tavlon {
 
 namespace {
 
-// How a token's result depends on the side to move.
-enum class TokenWinner : uint8_t { SideToMove, Opponent, Nobody };
+using enum SpecialKind;
+using Winner = TerminalWinner;
 
-struct TokenRow {
-  std::string_view token;
-  SpecialKind kind;
-  TokenWinner winner;
-  // The result when nobody wins; for a winner, Black's result (White's is the next value).
-  GameResult result;
-};
-
-constexpr std::array<TokenRow, 16> TOKENS{{
-    {"win", SpecialKind::WinByDeclaration, TokenWinner::SideToMove, GameResult::BlackWinByDeclaration},
-    {"resign", SpecialKind::Resign, TokenWinner::Opponent, GameResult::BlackWin},
-    {"mate", SpecialKind::Mate, TokenWinner::Opponent, GameResult::BlackWin},
-    {"time_up", SpecialKind::Timeout, TokenWinner::Opponent, GameResult::BlackWinByTimeout},
-    {"timeout", SpecialKind::Timeout, TokenWinner::Opponent, GameResult::BlackWinByTimeout},
-    {"draw", SpecialKind::RepetitionDraw, TokenWinner::Nobody, GameResult::DrawByRepetition},
-    {"sennichite", SpecialKind::RepetitionDraw, TokenWinner::Nobody, GameResult::DrawByRepetition},
-    {"repetition", SpecialKind::RepetitionDraw, TokenWinner::Nobody, GameResult::DrawByRepetition},
-    {"jishogi", SpecialKind::Impasse, TokenWinner::Nobody, GameResult::DrawByImpasse},
-    {"impasse", SpecialKind::Impasse, TokenWinner::Nobody, GameResult::DrawByImpasse},
-    {"max_moves", SpecialKind::MaxMoves, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
-    {"maxmoves", SpecialKind::MaxMoves, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
-    {"nomate", SpecialKind::NoMate, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
-    {"no_mate", SpecialKind::NoMate, TokenWinner::Nobody, GameResult::DrawByMaxPlies},
-    {"interrupt", SpecialKind::Interrupt, TokenWinner::Nobody, GameResult::Paused},
-    {"chudan", SpecialKind::Interrupt, TokenWinner::Nobody, GameResult::Paused},
+// The tokens in lower case, in the order the writer prefers them. draw reads as a repetition
+// draw but is the token of a draw; win, a declaration, is also the token of a try.
+constexpr std::array<TerminalRow, 17> TOKENS{{
+    {"interrupt", Interrupt, Interrupt, Winner::Nobody, GameResult::Paused},
+    {"resign", Resign, Resign, Winner::Opponent, GameResult::BlackWin},
+    {"max_moves", MaxMoves, MaxMoves, Winner::Nobody, GameResult::DrawByMaxPlies},
+    {"jishogi", Impasse, Impasse, Winner::Nobody, GameResult::DrawByImpasse},
+    {"sennichite", RepetitionDraw, RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
+    {"draw", RepetitionDraw, RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition, Draw},
+    {"mate", Mate, Mate, Winner::Opponent, GameResult::BlackWin},
+    {"nomate", NoMate, NoMate, Winner::Nobody, GameResult::DrawByMaxPlies},
+    {"time_up", Timeout, Timeout, Winner::Opponent, GameResult::BlackWinByTimeout},
+    {"win", WinByDeclaration, WinByDeclaration, Winner::SideToMove, GameResult::BlackWinByDeclaration},
+    {"win", WinByDeclaration, WinByDeclaration, Winner::SideToMove, GameResult::BlackWinByDeclaration, Try},
+    {"timeout", Timeout, Timeout, Winner::Opponent, GameResult::BlackWinByTimeout},
+    {"repetition", RepetitionDraw, RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
+    {"impasse", Impasse, Impasse, Winner::Nobody, GameResult::DrawByImpasse},
+    {"maxmoves", MaxMoves, MaxMoves, Winner::Nobody, GameResult::DrawByMaxPlies},
+    {"no_mate", NoMate, NoMate, Winner::Nobody, GameResult::DrawByMaxPlies},
+    {"chudan", Interrupt, Interrupt, Winner::Nobody, GameResult::Paused},
 }};
 
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equals_ascii_lower(std::string_view text, std::string_view lower) {
-  return text.size() == lower.size() &&
-         std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) { return ascii_lower(a) == b; });
-}
-
-GameResult result_for(const TokenRow& row, Color side_to_move) {
-  if (row.winner == TokenWinner::Nobody) return row.result;
-  const Color winner = row.winner == TokenWinner::SideToMove ? side_to_move : ~side_to_move;
-  return GameResult(static_cast<uint8_t>(value_of(row.result) + (winner == WHITE ? 1 : 0)));
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  std::ranges::transform(lower, lower.begin(), ascii_lower);
+  return lower;
 }
 
 }  // namespace
 
 std::optional<SpecialMove> parse_usi_special_token(std::string_view token, Color side_to_move) {
-  for (const TokenRow& row : TOKENS) {
-    if (equals_ascii_lower(token, row.token)) {
-      return SpecialMove{std::string(token), SpecialMoveKind(row.kind), result_for(row, side_to_move)};
-    }
-  }
-  return std::nullopt;
+  const TerminalRow* row = find_terminal_row(TOKENS, lower_case(token));
+  if (row == nullptr) return std::nullopt;
+  SpecialMove special = special_from_row(*row, side_to_move);
+  special.raw = std::string(token);
+  return special;
 }
-
-namespace {
-
-// The token of a kind; empty for the four kinds that have none.
-std::string usi_special_token_of(const SpecialMoveKind& kind) {
-  switch (kind.tag) {
-    case SpecialKind::Interrupt: return "interrupt";
-    case SpecialKind::Resign: return "resign";
-    case SpecialKind::MaxMoves: return "max_moves";
-    case SpecialKind::Impasse: return "jishogi";
-    case SpecialKind::Draw: return "draw";
-    case SpecialKind::RepetitionDraw: return "sennichite";
-    case SpecialKind::Mate: return "mate";
-    case SpecialKind::NoMate: return "nomate";
-    case SpecialKind::Timeout: return "time_up";
-    case SpecialKind::WinByDeclaration:
-    case SpecialKind::Try: return "win";
-    case SpecialKind::Unknown: {
-      std::string name = kind.name;
-      for (char& c : name) c = ascii_lower(c);
-      return name;
-    }
-    case SpecialKind::WinByIllegalMove:
-    case SpecialKind::LoseByIllegalMove:
-    case SpecialKind::WinByDefault:
-    case SpecialKind::LoseByDefault: break;
-  }
-  return "";
-}
-
-}  // namespace
 
 std::optional<std::string> usi_terminal_token(const SpecialMove& special, Color side_to_move) {
-  // A raw token that reads back as a terminal is kept as it was written.
-  if (special.raw && parse_usi_special_token(*special.raw, side_to_move)) return *special.raw;
-  std::string token = usi_special_token_of(special.kind);
-  if (token.empty()) return std::nullopt;
-  return token;
+  // A raw token that reads back as the stored result is kept as it was written.
+  if (special.raw) {
+    if (const auto read = parse_usi_special_token(*special.raw, side_to_move); read && read->result == special.result) {
+      return *special.raw;
+    }
+  }
+  // An unknown name is written in lower case; one that is no token would read back as a move.
+  std::optional<SpecialMove> unknown_name;
+  if (special.kind.tag == SpecialKind::Unknown) unknown_name = parse_usi_special_token(special.kind.name, side_to_move);
+  const std::optional<TerminalName> name = name_terminal(TOKENS, special, side_to_move, unknown_name, false);
+  if (!name) return std::nullopt;
+  return lower_case(name->text);
 }
 
 }  // namespace tavlon

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{RepetitionDraw, RepetitionDraw, RepetitionDraw}, KindCase{Mate, Mate, Mate},
                     KindCase{NoMate, NoMate, NoMate}, KindCase{Timeout, Timeout, Timeout},
                     KindCase{WinByIllegalMove, WinByIllegalMove, WinByIllegalMove},
-                    KindCase{LoseByIllegalMove, WinByIllegalMove, WinByIllegalMove},
+                    KindCase{LoseByIllegalMove, LoseByIllegalMove, LoseByIllegalMove},
                     KindCase{WinByDeclaration, WinByDeclaration, WinByDeclaration},
                     KindCase{WinByDefault, std::nullopt, std::nullopt}, KindCase{LoseByDefault, std::nullopt, std::nullopt},
                     KindCase{Try, std::nullopt, std::nullopt},

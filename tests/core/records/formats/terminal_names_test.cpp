@@ -37,7 +37,7 @@ TerminalFormat csa_format() {
 }
 
 TerminalFormat jkf_format() {
-  return {"JKF", [](const SpecialMove& special, Color side) { return jkf_special_name(special, side); },
+  return {"JKF", [](const SpecialMove& special, Color side) { return jkf_special_name(special, side, false); },
           [](std::string_view name, Color side) { return jkf_special_from_name(name, side); },
           {"TORYO", "CHUDAN", "SENNICHITE", "TIME_UP", "ILLEGAL_MOVE", "+ILLEGAL_ACTION", "-ILLEGAL_ACTION", "JISHOGI",
            "KACHI", "HIKIWAKE", "MAX_MOVES", "TSUMI", "FUZUMI", "ERROR", "OWN"}};
@@ -109,7 +109,7 @@ TEST_P(TerminalWriteChoice, NamesTheStoredResult) {
   const auto csa = csa_terminal_line(special, c.side_to_move);
   ASSERT_TRUE(csa.has_value());
   EXPECT_EQ(*csa, c.csa);
-  EXPECT_EQ(jkf_special_name(special, c.side_to_move), c.jkf);
+  EXPECT_EQ(jkf_special_name(special, c.side_to_move, false), c.jkf);
 }
 
 using enum SpecialKind;
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{Resign, R::BlackWinByTimeout, WHITE, "%TIME_UP", "TIME_UP"},
         WriteCase{Draw, R::DrawByImpasse, BLACK, "%HIKIWAKE", "JISHOGI"},
         WriteCase{Draw, R::DrawByRepetition, BLACK, "%SENNICHITE", "HIKIWAKE"},
-        WriteCase{NoMate, R::Paused, BLACK, "%FUZUMI", "CHUDAN"},
-        WriteCase{NoMate, R::DrawByMaxPlies, BLACK, "%MAX_MOVES", "FUZUMI"},
+        WriteCase{NoMate, R::Paused, BLACK, "%FUZUMI", "FUZUMI"},
+        WriteCase{NoMate, R::DrawByMaxPlies, BLACK, "%MAX_MOVES", "MAX_MOVES"},
         WriteCase{Interrupt, R::Error, BLACK, "%ERROR", "ERROR"},
         // An unknown name is kept while its result decides nothing.
         WriteCase{SpecialMoveKind::unknown("mine"), R::Paused, BLACK, "%mine", "MINE"},
@@ -148,21 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{SpecialMoveKind::unknown("toryo"), R::Paused, BLACK, "%toryo", "CHUDAN"},
         WriteCase{SpecialMoveKind::unknown("mine"), R::WhiteWin, BLACK, "%TORYO", "TORYO"}));
 
-// A terminal JKF cannot name is left out, but the variations beside it are still written.
-TEST(JkfTerminal, LeftOutKeepsTheForksBesideIt) {
+// A terminal JKF cannot name is written as CHUDAN where variations stand beside it, so that none
+// of them is read back in its place; alone, it is left out.
+TEST(JkfTerminal, UnnamedBesideVariationsIsAnInterruption) {
   Record record = test_records::line_record(std::nullopt, {"7g7f"});
   const RecordNodeId first = record.main_line_ids()[0];
   NodeAnnotation commented;
   commented.comment = "try";
   ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, Try, R::WhiteWinByTryRule}, commented));
+  const auto alone = from_jkf_str(*to_jkf(record));
+  ASSERT_TRUE(alone.has_value());
+  EXPECT_EQ(alone->node(first).children.size(), 0u);
   ASSERT_TRUE(record.add_child(first, SpecialMove{std::nullopt, Resign, R::BlackWin}, {}));
   const auto text = to_jkf(record);
   ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(text->find("try"), std::string::npos) << *text;
   const auto again = from_jkf_str(*text);
   ASSERT_TRUE(again.has_value()) << to_string(again.error());
-  EXPECT_EQ(again->node(first).children.size(), 1u);
-  EXPECT_EQ(again->result(), R::BlackWin);
+  ASSERT_EQ(again->node(first).children.size(), 2u) << *text;
+  const RecordNode& main_end = again->node(again->node(first).children.front());
+  EXPECT_EQ(*main_end.special(), (SpecialMove{"CHUDAN", Interrupt, R::Paused}));
+  EXPECT_EQ(main_end.comment(), "try");
+  EXPECT_EQ(again->node(again->node(first).children.back()).special()->result, R::BlackWin);
+  EXPECT_EQ(to_jkf(*again), text);
 }
 
 struct TerminalReadCase {

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalName{SpecialKind::Mate, "%TSUMI"}, TerminalName{SpecialKind::NoMate, "%FUZUMI"},
                     TerminalName{SpecialKind::Timeout, "%TIME_UP"},
                     TerminalName{SpecialKind::WinByIllegalMove, "%ILLEGAL_MOVE"},
-                    TerminalName{SpecialKind::LoseByIllegalMove, "%ILLEGAL_MOVE"},
+                    // Black to move lost by its own illegal action, which reads back as that kind.
+                    TerminalName{SpecialKind::LoseByIllegalMove, "%-ILLEGAL_ACTION"},
                     TerminalName{SpecialKind::WinByDeclaration, "%KACHI"}, TerminalName{SpecialKind::WinByDefault, ""},
                     TerminalName{SpecialKind::LoseByDefault, ""}, TerminalName{SpecialKind::Try, ""},
                     TerminalName{SpecialKind::Unknown, "%"}));

@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     JkfTerminalCase{"+ILLEGAL_ACTION", SpecialKind::WinByIllegalMove, GameResult::WhiteWinByIllegalMove},
                     JkfTerminalCase{"-ILLEGAL_ACTION", SpecialKind::LoseByIllegalMove, GameResult::BlackWinByIllegalMove},
                     JkfTerminalCase{"HIKIWAKE", SpecialKind::Draw, GameResult::DrawByRepetition},
-                    JkfTerminalCase{"FUZUMI", SpecialKind::NoMate, GameResult::DrawByMaxPlies},
+                    // A mating problem without a mate decides nothing, as CSA's %FUZUMI and KIF's 不詰.
+                    JkfTerminalCase{"FUZUMI", SpecialKind::NoMate, GameResult::Paused},
                     JkfTerminalCase{"ERROR", SpecialKind::Interrupt, GameResult::Error},
                     JkfTerminalCase{"MATTA", SpecialMoveKind::unknown("MATTA"), GameResult::Invalid},
                     JkfTerminalCase{"Own", SpecialMoveKind::unknown("Own"), GameResult::Invalid},

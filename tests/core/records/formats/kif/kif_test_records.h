@@ -133,7 +133,10 @@ class RandomRecordBuilder {
     NodeAnnotation a;
     if (options_.times && chance(2)) a.time = ElapsedTime::from_milliseconds(1000 * (rng_() % 100));
     const SpecialMoveKind kind = options_.terminals[rng_() % options_.terminals.size()];
-    const GameResult result = kif_terminal_word(kif_terminal_word_of(kind), side_to_move).result;
+    const std::optional<SpecialMove> unknown_word =
+        kind.tag == SpecialKind::Unknown ? std::optional(kif_terminal_word(kind.name, side_to_move)) : std::nullopt;
+    const SpecialMove unrecorded{std::nullopt, kind, GameResult::Invalid};
+    const GameResult result = kif_terminal_word_for(unrecorded, side_to_move, unknown_word, false)->read_back.result;
     (void)record.add_child(parent, SpecialMove{std::nullopt, kind, result}, std::move(a));
   }
 

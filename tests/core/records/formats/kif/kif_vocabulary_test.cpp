@@ -155,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultCase{"まで50手で千日手", BLACK, SpecialKind::RepetitionDraw, GameResult::DrawByRepetition},
                     ResultCase{"まで50手で先手の反則負け", BLACK, SpecialKind::LoseByIllegalMove,
                                GameResult::WhiteWinByIllegalMove},
-                    ResultCase{"まで50手で入玉勝ち", BLACK, std::nullopt, GameResult::Invalid},
+                    // A line naming no ending it knows, a side-less declaration among them, names
+                    // one of its own.
+                    ResultCase{"まで50手で入玉勝ち", BLACK, SpecialKind::Unknown, GameResult::Paused},
+                    ResultCase{"まで50手で封じ手", WHITE, SpecialKind::Unknown, GameResult::Paused},
+                    ResultCase{"まで50手で", WHITE, std::nullopt, GameResult::Invalid},
                     ResultCase{"91手で後手の勝ち", BLACK, std::nullopt, GameResult::Invalid}));
 
 TEST(KifTerminalWord, WordsAndWinners) {

@@ -78,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A result no word of the kind reads back as is written with a kind that does.
         KifTerminalCase{"forfeit_without_a_winner", 2, WinByDefault, Paused, "中断", "まで2手で中断"},
         KifTerminalCase{"draw_by_impasse_stored_as_a_draw", 2, Draw, DrawByImpasse, "持将棋", "まで2手で持将棋"},
-        // The KIF word トライ names the side to move; only the KI2 result line can name the other.
-        KifTerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "", "まで1手で先手のトライ"},
+        // The KIF word トライ names the side to move unless the result line after it names the other.
+        KifTerminalCase{"try_by_the_side_that_moved", 1, Try, BlackWinByTryRule, "トライ", "まで1手で先手のトライ"},
+        KifTerminalCase{"try_by_the_side_to_move", 2, Try, BlackWinByTryRule, "トライ", "まで2手で先手のトライ"},
         KifTerminalCase{"try_without_a_winner", 1, Try, Paused, "中断", "まで1手で中断"},
         KifTerminalCase{"illegal_move_won_by_the_side_not_to_move", 2, WinByIllegalMove, WhiteWinByIllegalMove, "反則負け",
                      "まで2手で先手の反則負け"},

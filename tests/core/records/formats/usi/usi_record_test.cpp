@@ -82,7 +82,9 @@ TEST(UsiRecordWriter, WritesEachKindsTokenAndReadsItBack) {
       {K::Timeout, "time_up", K::Timeout},             {K::WinByIllegalMove, "", std::nullopt},
       {K::LoseByIllegalMove, "", std::nullopt},        {K::WinByDeclaration, "win", K::WinByDeclaration},
       {K::WinByDefault, "", std::nullopt},             {K::LoseByDefault, "", std::nullopt},
-      {K::Try, "win", K::WinByDeclaration},            {SpecialMoveKind::unknown("Foo_Bar"), "foo_bar", std::nullopt},
+      {K::Try, "win", K::WinByDeclaration},
+      // A name that is no token would read back as a move: left out.
+      {SpecialMoveKind::unknown("Foo_Bar"), "", std::nullopt},       {SpecialMoveKind::unknown("Chudan"), "chudan", K::Interrupt},
   };
   for (const WrittenTerminal& row : table) {
     SCOPED_TRACE(row.token);
