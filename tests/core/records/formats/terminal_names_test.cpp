@@ -9,6 +9,12 @@
 #include "records/formats/csa/csa_terminal.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
+#include "records/formats/kif/ki2_reader.h"
+#include "records/formats/kif/ki2_writer.h"
+#include "records/formats/kif/kif_reader.h"
+#include "records/formats/kif/kif_terminal.h"
+#include "records/formats/kif/kif_writer.h"
+#include "records/formats/usi/usi_special_token.h"
 #include "core/records/formats/record_samples.h"
 #include "types/text_form.h"
 
@@ -18,29 +24,86 @@ namespace {
 // A format's terminal names as its writer and its reader see them.
 struct TerminalFormat {
   std::string_view label;
+  // What the writer writes for a terminal with this side to move; nothing when it leaves it out.
   std::function<std::optional<std::string>(const SpecialMove&, Color)> write;
+  // What the reader makes of the written text, and of one of the names below.
+  std::function<SpecialMove(std::string_view, Color)> read_written;
   std::function<SpecialMove(std::string_view, Color)> read;
   // Every name the reader gives a meaning, and one it does not know.
   std::vector<std::string> names;
 };
 
 TerminalFormat csa_format() {
+  const auto read = [](std::string_view line, Color side) { return parse_csa_special(line, side); };
   return {"CSA",
           [](const SpecialMove& special, Color side) {
             auto line = csa_terminal_line(special, side);
             EXPECT_TRUE(line.has_value());
             return line.value_or(std::nullopt);
           },
-          [](std::string_view line, Color side) { return parse_csa_special(line, side); },
+          read, read,
           {"%TORYO", "%CHUDAN", "%SENNICHITE", "%TIME_UP", "%ILLEGAL_MOVE", "%+ILLEGAL_ACTION", "%-ILLEGAL_ACTION",
            "%JISHOGI", "%KACHI", "%HIKIWAKE", "%MAX_MOVES", "%TSUMI", "%FUZUMI", "%ERROR", "%OWN"}};
 }
 
 TerminalFormat jkf_format() {
-  return {"JKF", [](const SpecialMove& special, Color side) { return jkf_special_name(special, side, false); },
-          [](std::string_view name, Color side) { return jkf_special_from_name(name, side); },
+  const auto read = [](std::string_view name, Color side) { return jkf_special_from_name(name, side); };
+  return {"JKF", [](const SpecialMove& special, Color side) { return jkf_special_name(special, side, false); }, read, read,
           {"TORYO", "CHUDAN", "SENNICHITE", "TIME_UP", "ILLEGAL_MOVE", "+ILLEGAL_ACTION", "-ILLEGAL_ACTION", "JISHOGI",
            "KACHI", "HIKIWAKE", "MAX_MOVES", "TSUMI", "FUZUMI", "ERROR", "OWN"}};
+}
+
+TerminalFormat usi_format() {
+  // A text that is no token would be read as a move: it names no terminal.
+  const auto read = [](std::string_view token, Color side) {
+    return parse_usi_special_token(token, side).value_or(SpecialMove{std::nullopt, SpecialKind::Unknown, GameResult::Invalid});
+  };
+  return {"USI", [](const SpecialMove& special, Color side) { return usi_terminal_token(special, side); }, read, read,
+          {"win", "resign", "mate", "time_up", "timeout", "draw", "sennichite", "repetition", "jishogi", "impasse",
+           "max_moves", "maxmoves", "nomate", "no_mate", "interrupt", "chudan", "own"}};
+}
+
+// The record of no move with a terminal, from a start with this side to move.
+Record terminal_only(const SpecialMove& special, Color side) {
+  Record record = *Record::create(side == BLACK ? std::nullopt
+                                                : std::optional<std::string>("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"));
+  (void)record.add_child(ROOT_RECORD_NODE, special, {}).value();
+  return record;
+}
+
+// KIF and KI2 are written and read whole: a KIF terminal's winner may be its result line's.
+template <class Writer, class Reader>
+TerminalFormat text_format(std::string_view label, Writer write, Reader read_text,
+                           std::function<SpecialMove(std::string_view, Color)> read, std::vector<std::string> names) {
+  return {label,
+          [=](const SpecialMove& special, Color side) -> std::optional<std::string> {
+            const std::string text = write(terminal_only(special, side)).value();
+            if (!read_text(text).value().node(ROOT_RECORD_NODE).children.empty()) return text;
+            return std::nullopt;
+          },
+          [=](std::string_view text, Color) {
+            const Record record = read_text(text).value();
+            return *record.node(record.main_line_last()).special();
+          },
+          std::move(read), std::move(names)};
+}
+
+TerminalFormat kif_format() {
+  return text_format("KIF", record_to_kif, record_from_kif,
+                     [](std::string_view word, Color side) { return kif_terminal_word(word, side); },
+                     {"中断", "投了", "最大手数", "持将棋", "引き分け", "千日手", "詰み", "不詰", "切れ負け", "反則勝ち",
+                      "反則負け", "入玉勝ち", "不戦勝", "不戦敗", "トライ", "詰", "入玉宣言", "封じ手"});
+}
+
+TerminalFormat ki2_format() {
+  return text_format("KI2", record_to_ki2, record_from_ki2,
+                     [](std::string_view line, Color side) { return *parse_kif_result_line(line, side); },
+                     {"まで0手で中断", "まで0手で先手の勝ち", "まで0手で後手の勝ち", "まで0手で最大手数", "まで0手で持将棋",
+                      "まで0手で千日手", "まで0手で詰み", "まで0手で不詰", "まで0手で時間切れにより先手の勝ち",
+                      "まで0手で時間切れにより後手の勝ち", "まで0手で先手の反則勝ち", "まで0手で後手の反則勝ち",
+                      "まで0手で先手の反則負け", "まで0手で後手の反則負け", "まで0手で先手の入玉勝ち",
+                      "まで0手で後手の入玉勝ち", "まで0手で先手の不戦勝", "まで0手で後手の不戦勝", "まで0手で先手の不戦敗",
+                      "まで0手で後手の不戦敗", "まで0手で先手のトライ", "まで0手で後手のトライ", "まで0手で封じ手"});
 }
 
 constexpr std::array<GameResult, 18> RESULTS{
@@ -75,7 +138,7 @@ TEST_P(TerminalNames, WrittenTerminalsReadBackWithTheirResult) {
         const std::string context = format_text("{} kind {} '{}' result {} side {}", format.label, member_name(kind.tag),
                                                 kind.name, member_name(result), side == BLACK ? "black" : "white");
         if (const std::optional<std::string> name = format.write(stored, side)) {
-          const GameResult read = format.read(*name, side).result;
+          const GameResult read = format.read_written(*name, side).result;
           if (result == GameResult::Invalid) continue;
           if (result == GameResult::Paused && decides_nothing(read)) continue;
           EXPECT_EQ(read, result) << context << " written " << *name;
@@ -91,7 +154,8 @@ TEST_P(TerminalNames, WrittenTerminalsReadBackWithTheirResult) {
 
 std::string format_label(const testing::TestParamInfo<TerminalFormat>& format) { return std::string(format.param.label); }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TerminalNames, testing::Values(csa_format(), jkf_format()), format_label);
+INSTANTIATE_TEST_SUITE_P(Formats, TerminalNames,
+                         testing::Values(csa_format(), jkf_format(), usi_format(), kif_format(), ki2_format()), format_label);
 
 struct WriteCase {
   SpecialMoveKind kind;
@@ -99,6 +163,7 @@ struct WriteCase {
   Color side_to_move;
   std::optional<std::string_view> csa;
   std::optional<std::string_view> jkf;
+  std::optional<std::string_view> usi;
 };
 
 class TerminalWriteChoice : public testing::TestWithParam<WriteCase> {};
@@ -110,6 +175,7 @@ TEST_P(TerminalWriteChoice, NamesTheStoredResult) {
   ASSERT_TRUE(csa.has_value());
   EXPECT_EQ(*csa, c.csa);
   EXPECT_EQ(jkf_special_name(special, c.side_to_move, false), c.jkf);
+  EXPECT_EQ(usi_terminal_token(special, c.side_to_move), c.usi);
 }
 
 using enum SpecialKind;
@@ -119,34 +185,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalWriteChoice,
     testing::Values(
         // The side to move lost by its illegal move; or the named side acted illegally.
-        WriteCase{WinByIllegalMove, R::BlackWinByIllegalMove, WHITE, "%ILLEGAL_MOVE", "ILLEGAL_MOVE"},
-        WriteCase{WinByIllegalMove, R::WhiteWinByIllegalMove, BLACK, "%ILLEGAL_MOVE", "ILLEGAL_MOVE"},
-        WriteCase{LoseByIllegalMove, R::BlackWinByIllegalMove, BLACK, "%-ILLEGAL_ACTION", "-ILLEGAL_ACTION"},
-        WriteCase{WinByIllegalMove, R::WhiteWinByIllegalMove, WHITE, "%+ILLEGAL_ACTION", "+ILLEGAL_ACTION"},
+        WriteCase{WinByIllegalMove, R::BlackWinByIllegalMove, WHITE, "%ILLEGAL_MOVE", "ILLEGAL_MOVE", NO_TERMINAL},
+        WriteCase{WinByIllegalMove, R::WhiteWinByIllegalMove, BLACK, "%ILLEGAL_MOVE", "ILLEGAL_MOVE", NO_TERMINAL},
+        WriteCase{LoseByIllegalMove, R::BlackWinByIllegalMove, BLACK, "%-ILLEGAL_ACTION", "-ILLEGAL_ACTION", NO_TERMINAL},
+        WriteCase{WinByIllegalMove, R::WhiteWinByIllegalMove, WHITE, "%+ILLEGAL_ACTION", "+ILLEGAL_ACTION", NO_TERMINAL},
         // Forfeits and try-rule wins have no name: never a declaration win.
-        WriteCase{WinByDefault, R::BlackWinByForfeit, BLACK, NO_TERMINAL, NO_TERMINAL},
-        WriteCase{LoseByDefault, R::WhiteWinByForfeit, BLACK, NO_TERMINAL, NO_TERMINAL},
-        WriteCase{Try, R::WhiteWinByTryRule, WHITE, NO_TERMINAL, NO_TERMINAL},
-        WriteCase{WinByDefault, R::Invalid, BLACK, NO_TERMINAL, NO_TERMINAL},
-        WriteCase{WinByDeclaration, R::BlackWinByDeclaration, BLACK, "%KACHI", "KACHI"},
-        WriteCase{WinByDeclaration, R::BlackWinByDeclaration, WHITE, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{WinByDefault, R::BlackWinByForfeit, BLACK, NO_TERMINAL, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{LoseByDefault, R::WhiteWinByForfeit, BLACK, NO_TERMINAL, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{Try, R::WhiteWinByTryRule, WHITE, NO_TERMINAL, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{Try, R::Invalid, WHITE, NO_TERMINAL, NO_TERMINAL, "win"},
+        WriteCase{WinByDefault, R::Invalid, BLACK, NO_TERMINAL, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{WinByDeclaration, R::BlackWinByDeclaration, BLACK, "%KACHI", "KACHI", "win"},
+        WriteCase{WinByDeclaration, R::BlackWinByDeclaration, WHITE, NO_TERMINAL, NO_TERMINAL, NO_TERMINAL},
         // A resignation whose result names the side to move as winner would read back the other way.
-        WriteCase{Resign, R::BlackWin, BLACK, NO_TERMINAL, NO_TERMINAL},
-        WriteCase{Resign, R::BlackWin, WHITE, "%TORYO", "TORYO"},
-        WriteCase{Resign, R::Invalid, WHITE, "%TORYO", "TORYO"},
-        // Where the kind's own name reads back another result, the name that reads back this one.
-        WriteCase{Resign, R::BlackWinByTimeout, WHITE, "%TIME_UP", "TIME_UP"},
-        WriteCase{Draw, R::DrawByImpasse, BLACK, "%HIKIWAKE", "JISHOGI"},
-        WriteCase{Draw, R::DrawByRepetition, BLACK, "%SENNICHITE", "HIKIWAKE"},
-        WriteCase{NoMate, R::Paused, BLACK, "%FUZUMI", "FUZUMI"},
-        WriteCase{NoMate, R::DrawByMaxPlies, BLACK, "%MAX_MOVES", "MAX_MOVES"},
-        WriteCase{Interrupt, R::Error, BLACK, "%ERROR", "ERROR"},
-        // An unknown name is kept while its result decides nothing.
-        WriteCase{SpecialMoveKind::unknown("mine"), R::Paused, BLACK, "%mine", "MINE"},
-        WriteCase{SpecialMoveKind::unknown("mine"), R::Invalid, BLACK, "%mine", "MINE"},
-        WriteCase{SpecialMoveKind::unknown("%mine"), R::Paused, BLACK, "%mine", "%MINE"},
-        WriteCase{SpecialMoveKind::unknown("toryo"), R::Paused, BLACK, "%toryo", "CHUDAN"},
-        WriteCase{SpecialMoveKind::unknown("mine"), R::WhiteWin, BLACK, "%TORYO", "TORYO"}));
+        WriteCase{Resign, R::BlackWin, BLACK, NO_TERMINAL, NO_TERMINAL, NO_TERMINAL},
+        WriteCase{Resign, R::BlackWin, WHITE, "%TORYO", "TORYO", "resign"},
+        WriteCase{Resign, R::Invalid, WHITE, "%TORYO", "TORYO", "resign"},
+        WriteCase{Mate, R::BlackWin, WHITE, "%TSUMI", "TSUMI", "mate"},
+        // Where the kind's own name reads back another result, the name that reads back this one:
+        // a draw by impasse is no repetition, a mating problem without a mate no draw.
+        WriteCase{Resign, R::BlackWinByTimeout, WHITE, "%TIME_UP", "TIME_UP", "time_up"},
+        WriteCase{Draw, R::DrawByImpasse, BLACK, "%HIKIWAKE", "JISHOGI", "jishogi"},
+        WriteCase{Draw, R::DrawByRepetition, BLACK, "%SENNICHITE", "HIKIWAKE", "draw"},
+        WriteCase{NoMate, R::Paused, BLACK, "%FUZUMI", "FUZUMI", "interrupt"},
+        WriteCase{NoMate, R::DrawByMaxPlies, BLACK, "%MAX_MOVES", "MAX_MOVES", "nomate"},
+        WriteCase{Interrupt, R::Error, BLACK, "%ERROR", "ERROR", NO_TERMINAL},
+        // An unknown name is kept while its result decides nothing and it reads back as itself.
+        WriteCase{SpecialMoveKind::unknown("mine"), R::Paused, BLACK, "%mine", "MINE", "interrupt"},
+        WriteCase{SpecialMoveKind::unknown("mine"), R::Invalid, BLACK, "%mine", "MINE", NO_TERMINAL},
+        WriteCase{SpecialMoveKind::unknown("%mine"), R::Paused, BLACK, "%mine", "%MINE", "interrupt"},
+        WriteCase{SpecialMoveKind::unknown("toryo"), R::Paused, BLACK, "%toryo", "CHUDAN", "interrupt"},
+        WriteCase{SpecialMoveKind::unknown("Resign"), R::WhiteWin, BLACK, "%TORYO", "TORYO", "resign"},
+        WriteCase{SpecialMoveKind::unknown("mine"), R::WhiteWin, BLACK, "%TORYO", "TORYO", "resign"},
+        // A CSA statement ends at a comma and is trimmed: such a name would not read back.
+        WriteCase{SpecialMoveKind::unknown("a,b"), R::Paused, BLACK, "%CHUDAN", "A,B", "interrupt"},
+        WriteCase{SpecialMoveKind::unknown("a "), R::Invalid, BLACK, NO_TERMINAL, "A ", NO_TERMINAL}));
 
 // A terminal JKF cannot name is written as CHUDAN where variations stand beside it, so that none
 // of them is read back in its place; alone, it is left out.

@@ -82,6 +82,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "(7g7f(#TRY() ) ) BLACK_WIN_BY_TRY_RULE"},
         EndingCase{"ki2_try_result_line", TextFormat::Ki2, "▲７六歩\nまで1手で後手のトライ\n",
                    "(7g7f(#TRY() ) ) WHITE_WIN_BY_TRY_RULE"},
+        // The result line after トライ names its winner, usually the side whose move reached the
+        // square; a line naming another ending leaves the side to move the winner.
+        EndingCase{"kif_try_won_by_the_side_that_moved", TextFormat::Kif,
+                   "1 ７六歩(77)\n2 トライ\n*reached\nまで1手で先手のトライ\n",
+                   "(7g7f(#TRY{reached}() ) ) BLACK_WIN_BY_TRY_RULE"},
+        EndingCase{"kif_try_in_a_block_won_by_the_side_that_moved", TextFormat::Kif,
+                   "1 ７六歩(77)\n2 投了\n\n変化：1手\n1 ２六歩(27)\n2 トライ\nまで1手で下手のトライ\n",
+                   "(7g7f(#RESIGN() ) 2g2f(#TRY() ) ) BLACK_WIN BLACK_WIN_BY_TRY_RULE"},
+        EndingCase{"kif_try_result_line_of_another_ending", TextFormat::Kif, "1 ７六歩(77)\n2 トライ\nまで1手で先手の勝ち\n",
+                   "(7g7f(#TRY() ) ) WHITE_WIN_BY_TRY_RULE"},
+        // A result line naming no ending known reads as a terminal of that name; comments and
+        // blocks after any result line are read, those after a line that names nothing going to
+        // the line's last move.
+        EndingCase{"ki2_result_line_of_its_own_name", TextFormat::Ki2,
+                   "▲７六歩 △３四歩\nまで2手で封じ手\n*sealed\n\n変化：2手\n△８四歩\nまで2手で引き分け\n",
+                   "(7g7f(3c3d(#UNKNOWN封じ手{sealed}() ) 8c8d(#UNKNOWN引き分け() ) ) ) PAUSED PAUSED"},
+        EndingCase{"kif_result_line_of_its_own_name", TextFormat::Kif,
+                   "1 ７六歩(77)\n2 ３四歩(33)\nまで2手で封じ手\n*sealed\n\n変化：2手\n2 ８四歩(83)\n",
+                   "(7g7f(3c3d(#UNKNOWN封じ手{sealed}() ) 8c8d() ) ) PAUSED"},
+        EndingCase{"ki2_result_line_naming_nothing", TextFormat::Ki2,
+                   "▲７六歩 △３四歩\nまで2手\n*after\n\n変化：2手\n△８四歩\n", "(7g7f(3c3d{after}() 8c8d() ) )"},
+        EndingCase{"kif_result_line_naming_nothing", TextFormat::Kif,
+                   "1 ７六歩(77)\n2 ３四歩(33)\nまで2手\n*after\n\n変化：2手\n2 ８四歩(83)\n",
+                   "(7g7f(3c3d{after}() 8c8d() ) )"},
+        EndingCase{"ki2_result_line_naming_nothing_before_a_move", TextFormat::Ki2, "まで0手\n*start\n\n変化：1手\n▲２六歩\n",
+                   "{start}(2g2f() )"},
         // A game lost by an illegal move keeps the moves before it; the refused move becomes
         // the first line of the terminal's comment and its maker loses.
         EndingCase{"server_kif_refused_move_then_win", TextFormat::Kif,
@@ -161,6 +187,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "(G*5b(5a5b(G*5c(#RESIGN() ) ) ) ) BLACK_WIN"},
         EndingCase{"ki2_move_count_header", TextFormat::Ki2, "手数:3\n▲７六歩\n", "(7g7f() )"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A game started from a diagram of move k, as editors write it, numbers its first move k + 1, and
+// its variation blocks count from there too.
+TEST(TextEndings, MovesNumberedOnFromADiagram) {
+  const Position position = *Position::from_sfen("lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w - 11");
+  const std::string text = to_bod(position) + "\n手数----指手---------消費時間--\n  11 ３四歩(33)\n  12 ２六歩(27)\n"
+                                               "  13 ８四歩(83)\n\n変化：12手\n  12 ７八銀(79)\n\n変化：11手\n  11 ８四歩(83)\n";
+  EXPECT_EQ(read_as_text(record_from_kif(text)), "(3c3d(2g2f(8c8d() ) 7i7h() ) 8c8d() )");
+  EXPECT_EQ(read_as_text(record_from_kif(text + "\n変化：10手\n  10 ８四歩(83)\n")),
+            "invalid KIF line: variation start out of range: 10");
+}
+
+// A diagram whose board is empty is still the position when a hand holds a piece, as in a
+// problem of dropped pieces; a diagram of nothing at all says nothing.
+TEST(TextEndings, EmptyBoardDiagramWithPiecesInHand) {
+  const std::string empty_board = to_bod(*Position::from_sfen("9/9/9/9/9/9/9/9/9 b - 1"));
+  std::string with_hand = empty_board;
+  with_hand.replace(with_hand.find("先手の持駒：なし"), std::string_view("先手の持駒：なし").size(), "先手の持駒：金二");
+  ASSERT_TRUE(record_from_kif(with_hand).has_value());
+  EXPECT_EQ(record_from_kif(with_hand)->init_position_sfen(), "9/9/9/9/9/9/9/9/9 b 2G 1");
+  EXPECT_EQ(record_from_ki2(with_hand)->init_position_sfen(), "9/9/9/9/9/9/9/9/9 b 2G 1");
+  EXPECT_EQ(record_from_kif(empty_board)->init_position_sfen(), "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+}
 
 TEST(TextEndings, MoveCountIsKeptInTheMetadata) {
   const auto kif = record_from_kif("手数：3\n手数----指手---------消費時間--\n1 ７六歩(77)\n");

@@ -112,6 +112,68 @@ TEST(KifWriter, IllegalMoveAndForfeitResultsReadBack) {
   }
 }
 
+// A terminal the format cannot name is written as an interrupted game where variations stand
+// beside it, so that none of them comes back as the line it ended; alone it is left out.
+TEST(KifWriter, UnnamedTerminalBesideVariationsIsAnInterruption) {
+  // KIF has no word for a resignation won by the side to move; KI2 no line for an ERROR result.
+  for (const auto& [kind, result, kif] : {std::tuple{Resign, BlackWin, true}, std::tuple{Interrupt, Error, false}}) {
+    SCOPED_TRACE(member_name(result));
+    Record record = game_ending(2, kind, result);
+    const RecordNodeId second = record.main_line_ids()[1];
+    const std::string alone = kif ? record_to_kif(record).value() : record_to_ki2(record).value();
+    EXPECT_EQ(alone.find("まで"), std::string::npos) << alone;
+    (void)record.add_child(second, *Move::from_usi("2g2f"), {});
+    (void)record.add_child(second, SpecialMove{std::nullopt, kind, result}, {});
+    const std::string text = kif ? record_to_kif(record).value() : record_to_ki2(record).value();
+    const Record again = kif ? record_from_kif(text).value() : record_from_ki2(text).value();
+    const ChildList& children = again.node(again.main_line_ids()[1]).children;
+    ASSERT_EQ(children.size(), 3u) << text;
+    EXPECT_EQ(again.node(children[0]).special()->kind.tag, Interrupt);
+    EXPECT_EQ(again.node(children[1]).move()->to_usi(), "2g2f");
+    EXPECT_EQ(again.node(children[2]).special()->kind.tag, Interrupt);
+    EXPECT_EQ(again.result(), Paused);
+    EXPECT_EQ(kif ? record_to_kif(again).value() : record_to_ki2(again).value(), text);
+  }
+}
+
+struct UnknownNameCase {
+  std::string_view name;
+  // What each format writes for the terminal with a PAUSED result: its own name where it reads
+  // back as itself, else 中断; with no result recorded, the name or nothing.
+  std::string_view kif_word;
+  std::string_view ki2_line;
+};
+
+class UnknownTerminalName : public testing::TestWithParam<UnknownNameCase> {};
+
+TEST_P(UnknownTerminalName, IsWrittenOnlyWhereItReadsBack) {
+  const UnknownNameCase& c = GetParam();
+  const SpecialMoveKind kind = SpecialMoveKind::unknown(std::string(c.name));
+  const std::string kif = record_to_kif(game_ending(2, kind, Paused)).value();
+  EXPECT_EQ(lines_from(kif, "   3").front(), format_text("   3 {} ( 0:00/00:00:00)", pad_display_width(c.kif_word))) << kif;
+  const std::string ki2 = record_to_ki2(game_ending(2, kind, Paused)).value();
+  EXPECT_EQ(lines_from(ki2, "まで"), std::vector<std::string>{format_text("まで2手で{}", c.ki2_line)});
+  for (const std::string& text : {kif, ki2}) {
+    const Record again = text == kif ? record_from_kif(text).value() : record_from_ki2(text).value();
+    const SpecialMove& read = *again.node(again.main_line_last()).special();
+    EXPECT_EQ(read.result, Paused) << text;
+    EXPECT_EQ(text == kif ? record_to_kif(again).value() : record_to_ki2(again).value(), text);
+  }
+  EXPECT_EQ(lines_from(record_to_kif(game_ending(2, kind, Invalid)).value(), "   3").empty(), c.kif_word != c.name);
+  EXPECT_EQ(lines_from(record_to_ki2(game_ending(2, kind, Invalid)).value(), "まで").empty(), c.ki2_line != c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KifWriter, UnknownTerminalName,
+    testing::Values(UnknownNameCase{"封じ手", "封じ手", "封じ手"}, UnknownNameCase{"", "中断", "中断"},
+                    UnknownNameCase{"  ", "中断", "中断"}, UnknownNameCase{"a b", "中断", "a b"},
+                    UnknownNameCase{" a", "中断", "中断"}, UnknownNameCase{"a\nb", "中断", "中断"},
+                    UnknownNameCase{"a\rb", "中断", "中断"}, UnknownNameCase{"７六歩(77)", "中断", "７六歩(77)"},
+                    UnknownNameCase{"同　歩", "中断", "同　歩"}, UnknownNameCase{"投了", "中断", "投了"},
+                    UnknownNameCase{"中断x", "中断x", "中断"}, UnknownNameCase{"先手の勝ち", "先手の勝ち", "中断"},
+                    UnknownNameCase{"消費時間", "中断", "消費時間"}, UnknownNameCase{"x(1)", "中断", "x(1)"},
+                    UnknownNameCase{"*x", "*x", "*x"}));
+
 TEST(KifWriter, TerminalCommentFollowsItsTerminalLine) {
   NodeAnnotation note;
   note.comment = "時間切れ\n封じ手";
