@@ -11,7 +11,9 @@ namespace tavlon {
 class Position;
 
 // The words that tell the piece of type `pt` moving from `from` to `to` apart from the other
-// `candidates`: the mover's pieces of that type that reach `to`, the mover among them.
+// `candidates`: the mover's pieces of that type that reach `to`, the mover among them. The first
+// that names the mover alone, in the order of the usual rules: the movement word, then a position
+// word, then both.
 RelativeQualifier relative_qualifier(Bitboard candidates, Square from, Square to, Color us, PieceType pt);
 
 // The same for a board move made from this position.
