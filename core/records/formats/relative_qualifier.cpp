@@ -1,7 +1,5 @@
 #include "records/formats/relative_qualifier.h"
 
-#include <array>
-#include <cstddef>
 #include <optional>
 
 #include "board/position/position.h"
@@ -19,18 +17,14 @@ RelativeQualifier relative_qualifier(Bitboard candidates, Square from, Square to
     return words;
   }
 
-  // A horse or a dragon is left or right of the others, never 直; another piece is named by its
+  // A horse or a dragon is named left or right of the others, never 直; another piece by its
   // side of the destination.
-  std::array<RelativeWord, 2> positions{RelativeWord::Left, RelativeWord::Right};
-  std::size_t position_count = 2;
-  if (pt != HORSE && pt != DRAGON) {
-    const std::optional<RelativeWord> side = side_word(from, to, us);
-    position_count = side ? 1 : 0;
-    if (side) positions[0] = *side;
-  }
+  const bool horse_or_dragon = pt == HORSE || pt == DRAGON;
+  const std::optional<RelativeWord> side = side_word(from, to, us);
   for (const bool with_movement : {false, true}) {
-    for (std::size_t i = 0; i < position_count; ++i) {
-      const RelativeQualifier words{.position = positions[i],
+    for (const RelativeWord position : {RelativeWord::Left, RelativeWord::Right, RelativeWord::Straight}) {
+      if (horse_or_dragon ? position == RelativeWord::Straight : position != side) continue;
+      const RelativeQualifier words{.position = position,
                                     .movement = with_movement ? std::optional(movement) : std::nullopt};
       if (names_the_mover_alone(words)) return words;
     }
