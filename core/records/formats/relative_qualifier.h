@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "records/formats/relative_words.h"
 #include "types/bitboard.h"
 #include "types/color.h"
@@ -12,17 +10,10 @@ namespace tavlon {
 
 class Position;
 
-// The relative words of a board move, in the order its text writes them: where the piece stands,
-// then how it moves. Neither when no other piece of its kind reaches the destination.
-struct RelativeQualifier {
-  std::optional<RelativeWord> position;
-  std::optional<RelativeWord> movement;
-
-  friend bool operator==(const RelativeQualifier&, const RelativeQualifier&) = default;
-};
-
 // The words that tell the piece of type `pt` moving from `from` to `to` apart from the other
-// `candidates`: the mover's pieces of that type that reach `to`, the mover among them.
+// `candidates`: the mover's pieces of that type that reach `to`, the mover among them. The first
+// that names the mover alone, in the order of the usual rules: the movement word, then a position
+// word, then both.
 RelativeQualifier relative_qualifier(Bitboard candidates, Square from, Square to, Color us, PieceType pt);
 
 // The same for a board move made from this position.

@@ -1,10 +1,10 @@
 #include "records/formats/kif/ki2_resolve.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "records/formats/kif/kif_text.h"
+#include "records/formats/relative_filter.h"
 #include "records/formats/relative_words.h"
 #include "text/unicode.h"
 
@@ -20,15 +20,12 @@ constexpr std::array<std::pair<std::string_view, PieceType>, 19> PIECE_NAMES{{
     {"杏", PRO_LANCE}, {"歩", PAWN}, {"と", PRO_PAWN},
 }};
 
-enum class HorizontalWord : uint8_t { None, Left, Right, Straight };
-enum class VerticalWord : uint8_t { None, Up, Down, Sideways };
 enum class Suffix : uint8_t { None, Promote, NoPromote, Drop };
 
 struct Token {
   Square to = SQ_NONE;
   PieceType pt = NO_PIECE_TYPE;
-  HorizontalWord horizontal = HorizontalWord::None;
-  VerticalWord vertical = VerticalWord::None;
+  RelativeQualifier words;
   Suffix suffix = Suffix::None;
   std::optional<Square> origin;
 };
@@ -94,12 +91,15 @@ std::optional<Token> parse_token(std::string_view text, std::optional<Square> pr
   }
   if (token.pt == NO_PIECE_TYPE) return std::nullopt;
   using enum RelativeWord;
-  if (consume(text, ki2_relative_word(Straight))) token.horizontal = HorizontalWord::Straight;
-  else if (consume(text, ki2_relative_word(Left))) token.horizontal = HorizontalWord::Left;
-  else if (consume(text, ki2_relative_word(Right))) token.horizontal = HorizontalWord::Right;
-  if (consume(text, ki2_relative_word(Up)) || consume(text, "行")) token.vertical = VerticalWord::Up;
-  else if (consume(text, ki2_relative_word(Sideways))) token.vertical = VerticalWord::Sideways;
-  else if (consume(text, ki2_relative_word(Down))) token.vertical = VerticalWord::Down;
+  for (const RelativeWord word : {Straight, Left, Right}) {
+    if (consume(text, ki2_relative_word(word))) {
+      token.words.position = word;
+      break;
+    }
+  }
+  if (consume(text, ki2_relative_word(Up)) || consume(text, "行")) token.words.movement = Up;
+  else if (consume(text, ki2_relative_word(Sideways))) token.words.movement = Sideways;
+  else if (consume(text, ki2_relative_word(Down))) token.words.movement = Down;
   if (consume(text, "不成")) token.suffix = Suffix::NoPromote;
   else if (consume(text, "成")) token.suffix = Suffix::Promote;
   else if (consume(text, ki2_relative_word(Drop))) token.suffix = Suffix::Drop;
@@ -112,57 +112,9 @@ std::optional<Token> parse_token(std::string_view text, std::optional<Square> pr
   return token;
 }
 
-// Files and ranks seen from the mover: White's squares are turned with the board.
-int mover_file(Square sq, Color us) { return (us == BLACK ? sq : SQ_9I - sq) / 9; }
-int mover_rank(Square sq, Color us) { return (us == BLACK ? sq : SQ_9I - sq) % 9; }
-
-bool fits_vertical(VerticalWord word, Square from, Square to, Color us) {
-  const int from_rank = mover_rank(from, us), to_rank = mover_rank(to, us);
-  switch (word) {
-    case VerticalWord::Up: return from_rank > to_rank;
-    case VerticalWord::Down: return from_rank < to_rank;
-    case VerticalWord::Sideways: return from_rank == to_rank;
-    case VerticalWord::None: return true;
-  }
-  return true;
-}
-
-// The candidates the position words keep. For a horse or a dragon, 左 and 右 tell the two pieces
-// apart relative to each other; for the other pieces, relative to the destination.
-Bitboard filter_horizontal(Bitboard candidates, const Token& token, Color us) {
-  const int to_file = mover_file(token.to, us);
-  Bitboard kept;
-  if (token.horizontal == HorizontalWord::Straight) {
-    for (const Square sq : candidates) {
-      if (mover_file(sq, us) == to_file && mover_rank(sq, us) > mover_rank(token.to, us)) kept.set(sq);
-    }
-    return kept;
-  }
-  const bool left = token.horizontal == HorizontalWord::Left;
-  if ((token.pt == HORSE || token.pt == DRAGON) && candidates.popcount() >= 2) {
-    int best = left ? -1 : 9;
-    for (const Square sq : candidates) {
-      const int f = mover_file(sq, us);
-      best = left ? std::max(best, f) : std::min(best, f);
-    }
-    for (const Square sq : candidates) {
-      if (mover_file(sq, us) == best) kept.set(sq);
-    }
-    return kept;
-  }
-  const bool inclusive = token.pt == HORSE || token.pt == DRAGON;
-  for (const Square sq : candidates) {
-    const int f = mover_file(sq, us);
-    if (left ? (f > to_file || (inclusive && f == to_file)) : (f < to_file || (inclusive && f == to_file))) {
-      kept.set(sq);
-    }
-  }
-  return kept;
-}
-
 std::optional<Move> decide(const Position& position, const Token& token) {
   const Color us = position.side_to_move();
-  const bool has_relative_word = token.horizontal != HorizontalWord::None || token.vertical != VerticalWord::None;
+  const bool has_relative_word = token.words.position || token.words.movement;
   const PieceType base = demote(token.pt);
   if (token.suffix == Suffix::Drop) {
     if (has_relative_word || base == KING) return std::nullopt;
@@ -172,15 +124,9 @@ std::optional<Move> decide(const Position& position, const Token& token) {
     return token.suffix == Suffix::Promote ? Move::new_promote(*token.origin, token.to)
                                            : Move::new_normal(*token.origin, token.to);
   }
-  Bitboard candidates = position.attackers_to(us, token.to, position.occupied()) & position.pieces(us, token.pt);
-  if (token.vertical != VerticalWord::None) {
-    Bitboard kept;
-    for (const Square sq : candidates) {
-      if (fits_vertical(token.vertical, sq, token.to, us)) kept.set(sq);
-    }
-    candidates = kept;
-  }
-  if (token.horizontal != HorizontalWord::None) candidates = filter_horizontal(candidates, token, us);
+  const Bitboard candidates =
+      named_candidates(position.attackers_to(us, token.to, position.occupied()) & position.pieces(us, token.pt),
+                       token.to, us, token.pt, token.words);
 
   if (candidates.popcount() == 1) {
     const Square from = candidates.lsb();

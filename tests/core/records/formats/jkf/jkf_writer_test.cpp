@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         RelativeCase{"4k4/9/9/4G4/3G5/9/9/9/4K4 b - 1", "5d5e", "D"},      // 金引
         RelativeCase{"4k4/9/9/9/3G1G3/4GG3/9/9/4K4 b - 1", "4e5e", "RM"},  // 金右寄
         RelativeCase{"4k4/9/9/3S1S3/9/4SS3/9/9/4K4 b - 1", "4d5e", "RD"},  // 銀右引
+        RelativeCase{"4k4/9/9/9/3G1G3/5GG2/9/9/4K4 b - 1", "4e5e", "RM"},  // 金右寄: 右 alone names 4六 too
+        RelativeCase{"4k4/9/9/3g1g3/5g3/4g4/9/9/4K4 w - 1", "4d5e", "LU"}, // △金左上
         RelativeCase{"4k4/9/9/9/9/4+B4/9/7+B1/4K4 b - 1", "5f5e", "L"},    // 馬左
         RelativeCase{"4k4/9/9/9/9/4+B4/9/1+B5+B1/4K4 b - 1", "5f5e", "U"}, // 馬上
         RelativeCase{"4k4/9/9/9/+R7+R/9/9/9/4K4 b - 1", "9e5e", "L"},      // 龍左

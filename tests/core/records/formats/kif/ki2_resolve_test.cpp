@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "board/position/position_state.h"
+#include "board/position/validation.h"
 #include "records/formats/kif/ki2_move.h"
 #include "records/formats/kif/ki2_resolve.h"
 #include "support/brute_force_perft.h"
+#include "support/fuzz_settings.h"
 #include "support/positions.h"
 
 namespace tavlon {
@@ -91,30 +97,101 @@ TEST(Ki2Resolve, SameSquareNamesThePreviousDestination) {
   }
 }
 
-// Every legal move of positions from random games, written as KI2 on the board, resolves back
-// to the same move.
-TEST(Ki2Resolve, EveryWrittenMoveResolvesBack) {
-  std::mt19937_64 rng(2024);
-  int positions = 0;
-  for (int game = 0; positions < 2000; ++game) {
+// Every legal move of the position, written as KI2, resolves back to that move, and no two
+// moves share a text.
+void expect_every_move_reads_back(const Position& position) {
+  const std::optional<Square> previous =
+      position.last_move().move().is_normal() ? std::optional(position.last_move().to()) : std::nullopt;
+  std::map<std::string, Move> by_text;
+  brute_force::for_each_legal_move(position, [&](Move32 move) {
+    const auto text = move_to_ki2(position, move);
+    ASSERT_TRUE(text.has_value()) << move.move().to_usi() << " on " << position.to_sfen();
+    const auto [named, inserted] = by_text.emplace(*text, move.move());
+    EXPECT_TRUE(inserted) << *text << " names both " << named->second.to_usi() << " and " << move.move().to_usi()
+                          << " on " << position.to_sfen();
+    const auto resolved = resolve_ki2_move(position, *text, previous);
+    ASSERT_TRUE(resolved.has_value()) << *text << " on " << position.to_sfen();
+    ASSERT_EQ(resolved->size(), 1u);
+    EXPECT_EQ(resolved->front().move, move.move()) << *text << " on " << position.to_sfen();
+  });
+}
+
+// Like pieces reaching one square from every side, for both sides.
+TEST(Ki2Resolve, EveryMoveOfCrowdedPositionsReadsBack) {
+  for (const std::string_view sfen : {
+           "4k4/9/9/4+P4/3+P1+P3/3+P+P+P3/9/9/4K4 b - 1",
+           "4K4/9/9/4+p4/3+p1+p3/3+p+p+p3/9/9/4k4 w - 1",
+           "4k4/9/9/3g1g3/5g3/4g4/9/9/4K4 w - 1",
+           "4k4/9/9/4ss3/9/3s1s3/9/9/4K4 w - 1",
+           "4k4/9/9/3+n+n+n3/3+n5/9/9/9/4K4 w - 1",
+           "4k4/9/9/3+B1+B3/2G1G1G2/3S1S3/3+R1+R3/9/4K4 b 2G 1",
+           "4K4/9/9/3+b1+b3/2g1g1g2/3s1s3/3+r1+r3/9/4k4 w 2g 1",
+       }) {
+    SCOPED_TRACE(sfen);
+    expect_every_move_reads_back(position_of(sfen));
+  }
+}
+
+// Long random games gather promoted pieces, and with them crowds of like pieces.
+TEST(Ki2Resolve, EveryMoveOfRandomGamesReadsBack) {
+  const uint64_t seed = fuzz::seed(2024);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 rng(seed);
+  const uint64_t positions = fuzz::iterations(6000);
+  uint64_t seen = 0;
+  for (int game = 0; seen < positions; ++game) {
     Position position = position_of(game % 3 == 0 ? "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1"
                                                    : START);
-    for (int ply = 0; ply < 150 && positions < 2000; ++ply, ++positions) {
+    for (int ply = 0; ply < 600 && seen < positions; ++ply, ++seen) {
+      expect_every_move_reads_back(position);
+      if (HasFailure()) return;
       std::vector<Move32> moves;
       brute_force::for_each_legal_move(position, [&](Move32 m) { moves.push_back(m); });
       if (moves.empty()) break;
-      const std::optional<Square> previous =
-          position.last_move().move().is_normal() ? std::optional(position.last_move().to()) : std::nullopt;
-      for (const Move32 move : moves) {
-        const auto text = move_to_ki2(position, move);
-        ASSERT_TRUE(text.has_value());
-        const auto resolved = resolve_ki2_move(position, *text, previous);
-        ASSERT_TRUE(resolved.has_value()) << *text << " on " << position.to_sfen();
-        ASSERT_EQ(resolved->size(), 1u);
-        EXPECT_EQ(resolved->front().move, move.move()) << *text << " on " << position.to_sfen();
-      }
       position.do_move(moves[rng() % moves.size()]);
     }
+  }
+}
+
+// Boards of one kind of piece, as many as a game holds, crowded round one square and most of them
+// the side to move's: every mix of directions from which several reach a square.
+TEST(Ki2Resolve, EveryMoveOfCrowdedBoardsReadsBack) {
+  struct Kind {
+    PieceType type;
+    int most;
+  };
+  constexpr std::array<Kind, 11> KINDS{{{GOLD, 4}, {SILVER, 4}, {KNIGHT, 4}, {PRO_PAWN, 8}, {PRO_LANCE, 4},
+                                        {PRO_KNIGHT, 4}, {PRO_SILVER, 4}, {BISHOP, 2}, {HORSE, 2}, {ROOK, 2},
+                                        {DRAGON, 2}}};
+  const uint64_t seed = fuzz::seed(11);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 rng(seed);
+  const uint64_t boards = fuzz::iterations(20000);
+  const auto random_square = [&](int file_from, int file_to, int rank_from, int rank_to) {
+    const int file = file_from + static_cast<int>(rng() % static_cast<uint64_t>(file_to - file_from + 1));
+    const int rank = rank_from + static_cast<int>(rng() % static_cast<uint64_t>(rank_to - rank_from + 1));
+    return make_square(File(file), Rank(rank));
+  };
+  for (uint64_t made = 0; made < boards;) {
+    PositionState state;
+    state.side_to_move = rng() % 2 == 0 ? BLACK : WHITE;
+    const Kind kind = KINDS[rng() % KINDS.size()];
+    const Square centre = random_square(0, 8, 0, 8);
+    const int file = file_of(centre), rank = rank_of(centre);
+    for (int n = 2 + static_cast<int>(rng() % static_cast<uint64_t>(kind.most - 1)); n > 0; --n) {
+      const Color owner = rng() % 4 == 0 ? ~state.side_to_move : state.side_to_move;
+      state.board[random_square(std::max(file - 2, 0), std::min(file + 2, 8), std::max(rank - 2, 0),
+                                std::min(rank + 2, 8))] = make_piece(owner, kind.type);
+    }
+    for (const Color c : {BLACK, WHITE}) {
+      const Square king = random_square(0, 8, 0, 8);
+      if (state.board[king] == NO_PIECE) state.board[king] = make_piece(c, KING);
+    }
+    const Position position = Position::from_position_state(state);
+    if (position.is_irregular() || !validate_all(position).empty()) continue;
+    ++made;
+    expect_every_move_reads_back(position);
+    if (HasFailure()) return;
   }
 }
 
