@@ -8,9 +8,9 @@ std::vector<std::string_view> comment_lines(std::string_view comment) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < comment.size()) {
-    std::size_t end = comment.find('\n', start);
+    // A CRLF leaves an empty piece between its two bytes, which is dropped as blank.
+    std::size_t end = comment.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = comment.size();
-    // Trimming also removes the carriage return of a CRLF line end.
     const std::string_view line = trim_unicode_white_space(comment.substr(start, end - start));
     if (!line.empty()) lines.push_back(line);
     start = end + 1;

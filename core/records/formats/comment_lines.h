@@ -5,8 +5,8 @@
 
 namespace tavlon {
 
-// The lines a writer prints for a node's comment: split at line feeds, a carriage return ending
-// a line dropped, each line trimmed of Unicode white space, blank lines left out.
+// The lines every writer prints for a comment: split where a reader ends a line (CR, LF and
+// CRLF), each line trimmed of Unicode white space, blank lines left out.
 std::vector<std::string_view> comment_lines(std::string_view comment);
 
 }  // namespace tavlon

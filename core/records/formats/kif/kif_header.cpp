@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "records/formats/comment_lines.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/time_control.h"
 #include "text/unicode.h"
@@ -86,13 +87,7 @@ void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& met
   if (metadata.max_moves) write("最大手数", std::to_string(*metadata.max_moves));
   if (metadata.impasse_rule) write("持将棋", *metadata.impasse_rule);
   if (const auto& value = metadata.get(RecordMetadataKey::Comment)) {
-    std::string_view comment = *value;
-    while (!comment.empty()) {
-      const std::size_t end = std::min(comment.find('\n'), comment.size());
-      const std::string_view line = trim_unicode_white_space(comment.substr(0, end));
-      if (!line.empty()) write("備考", line);
-      comment.remove_prefix(std::min(end + 1, comment.size()));
-    }
+    for (const std::string_view line : comment_lines(*value)) write("備考", line);
   }
   for (const auto& [key, word] : PLAYER_KEYS) {
     if (const auto& value = metadata.get(key)) write(word, *value);
