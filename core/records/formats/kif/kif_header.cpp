@@ -87,7 +87,7 @@ void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& met
   if (metadata.max_moves) write("最大手数", std::to_string(*metadata.max_moves));
   if (metadata.impasse_rule) write("持将棋", *metadata.impasse_rule);
   if (const auto& value = metadata.get(RecordMetadataKey::Comment)) {
-    for (const std::string_view line : comment_lines(*value)) write("備考", line);
+    for_each_comment_line(*value, [&](std::string_view line) { write("備考", line); });
   }
   for (const auto& [key, word] : PLAYER_KEYS) {
     if (const auto& value = metadata.get(key)) write(word, *value);

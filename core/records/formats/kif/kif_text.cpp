@@ -88,12 +88,12 @@ std::string_view comment_text(std::string_view line, std::string_view marks) {
 }
 
 void write_kif_comment(std::vector<std::string>& lines, std::string_view comment) {
-  for (std::string_view line : comment_lines(comment)) {
+  for_each_comment_line(comment, [&](std::string_view line) {
     // Readers drop a comment line's leading marks and the white space after them, so the text
     // written after the "*" must have none left to drop to read back as written.
     while (line.starts_with('*') || line.starts_with('\'')) line = comment_text(line, KIF_COMMENT_MARKS);
     if (!line.empty()) lines.push_back("*" + std::string(line));
-  }
+  });
 }
 
 std::size_t display_width(std::string_view text) {

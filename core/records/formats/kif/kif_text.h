@@ -52,7 +52,7 @@ inline constexpr std::string_view KIF_COMMENT_MARKS = "*'";
 // the rest trimmed.
 std::string_view comment_text(std::string_view line, std::string_view marks);
 
-// Appends "*{}" for each of the comment's comment_lines, its leading marks and white space
+// Appends "*{}" for each line of for_each_comment_line, its leading marks and white space
 // dropped until none is left, as a reader drops them; a line of marks alone is left out.
 void write_kif_comment(std::vector<std::string>& lines, std::string_view comment);
 
