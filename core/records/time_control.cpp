@@ -49,30 +49,57 @@ std::optional<uint32_t> parse_integral_float(std::string_view text) {
   return static_cast<uint32_t>(value);
 }
 
+// The first "{needle}{digits}秒" of a text: where the needle and the digits begin, where the 秒
+// ends, and the number, which is absent when it does not fit in 32 bits.
+struct SecondsForm {
+  std::size_t start;
+  std::size_t digits;
+  std::size_t end;
+  std::optional<uint32_t> value;
+};
+
+// Nothing when the first needle of the text is not followed by digits and 秒.
+std::optional<SecondsForm> find_seconds_form(std::string_view text, std::string_view needle) {
+  static constexpr std::string_view SECONDS = "秒";
+  const std::size_t start = text.find(needle);
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t digits = start + needle.size();
+  std::size_t end = digits;
+  while (end < text.size() && is_ascii_digit(text[end])) ++end;
+  if (end == digits || !text.substr(end).starts_with(SECONDS)) return std::nullopt;
+  return SecondsForm{start, digits, end + SECONDS.size(), parse_digits(text.substr(digits, end - digits))};
+}
+
 // Takes the first writer form "{needle}{digits}秒" out of the text and gives its number; nothing
 // when the text has no such form. `overflow` is set when the form is there but its number does
 // not fit in 32 bits.
 std::optional<uint32_t> take_writer_form(std::string& text, std::string_view needle, bool& overflow) {
-  static constexpr std::string_view SECONDS = "秒";
-  const std::size_t start = text.find(needle);
-  if (start == std::string::npos) return std::nullopt;
-  std::size_t end = start + needle.size();
-  while (end < text.size() && is_ascii_digit(text[end])) ++end;
-  const std::string_view digits = std::string_view(text).substr(start + needle.size(), end - start - needle.size());
-  if (digits.empty() || std::string_view(text).substr(end).starts_with(SECONDS) == false) return std::nullopt;
-  const std::optional<uint32_t> value = parse_digits(digits);
-  if (!value) overflow = true;
-  text.erase(start, end + SECONDS.size() - start);
-  return value;
+  const std::optional<SecondsForm> form = find_seconds_form(text, needle);
+  if (!form) return std::nullopt;
+  if (!form->value) overflow = true;
+  text.erase(form->start, form->end - form->start);
+  return form->value;
 }
 
-// Hours, minutes and the byoyomi of the text, without the writer forms.
-std::optional<TimeControl> read_japanese_clock(std::string_view text) {
+// Takes the seconds written straight after the first 分 ("1分30秒") out of the text, leaving the
+// minutes: they belong to the base, unlike a byoyomi after a "+" or a space ("10分+30秒").
+// `overflow` as for take_writer_form.
+uint32_t take_base_seconds(std::string& text, bool& overflow) {
+  const std::optional<SecondsForm> form = find_seconds_form(text, "分");
+  if (!form) return 0;
+  if (!form->value) overflow = true;
+  text.erase(form->digits, form->end - form->digits);
+  return form->value.value_or(0);
+}
+
+// Hours, minutes and the byoyomi of the text, without the writer forms; `seconds` were written
+// after the minutes.
+std::optional<TimeControl> read_japanese_clock(std::string_view text, uint32_t seconds) {
   const std::optional<uint32_t> hours = number_before_unit(text, "時間");
   const std::optional<uint32_t> minutes = number_before_unit(text, "分");
   const std::optional<uint32_t> byoyomi = parse_japanese_byoyomi(number_before_unit(text, "秒"), text);
-  if (hours.value_or(0) != 0 || minutes.value_or(0) != 0) {
-    const uint64_t base = (uint64_t{hours.value_or(0)} * 60 + minutes.value_or(0)) * 60;
+  if (hours.value_or(0) != 0 || minutes.value_or(0) != 0 || seconds != 0) {
+    const uint64_t base = (uint64_t{hours.value_or(0)} * 60 + minutes.value_or(0)) * 60 + seconds;
     if (base > U32_MAX) return std::nullopt;
     return TimeControl{static_cast<uint32_t>(base), byoyomi.value_or(0), 0};
   }
@@ -157,15 +184,32 @@ std::optional<TimeControl> parse_japanese_time_limit(std::string_view text) {
   bool overflow = false;
   const std::optional<uint32_t> increment = take_writer_form(rest, "加算", overflow);
   const std::optional<uint32_t> byoyomi = take_writer_form(rest, "秒読み", overflow);
+  const uint32_t base_seconds = take_base_seconds(rest, overflow);
   if (overflow) return std::nullopt;
-  std::optional<TimeControl> clock = read_japanese_clock(rest);
+  std::optional<TimeControl> clock = read_japanese_clock(rest, base_seconds);
   if (!clock) {
-    if (!increment && !byoyomi) return std::nullopt;
+    if (!increment && !byoyomi) return TimeControl::from_spec(text);
     clock = TimeControl{};
   }
   if (byoyomi) clock->byoyomi_seconds = *byoyomi;
   if (increment) clock->increment_seconds = *increment;
   return clock;
+}
+
+std::string japanese_time_limit_text(const TimeControl& control) {
+  // Nothing in words would read back as a control of nothing.
+  if (control == TimeControl{}) return control.to_spec();
+  const uint32_t base = control.base_seconds;
+  std::string text;
+  if (base >= 3600) {
+    text = format_text("{}時間{}分", base / 3600, base % 3600 / 60);
+  } else if (base != 0) {
+    text = format_text("{}分", base / 60);
+  }
+  if (base % 60 != 0) text += format_text("{}秒", base % 60);
+  if (control.byoyomi_seconds != 0) text += format_text("秒読み{}秒", control.byoyomi_seconds);
+  if (control.increment_seconds != 0) text += format_text("加算{}秒", control.increment_seconds);
+  return text;
 }
 
 std::optional<uint32_t> parse_elapsed_time(std::string_view text) {

@@ -37,9 +37,15 @@ std::optional<uint32_t> number_before_unit(std::string_view text, std::string_vi
 // the digits between the first "+" and the "秒" after it.
 std::optional<uint32_t> parse_japanese_byoyomi(std::optional<uint32_t> seconds, std::string_view text);
 
-// The Japanese time text of KIF, KI2 and JKF headers: hours, minutes and byoyomi, plus the
-// forms "秒読み{}秒" and "加算{}秒" that the header writers print.
+// The time text of KIF, KI2 and JKF headers: hours, minutes, seconds written straight after the
+// minutes (part of the base) and a byoyomi, plus the forms "秒読み{}秒" and "加算{}秒" that
+// japanese_time_limit_text prints; else the spec form.
 std::optional<TimeControl> parse_japanese_time_limit(std::string_view text);
+
+// The header text of a time control that parse_japanese_time_limit reads back as it is:
+// "1時間30分秒読み30秒", "10分加算5秒", a base with seconds as "0分30秒" or "1時間0分30秒" (a bare
+// "30秒" reads as a byoyomi), and "0+0+0" for a control of nothing.
+std::string japanese_time_limit_text(const TimeControl& control);
 
 // An elapsed time such as 1:02:03 or 0：05, in milliseconds; pieces that are not numbers are
 // skipped. Nothing when no piece is a number or the total does not fit in 32 bits.

@@ -1,20 +1,10 @@
 #include "records/formats/comment_lines.h"
 
-#include "text/unicode.h"
-
 namespace tavlon {
 
 std::vector<std::string_view> comment_lines(std::string_view comment) {
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < comment.size()) {
-    std::size_t end = comment.find('\n', start);
-    if (end == std::string_view::npos) end = comment.size();
-    // Trimming also removes the carriage return of a CRLF line end.
-    const std::string_view line = trim_unicode_white_space(comment.substr(start, end - start));
-    if (!line.empty()) lines.push_back(line);
-    start = end + 1;
-  }
+  for_each_comment_line(comment, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

@@ -75,9 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"10分加算5秒", TC{600, 0, 5}}, TextCase{"秒読み30秒", TC{0, 30, 0}},
                     TextCase{"加算10秒", TC{0, 0, 10}}, TextCase{"1時間0分", TC{3600, 0, 0}},
                     TextCase{"2時間秒読み30秒加算10秒", TC{7200, 30, 10}},
+                    // Seconds straight after the minutes belong to the base; after a "+" or a
+                    // space, or with no minutes before them, they are a byoyomi.
+                    TextCase{"0分30秒", TC{30, 0, 0}}, TextCase{"1分30秒", TC{90, 0, 0}},
+                    TextCase{"1時間0分30秒", TC{3630, 0, 0}}, TextCase{"0分30秒加算5秒", TC{30, 0, 5}},
+                    TextCase{"59分59秒秒読み10秒", TC{3599, 10, 0}}, TextCase{"1分30秒+10秒", TC{90, 10, 0}},
+                    TextCase{"10分 30秒", TC{600, 30, 0}}, TextCase{"2時間30秒", TC{7200, 30, 0}},
+                    TextCase{"0分0秒", NOTHING},
+                    // The three-number form when no word reads.
+                    TextCase{"600+10+0", TC{600, 10, 0}}, TextCase{"0+0+0", TC{0, 0, 0}}, TextCase{"0+0", NOTHING},
                     // Numbers past 32 bits give nothing rather than a wrapped value.
                     TextCase{"1193047時間", NOTHING}, TextCase{"71582789分", NOTHING},
-                    TextCase{"10分秒読み4294967296秒", NOTHING}, TextCase{"10分+4294967296秒", TC{600, 0, 0}}));
+                    TextCase{"10分秒読み4294967296秒", NOTHING}, TextCase{"10分+4294967296秒", TC{600, 0, 0}},
+                    TextCase{"10分4294967296秒", NOTHING}, TextCase{"1193046時間28分15秒", TC{4294967295, 0, 0}},
+                    TextCase{"1193046時間28分16秒", NOTHING}));
 
 struct ElapsedCase {
   std::string text;
@@ -102,6 +113,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ElapsedCase{"\xe3\x80\x80" "4", 4000}, ElapsedCase{"7 ", 7000}, ElapsedCase{"3\xe3\xef\xbc\x9a" "2", 2000}, ElapsedCase{"1\xef\xbc 5", 5000}));
 
 TEST(TimeControlSpec, PrintsThreeNumbers) { EXPECT_EQ((TC{600, 30, 5}).to_spec(), "600+30+5"); }
+
+struct WrittenControl {
+  TimeControl control;
+  std::string text;
+  friend void PrintTo(const WrittenControl& c, std::ostream* os) { *os << c.text; }
+};
+
+class JapaneseTimeTexts : public testing::TestWithParam<WrittenControl> {};
+TEST_P(JapaneseTimeTexts, ReadBackAsWritten) {
+  EXPECT_EQ(japanese_time_limit_text(GetParam().control), GetParam().text);
+  EXPECT_EQ(parse_japanese_time_limit(GetParam().text), GetParam().control);
+}
+// Whole minutes as ever; seconds of the base after the minutes, with 0分 before them when
+// there are none, since a bare "30秒" reads as a byoyomi.
+INSTANTIATE_TEST_SUITE_P(
+    Controls, JapaneseTimeTexts,
+    testing::Values(WrittenControl{{5400, 30, 0}, "1時間30分秒読み30秒"}, WrittenControl{{600, 0, 5}, "10分加算5秒"},
+                    WrittenControl{{30, 0, 5}, "0分30秒加算5秒"}, WrittenControl{{90, 30, 0}, "1分30秒秒読み30秒"},
+                    WrittenControl{{45, 0, 0}, "0分45秒"}, WrittenControl{{0, 0, 0}, "0+0+0"},
+                    WrittenControl{{3599, 0, 0}, "59分59秒"}, WrittenControl{{3600, 0, 0}, "1時間0分"},
+                    WrittenControl{{3630, 0, 0}, "1時間0分30秒"}, WrittenControl{{3661, 10, 0}, "1時間1分1秒秒読み10秒"},
+                    WrittenControl{{0, 30, 0}, "秒読み30秒"}, WrittenControl{{0, 0, 10}, "加算10秒"},
+                    WrittenControl{{4294967295, 4294967295, 4294967295},
+                                   "1193046時間28分15秒秒読み4294967295秒加算4294967295秒"},
+                    WrittenControl{{4294967280, 0, 0}, "1193046時間28分"}));
 
 }  // namespace
 }  // namespace tavlon

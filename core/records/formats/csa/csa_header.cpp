@@ -108,10 +108,11 @@ std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, 
     add(text.key, format_text("{}{}", text.prefix, *value));
   }
   if (const auto& control = metadata.time_control) {
-    // A base that is not whole minutes keeps its seconds only in the three-number form.
+    // A base that is not whole minutes keeps its seconds only in the three-number form; a
+    // control of nothing is written too, as 00:00+0.
     if (control->increment_seconds != 0 || control->base_seconds % 60 != 0) {
       add_dollar("TIME", control->to_spec());
-    } else if (control->base_seconds != 0 || control->byoyomi_seconds != 0) {
+    } else {
       add_dollar("TIME_LIMIT", time_limit_text(*control));
     }
   }

@@ -50,7 +50,11 @@ void append_position(const Record& record, const Position& start, std::vector<st
 
 void append_comment(const RecordNode& node, std::vector<std::string>& lines) {
   if (!node.comment()) return;
-  for (const std::string_view line : comment_lines(*node.comment())) lines.push_back(format_text("'*{}", line));
+  for_each_comment_line(*node.comment(), [&](std::string_view line) {
+    // "'**" opens an engine line or an evaluation, which readers drop; a space keeps a line that
+    // begins with "*" a comment, and the reader trims it.
+    lines.push_back((line.starts_with('*') ? "'* " : "'*") + std::string(line));
+  });
 }
 
 // Whole seconds of a node's time that fits in 32-bit milliseconds.

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-#include "types/text_form.h"
+#include "records/time_control.h"
 
 namespace tavlon {
 
@@ -32,17 +32,6 @@ constexpr std::string_view BLACK_TIME_CONTROL = "先手持ち時間";
 constexpr std::string_view WHITE_TIME_CONTROL = "後手持ち時間";
 constexpr std::string_view MAX_MOVES = "最大手数";
 constexpr std::string_view IMPASSE_RULE = "持将棋";
-
-// "1時間30分秒読み30秒": seconds below a whole minute of the base are not written.
-std::string japanese_time_text(const TimeControl& control) {
-  std::string text;
-  if (const uint32_t base = control.base_seconds; base != 0) {
-    text = base >= 3600 ? format_text("{}時間{}分", base / 3600, base % 3600 / 60) : format_text("{}分", base / 60);
-  }
-  if (control.byoyomi_seconds != 0) text += format_text("秒読み{}秒", control.byoyomi_seconds);
-  if (control.increment_seconds != 0) text += format_text("加算{}秒", control.increment_seconds);
-  return text;
-}
 
 std::optional<std::string> text_of(const Json& value) {
   if (!value.is_string()) return std::nullopt;
@@ -80,11 +69,7 @@ Json jkf_header_to_json(const RecordMetadata& metadata) {
   for (const StandardKey& key : STANDARD_KEYS) {
     if (const auto& value = metadata.get(key.field)) header[std::string(key.name)] = *value;
   }
-  if (const auto& control = metadata.time_control) {
-    if (control->base_seconds != 0 || control->byoyomi_seconds != 0 || control->increment_seconds != 0) {
-      header[std::string(TIME_CONTROL)] = japanese_time_text(*control);
-    }
-  }
+  if (const auto& control = metadata.time_control) header[std::string(TIME_CONTROL)] = japanese_time_limit_text(*control);
   if (const auto& black = metadata.black_time_control) header[std::string(BLACK_TIME_CONTROL)] = black->to_spec();
   if (const auto& white = metadata.white_time_control) header[std::string(WHITE_TIME_CONTROL)] = white->to_spec();
   // A text, as every header value of the format's schema.

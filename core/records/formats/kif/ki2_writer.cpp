@@ -1,5 +1,7 @@
 #include "records/formats/kif/ki2_writer.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -70,10 +72,14 @@ class Ki2LineVisitor {
     move_lines_.add(*text);
     const auto& info = step.node.engine_info();
     const auto& comment = step.node.comment();
-    if ((info && info->eval) || comment) {
+    // Only lines written break the row of moves: a comment that writes none reads back absent,
+    // and the text written again must not change.
+    notes_.clear();
+    if (info && info->eval) notes_.push_back(format_text("**評価値={}", info->eval->value));
+    if (comment) write_kif_comment(notes_, *comment);
+    if (!notes_.empty()) {
       move_lines_.flush();
-      if (info && info->eval) lines_.push_back(format_text("**評価値={}", info->eval->value));
-      if (comment) write_kif_comment(lines_, *comment);
+      std::ranges::move(notes_, std::back_inserter(lines_));
     }
     return {};
   }
@@ -101,6 +107,8 @@ class Ki2LineVisitor {
   const Record& record_;
   std::vector<std::string>& lines_;
   MoveLines move_lines_;
+  // The evaluation and comment lines of a move, kept to reuse their storage.
+  std::vector<std::string> notes_;
 };
 
 }  // namespace

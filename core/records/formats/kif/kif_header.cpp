@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "records/formats/comment_lines.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/time_control.h"
 #include "text/unicode.h"
@@ -41,17 +42,6 @@ bool is_reserved(std::string_view key) {
 }
 
 bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
-std::string japanese_time_limit(const TimeControl& tc) {
-  std::string text;
-  if (tc.base_seconds > 0) {
-    text += tc.base_seconds >= 3600 ? format_text("{}時間{}分", tc.base_seconds / 3600, tc.base_seconds % 3600 / 60)
-                            : format_text("{}分", tc.base_seconds / 60);
-  }
-  if (tc.byoyomi_seconds > 0) text += format_text("秒読み{}秒", tc.byoyomi_seconds);
-  if (tc.increment_seconds > 0) text += format_text("加算{}秒", tc.increment_seconds);
-  return text;
-}
 
 // An unsigned 32-bit decimal of ASCII digits with an optional leading "+".
 std::optional<uint32_t> parse_u32(std::string_view text) {
@@ -91,21 +81,13 @@ void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& met
   for (const auto& [key, word] : LEADING_KEYS) {
     if (const auto& value = metadata.get(key)) write(word, *value);
   }
-  if (const auto& tc = metadata.time_control; tc && (tc->base_seconds != 0 || tc->byoyomi_seconds != 0 || tc->increment_seconds != 0)) {
-    write("持ち時間", japanese_time_limit(*tc));
-  }
+  if (const auto& tc = metadata.time_control) write("持ち時間", japanese_time_limit_text(*tc));
   if (metadata.black_time_control) write("先手持ち時間", metadata.black_time_control->to_spec());
   if (metadata.white_time_control) write("後手持ち時間", metadata.white_time_control->to_spec());
   if (metadata.max_moves) write("最大手数", std::to_string(*metadata.max_moves));
   if (metadata.impasse_rule) write("持将棋", *metadata.impasse_rule);
   if (const auto& value = metadata.get(RecordMetadataKey::Comment)) {
-    std::string_view comment = *value;
-    while (!comment.empty()) {
-      const std::size_t end = std::min(comment.find('\n'), comment.size());
-      const std::string_view line = trim_unicode_white_space(comment.substr(0, end));
-      if (!line.empty()) write("備考", line);
-      comment.remove_prefix(std::min(end + 1, comment.size()));
-    }
+    for_each_comment_line(*value, [&](std::string_view line) { write("備考", line); });
   }
   for (const auto& [key, word] : PLAYER_KEYS) {
     if (const auto& value = metadata.get(key)) write(word, *value);
@@ -144,7 +126,7 @@ void parse_kif_header_line(RecordMetadata& metadata, std::string_view line) {
   } else if (key == "持将棋") {
     metadata.impasse_rule = value;
   } else if (key == "持ち時間") {
-    metadata.time_control = parse_japanese_time_limit(value).or_else([&] { return TimeControl::from_spec(value); });
+    metadata.time_control = parse_japanese_time_limit(value);
   } else if (key == "最大手数") {
     metadata.max_moves = parse_u32(value);
   } else if (key == "先手持ち時間") {

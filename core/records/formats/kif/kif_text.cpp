@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "records/formats/comment_lines.h"
 #include "records/time_control.h"
 #include "text/kanji.h"
 #include "text/unicode.h"
@@ -87,14 +88,12 @@ std::string_view comment_text(std::string_view line, std::string_view marks) {
 }
 
 void write_kif_comment(std::vector<std::string>& lines, std::string_view comment) {
-  std::size_t begin = 0;
-  while (begin <= comment.size()) {
-    std::size_t end = comment.find('\n', begin);
-    if (end == std::string_view::npos) end = comment.size();
-    const std::string_view piece = trim_unicode_white_space(comment.substr(begin, end - begin));
-    if (!piece.empty()) lines.push_back("*" + std::string(piece));
-    begin = end + 1;
-  }
+  for_each_comment_line(comment, [&](std::string_view line) {
+    // Readers drop a comment line's leading marks and the white space after them, so the text
+    // written after the "*" must have none left to drop to read back as written.
+    while (line.starts_with('*') || line.starts_with('\'')) line = comment_text(line, KIF_COMMENT_MARKS);
+    if (!line.empty()) lines.push_back("*" + std::string(line));
+  });
 }
 
 std::size_t display_width(std::string_view text) {

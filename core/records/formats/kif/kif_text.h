@@ -45,11 +45,15 @@ uint64_t digits_to_number(std::string_view text);
 // minutes, hours from the last one back. Nothing for a total of 0 or one that does not fit.
 std::optional<uint32_t> parse_consumed_time_comment(std::string_view text);
 
+// The marks that open a comment line in the record's body.
+inline constexpr std::string_view KIF_COMMENT_MARKS = "*'";
+
 // The text of a comment line with every leading mark (any of the given characters) removed and
 // the rest trimmed.
 std::string_view comment_text(std::string_view line, std::string_view marks);
 
-// Appends "*{}" for each non-empty trimmed line of the comment.
+// Appends "*{}" for each line of for_each_comment_line, its leading marks and white space
+// dropped until none is left, as a reader drops them; a line of marks alone is left out.
 void write_kif_comment(std::vector<std::string>& lines, std::string_view comment);
 
 // The display width of a text: one column below U+0080, two for every other character.

@@ -124,16 +124,15 @@ TEST_P(CsaTimeControlLine, IsWrittenSoThatItReadsBack) {
   metadata.time_control = GetParam().control;
   const std::string header = header_of(metadata);
   EXPECT_EQ(header, GetParam().line);
-  if (!header.empty()) {
-    EXPECT_EQ(from_csa_str(header)->metadata().time_control, GetParam().control);
-  }
+  EXPECT_EQ(from_csa_str(header)->metadata().time_control, GetParam().control);
 }
 
-// A base that is not whole minutes keeps its seconds in the three-number form.
+// A base that is not whole minutes keeps its seconds in the three-number form; a control of
+// nothing is written too.
 INSTANTIATE_TEST_SUITE_P(Controls, CsaTimeControlLine,
                          testing::Values(TimeLine{{600, 30, 0}, "$TIME_LIMIT:00:10+30\n"},
                                          TimeLine{{5400, 5, 0}, "$TIME_LIMIT:01:30+5\n"},
-                                         TimeLine{{600, 30, 10}, "$TIME:600+30+10\n"}, TimeLine{{0, 0, 0}, ""},
+                                         TimeLine{{600, 30, 10}, "$TIME:600+30+10\n"}, TimeLine{{0, 0, 0}, "$TIME_LIMIT:00:00+0\n"},
                                          TimeLine{{90, 0, 0}, "$TIME:90+0+0\n"},
                                          TimeLine{{0, 10, 0}, "$TIME_LIMIT:00:00+10\n"}));
 

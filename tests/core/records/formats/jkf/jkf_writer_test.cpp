@@ -200,8 +200,8 @@ TEST_P(JkfTimeControl, IsWrittenInJapanese) {
 INSTANTIATE_TEST_SUITE_P(Controls, JkfTimeControl,
                          testing::Values(JapaneseTime{{5400, 30, 0}, "1時間30分秒読み30秒"},
                                          JapaneseTime{{3600, 0, 0}, "1時間0分"}, JapaneseTime{{600, 0, 10}, "10分加算10秒"},
-                                         JapaneseTime{{0, 30, 0}, "秒読み30秒"}, JapaneseTime{{45, 0, 0}, "0分"},
-                                         JapaneseTime{{0, 0, 0}, ""}));
+                                         JapaneseTime{{0, 30, 0}, "秒読み30秒"}, JapaneseTime{{45, 0, 0}, "0分45秒"},
+                                         JapaneseTime{{0, 0, 0}, "0+0+0"}));
 
 TEST(JkfWriter, WritesVariationsAsForksWhereTheyBranch) {
   Record record = line_record(std::nullopt, {"7g7f", "3c3d", "2g2f"});
