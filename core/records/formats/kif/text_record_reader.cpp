@@ -212,7 +212,7 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
     return true;
   }
   if (is_comment_line(line)) {
-    if (const std::string_view text = comment_text(line, "*'"); !text.empty()) {
+    if (const std::string_view text = comment_text(line, KIF_COMMENT_MARKS); !text.empty()) {
       append_comment_line(last ? last->edit_annotation().comment : pending.comment, text);
     }
     return true;
@@ -242,7 +242,7 @@ std::optional<std::string_view> result_line_after(const std::vector<std::string_
 
 bool read_terminal_comment(std::string_view line, RecordNode& terminal) {
   if (!is_comment_line(line)) return false;
-  if (const std::string_view text = comment_text(line, "*'"); !text.empty()) {
+  if (const std::string_view text = comment_text(line, KIF_COMMENT_MARKS); !text.empty()) {
     append_comment_line(terminal.edit_annotation().comment, text);
   }
   return true;

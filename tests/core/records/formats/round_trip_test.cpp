@@ -31,7 +31,7 @@ std::optional<std::string> start_of(std::mt19937_64& rng) {
   return start.empty() ? std::nullopt : std::optional<std::string>(start);
 }
 
-RecordMetadata random_metadata(std::mt19937_64& rng, bool jkf) {
+RecordMetadata random_metadata(std::mt19937_64& rng) {
   RecordMetadata metadata;
   metadata.set(RecordMetadataKey::BlackPlayer, "先手 名人");
   metadata.set(RecordMetadataKey::WhitePlayer, "");
@@ -41,9 +41,9 @@ RecordMetadata random_metadata(std::mt19937_64& rng, bool jkf) {
   metadata.set(RecordMetadataKey::EndDate, "2024/01/02 18:30:00");
   // (An empty comment is written as an empty $NOTE, which adds nothing when read.)
   metadata.set(RecordMetadataKey::Comment, rng() % 2 == 0 ? "a\\nb\nc" : "x");
-  static constexpr std::array<TimeControl, 4> CONTROLS{{{600, 30, 0}, {5400, 60, 0}, {600, 0, 10}, {0, 30, 0}}};
+  static constexpr std::array<TimeControl, 6> CONTROLS{
+      {{600, 30, 0}, {5400, 60, 0}, {600, 0, 10}, {0, 30, 0}, {90, 10, 0}, {30, 0, 5}}};
   metadata.time_control = CONTROLS[rng() % CONTROLS.size()];
-  if (!jkf && rng() % 2 == 0) metadata.time_control = TimeControl{90, 10, 0};
   metadata.black_time_control = TimeControl{0, 0, 0};
   metadata.white_time_control = TimeControl{300, 0, 5};
   metadata.max_moves = static_cast<uint32_t>(rng());
@@ -70,7 +70,7 @@ TEST(JkfRoundTrip, RandomGamesComeBackWithTheirWholeTree) {
   };
   for (int game = 0; game < 40; ++game) {
     Record record = random_record(rng, shape, start_of(rng));
-    record.metadata() = random_metadata(rng, true);
+    record.metadata() = random_metadata(rng);
     record.set_initial_comment(rng() % 2 == 0 ? std::optional<std::string>("初期局面\nstart") : std::nullopt);
     const auto text = to_jkf(record);
     ASSERT_TRUE(text.has_value()) << to_string(text.error());
@@ -92,7 +92,7 @@ TEST(CsaRoundTrip, RandomGamesComeBackWithTheirMainLine) {
   };
   for (int game = 0; game < 20; ++game) {
     Record record = random_record(rng, shape, start_of(rng));
-    record.metadata() = random_metadata(rng, false);
+    record.metadata() = random_metadata(rng);
     const auto text = to_csa(record);
     ASSERT_TRUE(text.has_value()) << to_string(text.error());
     const auto again = from_csa_str(*text);
