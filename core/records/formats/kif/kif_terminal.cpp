@@ -16,8 +16,9 @@ namespace {
 using enum SpecialKind;
 using Winner = TerminalWinner;
 
-// The words of the move table, in the order the writer prefers them, then two spellings it only
-// reads. 引き分け, the word for a draw, reads as a name of its own.
+// The words of the move table, in the order the writer prefers them, then spellings it only
+// reads: 詰み and 詰 read as a resignation, so a mate is written as one, which reads back as
+// written. 引き分け, the word for a draw, reads as a name of its own.
 constexpr std::array<TerminalRow, 17> KIF_WORDS{{
     {"中断", Interrupt, Interrupt, Winner::Nobody, GameResult::Paused},
     {"投了", Resign, Resign, Winner::Opponent, GameResult::BlackWin},
@@ -25,7 +26,6 @@ constexpr std::array<TerminalRow, 17> KIF_WORDS{{
     {"持将棋", Impasse, Impasse, Winner::Nobody, GameResult::DrawByImpasse},
     {"引き分け", Unknown, Unknown, Winner::Nobody, GameResult::Paused, Draw},
     {"千日手", RepetitionDraw, RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
-    {"詰み", Resign, Resign, Winner::Opponent, GameResult::BlackWin, Mate},
     {"不詰", NoMate, NoMate, Winner::Nobody, GameResult::Paused},
     {"切れ負け", Timeout, Timeout, Winner::Opponent, GameResult::BlackWinByTimeout},
     {"反則勝ち", WinByIllegalMove, WinByIllegalMove, Winner::SideToMove, GameResult::BlackWinByIllegalMove},
@@ -34,6 +34,7 @@ constexpr std::array<TerminalRow, 17> KIF_WORDS{{
     {"不戦勝", WinByDefault, WinByDefault, Winner::SideToMove, GameResult::BlackWinByForfeit},
     {"不戦敗", LoseByDefault, LoseByDefault, Winner::Opponent, GameResult::BlackWinByForfeit},
     {"トライ", Try, Try, Winner::SideToMove, GameResult::BlackWinByTryRule, std::nullopt, true},
+    {"詰み", Resign, Resign, Winner::Opponent, GameResult::BlackWin},
     {"詰", Resign, Resign, Winner::Opponent, GameResult::BlackWin},
     {"入玉宣言", WinByDeclaration, WinByDeclaration, Winner::SideToMove, GameResult::BlackWinByDeclaration},
 }};
@@ -43,8 +44,9 @@ constexpr std::string_view OPPONENT = "{opponent}";
 
 // What the result lines say after "まで{n}手で", {mover} and {opponent} standing for the side to
 // move at the end and the other side, in the order the writers prefer them. Each reads back
-// through parse_kif_result_line as its row says.
-constexpr std::array<TerminalRow, 21> RESULT_LINES{{
+// through parse_kif_result_line as its row says; a mate is written as a resignation, as 詰み
+// reads.
+constexpr std::array<TerminalRow, 20> RESULT_LINES{{
     {"中断", Interrupt, Interrupt, Winner::Nobody, GameResult::Paused},
     {"{opponent}の勝ち", Resign, Resign, Winner::Opponent, GameResult::BlackWin},
     {"{mover}の勝ち", Resign, Resign, Winner::SideToMove, GameResult::BlackWin},
@@ -52,7 +54,6 @@ constexpr std::array<TerminalRow, 21> RESULT_LINES{{
     {"持将棋", Impasse, Impasse, Winner::Nobody, GameResult::DrawByImpasse},
     {"引き分け", Unknown, Unknown, Winner::Nobody, GameResult::Paused, Draw},
     {"千日手", RepetitionDraw, RepetitionDraw, Winner::Nobody, GameResult::DrawByRepetition},
-    {"詰み", Resign, Resign, Winner::Opponent, GameResult::BlackWin, Mate},
     {"不詰", NoMate, NoMate, Winner::Nobody, GameResult::Paused},
     {"時間切れにより{opponent}の勝ち", Timeout, Timeout, Winner::Opponent, GameResult::BlackWinByTimeout},
     {"時間切れにより{mover}の勝ち", Timeout, Timeout, Winner::SideToMove, GameResult::BlackWinByTimeout},

@@ -136,7 +136,9 @@ class RandomRecordBuilder {
     const std::optional<SpecialMove> unknown_word =
         kind.tag == SpecialKind::Unknown ? std::optional(kif_terminal_word(kind.name, side_to_move)) : std::nullopt;
     const SpecialMove unrecorded{std::nullopt, kind, GameResult::Invalid};
-    const GameResult result = kif_terminal_word_for(unrecorded, side_to_move, unknown_word, false)->read_back.result;
+    const auto word = kif_terminal_word_for(unrecorded, side_to_move, unknown_word, false);
+    // A mate has no word of its own: it is written as the resignation 詰み reads as.
+    const GameResult result = word ? word->read_back.result : side_to_move == BLACK ? GameResult::WhiteWin : GameResult::BlackWin;
     (void)record.add_child(parent, SpecialMove{std::nullopt, kind, result}, std::move(a));
   }
 
