@@ -51,8 +51,8 @@ class KifLineVisitor {
     return {};
   }
 
-  // The result line after the terminal line names the stored terminal where the word reads back
-  // its result (for a try, the winner the word alone leaves to it), else what the word reads as.
+  // The result line after the terminal line names what the word reads back as (for a try, with
+  // the winner the word alone leaves to it), so that the text read and written again is the same.
   std::expected<void, KifError> terminal(const RecordWalkStep& step, const SpecialMove& stored) {
     const Color us = step.position.side_to_move();
     const std::optional<TerminalName> word =
@@ -62,10 +62,11 @@ class KifLineVisitor {
     lines_.push_back(kif_move_line(step.ply + 1, pad_display_width(word->text), ms,
                                    saturating_add(step.totals[us], ms), false));
     if (const auto& comment = step.node.comment()) write_kif_comment(lines_, *comment);
-    const SpecialMove& named = word->read_back.result == stored.result ? stored : word->read_back;
     const std::optional<SpecialMove> unknown_line =
         word->read_back.kind.tag == SpecialKind::Unknown ? std::optional(word->read_back) : std::nullopt;
-    if (auto line = kif_result_line_for(named, us, step.ply, unknown_line, false)) lines_.push_back(std::move(*line));
+    if (auto line = kif_result_line_for(word->read_back, us, step.ply, unknown_line, false)) {
+      lines_.push_back(std::move(*line));
+    }
     return {};
   }
 

@@ -43,9 +43,10 @@ struct KifTerminalCase {
   SpecialKind kind;
   GameResult result;
   // The KIF terminal word (empty when KIF leaves the terminal out), and the result line both
-  // formats write.
+  // formats write; KIF's names what its word reads back as, when that differs.
   std::string word;
   std::string result_line;
+  std::string kif_result_line = {};
 };
 
 class TerminalWriting : public testing::TestWithParam<KifTerminalCase> {};
@@ -60,7 +61,9 @@ TEST_P(TerminalWriting, NamesTheStoredWinner) {
     EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{}) << kif;
   } else {
     EXPECT_EQ(lines_from(kif, format_text("{:4} {}", c.plies + 1, c.word)).size(), 2u) << kif;
-    EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{c.result_line}) << kif;
+    EXPECT_EQ(lines_from(kif, "まで"), std::vector<std::string>{c.kif_result_line.empty() ? c.result_line : c.kif_result_line})
+        << kif;
+    EXPECT_EQ(record_to_kif(record_from_kif(kif).value()), kif);
   }
   EXPECT_EQ(lines_from(record_to_ki2(record).value(), "まで"), std::vector<std::string>{c.result_line});
 }
@@ -71,7 +74,8 @@ using enum GameResult;
 INSTANTIATE_TEST_SUITE_P(
     KifWriter, TerminalWriting,
     testing::Values(
-        KifTerminalCase{"forfeit_won_by_the_side_not_to_move", 2, WinByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で後手の不戦勝"},
+        KifTerminalCase{"forfeit_won_by_the_side_not_to_move", 2, WinByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で後手の不戦勝",
+                        "まで2手で先手の不戦敗"},
         KifTerminalCase{"forfeit_won_by_the_side_to_move", 2, WinByDefault, BlackWinByForfeit, "不戦勝", "まで2手で先手の不戦勝"},
         KifTerminalCase{"forfeit_lost_by_the_side_to_move", 2, LoseByDefault, WhiteWinByForfeit, "不戦敗", "まで2手で先手の不戦敗"},
         KifTerminalCase{"forfeit_lost_by_the_side_not_to_move", 1, LoseByDefault, BlackWinByForfeit, "不戦敗", "まで1手で後手の不戦敗"},
