@@ -1,12 +1,11 @@
 #include "records/formats/kif/kif_header.h"
 
-#include <array>
-#include <charconv>
 #include <utility>
 
 #include "records/formats/comment_lines.h"
+#include "records/formats/header_fields.h"
+#include "records/formats/japanese_header_words.h"
 #include "records/formats/kif/kif_text.h"
-#include "records/time_control.h"
 #include "text/unicode.h"
 #include "types/text_form.h"
 
@@ -14,62 +13,64 @@ namespace tavlon {
 
 namespace {
 
-// Standard values and the header words that write them, in the order they are written. The
-// players come last, after the time and rule lines.
-constexpr std::array<std::pair<RecordMetadataKey, std::string_view>, 4> LEADING_KEYS{{
-    {RecordMetadataKey::Event, "棋戦"},
-    {RecordMetadataKey::Site, "場所"},
-    {RecordMetadataKey::StartDate, "開始日時"},
-    {RecordMetadataKey::EndDate, "終了日時"},
-}};
-constexpr std::array<std::pair<RecordMetadataKey, std::string_view>, 2> PLAYER_KEYS{{
-    {RecordMetadataKey::BlackPlayer, "先手"},
-    {RecordMetadataKey::WhitePlayer, "後手"},
-}};
-
-// Header words the writer prints from fields of their own; custom attributes by these names are
-// not written again.
-constexpr std::array<std::string_view, 12> RESERVED_KEYS{
-    "棋戦", "場所", "先手", "後手", "開始日時", "終了日時", "持ち時間", "最大手数", "持将棋", "手合割",
-    "先手持ち時間", "後手持ち時間",
-};
-
-bool is_reserved(std::string_view key) {
-  for (const std::string_view reserved : RESERVED_KEYS) {
-    if (reserved == key) return true;
-  }
-  return false;
-}
+// The start position's word, written from the start position rather than from an attribute.
+constexpr std::string_view HANDICAP_WORD = "手合割";
 
 bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// An unsigned 32-bit decimal of ASCII digits with an optional leading "+".
-std::optional<uint32_t> parse_u32(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  uint32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
+// Reads a value under its key as the reader reads a header line: both trimmed, a word into its
+// field (備考 added to the comment), any other key kept as a custom attribute.
+void read_kif_header_value(RecordMetadata& metadata, std::string_view key, std::string_view value) {
+  key = trim_unicode_white_space(key);
+  value = trim_unicode_white_space(value);
+  const JapaneseHeaderWord* word = find_japanese_header_word(key);
+  if (word == nullptr) {
+    metadata.set_attribute(std::string(key), std::string(value));
+  } else if (word->field == JapaneseHeaderField::Text && word->key == RecordMetadataKey::Comment) {
+    metadata.append_comment(value);
+  } else {
+    read_japanese_header_text(metadata, *word, std::string(value));
+  }
+}
+
+// Whether a custom attribute is written as a line of its own key.
+bool is_custom_line(std::string_view key) {
+  key = trim_unicode_white_space(key);
+  return key != HANDICAP_WORD && find_japanese_header_word(key) == nullptr;
+}
+
+// The metadata the lines are written from: the custom attributes as the reader would read their
+// lines, those read into fields filling the fields the record lacks (fill_absent_fields).
+// 手合割 is left to the start position.
+RecordMetadata kif_header_metadata(const RecordMetadata& metadata) {
+  RecordMetadata read;
+  for (const auto& [key, value] : metadata.attributes) {
+    if (trim_unicode_white_space(key) != HANDICAP_WORD) read_kif_header_value(read, key, value);
+  }
+  RecordMetadata header = metadata;
+  header.attributes = std::move(read.attributes);
+  fill_absent_fields(header, std::move(read));
+  return header;
 }
 
 }  // namespace
 
 std::optional<std::string> kif_header_problem(const RecordMetadata& metadata) {
+  const RecordMetadata header = kif_header_metadata(metadata);
   for (std::size_t k = 0; k < RECORD_METADATA_KEY_NB; ++k) {
     const auto key = static_cast<RecordMetadataKey>(k);
-    if (key != RecordMetadataKey::Comment && metadata.get(key) && has_line_break(*metadata.get(key))) {
+    if (key != RecordMetadataKey::Comment && header.get(key) && has_line_break(*header.get(key))) {
       return format_text("header value {} holds a line break", member_name(key));
     }
   }
-  if (metadata.impasse_rule && has_line_break(*metadata.impasse_rule)) {
+  if (header.impasse_rule && has_line_break(*header.impasse_rule)) {
     return std::string("header value 持将棋 holds a line break");
   }
   for (const auto& [key, value] : metadata.attributes) {
-    if (is_reserved(key)) continue;
     if (has_line_break(key) || key.find(':') != std::string::npos || key.find(FULLWIDTH_COLON) != std::string::npos) {
       return format_text("header key \"{}\" holds a line break or a colon", key);
     }
-    if (has_line_break(value)) return format_text("header value {} holds a line break", key);
+    if (is_custom_line(key) && has_line_break(value)) return format_text("header value {} holds a line break", key);
   }
   return std::nullopt;
 }
@@ -78,23 +79,18 @@ void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& met
   const auto write = [&](std::string_view word, std::string_view value) {
     lines.push_back(format_text("{}：{}", word, value));
   };
-  for (const auto& [key, word] : LEADING_KEYS) {
-    if (const auto& value = metadata.get(key)) write(word, *value);
+  const RecordMetadata header = kif_header_metadata(metadata);
+  for (const JapaneseHeaderWord& word : JAPANESE_HEADER_WORDS) {
+    if (word.field == JapaneseHeaderField::Text && word.key == RecordMetadataKey::Comment) {
+      if (const auto& comment = header.get(RecordMetadataKey::Comment)) {
+        for_each_comment_line(*comment, [&](std::string_view line) { write(word.word, line); });
+      }
+    } else if (const auto text = japanese_header_text(header, word)) {
+      // The reader trims a value.
+      write(word.word, trim_unicode_white_space(*text));
+    }
   }
-  if (const auto& tc = metadata.time_control) write("持ち時間", japanese_time_limit_text(*tc));
-  if (metadata.black_time_control) write("先手持ち時間", metadata.black_time_control->to_spec());
-  if (metadata.white_time_control) write("後手持ち時間", metadata.white_time_control->to_spec());
-  if (metadata.max_moves) write("最大手数", std::to_string(*metadata.max_moves));
-  if (metadata.impasse_rule) write("持将棋", *metadata.impasse_rule);
-  if (const auto& value = metadata.get(RecordMetadataKey::Comment)) {
-    for_each_comment_line(*value, [&](std::string_view line) { write("備考", line); });
-  }
-  for (const auto& [key, word] : PLAYER_KEYS) {
-    if (const auto& value = metadata.get(key)) write(word, *value);
-  }
-  for (const auto& [key, value] : metadata.attributes) {
-    if (!is_reserved(key)) write(key, value);
-  }
+  for (const auto& [key, value] : header.attributes) write(key, value);
 }
 
 void parse_kif_header_line(RecordMetadata& metadata, std::string_view line) {
@@ -106,36 +102,7 @@ void parse_kif_header_line(RecordMetadata& metadata, std::string_view line) {
     separator = 1;
   }
   if (at == std::string_view::npos) return;
-  const std::string_view key = trim_unicode_white_space(line.substr(0, at));
-  const std::string value(trim_unicode_white_space(line.substr(at + separator)));
-  const auto set = [&](RecordMetadataKey k) { metadata.set(k, value); };
-  if (key == "先手" || key == "下手") {
-    set(RecordMetadataKey::BlackPlayer);
-  } else if (key == "後手" || key == "上手") {
-    set(RecordMetadataKey::WhitePlayer);
-  } else if (key == "棋戦") {
-    set(RecordMetadataKey::Event);
-  } else if (key == "場所") {
-    set(RecordMetadataKey::Site);
-  } else if (key == "開始日時" || key == "開始日") {
-    set(RecordMetadataKey::StartDate);
-  } else if (key == "終了日時" || key == "終了日") {
-    set(RecordMetadataKey::EndDate);
-  } else if (key == "備考") {
-    metadata.append_comment(value);
-  } else if (key == "持将棋") {
-    metadata.impasse_rule = value;
-  } else if (key == "持ち時間") {
-    metadata.time_control = parse_japanese_time_limit(value);
-  } else if (key == "最大手数") {
-    metadata.max_moves = parse_u32(value);
-  } else if (key == "先手持ち時間") {
-    metadata.black_time_control = TimeControl::from_spec(value);
-  } else if (key == "後手持ち時間") {
-    metadata.white_time_control = TimeControl::from_spec(value);
-  } else {
-    metadata.set_attribute(std::string(key), value);
-  }
+  read_kif_header_value(metadata, line.substr(0, at), line.substr(at + separator));
 }
 
 }  // namespace tavlon

@@ -14,8 +14,12 @@ namespace tavlon {
 // text names the field; nothing when every field fits on its line.
 std::optional<std::string> kif_header_problem(const RecordMetadata& metadata);
 
-// Appends the header lines of the metadata in the fixed order of the format; call
-// kif_header_problem first.
+// Appends the header lines of the metadata in the fixed order of the format, each value trimmed
+// as the reader trims it, then the custom attributes; call kif_header_problem first. A custom
+// attribute whose key the reader reads into a field (下手 as 先手, 備考, 持ち時間, ...) is written
+// as that field's line when the record lacks the field and its value reads, 備考 after the
+// comment's own lines, and is left out otherwise; 手合割 is left to the start position. So the
+// lines read back as written.
 void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& metadata);
 
 // Reads one trimmed header line "key：value" (or "key:value") into the metadata; a line without

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text/kanji.h"
+#include "text/unicode.h"
 #include "types/text_form.h"
 
 namespace tavlon {
@@ -10,14 +11,17 @@ namespace tavlon {
 namespace {
 
 // How a header line may begin that the readers take for something else: a move (ASCII or
-// full-width digit, side mark, 同), a comment (*), a diagram (its file row or a hand line), the
-// move table, a variation block or a result line.
-constexpr std::array<std::string_view, 17> MISREAD_KEY_PREFIXES{
+// full-width digit, side mark, 同), a comment (*), a diagram (its file row or a hand line), a
+// variation block or a result line.
+constexpr std::array<std::string_view, 14> MISREAD_KEY_PREFIXES{
     "*", "▲", "△", "▼", "▽", "☗", "☖", "同", "変化", "まで", "先手の持駒", "後手の持駒", "下手の持駒", "上手の持駒",
-    "手数-", "手数－", "手数＝",
 };
 
+// The key as the line is written, trimmed.
 bool is_misread_key(std::string_view key) {
+  // Beside the header line 手数：, a KIF line beginning with 手数 ends the header (the move
+  // table) or is passed over (a diagram's footer).
+  if (key.starts_with("手数") && key != "手数") return true;
   if (!key.empty() && key[0] >= '0' && key[0] <= '9') return true;
   for (const std::string_view digit : FULLWIDTH_DIGITS) {
     if (key.starts_with(digit)) return true;
@@ -32,7 +36,9 @@ bool is_misread_key(std::string_view key) {
 
 std::optional<std::string> misread_header_key_problem(const RecordMetadata& metadata) {
   for (const auto& [key, value] : metadata.attributes) {
-    if (is_misread_key(key)) return format_text("custom key {} would read back as a move, comment, diagram or section line", key);
+    if (is_misread_key(trim_unicode_white_space(key))) {
+      return format_text("custom key {} would read back as a move, comment, diagram or section line", key);
+    }
   }
   return std::nullopt;
 }

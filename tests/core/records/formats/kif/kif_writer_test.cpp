@@ -195,7 +195,7 @@ TEST(KifWriter, TerminalCommentFollowsItsTerminalLine) {
 
 TEST(KifWriter, RefusesCustomKeysTheReadersWouldMisread) {
   for (const std::string_view key : {"1手目", "５五", "９筋", "▲先手", "△", "☗", "☖", "▼", "▽", "*注", "変化", "変化1",
-                                     "まで", "同", "先手の持駒", "上手の持駒", "手数----指手", "手数＝3"}) {
+                                     "まで", "同", "先手の持駒", "上手の持駒", "手数----指手", "手数＝3", "手数3", " *注"}) {
     SCOPED_TRACE(key);
     Record record = *Record::create(std::nullopt);
     record.metadata().set_attribute(std::string(key), "x");
@@ -207,7 +207,7 @@ TEST(KifWriter, RefusesCustomKeysTheReadersWouldMisread) {
 }
 
 TEST(KifWriter, WritesCustomKeysThatReadBackAsHeaderLines) {
-  for (const std::string_view key : {"戦型", "棋譜ID", "先手省略名", "変わり"}) {
+  for (const std::string_view key : {"戦型", "棋譜ID", "先手省略名", "変わり", "手数"}) {
     SCOPED_TRACE(key);
     Record record = *Record::create(std::nullopt);
     record.metadata().set_attribute(std::string(key), "x");
