@@ -274,8 +274,24 @@ TEST(JkfReader, KeepsHeaderValues) {
   EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{
                                      {"a", "[1,2]"}, {"f", "1.5"}, {"n", "12"}, {"s", "text"}, {"t", "true"}}));
   EXPECT_EQ(read_jkf(R"({"header":{"最大手数":"+256"}})").metadata().max_moves, 256u);
+  EXPECT_EQ(read_jkf(R"({"header":{"最大手数":"++1"}})").metadata().max_moves, std::nullopt);
   EXPECT_EQ(read_jkf(R"({"header":{"最大手数":4294967296}})").metadata().max_moves, std::nullopt);
   EXPECT_EQ(read_jkf(R"({"header":{"最大手数":"-1"}})").metadata().max_moves, std::nullopt);
+}
+
+// Files converted from KIF keep its header keys as they were: the other spellings read as in KIF,
+// and the written word wins over the spelling in the same object.
+TEST(JkfReader, ReadsTheOtherSpellingsOfKifHeaderWords) {
+  const RecordMetadata metadata =
+      read_jkf(R"({"header":{"下手":"a","上手":"b","開始日":"2024/01/02","終了日":"2024/01/03"}})").metadata();
+  EXPECT_EQ(metadata.get(RecordMetadataKey::BlackPlayer), "a");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::WhitePlayer), "b");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::StartDate), "2024/01/02");
+  EXPECT_EQ(metadata.get(RecordMetadataKey::EndDate), "2024/01/03");
+  EXPECT_TRUE(metadata.attributes.empty());
+  const RecordMetadata both = read_jkf(R"({"header":{"下手":"a","先手":"b","開始日時":"d","開始日":"e"}})").metadata();
+  EXPECT_EQ(both.get(RecordMetadataKey::BlackPlayer), "b");
+  EXPECT_EQ(both.get(RecordMetadataKey::StartDate), "d");
 }
 
 }  // namespace

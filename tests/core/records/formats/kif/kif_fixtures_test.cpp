@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/formats/jkf/jkf_record.h"
 #include "records/formats/kif/ki2_reader.h"
 #include "records/formats/kif/kif_reader.h"
 #include "records/replay.h"
@@ -191,6 +192,11 @@ TEST(KifFixtures, AgreeWithTheirJkfTwins) {
     }
     EXPECT_EQ(record_tree(*record), expected);
     EXPECT_EQ(record_start_position(*record).to_sfen(), Position::from_sfen(jkf_start_sfen(jkf["initial"]))->to_sfen());
+    // The twins keep the header's keys as the text spells them (下手 and 上手 in handicap games),
+    // and both readers read them into the same fields.
+    const auto twin_record = from_jkf_str(read_bytes(twin));
+    ASSERT_TRUE(twin_record.has_value()) << to_string(twin_record.error());
+    EXPECT_EQ(twin_record->metadata().standard, record->metadata().standard);
   }
 }
 
