@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <iterator>
 #include <optional>
+#include <utility>
 
+#include "records/formats/header_fields.h"
 #include "text/unicode.h"
 #include "types/text_form.h"
 
@@ -57,99 +59,36 @@ std::string time_limit_text(const TimeControl& control) {
                      control.byoyomi_seconds);
 }
 
-// An optional plus sign and decimal digits that fit in 32 bits.
-std::optional<uint32_t> parse_max_moves(std::string_view value) {
-  if (value.starts_with('+')) value.remove_prefix(1);
-  if (value.empty() || !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  uint32_t number = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
-  return number;
-}
-
 struct HeaderTextLine {
-  std::string_view key;
   // The field as messages name it.
   std::string_view name;
   std::string_view prefix;
   Key field;
 };
 
-// Standard values written unchanged, each on its own line.
+// Standard values, each on its own line.
 constexpr std::array<HeaderTextLine, 6> TEXT_LINES{{
-    {"N+", "N+", "N+", Key::BlackPlayer},
-    {"N-", "N-", "N-", Key::WhitePlayer},
-    {"EVENT", "$EVENT", "$EVENT:", Key::Event},
-    {"SITE", "$SITE", "$SITE:", Key::Site},
-    {"START_TIME", "$START_TIME", "$START_TIME:", Key::StartDate},
-    {"END_TIME", "$END_TIME", "$END_TIME:", Key::EndDate},
+    {"N+", "N+", Key::BlackPlayer},
+    {"N-", "N-", Key::WhitePlayer},
+    {"$EVENT", "$EVENT:", Key::Event},
+    {"$SITE", "$SITE:", Key::Site},
+    {"$START_TIME", "$START_TIME:", Key::StartDate},
+    {"$END_TIME", "$END_TIME:", Key::EndDate},
 }};
 
-}  // namespace
-
-std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, std::vector<std::string>& lines) {
-  // Built aside so that a refused value appends nothing; the keys let custom attributes skip
-  // a line already written.
-  std::vector<std::string> header;
-  std::vector<std::string_view> keys;
-  auto add = [&](std::string_view key, std::string line) {
-    header.push_back(std::move(line));
-    keys.push_back(key);
-  };
-  auto add_dollar = [&](std::string_view key, std::string_view value) { add(key, format_text("${}:{}", key, value)); };
-
-  if (const auto& comment = metadata.get(Key::Comment)) add_dollar("NOTE", escape_note(*comment));
-  for (const HeaderTextLine& text : TEXT_LINES) {
-    const std::optional<std::string>& value = metadata.get(text.field);
-    if (!value) continue;
-    if (holds_line_break(*value)) return std::unexpected(line_break_in(text.name));
-    add(text.key, format_text("{}{}", text.prefix, *value));
-  }
-  if (const auto& control = metadata.time_control) {
-    // A base that is not whole minutes keeps its seconds only in the three-number form; a
-    // control of nothing is written too, as 00:00+0.
-    if (control->increment_seconds != 0 || control->base_seconds % 60 != 0) {
-      add_dollar("TIME", control->to_spec());
-    } else {
-      add_dollar("TIME_LIMIT", time_limit_text(*control));
-    }
-  }
-  if (const auto& black = metadata.black_time_control) add_dollar("TIME+", black->to_spec());
-  if (const auto& white = metadata.white_time_control) add_dollar("TIME-", white->to_spec());
-  if (metadata.max_moves) add_dollar("MAX_MOVES", std::to_string(*metadata.max_moves));
-  if (const auto& rule = metadata.impasse_rule) {
-    if (holds_line_break(*rule)) return std::unexpected(line_break_in("$JISHOGI"));
-    add_dollar("JISHOGI", *rule);
-  }
-  const std::size_t standard_lines = keys.size();
-  for (const auto& [key, value] : metadata.attributes) {
-    if (std::ranges::find(keys.begin(), keys.begin() + standard_lines, key) != keys.begin() + standard_lines) continue;
-    if (holds_line_break(key)) return std::unexpected(CsaError::invalid_line("a custom key holds a line break"));
-    if (key.find(':') != std::string::npos) {
-      return std::unexpected(CsaError::invalid_line(format_text("custom key {} holds a colon", key)));
-    }
-    if (holds_line_break(value)) return std::unexpected(line_break_in("$" + key));
-    add_dollar(key, value);
-  }
-  std::ranges::move(header, std::back_inserter(lines));
-  return {};
-}
-
-void read_csa_header_line(std::string_view statement, RecordMetadata& metadata) {
-  const std::size_t colon = statement.find(':');
-  if (colon == std::string_view::npos) return;
-  const std::string_view key = trim_unicode_white_space(statement.substr(0, colon));
-  const std::string value(trim_unicode_white_space(statement.substr(colon + 1)));
+// Reads a value under its key as the reader reads a header line: both trimmed, a key the
+// format names into its field, any other kept as a custom attribute.
+void read_csa_header_value(RecordMetadata& metadata, std::string_view key, std::string_view text) {
+  key = trim_unicode_white_space(key);
+  std::string value(trim_unicode_white_space(text));
   if (key == "EVENT") {
-    metadata.set(Key::Event, value);
+    metadata.set(Key::Event, std::move(value));
   } else if (key == "SITE") {
-    metadata.set(Key::Site, value);
+    metadata.set(Key::Site, std::move(value));
   } else if (key == "START_TIME") {
-    metadata.set(Key::StartDate, value);
+    metadata.set(Key::StartDate, std::move(value));
   } else if (key == "END_TIME") {
-    metadata.set(Key::EndDate, value);
+    metadata.set(Key::EndDate, std::move(value));
   } else if (key == "NOTE") {
     metadata.append_comment(unescape_note(value));
   } else if (key == "TIME" || key == "TIME_LIMIT") {
@@ -159,12 +98,81 @@ void read_csa_header_line(std::string_view statement, RecordMetadata& metadata) 
   } else if (key == "TIME-") {
     metadata.white_time_control = parse_csa_time_limit(value);
   } else if (key == "MAX_MOVES") {
-    metadata.max_moves = parse_max_moves(value);
+    metadata.max_moves = parse_header_max_moves(value);
   } else if (key == "JISHOGI") {
-    metadata.impasse_rule = value;
+    metadata.impasse_rule = std::move(value);
   } else {
-    metadata.set_attribute(std::string(key), value);
+    metadata.set_attribute(std::string(key), std::move(value));
   }
+}
+
+}  // namespace
+
+std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, std::vector<std::string>& lines) {
+  // The custom attributes as the reader would read their lines: those read into fields fill
+  // the fields the record lacks (fill_absent_fields), and every line written reads back as it is.
+  RecordMetadata read;
+  for (const auto& [key, value] : metadata.attributes) read_csa_header_value(read, key, value);
+  RecordMetadata header = metadata;
+  header.attributes = std::move(read.attributes);
+  fill_absent_fields(header, std::move(read));
+
+  // Built aside so that a refused value appends nothing.
+  std::vector<std::string> added;
+  // The reader trims a value.
+  auto add = [&](std::string_view prefix, std::string_view value) {
+    added.push_back(format_text("{}{}", prefix, trim_unicode_white_space(value)));
+  };
+  auto add_dollar = [&](std::string_view key, std::string_view value) {
+    added.push_back(format_text("${}:{}", key, trim_unicode_white_space(value)));
+  };
+
+  if (const auto& comment = header.get(Key::Comment)) {
+    const std::string note = escape_note(*comment);
+    // An empty note reads as no comment.
+    if (!trim_unicode_white_space(note).empty()) add_dollar("NOTE", note);
+  }
+  for (const HeaderTextLine& text : TEXT_LINES) {
+    const std::optional<std::string>& value = header.get(text.field);
+    if (!value) continue;
+    if (holds_line_break(*value)) return std::unexpected(line_break_in(text.name));
+    add(text.prefix, *value);
+  }
+  if (const auto& control = header.time_control) {
+    // A base that is not whole minutes keeps its seconds only in the three-number form; a
+    // control of nothing is written too, as 00:00+0.
+    if (control->increment_seconds != 0 || control->base_seconds % 60 != 0) {
+      add_dollar("TIME", control->to_spec());
+    } else {
+      add_dollar("TIME_LIMIT", time_limit_text(*control));
+    }
+  }
+  if (const auto& black = header.black_time_control) add_dollar("TIME+", black->to_spec());
+  if (const auto& white = header.white_time_control) add_dollar("TIME-", white->to_spec());
+  if (header.max_moves) add_dollar("MAX_MOVES", std::to_string(*header.max_moves));
+  if (const auto& rule = header.impasse_rule) {
+    if (holds_line_break(*rule)) return std::unexpected(line_break_in("$JISHOGI"));
+    add_dollar("JISHOGI", *rule);
+  }
+  for (const auto& [key, value] : metadata.attributes) {
+    if (holds_line_break(key)) return std::unexpected(CsaError::invalid_line("a custom key holds a line break"));
+    if (key.find(':') != std::string::npos) {
+      return std::unexpected(CsaError::invalid_line(format_text("custom key {} holds a colon", key)));
+    }
+    // Only a custom line writes the value as it is.
+    if (header.attributes.contains(std::string(trim_unicode_white_space(key))) && holds_line_break(value)) {
+      return std::unexpected(line_break_in("$" + key));
+    }
+  }
+  for (const auto& [key, value] : header.attributes) add_dollar(key, value);
+  std::ranges::move(added, std::back_inserter(lines));
+  return {};
+}
+
+void read_csa_header_line(std::string_view statement, RecordMetadata& metadata) {
+  const std::size_t colon = statement.find(':');
+  if (colon == std::string_view::npos) return;
+  read_csa_header_value(metadata, statement.substr(0, colon), statement.substr(colon + 1));
 }
 
 }  // namespace tavlon

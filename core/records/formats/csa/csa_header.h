@@ -11,9 +11,12 @@
 namespace tavlon {
 
 // Appends the header lines of the metadata in the writer's order: $NOTE, N+, N-, $EVENT, $SITE,
-// $START_TIME, $END_TIME, the time controls, $MAX_MOVES, $JISHOGI, then the custom attributes
-// whose keys no line above used. Each value must stay on its line: a line break in a value, or
-// a colon or line break in a custom key, is refused and nothing is appended.
+// $START_TIME, $END_TIME, the time controls, $MAX_MOVES, $JISHOGI, then the custom attributes,
+// each value trimmed as the reader trims it. A custom attribute whose key the reader reads into
+// a field ($EVENT, $NOTE, $TIME_LIMIT, ...) is written as that field's line when the record
+// lacks the field and the value reads (a note after the comment), and is left out otherwise;
+// so the lines read back as written. Each value must stay on its line: a line break in a value,
+// or a colon or line break in a custom key, is refused and nothing is appended.
 std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, std::vector<std::string>& lines);
 
 // Reads a header statement, the text after its dollar sign, into the metadata; a statement

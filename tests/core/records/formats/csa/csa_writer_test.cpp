@@ -105,11 +105,12 @@ TEST(CsaWriter, WritesHeaderLines) {
   metadata.black_time_control = TimeControl{0, 0, 0};
   metadata.max_moves = 256;
   metadata.set_attribute("SITE", "skipped: SITE has its line");
-  metadata.set_attribute("EVENT", "written: no EVENT value");
+  metadata.set_attribute("EVENT", "written in its place: no EVENT value");
   metadata.set_attribute("A", "first");
+  // The note is trimmed as the reader trims it.
   EXPECT_EQ(header_of(metadata),
-            "$NOTE:a\\\\b\\nc\r\nN+先手\n$SITE:\n$TIME_LIMIT:00:10+30\n$TIME+:0+0+0\n$MAX_MOVES:256\n$A:first\n"
-            "$EVENT:written: no EVENT value\n");
+            "$NOTE:a\\\\b\\nc\nN+先手\n$EVENT:written in its place: no EVENT value\n$SITE:\n$TIME_LIMIT:00:10+30\n"
+            "$TIME+:0+0+0\n$MAX_MOVES:256\n$A:first\n");
 }
 
 struct TimeLine {
