@@ -39,7 +39,7 @@ RecordMetadata random_metadata(std::mt19937_64& rng) {
   metadata.set(RecordMetadataKey::Site, "東京");
   metadata.set(RecordMetadataKey::StartDate, "2024/01/02 10:00:00");
   metadata.set(RecordMetadataKey::EndDate, "2024/01/02 18:30:00");
-  // (An empty comment is written as an empty $NOTE, which adds nothing when read.)
+  // (An empty comment is not written: it would read back as none.)
   metadata.set(RecordMetadataKey::Comment, rng() % 2 == 0 ? "a\\nb\nc" : "x");
   static constexpr std::array<TimeControl, 6> CONTROLS{
       {{600, 30, 0}, {5400, 60, 0}, {600, 0, 10}, {0, 30, 0}, {90, 10, 0}, {30, 0, 5}}};
