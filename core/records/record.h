@@ -38,6 +38,13 @@ struct AnnotatedSpecial {
 // Copies are deep.
 class Record {
  public:
+  Record(const Record&) = default;
+  // A copy, then moved in: the node table's own copy assignment would need movable nodes.
+  Record& operator=(const Record& other) { return *this = Record(other); }
+  Record(Record&&) noexcept = default;
+  Record& operator=(Record&&) noexcept = default;
+  ~Record() = default;
+
   // A record holding only the root, starting from the position given, absent meaning the
   // standard start position.
   static Record from_start(std::optional<PositionState> start);

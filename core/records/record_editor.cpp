@@ -21,7 +21,7 @@ RecordEditor::RecordEditor(Position position, Record record, History history)
   if (history_ == History::Bounded) checkpoints_.push_back(position_.to_position_state());
 }
 
-std::expected<RecordEditor, RecordError> RecordEditor::from_record(Record record, History history) {
+RecordEditor RecordEditor::from_record(Record record, History history) {
   Position position = record_start_position(record);
   return RecordEditor(std::move(position), std::move(record), history);
 }
@@ -110,7 +110,7 @@ std::expected<void, RecordError> RecordEditor::go_to(RecordNodeId target) {
   return moved;
 }
 
-std::expected<bool, RecordError> RecordEditor::go_back() {
+bool RecordEditor::go_back() {
   if (path_.size() == 1) return false;
   retreat_to(path_.size() - 1);
   return true;

@@ -30,14 +30,14 @@ class RecordEditor {
     Bounded,
   };
 
-  // Parses the record's start position; InvalidInitialPosition when it does not parse.
-  static std::expected<RecordEditor, RecordError> from_record(Record record, History history = History::Full);
+  // The editor at the record's root, over the record's start position.
+  static RecordEditor from_record(Record record, History history = History::Full);
 
   // Moves the cursor to any node: back by undoing moves to the nearest node shared with the
   // target's path, then forward by making the target's moves, so a step costs one move.
   std::expected<void, RecordError> go_to(RecordNodeId target);
   // To the parent; false at the root.
-  std::expected<bool, RecordError> go_back();
+  bool go_back();
   // To the node at that depth of the cursor's path (0 is the root); false when the path is
   // not that deep.
   bool go_up_to(std::size_t depth);

@@ -180,7 +180,16 @@ RecordNode::RecordNode(const RecordNode& other)
       special_(other.special_ ? std::make_unique<SpecialMove>(*other.special_) : nullptr) {}
 
 RecordNode& RecordNode::operator=(const RecordNode& other) {
-  if (this != &other) *this = RecordNode(other);
+  if (this == &other) return *this;
+  children = other.children;
+  parent = other.parent;
+  seconds_ = other.seconds_;
+  nanoseconds_ = other.nanoseconds_;
+  move_ = other.move_;
+  entry_ = other.entry_;
+  has_time_ = other.has_time_;
+  side_ = copy_side(other.side_);
+  special_ = other.special_ ? std::make_unique<SpecialMove>(*other.special_) : nullptr;
   return *this;
 }
 

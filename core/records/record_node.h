@@ -86,10 +86,12 @@ class RecordNode {
   // A comment alone goes into the arena when one is given, which must then outlive the node.
   RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation,
              CommentArena* arena = nullptr);
+  // A copy holds its comment on its own. No move: a comment in the record's arena must not leave
+  // the record with its node, and the record's node table never moves its nodes.
   RecordNode(const RecordNode& other);
   RecordNode& operator=(const RecordNode& other);
-  RecordNode(RecordNode&&) noexcept = default;
-  RecordNode& operator=(RecordNode&&) noexcept = default;
+  RecordNode(RecordNode&&) = delete;
+  RecordNode& operator=(RecordNode&&) = delete;
   ~RecordNode() = default;
 
   // The first child continues the main line, later ones are variations in insertion order.

@@ -16,7 +16,7 @@ namespace {
 
 using test_positions::usi;
 
-RecordEditor editor_at_start() { return *RecordEditor::from_record(*Record::create(std::nullopt)); }
+RecordEditor editor_at_start() { return RecordEditor::from_record(*Record::create(std::nullopt)); }
 
 // The position the editor must hold: a replay of the path from the root, as a fresh editor
 // would make it.
@@ -53,9 +53,9 @@ TEST(RecordEditorTest, AppendingWhereChildrenExistMakesAVariation) {
   EXPECT_EQ(editor.position(), replayed(editor.record(), 3));
 
   // The same move again is another child, not a reuse of the existing one.
-  ASSERT_TRUE(editor.go_back().value());
+  ASSERT_TRUE(editor.go_back());
   EXPECT_EQ(editor.append_move(usi("7g7f")), 4u);
-  ASSERT_TRUE(editor.go_back().value());
+  ASSERT_TRUE(editor.go_back());
   EXPECT_EQ(editor.branch_to(2), true);
   EXPECT_EQ(editor.current(), 4u);
   EXPECT_EQ(editor.record().node(ROOT_RECORD_NODE).children, (std::vector<RecordNodeId>{4, 2, 3}));
@@ -65,7 +65,7 @@ TEST(RecordEditorTest, AppendingWhereChildrenExistMakesAVariation) {
 
 TEST(RecordEditorTest, PromotionNeedsTheZone) {
   const std::string sfen = "lnsgkgsnl/1r5b1/pppp1pppp/9/4S4/9/PPPPPPPPP/1B5R1/LN1GKGSNL b - 1";
-  RecordEditor editor = *RecordEditor::from_record(*Record::create(sfen));
+  RecordEditor editor = RecordEditor::from_record(*Record::create(sfen));
   EXPECT_EQ(editor.append_move(usi("5e5d+")).error(), RecordError::illegal_move());
   EXPECT_EQ(editor.record().node_count(), 1u);
   ASSERT_TRUE(editor.append_move(usi("5e5d")).has_value());
@@ -126,7 +126,7 @@ TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
   std::vector<AnnotatedMove> moves;
   for (const char* text : {"7g7f", "3c3d", "7f7f", "8c8d"}) moves.push_back({usi(text), {}});
   Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
-  RecordEditor editor = *RecordEditor::from_record(std::move(record));
+  RecordEditor editor = RecordEditor::from_record(std::move(record));
   ASSERT_TRUE(editor.go_to(3).has_value());
   const Position before = editor.position();
   EXPECT_EQ(editor.go_to(5).error(), RecordError::illegal_move());
@@ -146,7 +146,7 @@ TEST(RecordEditorTest, FailedJumpAcrossBranchesRestoresThePath) {
   Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
   const RecordNodeId bad = *record.add_child(ROOT_RECORD_NODE, usi("2g2f"), {});
   ASSERT_TRUE(record.append_move_chain(bad, {{usi("2f2e"), {}}}).has_value());
-  RecordEditor editor = *RecordEditor::from_record(std::move(record));
+  RecordEditor editor = RecordEditor::from_record(std::move(record));
   ASSERT_TRUE(editor.go_to(4).has_value());
   const Position before = editor.position();
   EXPECT_EQ(editor.go_to(6).error(), RecordError::illegal_move());
@@ -169,7 +169,7 @@ TEST(RecordEditorTest, IncrementalCursorEqualsReplayFromTheRoot) {
       if (legal.empty() || editor.record().node(editor.current()).special() != nullptr) continue;
       ASSERT_TRUE(editor.append_move(legal[rng() % legal.size()]).has_value());
     } else if (choice < 7) {
-      ASSERT_TRUE(editor.go_back().has_value());
+      editor.go_back();
     } else if (choice < 8) {
       ASSERT_TRUE(editor.go_forward(rng() % 2).has_value());
     } else {
@@ -186,7 +186,7 @@ TEST(RecordEditorTest, BoundedHistoryKeepsTheStackShortAndStepsBackAnywhere) {
   // A long shuffle of the kings, then jumps, steps back to any depth and branches, each
   // compared with a replay from the root.
   RecordEditor editor =
-      *RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 1"), RecordEditor::History::Bounded);
+      RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 1"), RecordEditor::History::Bounded);
   const std::array<std::string_view, 4> shuffle{"5i4h", "5a4b", "4h5i", "4b5a"};
   for (int ply = 0; ply < 1000; ++ply) {
     ASSERT_TRUE(editor.append_move(usi(shuffle[ply % 4])).has_value());
@@ -223,7 +223,7 @@ TEST(RecordEditorTest, BoundedHistoryKeepsTheStackShortAndStepsBackAnywhere) {
 TEST(RecordEditorTest, MovingTheCursorToTheFrontMakesItTheMainLine) {
   RecordEditor editor = editor_at_start();
   ASSERT_TRUE(editor.append_move(usi("2g2f")).has_value());
-  ASSERT_TRUE(editor.go_back().value());
+  ASSERT_TRUE(editor.go_back());
   ASSERT_EQ(editor.append_move(usi("7g7f")), 3u);
   ASSERT_TRUE(editor.move_current_to_front().has_value());
   EXPECT_EQ(editor.record().main_line_ids(), std::vector<RecordNodeId>{3});
@@ -232,7 +232,7 @@ TEST(RecordEditorTest, MovingTheCursorToTheFrontMakesItTheMainLine) {
 }
 
 TEST(RecordEditorTest, GamePlyNeverWraps) {
-  RecordEditor editor = *RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65534"));
+  RecordEditor editor = RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65534"));
   ASSERT_TRUE(editor.append_move(usi("5i5h")).has_value());
   EXPECT_EQ(editor.position().game_ply(), 65535);
   EXPECT_EQ(editor.append_move(usi("5a5b")).error(), RecordError::ply_overflow());

@@ -282,9 +282,12 @@ TEST(ElapsedTimeTest, KeepsWholeMilliseconds) {
 }
 
 TEST(RecordErrorText, EveryKindHasItsMessage) {
-  EXPECT_EQ(to_string(RecordError::removed_node(3)), "record node 3 has been removed");
-  EXPECT_EQ(to_string(RecordError::invalid_child_index(1, 4)), "child index 4 is out of range for parent 1");
+  EXPECT_EQ(to_string(RecordError::empty_init_position()), "initial position SFEN cannot be empty");
+  EXPECT_EQ(to_string(RecordError::invalid_node_id(7)), "invalid record node id 7");
+  EXPECT_EQ(to_string(RecordError::terminal_node(4)), "cannot append a child under terminal node 4");
+  EXPECT_EQ(to_string(RecordError::not_child(0, 3)), "node 3 is not a child of parent 0");
   EXPECT_EQ(to_string(RecordError::illegal_move()), "illegal move at current editor position");
+  EXPECT_EQ(to_string(RecordError::ply_overflow()), "game ply would exceed 65535 at current editor position");
   EXPECT_EQ(to_string(RecordError::invalid_initial_position(SfenError::invalid_square())),
             "invalid initial position SFEN: invalid square");
   EXPECT_EQ(debug_string(RecordError::not_child(0, 3)), "NotChild { parent: 0, child: 3 }");

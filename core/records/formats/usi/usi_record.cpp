@@ -150,14 +150,13 @@ std::expected<Record, UsiRecordError> record_from_usi_position(std::string_view 
     next = first + SFEN_TOKEN_COUNT;
   }
 
-  auto editor = RecordEditor::from_record(Record::from_start(start), RecordEditor::History::Bounded);
-  if (!editor) return std::unexpected(UsiRecordError::record(std::move(editor.error())));
+  RecordEditor editor = RecordEditor::from_record(Record::from_start(start), RecordEditor::History::Bounded);
   if (next < tokens.size()) {
     if (tokens[next] != "moves") return std::unexpected(UsiRecordError::invalid_token_sequence(body));
-    auto read = read_moves(*editor, std::span(tokens).subspan(next + 1), allow_special_tokens);
+    auto read = read_moves(editor, std::span(tokens).subspan(next + 1), allow_special_tokens);
     if (!read) return std::unexpected(std::move(read.error()));
   }
-  return std::move(*editor).into_record();
+  return std::move(editor).into_record();
 }
 
 }  // namespace tavlon
