@@ -9,10 +9,8 @@ namespace tavlon {
 
 namespace {
 
-// Bounded history: a position kept in full every this many plies of the path, and the state
-// stack rebuilt short after this many moves.
+// Bounded history: a position kept in full every this many plies of the path.
 constexpr std::size_t CHECKPOINT_INTERVAL = 32;
-constexpr std::size_t REBUILD_INTERVAL = 200;
 
 }  // namespace
 
@@ -29,8 +27,8 @@ RecordEditor RecordEditor::from_record(Record record, History history) {
 void RecordEditor::push_node(RecordNodeId id, bool moved) {
   path_.push_back(id);
   if (history_ != History::Bounded) return;
-  if (moved && ++since_rebuild_ >= REBUILD_INTERVAL) {
-    position_.set_from_state(position_.to_position_state());
+  if (moved && ++since_rebuild_ >= STATE_STACK_REBUILD_INTERVAL) {
+    rebuild_state_stack(position_);
     stack_base_ = path_.size();
     since_rebuild_ = 0;
   }

@@ -13,9 +13,8 @@ std::string RecordWalkError::message() const {
   switch (kind) {
     case Kind::IllegalMove: return format_text("illegal move at node {} (ply {})", node_index(node), ply);
     case Kind::PlyOverflow: return format_text("game ply overflow at node {} (ply {})", node_index(node), ply);
-    case Kind::Sfen: break;
   }
-  return sfen ? to_string(*sfen) : std::string();
+  return {};
 }
 
 RecordError refused_move_error(const RecordWalkError& error) {
@@ -31,16 +30,15 @@ uint32_t elapsed_ms(const std::optional<ElapsedTime>& time) {
 
 std::expected<Move32, RecordWalkError> RecordReplay::check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
   if (!is_legal_record_move(position_, move)) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::IllegalMove, id, ply_ + 1, std::nullopt});
+    return std::unexpected(RecordWalkError{RecordWalkError::Kind::IllegalMove, id, ply_ + 1});
   }
   if (refuse_ply_overflow && position_.game_ply() == std::numeric_limits<uint16_t>::max()) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::PlyOverflow, id, ply_ + 1, std::nullopt});
+    return std::unexpected(RecordWalkError{RecordWalkError::Kind::PlyOverflow, id, ply_ + 1});
   }
   return position_.move32_from_move(move);
 }
 
-std::expected<void, RecordWalkError> RecordReplay::play(RecordNodeId id, const RecordNode& node, Move32 move,
-                                                        std::vector<Branch>* branches) {
+void RecordReplay::play(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>* branches) {
   // Only branch points keep a copy of the position, so the walk holds one per branch on its
   // path rather than one per ply.
   std::optional<PositionState> before;
@@ -51,10 +49,10 @@ std::expected<void, RecordWalkError> RecordReplay::play(RecordNodeId id, const R
   previous_ = move.to();
   totals_[us] = saturating_add(totals_[us], elapsed_ms(node.time()));
   if (before) branches->push_back({id, 1, std::move(*before), move.move(), ply_, previous_, totals_});
-  if (auto compacted = compact_replay_state(position_, compact_counter_); !compacted) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::Sfen, id, ply_, std::move(compacted.error())});
+  if (++moves_since_rebuild_ == STATE_STACK_REBUILD_INTERVAL) {
+    rebuild_state_stack(position_);
+    moves_since_rebuild_ = 0;
   }
-  return {};
 }
 
 void RecordReplay::note_root_branch(const Record& record, std::vector<Branch>& branches) const {
@@ -68,7 +66,7 @@ void RecordReplay::restore(const Branch& branch) {
   ply_ = branch.ply;
   previous_ = branch.previous;
   totals_ = branch.totals;
-  compact_counter_ = 0;
+  moves_since_rebuild_ = 0;
 }
 
 }  // namespace tavlon

@@ -11,7 +11,6 @@
 
 #include "board/position/position.h"
 #include "board/position/position_state.h"
-#include "board/position/sfen_error.h"
 #include "records/record.h"
 #include "records/record_error.h"
 #include "types/moves.h"
@@ -19,18 +18,16 @@
 
 namespace tavlon {
 
-// Why a walk stopped: the move of a node fails the legality test, would carry the 16-bit game
-// ply past its largest value, or the replayed position could not be rebuilt from its SFEN.
+// Why a walk refused a node's move: it fails the legality test, or would carry the 16-bit game
+// ply past its largest value.
 struct RecordWalkError {
-  enum class Kind : uint8_t { IllegalMove, PlyOverflow, Sfen };
+  enum class Kind : uint8_t { IllegalMove, PlyOverflow };
   Kind kind;
   RecordNodeId node;
   // The move's number from the start, the first move being 1.
   std::size_t ply;
-  std::optional<SfenError> sfen;
 
-  // "illegal move at node {} (ply {})", "game ply overflow at node {} (ply {})", or the SFEN
-  // error's message.
+  // "illegal move at node {} (ply {})" or "game ply overflow at node {} (ply {})".
   std::string message() const;
 };
 
@@ -66,8 +63,8 @@ struct RecordWalkOptions {
 };
 
 // The replay a walk carries: the position, the moves made, the previous destination and the
-// clock totals. Every 200th move rebuilds the position from its SFEN so that its state stack
-// stays short however long the line.
+// clock totals. The position's state stack is rebuilt short every STATE_STACK_REBUILD_INTERVAL
+// moves.
 class RecordReplay {
  public:
   // Where a variation starts: the position one move before the branch point and that move, so
@@ -94,8 +91,7 @@ class RecordReplay {
   std::expected<Move32, RecordWalkError> check(RecordNodeId id, Move move, bool refuse_ply_overflow) const;
   // Makes a checked move of the node; a node with two or more children records its branch
   // first, so that the walk can come back to its other children.
-  std::expected<void, RecordWalkError> play(RecordNodeId id, const RecordNode& node, Move32 move,
-                                            std::vector<Branch>* branches);
+  void play(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>* branches);
   // The root's branch, when the root has two or more children.
   void note_root_branch(const Record& record, std::vector<Branch>& branches) const;
   // Back to a branch point, for its next child.
@@ -106,7 +102,7 @@ class RecordReplay {
   std::size_t ply_ = 0;
   std::optional<Square> previous_;
   std::array<uint32_t, 2> totals_{};
-  uint64_t compact_counter_ = 0;
+  std::size_t moves_since_rebuild_ = 0;
 };
 
 // Walks a record from `start` (its start position) and owns the replay: every node is reached
@@ -141,9 +137,7 @@ std::expected<void, typename Visitor::Error> walk_record(const Record& record, P
       const auto move = replay.check(id, *node.move(), options.refuse_ply_overflow);
       if (!move) return std::unexpected(visitor.failed(step, move.error()));
       if (auto visited = visitor.move(step, *move); !visited) return visited;
-      if (auto played = replay.play(id, node, *move, whole_tree ? &branches : nullptr); !played) {
-        return std::unexpected(visitor.failed(step, played.error()));
-      }
+      replay.play(id, node, *move, whole_tree ? &branches : nullptr);
       if (!node.children.empty()) next = node.children.front();
     }
     if (next != NO_RECORD_NODE) {

@@ -2,13 +2,9 @@
 
 #include <limits>
 
-#include "board/position/parser.h"
-
 namespace tavlon {
 
 namespace {
-
-constexpr uint64_t COMPACT_INTERVAL = 200;
 
 bool is_legal_record_move32(const Position& position, Move32 move) {
   // The special values are never moves here, whatever the squares their bits would name.
@@ -46,13 +42,12 @@ std::expected<void, RecordError> play_record_move(Position& position, Move move)
   return {};
 }
 
-std::expected<void, SfenError> compact_replay_state(Position& position, uint64_t& counter) {
-  if (++counter < COMPACT_INTERVAL) return {};
-  auto state = parse_sfen(position.to_sfen());
-  if (!state) return std::unexpected(std::move(state.error()));
-  position.set_from_state(*state);
-  counter = 0;
-  return {};
+void rebuild_state_stack(Position& position) {
+  const Move32 last = position.last_move();
+  // Taken back before the rebuild and made again after it.
+  const bool redo = last.move().is_normal() && position.undo_move().has_value();
+  position.set_from_state(position.to_position_state());
+  if (redo) position.do_move(last);
 }
 
 }  // namespace tavlon

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 
 #include "board/position/position.h"
-#include "board/position/sfen_error.h"
 #include "records/record.h"
 #include "records/record_error.h"
 
@@ -27,8 +27,12 @@ std::expected<void, RecordError> check_record_move32(const Position& position, M
 // check_record_move, then the move made.
 std::expected<void, RecordError> play_record_move(Position& position, Move move);
 
-// Called after each move of a long replay: every 200th call rebuilds the position from its own
-// SFEN and makes it the root of a fresh state stack, so the stack stays short.
-std::expected<void, SfenError> compact_replay_state(Position& position, uint64_t& counter);
+// A long replay (the walk's, the bounded editor's) rebuilds its position's state stack after this
+// many moves, so that the stack stays short however long the line.
+inline constexpr std::size_t STATE_STACK_REBUILD_INTERVAL = 200;
+
+// Makes the position, from its compact state, the root of a fresh state stack that still holds
+// its last move (a 同 written after it names that move's destination).
+void rebuild_state_stack(Position& position);
 
 }  // namespace tavlon

@@ -140,11 +140,10 @@ class PackMoveVisitor {
   std::expected<void, PackError> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
   void begin_variation(const RecordWalkStep&) {}
   void end_line() {}
-  PackError failed(const RecordWalkStep& step, const RecordWalkError& error) {
+  PackError failed(const RecordWalkStep& step, const RecordWalkError&) {
     // A move without an evaluation is reported before its move is tested.
     const std::optional<EngineInfo>& info = step.node.engine_info();
     if (!info || !info->eval) return PackError(PackError::MissingEval{step.ply});
-    if (error.kind == RecordWalkError::Kind::Sfen) return PackError(PackError::Sfen{*error.sfen});
     return illegal_move(step.ply, pack_move_word(*step.node.move()), step.position).error();
   }
 

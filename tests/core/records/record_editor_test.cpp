@@ -241,26 +241,30 @@ TEST(RecordEditorTest, GamePlyNeverWraps) {
   EXPECT_EQ(editor.record().node_count(), 2u);
 }
 
-TEST(CompactReplay, RebuildsEveryTwoHundredPliesWithoutChangingThePosition) {
-  Position compacted;
+TEST(RebuildStateStack, KeepsThePositionAndItsLastMove) {
+  Position rebuilt;
+  rebuild_state_stack(rebuilt);
+  EXPECT_EQ(rebuilt.state_index(), 0u);
+  EXPECT_EQ(rebuilt.to_sfen(), Position().to_sfen());
+
   Position full;
-  uint64_t counter = 0;
-  int rebuilds = 0;
   const std::array<const char*, 4> shuffle{"5i4h", "5a4b", "4h5i", "4b5a"};
   for (int ply = 0; ply < 450; ++ply) {
     const Move move = usi(shuffle[ply % 4]);
     full.do_move(full.move32_from_move(move));
-    compacted.do_move(compacted.move32_from_move(move));
-    ASSERT_TRUE(compact_replay_state(compacted, counter).has_value());
-    if (compacted.state_index() == 0) ++rebuilds;
+    rebuilt.do_move(rebuilt.move32_from_move(move));
+    if (ply % 200 == 199) rebuild_state_stack(rebuilt);
   }
-  EXPECT_EQ(rebuilds, 2);
-  EXPECT_EQ(counter, 50u);
-  EXPECT_EQ(compacted.state_index(), 50u);
-  EXPECT_EQ(compacted.to_sfen(), full.to_sfen());
-  EXPECT_EQ(compacted.key(), full.key());
-  EXPECT_EQ(compacted.board_key(), full.board_key());
-  EXPECT_EQ(compacted.hand_key(), full.hand_key());
+  EXPECT_EQ(rebuilt.state_index(), 51u);
+  EXPECT_EQ(rebuilt.to_sfen(), full.to_sfen());
+  EXPECT_EQ(rebuilt.key(), full.key());
+  EXPECT_EQ(rebuilt.board_key(), full.board_key());
+  EXPECT_EQ(rebuilt.hand_key(), full.hand_key());
+  rebuild_state_stack(rebuilt);
+  EXPECT_EQ(rebuilt.state_index(), 1u);
+  EXPECT_EQ(rebuilt.last_move(), full.last_move());
+  EXPECT_EQ(rebuilt.to_sfen(), full.to_sfen());
+  EXPECT_EQ(rebuilt.key(), full.key());
 }
 
 }  // namespace

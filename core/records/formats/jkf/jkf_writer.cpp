@@ -147,7 +147,6 @@ class JkfLineVisitor {
   void end_line() {}
 
   JkfError failed(const RecordWalkStep& step, const RecordWalkError& error) {
-    if (error.kind == RecordWalkError::Kind::Sfen) return JkfError::sfen(*error.sfen);
     if (error.kind == RecordWalkError::Kind::PlyOverflow) return JkfError::record_construction(refused_move_error(error));
     return step.main_line ? JkfError::illegal_move(step.ply) : JkfError::invalid_move("illegal variation move");
   }
