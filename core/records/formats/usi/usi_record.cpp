@@ -6,6 +6,7 @@
 #include "board/position/position.h"
 #include "records/formats/usi/usi_special_token.h"
 #include "records/record_editor.h"
+#include "records/record_walk.h"
 #include "records/replay.h"
 #include "text/unicode.h"
 #include "types/text_form.h"
@@ -55,6 +56,38 @@ std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<c
   }
   return {};
 }
+
+// Writes the main line's moves as " move move ...", then the terminal's token when asked for.
+class UsiMoveVisitor {
+ public:
+  using Error = UsiRecordError;
+
+  UsiMoveVisitor(std::string& moves, bool include_special_tokens)
+      : moves_(moves), include_special_tokens_(include_special_tokens) {}
+
+  std::expected<void, UsiRecordError> move(const RecordWalkStep& step, Move32) {
+    moves_ += ' ';
+    moves_ += step.node.move()->to_usi();
+    return {};
+  }
+  std::expected<void, UsiRecordError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+    if (!include_special_tokens_) return {};
+    if (const std::optional<std::string> token = usi_terminal_token(special, step.position.side_to_move())) {
+      moves_ += ' ';
+      moves_ += *token;
+    }
+    return {};
+  }
+  void begin_variation(const RecordWalkStep&) {}
+  void end_line() {}
+  UsiRecordError failed(const RecordWalkStep&, const RecordWalkError& error) {
+    return UsiRecordError::record(refused_move_error(error));
+  }
+
+ private:
+  std::string& moves_;
+  bool include_special_tokens_;
+};
 
 }  // namespace
 
@@ -107,25 +140,11 @@ std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& 
   } else {
     command += " startpos";
   }
-  Position position = record_start_position(record);
-
   std::string moves;
-  const RecordNode* node = &record.node(ROOT_RECORD_NODE);
-  while (!node->children.empty()) {
-    node = &record.node(node->children.front());
-    if (const Move* move = node->move()) {
-      if (auto played = play_record_move(position, *move); !played) {
-        return std::unexpected(UsiRecordError::record(std::move(played.error())));
-      }
-      moves += ' ';
-      moves += move->to_usi();
-    }
-  }
-  if (const SpecialMove* special = node->special(); special != nullptr && include_special_tokens) {
-    if (const std::optional<std::string> token = usi_terminal_token(*special, position.side_to_move())) {
-      moves += ' ';
-      moves += *token;
-    }
+  UsiMoveVisitor visitor(moves, include_special_tokens);
+  if (auto walked = walk_record(record, record_start_position(record), visitor, {.scope = RecordWalkScope::MainLine});
+      !walked) {
+    return std::unexpected(std::move(walked.error()));
   }
   if (!moves.empty()) command += " moves" + moves;
   return command;

@@ -122,6 +122,10 @@ TEST(UsiRecordWriter, WritesTheStoredSfenAndRefusesBadLines) {
   const Record illegal = *Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}, {usi("7f7e"), {}}}, std::nullopt);
   EXPECT_EQ(to_string(record_to_usi_position(illegal, false).error()),
             "record construction failed: illegal move at current editor position");
+  Record past_largest_ply = *Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65535");
+  ASSERT_TRUE(past_largest_ply.add_child(ROOT_RECORD_NODE, usi("5i5h"), {}).has_value());
+  EXPECT_EQ(to_string(record_to_usi_position(past_largest_ply, false).error()),
+            "record construction failed: game ply would exceed 65535 at current editor position");
   const Record special_value = *Record::from_main_line(std::nullopt, {{MOVE_RESIGN, {}}}, std::nullopt);
   EXPECT_EQ(record_to_usi_position(special_value, false).error().kind(), UsiRecordError::Kind::Record);
 
