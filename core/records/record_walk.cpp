@@ -47,7 +47,7 @@ void RecordReplay::play(RecordNodeId id, const RecordNode& node, Move32 move, st
   position_.do_move(move);
   ++ply_;
   previous_ = move.to();
-  totals_[us] = saturating_add(totals_[us], elapsed_ms(node.time()));
+  totals_[us] = saturating_add(totals_[us], elapsed_ms(node.time()) / 1000 * 1000);
   if (before) branches->push_back({id, 1, std::move(*before), move.move(), ply_, previous_, totals_});
   if (++moves_since_rebuild_ == STATE_STACK_REBUILD_INTERVAL) {
     rebuild_state_stack(position_);

@@ -45,7 +45,9 @@ struct RecordWalkStep {
   std::size_t ply;
   // The destination of the move before the node, as a 同 refers to it.
   std::optional<Square> previous;
-  // Each side's running clock total (Black's, White's) before the node, in milliseconds.
+  // Each side's running clock total (Black's, White's) before the node, in milliseconds: the
+  // sum of its times in whole seconds, as KIF and JKF write each time, so that a total written
+  // is the sum of the times written and reads back unchanged.
   std::array<uint32_t, 2> totals;
   bool main_line;
 };
