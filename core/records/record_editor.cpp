@@ -14,14 +14,18 @@ constexpr std::size_t CHECKPOINT_INTERVAL = 32;
 
 }  // namespace
 
-RecordEditor::RecordEditor(Position position, Record record, History history)
-    : position_(std::move(position)), record_(std::move(record)), path_{ROOT_RECORD_NODE}, history_(history) {
+RecordEditor::RecordEditor(Position position, Record record, History history, bool refuse_ply_overflow)
+    : position_(std::move(position)),
+      record_(std::move(record)),
+      path_{ROOT_RECORD_NODE},
+      history_(history),
+      refuse_ply_overflow_(refuse_ply_overflow) {
   if (history_ == History::Bounded) checkpoints_.push_back(position_.to_position_state());
 }
 
-RecordEditor RecordEditor::from_record(Record record, History history) {
+RecordEditor RecordEditor::from_record(Record record, History history, bool refuse_ply_overflow) {
   Position position = record_start_position(record);
-  return RecordEditor(std::move(position), std::move(record), history);
+  return RecordEditor(std::move(position), std::move(record), history, refuse_ply_overflow);
 }
 
 void RecordEditor::push_node(RecordNodeId id, bool moved) {
@@ -68,7 +72,7 @@ std::expected<void, RecordError> RecordEditor::advance(std::span<const RecordNod
   const std::size_t start = path_.size();
   for (const RecordNodeId id : nodes) {
     if (const Move* move = record_.node(id).move()) {
-      if (auto played = play_record_move(position_, *move); !played) {
+      if (auto played = play_record_move(position_, *move, refuse_ply_overflow_); !played) {
         retreat_to(start);
         return played;
       }
@@ -149,13 +153,13 @@ std::expected<bool, RecordError> RecordEditor::branch_to(std::size_t child_index
 }
 
 std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, NodeAnnotation annotation) {
-  const auto widened = check_record_move(position_, move);
+  const auto widened = check_record_move(position_, move, refuse_ply_overflow_);
   if (!widened) return std::unexpected(widened.error());
   return append_checked_move(move, *widened, std::move(annotation));
 }
 
 std::expected<RecordNodeId, RecordError> RecordEditor::append_move32(Move32 move, NodeAnnotation&& annotation) {
-  if (auto checked = check_record_move32(position_, move); !checked) return std::unexpected(std::move(checked.error()));
+  if (auto checked = check_record_move32(position_, move, refuse_ply_overflow_); !checked) return std::unexpected(std::move(checked.error()));
   return append_checked_move(move.move(), move, std::move(annotation));
 }
 

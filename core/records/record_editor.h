@@ -30,8 +30,10 @@ class RecordEditor {
     Bounded,
   };
 
-  // The editor at the record's root, over the record's start position.
-  static RecordEditor from_record(Record record, History history = History::Full);
+  // The editor at the record's root, over the record's start position. Formats that print the
+  // game ply refuse a move past 65535 (PlyOverflow); builders of formats that do not may let it
+  // wrap.
+  static RecordEditor from_record(Record record, History history = History::Full, bool refuse_ply_overflow = true);
 
   // Moves the cursor to any node: back by undoing moves to the nearest node shared with the
   // target's path, then forward by making the target's moves, so a step costs one move.
@@ -72,7 +74,7 @@ class RecordEditor {
   Record into_record() && { return std::move(record_); }
 
  private:
-  RecordEditor(Position position, Record record, History history);
+  RecordEditor(Position position, Record record, History history, bool refuse_ply_overflow);
 
   // Undoes the moves of the path's nodes past `keep` of them.
   void retreat_to(std::size_t keep);
@@ -90,6 +92,7 @@ class RecordEditor {
   // The node ids from the root to the cursor.
   std::vector<RecordNodeId> path_;
   History history_;
+  bool refuse_ply_overflow_;
   // Bounded history: the position at every depth that is a multiple of CHECKPOINT_INTERVAL, the
   // path length at which the state stack starts, and the moves made since it was rebuilt.
   std::vector<PositionState> checkpoints_;

@@ -29,13 +29,11 @@ uint32_t elapsed_ms(const std::optional<ElapsedTime>& time) {
 }
 
 std::expected<Move32, RecordWalkError> RecordReplay::check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
-  if (!is_legal_record_move(position_, move)) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::IllegalMove, id, ply_ + 1});
-  }
-  if (refuse_ply_overflow && position_.game_ply() == std::numeric_limits<uint16_t>::max()) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::PlyOverflow, id, ply_ + 1});
-  }
-  return position_.move32_from_move(move);
+  auto widened = check_record_move(position_, move, refuse_ply_overflow);
+  if (widened) return *widened;
+  const bool overflow = widened.error().kind() == RecordError::Kind::PlyOverflow;
+  return std::unexpected(
+      RecordWalkError{overflow ? RecordWalkError::Kind::PlyOverflow : RecordWalkError::Kind::IllegalMove, id, ply_ + 1});
 }
 
 void RecordReplay::play(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>* branches) {

@@ -86,9 +86,6 @@ class PackError {
   struct HuffmanCodedPos {
     HcpError error;
   };
-  struct Record {
-    std::string message;
-  };
   struct InconsistentOutcome {
     PackOutcome outcome;
     PackEndReason reason;
@@ -101,7 +98,7 @@ class PackError {
     PositionEncodeError error;
   };
   using Variant = std::variant<Truncated, InvalidStartState, InvalidTerminalMarker, InvalidMove, IllegalMove,
-                               MissingEval, MissingTerminal, HuffmanCodedPos, Record, InconsistentOutcome, Io,
+                               MissingEval, MissingTerminal, HuffmanCodedPos, InconsistentOutcome, Io,
                                UnencodablePosition>;
 
   template <class V>

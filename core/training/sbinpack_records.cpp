@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "records/record_editor.h"
 #include "records/replay.h"
 #include "training/legal_move.h"
+#include "types/internal_error.h"
 #include "types/text_form.h"
 
 namespace tavlon {
@@ -115,26 +117,24 @@ std::expected<Record, std::string> record_from_sbinpack_chain(const SbinpackChai
   const GameResult result = chain.result().value_or(GameResult::Invalid);
   Position position;
   if (auto decoded = set_packed_sfen(position, chain.stem, chain.ply()); !decoded) return std::unexpected(to_string(decoded.error()));
-  Record record = Record::from_start(position.to_position_state());
-  RecordNodeId parent = ROOT_RECORD_NODE;
+  // A chain's moves may run the game ply past 16 bits: sbinpack keeps only the stem's.
+  RecordEditor editor = RecordEditor::from_record(Record::from_start(position.to_position_state()),
+                                                  RecordEditor::History::Bounded, false);
   for (const SbinpackMove& entry : chain.moves) {
-    if (!position.is_legal_move32(entry.move)) {
-      return std::unexpected(format_text("illegal sbinpack move: {}", entry.move.move().to_usi()));
-    }
     NodeAnnotation annotation;
     EngineInfo info;
     info.eval = EngineEval::from_score(entry.score);
     annotation.set_engine_info(std::move(info));
-    auto added = record.add_child(parent, entry.move.move(), std::move(annotation));
-    if (!added) return std::unexpected(to_string(added.error()));
-    parent = *added;
-    position.do_move(entry.move);
+    if (!editor.append_move32(entry.move, std::move(annotation))) {
+      return std::unexpected(format_text("illegal sbinpack move: {}", entry.move.move().to_usi()));
+    }
   }
   SpecialMove terminal;
   terminal.kind = result_to_special_kind(result);
   terminal.result = result;
-  if (auto set = record.set_main_terminal(std::move(terminal), {}); !set) return std::unexpected(to_string(set.error()));
-  return record;
+  // The cursor is at the root or a move, where a terminal always goes.
+  if (!editor.append_special(std::move(terminal))) internal_error("a terminal goes below a move");
+  return std::move(editor).into_record();
 }
 
 std::expected<SbinpackChain, std::string> decode_single_sbinpack_chain(std::span<const std::uint8_t> data) {

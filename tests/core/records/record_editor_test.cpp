@@ -26,7 +26,7 @@ Position replayed(const Record& record, RecordNodeId target) {
     if (const Move* move = record.node(id).move()) moves.push_back(*move);
   }
   Position position = record_start_position(record);
-  for (auto it = moves.rbegin(); it != moves.rend(); ++it) EXPECT_TRUE(play_record_move(position, *it).has_value());
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) EXPECT_TRUE(play_record_move(position, *it, true).has_value());
   return position;
 }
 
@@ -125,7 +125,7 @@ TEST(RecordEditorTest, WidenedMovesAreTestedPieceIncluded) {
 TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
   std::vector<AnnotatedMove> moves;
   for (const char* text : {"7g7f", "3c3d", "7f7f", "8c8d"}) moves.push_back({usi(text), {}});
-  Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
+  Record record = Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
   RecordEditor editor = RecordEditor::from_record(std::move(record));
   ASSERT_TRUE(editor.go_to(3).has_value());
   const Position before = editor.position();
@@ -143,7 +143,7 @@ TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
 TEST(RecordEditorTest, FailedJumpAcrossBranchesRestoresThePath) {
   std::vector<AnnotatedMove> moves;
   for (const char* text : {"7g7f", "3c3d", "8h2b+"}) moves.push_back({usi(text), {}});
-  Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
+  Record record = Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
   const RecordNodeId bad = *record.add_child(ROOT_RECORD_NODE, usi("2g2f"), {});
   ASSERT_TRUE(record.append_move_chain(bad, {{usi("2f2e"), {}}}).has_value());
   RecordEditor editor = RecordEditor::from_record(std::move(record));
@@ -239,6 +239,16 @@ TEST(RecordEditorTest, GamePlyNeverWraps) {
   EXPECT_EQ(editor.append_move32(Move32(usi("5a5b"), W_KING)).error(), RecordError::ply_overflow());
   EXPECT_EQ(to_string(RecordError::ply_overflow()), "game ply would exceed 65535 at current editor position");
   EXPECT_EQ(editor.record().node_count(), 2u);
+
+  // Builders of formats that do not print the ply let it wrap, stepping back and forth included.
+  RecordEditor wrapping = RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65535"),
+                                                    RecordEditor::History::Bounded, false);
+  ASSERT_TRUE(wrapping.append_move(usi("5i5h")).has_value());
+  ASSERT_TRUE(wrapping.append_move32(Move32(usi("5a5b"), W_KING)).has_value());
+  EXPECT_EQ(wrapping.position().game_ply(), 1);
+  ASSERT_TRUE(wrapping.go_to(ROOT_RECORD_NODE).has_value());
+  ASSERT_TRUE(wrapping.go_to(3).has_value());
+  EXPECT_EQ(wrapping.position().game_ply(), 1);
 }
 
 TEST(RebuildStateStack, KeepsThePositionAndItsLastMove) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "records/replay.h"
@@ -385,6 +386,18 @@ TEST(SbinpackRecords, AgreesWithReplayingEveryBranchFromTheRoot) {
       }
     }
   }
+}
+
+// A chain keeps only its stem's ply, so its moves may run the game ply past 16 bits.
+TEST(SbinpackRecords, ChainsReadPastTheLargestGamePly) {
+  const Position kings = Position::from_sfen("4k4/9/9/9/9/9/9/9/4K4 b - 1023").value();
+  const std::array<Move, 4> shuffle{Move::from_usi("5i4h").value(), Move::from_usi("5a4b").value(),
+                                    Move::from_usi("4h5i").value(), Move::from_usi("4b5a").value()};
+  std::vector<SbinpackEntry> entries;
+  for (std::size_t ply = 0; ply < 64600; ++ply) entries.push_back({0, shuffle[ply % 4]});
+  const SbinpackChain chain = SbinpackChain::from_position(kings, entries, 0, {}, GameResult::Paused).value();
+  const Record back = record_from_sbinpack_chain(chain).value();
+  EXPECT_EQ(back.move_count(), 64600u);
 }
 
 TEST(SbinpackRecords, EmptyChainDecodesToATerminalOnly) {
