@@ -117,7 +117,15 @@ class RecordReplay {
 //   move(step, Move32) and terminal(step, const SpecialMove&) -> std::expected<void, Error>;
 //   begin_variation(step) before the first node of every line but the main line;
 //   end_line() after the last node of every line;
-//   failed(step, const RecordWalkError&) -> Error, the failure of the walk at that node.
+// and for a move the test refuses either
+//   failed(step, const RecordWalkError&) -> Error, the failure of the walk at that node, or
+//   refused(step, const RecordWalkError&), after which the walk leaves the rest of that line
+//   (and the lines that branch off it there) and goes on with the next line.
+template <class Visitor>
+concept RefusalEndsLine = requires(Visitor& visitor, const RecordWalkStep& step, const RecordWalkError& error) {
+  visitor.refused(step, error);
+};
+
 template <class Visitor>
 std::expected<void, typename Visitor::Error> walk_record(const Record& record, Position start, Visitor& visitor,
                                                          RecordWalkOptions options = {}) {
@@ -137,10 +145,15 @@ std::expected<void, typename Visitor::Error> walk_record(const Record& record, P
       if (auto visited = visitor.terminal(step, *special); !visited) return visited;
     } else {
       const auto move = replay.check(id, *node.move(), options.refuse_ply_overflow);
-      if (!move) return std::unexpected(visitor.failed(step, move.error()));
-      if (auto visited = visitor.move(step, *move); !visited) return visited;
-      replay.play(id, node, *move, whole_tree ? &branches : nullptr);
-      if (!node.children.empty()) next = node.children.front();
+      if (move) {
+        if (auto visited = visitor.move(step, *move); !visited) return visited;
+        replay.play(id, node, *move, whole_tree ? &branches : nullptr);
+        if (!node.children.empty()) next = node.children.front();
+      } else if constexpr (RefusalEndsLine<Visitor>) {
+        visitor.refused(step, move.error());
+      } else {
+        return std::unexpected(visitor.failed(step, move.error()));
+      }
     }
     if (next != NO_RECORD_NODE) {
       id = next;
