@@ -14,7 +14,7 @@ constexpr std::size_t CHECKPOINT_INTERVAL = 32;
 
 }  // namespace
 
-RecordEditor::RecordEditor(Position position, Record record, History history, bool refuse_ply_overflow)
+RecordEditor::RecordEditor(Position&& position, Record&& record, History history, bool refuse_ply_overflow)
     : position_(std::move(position)),
       record_(std::move(record)),
       path_{ROOT_RECORD_NODE},
@@ -28,9 +28,12 @@ RecordEditor RecordEditor::from_record(Record record, History history, bool refu
   return RecordEditor(std::move(position), std::move(record), history, refuse_ply_overflow);
 }
 
-void RecordEditor::push_node(RecordNodeId id, bool moved) {
-  path_.push_back(id);
-  if (history_ != History::Bounded) return;
+RecordEditor RecordEditor::from_start(Position start, History history, bool refuse_ply_overflow) {
+  Record record = Record::from_start(start.to_position_state());
+  return RecordEditor(std::move(start), std::move(record), history, refuse_ply_overflow);
+}
+
+void RecordEditor::keep_history_bounded(bool moved) {
   if (moved && ++since_rebuild_ >= STATE_STACK_REBUILD_INTERVAL) {
     rebuild_state_stack(position_);
     stack_base_ = path_.size();
@@ -152,6 +155,16 @@ std::expected<bool, RecordError> RecordEditor::branch_to(std::size_t child_index
   return true;
 }
 
+// Inline in both appends: readers add every move through one of them.
+inline std::expected<RecordNodeId, RecordError> RecordEditor::append_checked_move(Move move, Move32 widened,
+                                                                                 NodeAnnotation&& annotation) {
+  auto id = record_.add_child(current(), move, std::move(annotation));
+  if (!id) return id;
+  position_.do_move(widened);
+  push_node(*id, true);
+  return id;
+}
+
 std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, NodeAnnotation annotation) {
   const auto widened = check_record_move(position_, move, refuse_ply_overflow_);
   if (!widened) return std::unexpected(widened.error());
@@ -161,15 +174,6 @@ std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, No
 std::expected<RecordNodeId, RecordError> RecordEditor::append_move32(Move32 move, NodeAnnotation&& annotation) {
   if (auto checked = check_record_move32(position_, move, refuse_ply_overflow_); !checked) return std::unexpected(std::move(checked.error()));
   return append_checked_move(move.move(), move, std::move(annotation));
-}
-
-std::expected<RecordNodeId, RecordError> RecordEditor::append_checked_move(Move move, Move32 widened,
-                                                                          NodeAnnotation&& annotation) {
-  auto id = record_.add_child(current(), move, std::move(annotation));
-  if (!id) return id;
-  position_.do_move(widened);
-  push_node(*id, true);
-  return id;
 }
 
 std::expected<RecordNodeId, RecordError> RecordEditor::append_special(SpecialMove special, NodeAnnotation annotation) {

@@ -34,6 +34,9 @@ class RecordEditor {
   // game ply refuse a move past 65535 (PlyOverflow); builders of formats that do not may let it
   // wrap.
   static RecordEditor from_record(Record record, History history = History::Full, bool refuse_ply_overflow = true);
+  // The editor over a new record that starts from the position, for the builders that hold it
+  // already.
+  static RecordEditor from_start(Position start, History history = History::Full, bool refuse_ply_overflow = true);
 
   // Moves the cursor to any node: back by undoing moves to the nearest node shared with the
   // target's path, then forward by making the target's moves, so a step costs one move.
@@ -74,7 +77,7 @@ class RecordEditor {
   Record into_record() && { return std::move(record_); }
 
  private:
-  RecordEditor(Position position, Record record, History history, bool refuse_ply_overflow);
+  RecordEditor(Position&& position, Record&& record, History history, bool refuse_ply_overflow);
 
   // Undoes the moves of the path's nodes past `keep` of them.
   void retreat_to(std::size_t keep);
@@ -85,7 +88,12 @@ class RecordEditor {
   // form.
   std::expected<RecordNodeId, RecordError> append_checked_move(Move move, Move32 widened, NodeAnnotation&& annotation);
   // Extends the path by a node whose move, if any, was just made.
-  void push_node(RecordNodeId id, bool moved);
+  void push_node(RecordNodeId id, bool moved) {
+    path_.push_back(id);
+    if (history_ == History::Bounded) keep_history_bounded(moved);
+  }
+  // Bounded history after a node joined the path: the rebuild and the checkpoint it is due.
+  void keep_history_bounded(bool moved);
 
   Position position_;
   Record record_;

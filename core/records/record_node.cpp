@@ -158,10 +158,6 @@ const RecordNode::CommentSide* RecordNode::comment_side() const {
   return side_ && side_.form() != SidePtr::Form::Full ? static_cast<const CommentSide*>(side_.get()) : nullptr;
 }
 
-NodeAnnotation* RecordNode::full_side() const {
-  return side_ && side_.form() == SidePtr::Form::Full ? static_cast<NodeAnnotation*>(side_.get()) : nullptr;
-}
-
 RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation, CommentArena* arena)
     : parent(parent_id) {
   assign_entry(std::move(entry));
@@ -205,12 +201,6 @@ void RecordNode::assign_entry(RecordEntry&& entry) {
   special_ = std::make_unique<SpecialMove>(std::move(std::get<SpecialMove>(entry)));
   move_ = Move();
   entry_ = EntryKind::Special;
-}
-
-std::optional<ElapsedTime> RecordNode::time() const {
-  if (const NodeAnnotation* full = full_side()) return full->time;
-  if (!has_time_) return std::nullopt;
-  return ElapsedTime{seconds_, nanoseconds_};
 }
 
 std::optional<std::string_view> RecordNode::comment() const {

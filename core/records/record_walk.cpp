@@ -28,29 +28,20 @@ uint32_t elapsed_ms(const std::optional<ElapsedTime>& time) {
   return ms ? static_cast<uint32_t>(std::min(*ms, MAX)) : static_cast<uint32_t>(MAX);
 }
 
-std::expected<Move32, RecordWalkError> RecordReplay::check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
-  auto widened = check_record_move(position_, move, refuse_ply_overflow);
-  if (widened) return *widened;
-  const bool overflow = widened.error().kind() == RecordError::Kind::PlyOverflow;
-  return std::unexpected(
-      RecordWalkError{overflow ? RecordWalkError::Kind::PlyOverflow : RecordWalkError::Kind::IllegalMove, id, ply_ + 1});
+void RecordReplay::play_branch_point(RecordNodeId id, const RecordNode& node, Move32 move,
+                                     std::vector<Branch>& branches) {
+  PositionState before = position_.to_position_state();
+  advance(node, move);
+  branches.push_back({id, 1, std::move(before), move.move(), ply_, previous_, totals_});
 }
 
-void RecordReplay::play(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>* branches) {
-  // Only branch points keep a copy of the position, so the walk holds one per branch on its
-  // path rather than one per ply.
-  std::optional<PositionState> before;
-  if (branches != nullptr && node.children.size() >= 2) before = position_.to_position_state();
-  const Color us = position_.side_to_move();
-  position_.do_move(move);
-  ++ply_;
-  previous_ = move.to();
-  totals_[us] = saturating_add(totals_[us], elapsed_ms(node.time()) / 1000 * 1000);
-  if (before) branches->push_back({id, 1, std::move(*before), move.move(), ply_, previous_, totals_});
-  if (++moves_since_rebuild_ == STATE_STACK_REBUILD_INTERVAL) {
-    rebuild_state_stack(position_);
-    moves_since_rebuild_ = 0;
-  }
+void RecordReplay::add_time(Color mover, const ElapsedTime& time) {
+  totals_[mover] = saturating_add(totals_[mover], elapsed_ms(time) / 1000 * 1000);
+}
+
+void RecordReplay::rebuild() {
+  rebuild_state_stack(position_);
+  moves_since_rebuild_ = 0;
 }
 
 void RecordReplay::note_root_branch(const Record& record, std::vector<Branch>& branches) const {

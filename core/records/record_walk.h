@@ -13,6 +13,7 @@
 #include "board/position/position_state.h"
 #include "records/record.h"
 #include "records/record_error.h"
+#include "records/replay.h"
 #include "types/moves.h"
 #include "types/square.h"
 
@@ -89,17 +90,44 @@ class RecordReplay {
   }
 
   // The node's move widened for making, when the legality test (and the ply bound, when asked
-  // for) accepts it.
-  std::expected<Move32, RecordWalkError> check(RecordNodeId id, Move move, bool refuse_ply_overflow) const;
+  // for) accepts it. Inline: the walk asks it once per move.
+  std::expected<Move32, RecordWalkError> check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
+    auto widened = check_record_move(position_, move, refuse_ply_overflow);
+    if (widened) [[likely]] return *widened;
+    const bool overflow = widened.error().kind() == RecordError::Kind::PlyOverflow;
+    return std::unexpected(
+        RecordWalkError{overflow ? RecordWalkError::Kind::PlyOverflow : RecordWalkError::Kind::IllegalMove, id, ply_ + 1});
+  }
   // Makes a checked move of the node; a node with two or more children records its branch
-  // first, so that the walk can come back to its other children.
-  void play(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>* branches);
+  // first, so that the walk can come back to its other children. Only branch points keep a copy
+  // of the position, so the walk holds one per branch on its path rather than one per ply.
+  void play(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>* branches) {
+    if (branches != nullptr && node.children.size() >= 2) [[unlikely]] {
+      play_branch_point(id, node, move, *branches);
+    } else {
+      advance(node, move);
+    }
+  }
   // The root's branch, when the root has two or more children.
   void note_root_branch(const Record& record, std::vector<Branch>& branches) const;
   // Back to a branch point, for its next child.
   void restore(const Branch& branch);
 
  private:
+  // Inline with play: the walk makes every move through them.
+  void advance(const RecordNode& node, Move32 move) {
+    const Color us = position_.side_to_move();
+    position_.do_move(move);
+    ++ply_;
+    previous_ = move.to();
+    if (const std::optional<ElapsedTime> time = node.time()) add_time(us, *time);
+    if (++moves_since_rebuild_ == STATE_STACK_REBUILD_INTERVAL) [[unlikely]] rebuild();
+  }
+  void play_branch_point(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>& branches);
+  // Adds a move's time to its side's total in whole seconds.
+  void add_time(Color mover, const ElapsedTime& time);
+  void rebuild();
+
   Position position_;
   std::size_t ply_ = 0;
   std::optional<Square> previous_;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <limits>
+#include <utility>
 
 #include "board/position/position.h"
 #include "records/record.h"
@@ -13,17 +15,38 @@ namespace tavlon {
 // The position a record starts from: its start, or the standard start position.
 Position record_start_position(const Record& record);
 
-// The editor's legality test of a 16-bit move: pseudo-legal (no piece field to compare), the
-// promotion zone, then king safety and pins.
-bool is_legal_record_move(const Position& position, Move move);
+// The tests below are inline: every replay of a record asks one of them once per move.
 
-// The move widened for Position::do_move when the editor's test accepts it; IllegalMove
-// otherwise, and, when asked to refuse it, PlyOverflow when the 16-bit game ply is already at
+// The editor's legality test of a move already widened by its caller, whose piece must then be
+// the one the move leaves on its destination; nothing to compare when it is NO_PIECE.
+inline bool is_legal_record_move32(const Position& position, Move32 move) {
+  // The special values are never moves here, whatever the squares their bits would name.
+  return move.move().is_normal() && position.is_legal_move32(move);
+}
+// The editor's legality test of a 16-bit move: pseudo-legal, the promotion zone, then king
+// safety and pins.
+inline bool is_legal_record_move(const Position& position, Move move) {
+  return is_legal_record_move32(position, Move32(move, NO_PIECE));
+}
+
+// is_legal_record_move32, then, when asked to, PlyOverflow when the 16-bit game ply is already at
 // its largest, so that a format that prints the ply never sees it wrap.
-std::expected<Move32, RecordError> check_record_move(const Position& position, Move move, bool refuse_ply_overflow);
-// The same test of a move already widened by its caller, whose piece must then be the one the
-// move leaves on its destination.
-std::expected<void, RecordError> check_record_move32(const Position& position, Move32 move, bool refuse_ply_overflow);
+inline std::expected<void, RecordError> check_record_move32(const Position& position, Move32 move,
+                                                            bool refuse_ply_overflow) {
+  if (!is_legal_record_move32(position, move)) [[unlikely]] return std::unexpected(RecordError::illegal_move());
+  if (refuse_ply_overflow && position.game_ply() == std::numeric_limits<uint16_t>::max()) [[unlikely]] {
+    return std::unexpected(RecordError::ply_overflow());
+  }
+  return {};
+}
+// The same test of a 16-bit move, widened for Position::do_move when it passes.
+inline std::expected<Move32, RecordError> check_record_move(const Position& position, Move move,
+                                                            bool refuse_ply_overflow) {
+  if (auto checked = check_record_move32(position, Move32(move, NO_PIECE), refuse_ply_overflow); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
+  return position.move32_from_move(move);
+}
 // check_record_move, then the move made.
 std::expected<void, RecordError> play_record_move(Position& position, Move move, bool refuse_ply_overflow);
 

@@ -160,16 +160,14 @@ std::expected<Record, PackError> record_of(const PackRecord& pack) {
     }
   }
   // The pack format stores no game ply, so a long line may run it past 16 bits.
-  RecordEditor editor = RecordEditor::from_record(Record::from_start(position.to_position_state()),
-                                                  RecordEditor::History::Bounded, false);
+  RecordEditor editor = RecordEditor::from_start(std::move(position), RecordEditor::History::Full, false);
   for (std::size_t i = 0; i < pack.moves.size(); ++i) {
     const PackMove& stored = pack.moves[i];
     const std::optional<Move> move = move_from_pack_word(stored.word);
     if (!move) return std::unexpected(PackError(PackError::InvalidMove{i, stored.word}));
-    EngineInfo info;
-    info.eval = EngineEval::from_score(stored.eval);
+    // An evaluation alone is never an empty info: it needs no set_engine_info, nor its copies.
     NodeAnnotation annotation;
-    annotation.set_engine_info(std::move(info));
+    annotation.engine_info.emplace().eval = EngineEval::from_score(stored.eval);
     if (!editor.append_move(*move, std::move(annotation))) return illegal_move(i, stored.word, editor.position());
   }
   const TerminalReading terminal = read_terminal(pack.end_reason, pack.outcome);

@@ -177,13 +177,11 @@ std::expected<Record, std::string> record_from_sbinpack_chain(const SbinpackChai
   Position position;
   if (auto decoded = set_packed_sfen(position, chain.stem, chain.ply()); !decoded) return std::unexpected(to_string(decoded.error()));
   // A chain's moves may run the game ply past 16 bits: sbinpack keeps only the stem's.
-  RecordEditor editor = RecordEditor::from_record(Record::from_start(position.to_position_state()),
-                                                  RecordEditor::History::Bounded, false);
+  RecordEditor editor = RecordEditor::from_start(std::move(position), RecordEditor::History::Full, false);
   for (const SbinpackMove& entry : chain.moves) {
+    // An evaluation alone is never an empty info: it needs no set_engine_info, nor its copies.
     NodeAnnotation annotation;
-    EngineInfo info;
-    info.eval = EngineEval::from_score(entry.score);
-    annotation.set_engine_info(std::move(info));
+    annotation.engine_info.emplace().eval = EngineEval::from_score(entry.score);
     if (!editor.append_move32(entry.move, std::move(annotation))) {
       return std::unexpected(format_text("illegal sbinpack move: {}", entry.move.move().to_usi()));
     }
