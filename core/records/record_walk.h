@@ -82,7 +82,7 @@ class RecordReplay {
     std::array<uint32_t, 2> totals;
   };
 
-  explicit RecordReplay(Position start) : position_(std::move(start)) {}
+  explicit RecordReplay(Position&& start) : position_(std::move(start)) {}
 
   const Position& position() const { return position_; }
   RecordWalkStep step(RecordNodeId id, const RecordNode& node, bool main_line) const {
@@ -155,7 +155,7 @@ concept RefusalEndsLine = requires(Visitor& visitor, const RecordWalkStep& step,
 };
 
 template <class Visitor>
-std::expected<void, typename Visitor::Error> walk_record(const Record& record, Position start, Visitor& visitor,
+std::expected<void, typename Visitor::Error> walk_record(const Record& record, Position&& start, Visitor& visitor,
                                                          RecordWalkOptions options = {}) {
   const bool whole_tree = options.scope == RecordWalkScope::WholeTree;
   RecordReplay replay(std::move(start));
@@ -169,10 +169,8 @@ std::expected<void, typename Visitor::Error> walk_record(const Record& record, P
     const RecordNode& node = record.node(id);
     const RecordWalkStep step = replay.step(id, node, main_line);
     RecordNodeId next = NO_RECORD_NODE;
-    if (const SpecialMove* special = node.special()) {
-      if (auto visited = visitor.terminal(step, *special); !visited) return visited;
-    } else {
-      const auto move = replay.check(id, *node.move(), options.refuse_ply_overflow);
+    if (const Move* stored = node.move()) {
+      const auto move = replay.check(id, *stored, options.refuse_ply_overflow);
       if (move) {
         if (auto visited = visitor.move(step, *move); !visited) return visited;
         replay.play(id, node, *move, whole_tree ? &branches : nullptr);
@@ -182,6 +180,8 @@ std::expected<void, typename Visitor::Error> walk_record(const Record& record, P
       } else {
         return std::unexpected(visitor.failed(step, move.error()));
       }
+    } else if (auto visited = visitor.terminal(step, *node.special()); !visited) {
+      return visited;
     }
     if (next != NO_RECORD_NODE) {
       id = next;

@@ -57,24 +57,23 @@ std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<c
   return {};
 }
 
-// Writes the main line's moves as " move move ...", then the terminal's token when asked for.
+// Writes the main line after the command's position: " moves", then each move, then the
+// terminal's token when asked for; nothing when there is no token to write.
 class UsiMoveVisitor {
  public:
   using Error = UsiRecordError;
 
-  UsiMoveVisitor(std::string& moves, bool include_special_tokens)
-      : moves_(moves), include_special_tokens_(include_special_tokens) {}
+  UsiMoveVisitor(std::string& command, bool include_special_tokens)
+      : command_(command), include_special_tokens_(include_special_tokens) {}
 
   std::expected<void, UsiRecordError> move(const RecordWalkStep& step, Move32) {
-    moves_ += ' ';
-    moves_ += step.node.move()->to_usi();
+    add_token(step.node.move()->to_usi());
     return {};
   }
   std::expected<void, UsiRecordError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
     if (!include_special_tokens_) return {};
     if (const std::optional<std::string> token = usi_terminal_token(special, step.position.side_to_move())) {
-      moves_ += ' ';
-      moves_ += *token;
+      add_token(*token);
     }
     return {};
   }
@@ -85,8 +84,16 @@ class UsiMoveVisitor {
   }
 
  private:
-  std::string& moves_;
+  void add_token(std::string_view token) {
+    if (!any_token_) command_ += " moves";
+    any_token_ = true;
+    command_ += ' ';
+    command_ += token;
+  }
+
+  std::string& command_;
   bool include_special_tokens_;
+  bool any_token_ = false;
 };
 
 }  // namespace
@@ -140,13 +147,11 @@ std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& 
   } else {
     command += " startpos";
   }
-  std::string moves;
-  UsiMoveVisitor visitor(moves, include_special_tokens);
+  UsiMoveVisitor visitor(command, include_special_tokens);
   if (auto walked = walk_record(record, record_start_position(record), visitor, {.scope = RecordWalkScope::MainLine});
       !walked) {
     return std::unexpected(std::move(walked.error()));
   }
-  if (!moves.empty()) command += " moves" + moves;
   return command;
 }
 
