@@ -97,8 +97,7 @@ Result<Record> from_usi_main_line(std::string_view init_position_sfen, SequenceO
                            std::move(depths),        std::move(seldepths),     std::move(wall_times_ms),
                            std::move(latency_deltas_ms)};
   // The game ply is not printed here, so a long line may run it past 16 bits.
-  RecordEditor editor = RecordEditor::from_record(Record::from_start(start->position.to_position_state()),
-                                                  RecordEditor::History::Bounded, false);
+  RecordEditor editor = RecordEditor::from_start(std::move(start->position), RecordEditor::History::Full, false);
   if (auto appended = append_main_line(editor, usi_moves, lists); !appended) {
     return std::unexpected(std::move(appended.error()));
   }
