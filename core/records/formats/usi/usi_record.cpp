@@ -33,9 +33,11 @@ std::string join_tokens(std::span<const std::string_view> tokens) {
   return joined;
 }
 
-// The moves part of a command, played through the editor.
-std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<const std::string_view> tokens,
-                                               bool allow_special_tokens) {
+// The moves part of a command, played through the editor. Kept out of line: inlined into its
+// caller, its loop's branches were measured to predict worse.
+[[gnu::noinline]] std::expected<void, UsiRecordError> read_moves(RecordEditor& editor,
+                                                                 std::span<const std::string_view> tokens,
+                                                                 bool allow_special_tokens) {
   bool terminated = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string_view token = tokens[i];
