@@ -142,7 +142,11 @@ std::expected<SbinpackChain, SbinpackError> SbinpackChain::from_position(const P
                                                                          GameResult result) {
   SbinpackLine line{to_packed_sfen(position), position.game_ply(), std::nullopt, {}, std::nullopt};
   const auto missing = std::ranges::find_if(entries, [](const SbinpackEntry& entry) { return !entry.eval; });
-  if (missing != entries.end()) line.missing_eval = static_cast<std::size_t>(missing - entries.begin());
+  if (missing != entries.end()) {
+    // The failure then, unless the stem's: no move needs its test.
+    line.missing_eval = static_cast<std::size_t>(missing - entries.begin());
+    return from_line(std::move(line), stem_score, std::move(metadata), result);
+  }
   line.moves.reserve(entries.size());
   Position replay = position;
   for (const SbinpackEntry& entry : entries) {
@@ -152,13 +156,13 @@ std::expected<SbinpackChain, SbinpackError> SbinpackChain::from_position(const P
       line.refused = widened.raw() != 0 ? widened : Move32(entry.move.raw());
       break;
     }
-    line.moves.push_back({*legal, entry.eval.value_or(0)});
+    line.moves.push_back({*legal, *entry.eval});
     replay.do_move(*legal);
   }
   return from_line(std::move(line), stem_score, std::move(metadata), result);
 }
 
-std::expected<SbinpackChain, SbinpackError> SbinpackChain::from_line(SbinpackLine line, std::int16_t stem_score,
+std::expected<SbinpackChain, SbinpackError> SbinpackChain::from_line(SbinpackLine&& line, std::int16_t stem_score,
                                                                      Bytes metadata, GameResult result) {
   if (!line.stem) return failure(SbinpackError::UnencodablePosition{line.stem.error()});
   if (line.missing_eval) return failure(SbinpackError::MissingEval{*line.missing_eval});

@@ -111,7 +111,7 @@ struct SbinpackChain {
   // The chain of a line already replayed; the failures in the order from_position reports them:
   // the stem (UnencodablePosition), a missing evaluation (MissingEval), then the refused move
   // (UnencodableMove).
-  static std::expected<SbinpackChain, SbinpackError> from_line(SbinpackLine line, std::int16_t stem_score,
+  static std::expected<SbinpackChain, SbinpackError> from_line(SbinpackLine&& line, std::int16_t stem_score,
                                                                Bytes metadata, GameResult result);
 
   std::optional<GameResult> result() const { return game_result_from_value(static_cast<std::uint8_t>(result_word >> 10)); }
