@@ -59,8 +59,7 @@ std::string join_tokens(std::span<const std::string_view> tokens) {
   return {};
 }
 
-// Writes the main line after the command's position: " moves", then each move, then the
-// terminal's token when asked for; nothing when there is no token to write.
+// Appends to the command each move of the main line, then the terminal's token when asked for.
 class UsiMoveVisitor {
  public:
   using Error = UsiRecordError;
@@ -87,15 +86,12 @@ class UsiMoveVisitor {
 
  private:
   void add_token(std::string_view token) {
-    if (!any_token_) command_ += " moves";
-    any_token_ = true;
     command_ += ' ';
     command_ += token;
   }
 
   std::string& command_;
   bool include_special_tokens_;
-  bool any_token_ = false;
 };
 
 }  // namespace
@@ -149,11 +145,16 @@ std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& 
   } else {
     command += " startpos";
   }
+  // The keyword goes before the first token and comes out again when none follows.
+  constexpr std::string_view MOVES_KEYWORD = " moves";
+  command += MOVES_KEYWORD;
+  const std::size_t without_tokens = command.size();
   UsiMoveVisitor visitor(command, include_special_tokens);
   if (auto walked = walk_record(record, record_start_position(record), visitor, {.scope = RecordWalkScope::MainLine});
       !walked) {
     return std::unexpected(std::move(walked.error()));
   }
+  if (command.size() == without_tokens) command.resize(without_tokens - MOVES_KEYWORD.size());
   return command;
 }
 
