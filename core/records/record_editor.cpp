@@ -172,7 +172,9 @@ std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, No
 }
 
 std::expected<RecordNodeId, RecordError> RecordEditor::append_move32(Move32 move, NodeAnnotation&& annotation) {
-  if (auto checked = check_record_move32(position_, move, refuse_ply_overflow_); !checked) return std::unexpected(std::move(checked.error()));
+  if (auto checked = check_record_move32(position_, move, refuse_ply_overflow_); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
   return append_checked_move(move.move(), move, std::move(annotation));
 }
 

@@ -94,9 +94,9 @@ class RecordReplay {
   std::expected<Move32, RecordWalkError> check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
     auto widened = check_record_move(position_, move, refuse_ply_overflow);
     if (widened) [[likely]] return *widened;
-    const bool overflow = widened.error().kind() == RecordError::Kind::PlyOverflow;
-    return std::unexpected(
-        RecordWalkError{overflow ? RecordWalkError::Kind::PlyOverflow : RecordWalkError::Kind::IllegalMove, id, ply_ + 1});
+    const auto kind = widened.error().kind() == RecordError::Kind::PlyOverflow ? RecordWalkError::Kind::PlyOverflow
+                                                                               : RecordWalkError::Kind::IllegalMove;
+    return std::unexpected(RecordWalkError{kind, id, ply_ + 1});
   }
   // Makes a checked move of the node; a node with two or more children records its branch
   // first, so that the walk can come back to its other children. Only branch points keep a copy
@@ -135,6 +135,12 @@ class RecordReplay {
   std::size_t moves_since_rebuild_ = 0;
 };
 
+// A walk visitor that takes a refused move as the end of its line rather than of the walk.
+template <class Visitor>
+concept RefusalEndsLine = requires(Visitor& visitor, const RecordWalkStep& step, const RecordWalkError& error) {
+  visitor.refused(step, error);
+};
+
 // Walks a record from `start` (its start position) and owns the replay: every node is reached
 // once with the position before it, in the order the text formats write and read variations
 // back: the main line, then for every branch point from the deepest up each later child's line
@@ -149,11 +155,6 @@ class RecordReplay {
 //   failed(step, const RecordWalkError&) -> Error, the failure of the walk at that node, or
 //   refused(step, const RecordWalkError&), after which the walk leaves the rest of that line
 //   (and the lines that branch off it there) and goes on with the next line.
-template <class Visitor>
-concept RefusalEndsLine = requires(Visitor& visitor, const RecordWalkStep& step, const RecordWalkError& error) {
-  visitor.refused(step, error);
-};
-
 template <class Visitor>
 std::expected<void, typename Visitor::Error> walk_record(const Record& record, Position&& start, Visitor& visitor,
                                                          RecordWalkOptions options = {}) {

@@ -16,7 +16,9 @@ std::expected<void, RecordError> play_record_move(Position& position, Move move,
   return {};
 }
 
-bool record_move_widens(const Position& position, Move move) { return position.move32_from_move(move).move().is_normal(); }
+bool record_move_widens(const Position& position, Move move) {
+  return position.move32_from_move(move).move().is_normal();
+}
 
 void rebuild_state_stack(Position& position) {
   const Move32 last = position.last_move();

@@ -224,7 +224,8 @@ Result<RecordEditor> dict_main_line(std::string_view init_position_sfen, std::ve
   auto start = parse_sfen(init_position_sfen);
   if (!start) return value_error(format_text("from_dict: invalid init_position_sfen: {}", start.error()));
   // The game ply is not printed here, so a long line may run it past 16 bits.
-  RecordEditor editor = RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Full, false);
+  RecordEditor editor =
+      RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Full, false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Move move = entries[i].move;
     if (!move.is_normal()) return value_error(format_text("from_dict: moves[{}] is not a normal move", i));

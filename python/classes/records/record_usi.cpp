@@ -70,13 +70,15 @@ std::unexpected<Error> move_failure(std::string_view what, std::size_t index, st
 
 // Each move is read and appended with its engine data through the editor, which tests it as a
 // board tests a pushed move.
-Result<void> append_main_line(RecordEditor& editor, const SequenceOf<std::string>& usi_moves, const PerMoveLists& lists) {
+Result<void> append_main_line(RecordEditor& editor, const SequenceOf<std::string>& usi_moves,
+                              const PerMoveLists& lists) {
   for (std::size_t i = 0; i < usi_moves.items.size(); ++i) {
     const std::string& text = usi_moves.items[i];
     const std::optional<Move> move = Move::from_usi(text);
     if (!move) return move_failure("invalid USI move", i, text);
     if (!editor.append_move(*move, lists.annotation(i))) {
-      return move_failure(record_move_widens(editor.position(), *move) ? "illegal move" : "invalid move value", i, text);
+      const bool widens = record_move_widens(editor.position(), *move);
+      return move_failure(widens ? "illegal move" : "invalid move value", i, text);
     }
   }
   return {};

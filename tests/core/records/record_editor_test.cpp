@@ -26,7 +26,9 @@ Position replayed(const Record& record, RecordNodeId target) {
     if (const Move* move = record.node(id).move()) moves.push_back(*move);
   }
   Position position = record_start_position(record);
-  for (auto it = moves.rbegin(); it != moves.rend(); ++it) EXPECT_TRUE(play_record_move(position, *it, true).has_value());
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    EXPECT_TRUE(play_record_move(position, *it, true).has_value());
+  }
   return position;
 }
 

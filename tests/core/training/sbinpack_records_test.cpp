@@ -260,14 +260,16 @@ const FaultCase FAULT_CASES[] = {
        test::add_line(record, ROOT_RECORD_NODE, {{"5i4h", std::nullopt}});
        return record;
      },
-     false, true, "UnencodablePosition(\"position cannot be encoded in 32 bytes: 19 pawns where the standard set has 18\")"},
+     false, true,
+     "UnencodablePosition(\"position cannot be encoded in 32 bytes: 19 pawns where the standard set has 18\")"},
 };
 
 class SbinpackFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(SbinpackFaults, ReportsTheFaultOfTheFirstChainInOrder) {
   const FaultCase& fault = GetParam();
-  EXPECT_EQ(chains_text(sbinpack_chains_from_record(fault.build(), 0, {}, fault.include_main, fault.include_variations)),
+  const Record record = fault.build();
+  EXPECT_EQ(chains_text(sbinpack_chains_from_record(record, 0, {}, fault.include_main, fault.include_variations)),
             fault.expected);
 }
 
@@ -294,9 +296,8 @@ std::expected<std::vector<SbinpackChain>, SbinpackError> replayed_chains(const R
   const GameResult result = record.result();
   const RecordNode& root = record.node(ROOT_RECORD_NODE);
   if (include_main) {
-    auto chain = SbinpackChain::from_position(record_start_position(record),
-                                              entries_from(root.children.empty() ? NO_RECORD_NODE : root.children.front()),
-                                              0, {}, result);
+    const RecordNodeId first = root.children.empty() ? NO_RECORD_NODE : root.children.front();
+    auto chain = SbinpackChain::from_position(record_start_position(record), entries_from(first), 0, {}, result);
     if (!chain) return std::unexpected(chain.error());
     chains.push_back(std::move(*chain));
   }
@@ -348,7 +349,9 @@ Record random_faulty_tree(std::mt19937_64& rng) {
     std::vector<RecordNodeId> path;
     for (RecordNodeId up = from; up != ROOT_RECORD_NODE; up = record.node(up).parent) path.push_back(up);
     Position position;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) position.do_move(position.move32_from_move(*record.node(*it).move()));
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      position.do_move(position.move32_from_move(*record.node(*it).move()));
+    }
     parent = from;
     for (const Move32 move : test::random_game(rng, 1 + rng() % 10, position).moves) {
       parent = record.add_child(parent, move.move(), test::eval_annotation(2)).value();

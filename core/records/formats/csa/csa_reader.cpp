@@ -241,7 +241,8 @@ std::expected<Record, CsaError> from_csa_str(std::string_view text) {
   const std::size_t moves_start = read_header(statements, header);
   auto start = csa_start_position(header.position, header.side);
   if (!start) return std::unexpected(std::move(start.error()));
-  RecordEditor editor = RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
+  RecordEditor editor =
+      RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
   if (auto read = read_moves(Statements(statements).subspan(moves_start), editor, header.initial_comment); !read) {
     return std::unexpected(std::move(read.error()));
   }

@@ -206,7 +206,9 @@ std::vector<Move32> game_with_recaptures_after_rebuilds(std::size_t plies, std::
 TEST(TextWriters, LongGamesReadTheSameWhereverTheStateStackIsRebuilt) {
   // The first seed whose game is not over early.
   std::vector<Move32> moves;
-  for (std::uint64_t seed = 0; moves.size() < 450 && seed < 100; ++seed) moves = game_with_recaptures_after_rebuilds(450, seed);
+  for (std::uint64_t seed = 0; moves.size() < 450 && seed < 100; ++seed) {
+    moves = game_with_recaptures_after_rebuilds(450, seed);
+  }
   ASSERT_EQ(moves.size(), 450u);
   Record record = *Record::create(std::nullopt);
   RecordNodeId tip = ROOT_RECORD_NODE;
