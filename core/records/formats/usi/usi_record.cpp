@@ -67,8 +67,8 @@ class UsiMoveVisitor {
   UsiMoveVisitor(std::string& command, bool include_special_tokens)
       : command_(command), include_special_tokens_(include_special_tokens) {}
 
-  std::expected<void, UsiRecordError> move(const RecordWalkStep& step, Move32) {
-    add_token(step.node.move()->to_usi());
+  std::expected<void, UsiRecordError> move(const RecordWalkStep&, Move32 move) {
+    add_token(move.move().to_usi());
     return {};
   }
   std::expected<void, UsiRecordError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
