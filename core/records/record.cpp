@@ -17,25 +17,25 @@ Record Record::from_start(std::optional<PositionState> start) {
   return record;
 }
 
-std::expected<Record, RecordError> Record::create(std::optional<std::string_view> init_position_sfen) {
-  if (!init_position_sfen) return from_start(std::nullopt);
-  if (init_position_sfen->empty()) return std::unexpected(RecordError::empty_init_position());
-  auto start = parse_sfen(*init_position_sfen);
+std::expected<PositionState, RecordError> parse_record_start(std::string_view sfen) {
+  if (sfen.empty()) return std::unexpected(RecordError::empty_init_position());
+  auto start = parse_sfen(sfen);
   if (!start) return std::unexpected(RecordError::invalid_initial_position(std::move(start.error())));
-  return from_start(std::move(*start));
+  return std::move(*start);
 }
 
-std::expected<Record, RecordError> Record::from_main_line(std::optional<std::string_view> init_position_sfen,
-                                                          std::vector<AnnotatedMove> moves,
-                                                          std::optional<AnnotatedSpecial> terminal) {
-  auto record = create(init_position_sfen);
-  if (!record) return record;
-  if (auto added = record->append_move_chain(ROOT_RECORD_NODE, std::move(moves)); !added) {
-    return std::unexpected(std::move(added.error()));
-  }
-  if (terminal) {
-    auto id = record->set_main_terminal(std::move(terminal->special), std::move(terminal->annotation));
-    if (!id) return std::unexpected(std::move(id.error()));
+std::expected<Record, RecordError> Record::create(std::optional<std::string_view> init_position_sfen) {
+  if (!init_position_sfen) return from_start(std::nullopt);
+  return parse_record_start(*init_position_sfen).transform(from_start);
+}
+
+Record Record::from_main_line(std::optional<PositionState> start, std::vector<AnnotatedMove> moves,
+                              std::optional<AnnotatedSpecial> terminal) {
+  Record record = from_start(std::move(start));
+  // Below the root and a chain of moves, no node is a terminal the appends could be refused by.
+  if (!record.append_move_chain(ROOT_RECORD_NODE, std::move(moves))) internal_error("moves go below the root");
+  if (terminal && !record.set_main_terminal(std::move(terminal->special), std::move(terminal->annotation))) {
+    internal_error("a terminal goes below the main line's last move");
   }
   return record;
 }

@@ -38,16 +38,22 @@ struct AnnotatedSpecial {
 // Copies are deep.
 class Record {
  public:
+  Record(const Record&) = default;
+  // A copy, then moved in: the node table's own copy assignment would need movable nodes.
+  Record& operator=(const Record& other) { return *this = Record(other); }
+  Record(Record&&) noexcept = default;
+  Record& operator=(Record&&) noexcept = default;
+  ~Record() = default;
+
   // A record holding only the root, starting from the position given, absent meaning the
   // standard start position.
   static Record from_start(std::optional<PositionState> start);
-  // from_start with the SFEN text parsed; the empty text is EmptyInitPosition, a text that does
-  // not parse InvalidInitialPosition.
+  // from_start with the SFEN text parsed as parse_record_start does.
   static std::expected<Record, RecordError> create(std::optional<std::string_view> init_position_sfen);
-  // The moves as the main line below the root, then the terminal when given.
-  static std::expected<Record, RecordError> from_main_line(std::optional<std::string_view> init_position_sfen,
-                                                           std::vector<AnnotatedMove> moves,
-                                                           std::optional<AnnotatedSpecial> terminal);
+  // from_start, then the moves as the main line below the root (not tested), then the terminal
+  // when given.
+  static Record from_main_line(std::optional<PositionState> start, std::vector<AnnotatedMove> moves,
+                               std::optional<AnnotatedSpecial> terminal);
 
   // Appends a node as the parent's last child; on an error the record is unchanged. The
   // annotation is taken by reference to the end, where readers hand one over per move.
@@ -121,5 +127,9 @@ class Record {
   // so that the result and the end of the main line need no walk.
   RecordNodeId main_line_last_ = ROOT_RECORD_NODE;
 };
+
+// A record's start position from SFEN text: EmptyInitPosition for the empty text,
+// InvalidInitialPosition for a text that does not parse.
+std::expected<PositionState, RecordError> parse_record_start(std::string_view sfen);
 
 }  // namespace tavlon

@@ -9,28 +9,33 @@ namespace tavlon {
 
 namespace {
 
-// Bounded history: a position kept in full every this many plies of the path, and the state
-// stack rebuilt short after this many moves.
+// Bounded history: a position kept in full every this many plies of the path.
 constexpr std::size_t CHECKPOINT_INTERVAL = 32;
-constexpr std::size_t REBUILD_INTERVAL = 200;
 
 }  // namespace
 
-RecordEditor::RecordEditor(Position position, Record record, History history)
-    : position_(std::move(position)), record_(std::move(record)), path_{ROOT_RECORD_NODE}, history_(history) {
+RecordEditor::RecordEditor(Position&& position, Record&& record, History history, bool refuse_ply_overflow)
+    : position_(std::move(position)),
+      record_(std::move(record)),
+      path_{ROOT_RECORD_NODE},
+      history_(history),
+      refuse_ply_overflow_(refuse_ply_overflow) {
   if (history_ == History::Bounded) checkpoints_.push_back(position_.to_position_state());
 }
 
-std::expected<RecordEditor, RecordError> RecordEditor::from_record(Record record, History history) {
+RecordEditor RecordEditor::from_record(Record record, History history, bool refuse_ply_overflow) {
   Position position = record_start_position(record);
-  return RecordEditor(std::move(position), std::move(record), history);
+  return RecordEditor(std::move(position), std::move(record), history, refuse_ply_overflow);
 }
 
-void RecordEditor::push_node(RecordNodeId id, bool moved) {
-  path_.push_back(id);
-  if (history_ != History::Bounded) return;
-  if (moved && ++since_rebuild_ >= REBUILD_INTERVAL) {
-    position_.set_from_state(position_.to_position_state());
+RecordEditor RecordEditor::from_start(Position start, History history, bool refuse_ply_overflow) {
+  Record record = Record::from_start(start.to_position_state());
+  return RecordEditor(std::move(start), std::move(record), history, refuse_ply_overflow);
+}
+
+void RecordEditor::keep_history_bounded(bool moved) {
+  if (moved && ++since_rebuild_ >= STATE_STACK_REBUILD_INTERVAL) {
+    rebuild_state_stack(position_);
     stack_base_ = path_.size();
     since_rebuild_ = 0;
   }
@@ -70,7 +75,7 @@ std::expected<void, RecordError> RecordEditor::advance(std::span<const RecordNod
   const std::size_t start = path_.size();
   for (const RecordNodeId id : nodes) {
     if (const Move* move = record_.node(id).move()) {
-      if (auto played = play_record_move(position_, *move); !played) {
+      if (auto played = play_record_move(position_, *move, refuse_ply_overflow_); !played) {
         retreat_to(start);
         return played;
       }
@@ -110,7 +115,7 @@ std::expected<void, RecordError> RecordEditor::go_to(RecordNodeId target) {
   return moved;
 }
 
-std::expected<bool, RecordError> RecordEditor::go_back() {
+bool RecordEditor::go_back() {
   if (path_.size() == 1) return false;
   retreat_to(path_.size() - 1);
   return true;
@@ -150,24 +155,27 @@ std::expected<bool, RecordError> RecordEditor::branch_to(std::size_t child_index
   return true;
 }
 
-std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, NodeAnnotation annotation) {
-  const auto widened = check_record_move(position_, move);
-  if (!widened) return std::unexpected(widened.error());
-  return append_checked_move(move, *widened, std::move(annotation));
-}
-
-std::expected<RecordNodeId, RecordError> RecordEditor::append_move32(Move32 move, NodeAnnotation&& annotation) {
-  if (auto checked = check_record_move32(position_, move); !checked) return std::unexpected(std::move(checked.error()));
-  return append_checked_move(move.move(), move, std::move(annotation));
-}
-
-std::expected<RecordNodeId, RecordError> RecordEditor::append_checked_move(Move move, Move32 widened,
-                                                                          NodeAnnotation&& annotation) {
+// Inline in both appends: readers add every move through one of them.
+inline std::expected<RecordNodeId, RecordError> RecordEditor::append_checked_move(Move move, Move32 widened,
+                                                                                 NodeAnnotation&& annotation) {
   auto id = record_.add_child(current(), move, std::move(annotation));
   if (!id) return id;
   position_.do_move(widened);
   push_node(*id, true);
   return id;
+}
+
+std::expected<RecordNodeId, RecordError> RecordEditor::append_move(Move move, NodeAnnotation annotation) {
+  const auto widened = check_record_move(position_, move, refuse_ply_overflow_);
+  if (!widened) return std::unexpected(widened.error());
+  return append_checked_move(move, *widened, std::move(annotation));
+}
+
+std::expected<RecordNodeId, RecordError> RecordEditor::append_move32(Move32 move, NodeAnnotation&& annotation) {
+  if (auto checked = check_record_move32(position_, move, refuse_ply_overflow_); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
+  return append_checked_move(move.move(), move, std::move(annotation));
 }
 
 std::expected<RecordNodeId, RecordError> RecordEditor::append_special(SpecialMove special, NodeAnnotation annotation) {

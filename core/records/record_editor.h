@@ -30,14 +30,19 @@ class RecordEditor {
     Bounded,
   };
 
-  // Parses the record's start position; InvalidInitialPosition when it does not parse.
-  static std::expected<RecordEditor, RecordError> from_record(Record record, History history = History::Full);
+  // The editor at the record's root, over the record's start position. Formats that print the
+  // game ply refuse a move past 65535 (PlyOverflow); builders of formats that do not may let it
+  // wrap.
+  static RecordEditor from_record(Record record, History history = History::Full, bool refuse_ply_overflow = true);
+  // The editor over a new record that starts from the position, for the builders that hold it
+  // already.
+  static RecordEditor from_start(Position start, History history = History::Full, bool refuse_ply_overflow = true);
 
   // Moves the cursor to any node: back by undoing moves to the nearest node shared with the
   // target's path, then forward by making the target's moves, so a step costs one move.
   std::expected<void, RecordError> go_to(RecordNodeId target);
   // To the parent; false at the root.
-  std::expected<bool, RecordError> go_back();
+  bool go_back();
   // To the node at that depth of the cursor's path (0 is the root); false when the path is
   // not that deep.
   bool go_up_to(std::size_t depth);
@@ -72,7 +77,7 @@ class RecordEditor {
   Record into_record() && { return std::move(record_); }
 
  private:
-  RecordEditor(Position position, Record record, History history);
+  RecordEditor(Position&& position, Record&& record, History history, bool refuse_ply_overflow);
 
   // Undoes the moves of the path's nodes past `keep` of them.
   void retreat_to(std::size_t keep);
@@ -83,13 +88,19 @@ class RecordEditor {
   // form.
   std::expected<RecordNodeId, RecordError> append_checked_move(Move move, Move32 widened, NodeAnnotation&& annotation);
   // Extends the path by a node whose move, if any, was just made.
-  void push_node(RecordNodeId id, bool moved);
+  void push_node(RecordNodeId id, bool moved) {
+    path_.push_back(id);
+    if (history_ == History::Bounded) keep_history_bounded(moved);
+  }
+  // Bounded history after a node joined the path: the rebuild and the checkpoint it is due.
+  void keep_history_bounded(bool moved);
 
   Position position_;
   Record record_;
   // The node ids from the root to the cursor.
   std::vector<RecordNodeId> path_;
   History history_;
+  bool refuse_ply_overflow_;
   // Bounded history: the position at every depth that is a multiple of CHECKPOINT_INTERVAL, the
   // path length at which the state stack starts, and the moves made since it was rebuilt.
   std::vector<PositionState> checkpoints_;

@@ -17,10 +17,8 @@ class RecordError {
     EmptyInitPosition,
     InvalidInitialPosition,
     InvalidNodeId,
-    RemovedNode,
     TerminalNode,
     NotChild,
-    InvalidChildIndex,
     IllegalMove,
     // A move that would take the 16-bit game ply past 65535.
     PlyOverflow,
@@ -29,20 +27,15 @@ class RecordError {
   static RecordError empty_init_position() { return RecordError(Kind::EmptyInitPosition); }
   static RecordError invalid_initial_position(SfenError error);
   static RecordError invalid_node_id(uint64_t index) { return RecordError(Kind::InvalidNodeId, index); }
-  static RecordError removed_node(uint64_t index) { return RecordError(Kind::RemovedNode, index); }
   static RecordError terminal_node(uint64_t index) { return RecordError(Kind::TerminalNode, index); }
   static RecordError not_child(uint64_t parent, uint64_t child) { return RecordError(Kind::NotChild, parent, child); }
-  static RecordError invalid_child_index(uint64_t parent, uint64_t index) {
-    return RecordError(Kind::InvalidChildIndex, parent, index);
-  }
   static RecordError illegal_move() { return RecordError(Kind::IllegalMove); }
   static RecordError ply_overflow() { return RecordError(Kind::PlyOverflow); }
 
   Kind kind() const { return kind_; }
-  // The node of InvalidNodeId, RemovedNode and TerminalNode; the parent of NotChild and
-  // InvalidChildIndex.
+  // The node of InvalidNodeId and TerminalNode; the parent of NotChild.
   uint64_t index() const { return index_; }
-  // The child of NotChild; the child position of InvalidChildIndex.
+  // The child of NotChild.
   uint64_t second() const { return second_; }
   const std::optional<SfenError>& sfen_error() const { return sfen_error_; }
 

@@ -158,10 +158,6 @@ const RecordNode::CommentSide* RecordNode::comment_side() const {
   return side_ && side_.form() != SidePtr::Form::Full ? static_cast<const CommentSide*>(side_.get()) : nullptr;
 }
 
-NodeAnnotation* RecordNode::full_side() const {
-  return side_ && side_.form() == SidePtr::Form::Full ? static_cast<NodeAnnotation*>(side_.get()) : nullptr;
-}
-
 RecordNode::RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation, CommentArena* arena)
     : parent(parent_id) {
   assign_entry(std::move(entry));
@@ -180,7 +176,16 @@ RecordNode::RecordNode(const RecordNode& other)
       special_(other.special_ ? std::make_unique<SpecialMove>(*other.special_) : nullptr) {}
 
 RecordNode& RecordNode::operator=(const RecordNode& other) {
-  if (this != &other) *this = RecordNode(other);
+  if (this == &other) return *this;
+  children = other.children;
+  parent = other.parent;
+  seconds_ = other.seconds_;
+  nanoseconds_ = other.nanoseconds_;
+  move_ = other.move_;
+  entry_ = other.entry_;
+  has_time_ = other.has_time_;
+  side_ = copy_side(other.side_);
+  special_ = other.special_ ? std::make_unique<SpecialMove>(*other.special_) : nullptr;
   return *this;
 }
 
@@ -196,12 +201,6 @@ void RecordNode::assign_entry(RecordEntry&& entry) {
   special_ = std::make_unique<SpecialMove>(std::move(std::get<SpecialMove>(entry)));
   move_ = Move();
   entry_ = EntryKind::Special;
-}
-
-std::optional<ElapsedTime> RecordNode::time() const {
-  if (const NodeAnnotation* full = full_side()) return full->time;
-  if (!has_time_) return std::nullopt;
-  return ElapsedTime{seconds_, nanoseconds_};
 }
 
 std::optional<std::string_view> RecordNode::comment() const {

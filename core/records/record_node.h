@@ -86,10 +86,12 @@ class RecordNode {
   // A comment alone goes into the arena when one is given, which must then outlive the node.
   RecordNode(RecordNodeId parent_id, RecordEntry&& entry, NodeAnnotation&& annotation,
              CommentArena* arena = nullptr);
+  // A copy holds its comment on its own. No move: a comment in the record's arena must not leave
+  // the record with its node, and the record's node table never moves its nodes.
   RecordNode(const RecordNode& other);
   RecordNode& operator=(const RecordNode& other);
-  RecordNode(RecordNode&&) noexcept = default;
-  RecordNode& operator=(RecordNode&&) noexcept = default;
+  RecordNode(RecordNode&&) = delete;
+  RecordNode& operator=(RecordNode&&) = delete;
   ~RecordNode() = default;
 
   // The first child continues the main line, later ones are variations in insertion order.
@@ -103,7 +105,12 @@ class RecordNode {
   void set_entry(RecordEntry entry);
 
   // ---- Annotation ----
-  std::optional<ElapsedTime> time() const;
+  // Inline: walks and writers ask every node for its time.
+  std::optional<ElapsedTime> time() const {
+    if (const NodeAnnotation* full = full_side()) return full->time;
+    if (!has_time_) return std::nullopt;
+    return ElapsedTime{seconds_, nanoseconds_};
+  }
   // The comment's text, valid until the node's annotation changes or its record is destroyed.
   std::optional<std::string_view> comment() const;
   const std::optional<EngineInfo>& engine_info() const;
@@ -159,7 +166,9 @@ class RecordNode {
   static SidePtr copy_side(const SidePtr& side);
   const CommentSide* comment_side() const;
   // The whole annotation, or null when the side is a comment alone or absent.
-  NodeAnnotation* full_side() const;
+  NodeAnnotation* full_side() const {
+    return side_ && side_.form() == SidePtr::Form::Full ? static_cast<NodeAnnotation*>(side_.get()) : nullptr;
+  }
 
   void assign_entry(RecordEntry&& entry);
   void assign_annotation(NodeAnnotation&& annotation, CommentArena* arena);

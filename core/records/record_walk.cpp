@@ -13,9 +13,8 @@ std::string RecordWalkError::message() const {
   switch (kind) {
     case Kind::IllegalMove: return format_text("illegal move at node {} (ply {})", node_index(node), ply);
     case Kind::PlyOverflow: return format_text("game ply overflow at node {} (ply {})", node_index(node), ply);
-    case Kind::Sfen: break;
   }
-  return sfen ? to_string(*sfen) : std::string();
+  return {};
 }
 
 RecordError refused_move_error(const RecordWalkError& error) {
@@ -29,32 +28,20 @@ uint32_t elapsed_ms(const std::optional<ElapsedTime>& time) {
   return ms ? static_cast<uint32_t>(std::min(*ms, MAX)) : static_cast<uint32_t>(MAX);
 }
 
-std::expected<Move32, RecordWalkError> RecordReplay::check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
-  if (!is_legal_record_move(position_, move)) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::IllegalMove, id, ply_ + 1, std::nullopt});
-  }
-  if (refuse_ply_overflow && position_.game_ply() == std::numeric_limits<uint16_t>::max()) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::PlyOverflow, id, ply_ + 1, std::nullopt});
-  }
-  return position_.move32_from_move(move);
+void RecordReplay::play_branch_point(RecordNodeId id, const RecordNode& node, Move32 move,
+                                     std::vector<Branch>& branches) {
+  PositionState before = position_.to_position_state();
+  advance(node, move);
+  branches.push_back({id, 1, std::move(before), move.move(), ply_, previous_, totals_});
 }
 
-std::expected<void, RecordWalkError> RecordReplay::play(RecordNodeId id, const RecordNode& node, Move32 move,
-                                                        std::vector<Branch>* branches) {
-  // Only branch points keep a copy of the position, so the walk holds one per branch on its
-  // path rather than one per ply.
-  std::optional<PositionState> before;
-  if (branches != nullptr && node.children.size() >= 2) before = position_.to_position_state();
-  const Color us = position_.side_to_move();
-  position_.do_move(move);
-  ++ply_;
-  previous_ = move.to();
-  totals_[us] = saturating_add(totals_[us], elapsed_ms(node.time()));
-  if (before) branches->push_back({id, 1, std::move(*before), move.move(), ply_, previous_, totals_});
-  if (auto compacted = compact_replay_state(position_, compact_counter_); !compacted) {
-    return std::unexpected(RecordWalkError{RecordWalkError::Kind::Sfen, id, ply_, std::move(compacted.error())});
-  }
-  return {};
+void RecordReplay::add_time(Color mover, const ElapsedTime& time) {
+  totals_[mover] = saturating_add(totals_[mover], elapsed_ms(time) / 1000 * 1000);
+}
+
+void RecordReplay::rebuild() {
+  rebuild_state_stack(position_);
+  moves_since_rebuild_ = 0;
 }
 
 void RecordReplay::note_root_branch(const Record& record, std::vector<Branch>& branches) const {
@@ -68,7 +55,7 @@ void RecordReplay::restore(const Branch& branch) {
   ply_ = branch.ply;
   previous_ = branch.previous;
   totals_ = branch.totals;
-  compact_counter_ = 0;
+  moves_since_rebuild_ = 0;
 }
 
 }  // namespace tavlon

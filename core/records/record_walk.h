@@ -11,26 +11,24 @@
 
 #include "board/position/position.h"
 #include "board/position/position_state.h"
-#include "board/position/sfen_error.h"
 #include "records/record.h"
 #include "records/record_error.h"
+#include "records/replay.h"
 #include "types/moves.h"
 #include "types/square.h"
 
 namespace tavlon {
 
-// Why a walk stopped: the move of a node fails the legality test, would carry the 16-bit game
-// ply past its largest value, or the replayed position could not be rebuilt from its SFEN.
+// Why a walk refused a node's move: it fails the legality test, or would carry the 16-bit game
+// ply past its largest value.
 struct RecordWalkError {
-  enum class Kind : uint8_t { IllegalMove, PlyOverflow, Sfen };
+  enum class Kind : uint8_t { IllegalMove, PlyOverflow };
   Kind kind;
   RecordNodeId node;
   // The move's number from the start, the first move being 1.
   std::size_t ply;
-  std::optional<SfenError> sfen;
 
-  // "illegal move at node {} (ply {})", "game ply overflow at node {} (ply {})", or the SFEN
-  // error's message.
+  // "illegal move at node {} (ply {})" or "game ply overflow at node {} (ply {})".
   std::string message() const;
 };
 
@@ -48,7 +46,9 @@ struct RecordWalkStep {
   std::size_t ply;
   // The destination of the move before the node, as a 同 refers to it.
   std::optional<Square> previous;
-  // Each side's running clock total (Black's, White's) before the node, in milliseconds.
+  // Each side's running clock total (Black's, White's) before the node, in milliseconds: the
+  // sum of its times in whole seconds, as KIF and JKF write each time, so that a total written
+  // is the sum of the times written and reads back unchanged.
   std::array<uint32_t, 2> totals;
   bool main_line;
 };
@@ -66,8 +66,8 @@ struct RecordWalkOptions {
 };
 
 // The replay a walk carries: the position, the moves made, the previous destination and the
-// clock totals. Every 200th move rebuilds the position from its SFEN so that its state stack
-// stays short however long the line.
+// clock totals. The position's state stack is rebuilt short every STATE_STACK_REBUILD_INTERVAL
+// moves.
 class RecordReplay {
  public:
   // Where a variation starts: the position one move before the branch point and that move, so
@@ -82,7 +82,7 @@ class RecordReplay {
     std::array<uint32_t, 2> totals;
   };
 
-  explicit RecordReplay(Position start) : position_(std::move(start)) {}
+  explicit RecordReplay(Position&& start) : position_(std::move(start)) {}
 
   const Position& position() const { return position_; }
   RecordWalkStep step(RecordNodeId id, const RecordNode& node, bool main_line) const {
@@ -90,23 +90,55 @@ class RecordReplay {
   }
 
   // The node's move widened for making, when the legality test (and the ply bound, when asked
-  // for) accepts it.
-  std::expected<Move32, RecordWalkError> check(RecordNodeId id, Move move, bool refuse_ply_overflow) const;
+  // for) accepts it. Inline: the walk asks it once per move.
+  std::expected<Move32, RecordWalkError> check(RecordNodeId id, Move move, bool refuse_ply_overflow) const {
+    auto widened = check_record_move(position_, move, refuse_ply_overflow);
+    if (widened) [[likely]] return *widened;
+    const auto kind = widened.error().kind() == RecordError::Kind::PlyOverflow ? RecordWalkError::Kind::PlyOverflow
+                                                                               : RecordWalkError::Kind::IllegalMove;
+    return std::unexpected(RecordWalkError{kind, id, ply_ + 1});
+  }
   // Makes a checked move of the node; a node with two or more children records its branch
-  // first, so that the walk can come back to its other children.
-  std::expected<void, RecordWalkError> play(RecordNodeId id, const RecordNode& node, Move32 move,
-                                            std::vector<Branch>* branches);
+  // first, so that the walk can come back to its other children. Only branch points keep a copy
+  // of the position, so the walk holds one per branch on its path rather than one per ply.
+  void play(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>* branches) {
+    if (branches != nullptr && node.children.size() >= 2) [[unlikely]] {
+      play_branch_point(id, node, move, *branches);
+    } else {
+      advance(node, move);
+    }
+  }
   // The root's branch, when the root has two or more children.
   void note_root_branch(const Record& record, std::vector<Branch>& branches) const;
   // Back to a branch point, for its next child.
   void restore(const Branch& branch);
 
  private:
+  // Inline with play: the walk makes every move through them.
+  void advance(const RecordNode& node, Move32 move) {
+    const Color us = position_.side_to_move();
+    position_.do_move(move);
+    ++ply_;
+    previous_ = move.to();
+    if (const std::optional<ElapsedTime> time = node.time()) add_time(us, *time);
+    if (++moves_since_rebuild_ == STATE_STACK_REBUILD_INTERVAL) [[unlikely]] rebuild();
+  }
+  void play_branch_point(RecordNodeId id, const RecordNode& node, Move32 move, std::vector<Branch>& branches);
+  // Adds a move's time to its side's total in whole seconds.
+  void add_time(Color mover, const ElapsedTime& time);
+  void rebuild();
+
   Position position_;
   std::size_t ply_ = 0;
   std::optional<Square> previous_;
   std::array<uint32_t, 2> totals_{};
-  uint64_t compact_counter_ = 0;
+  std::size_t moves_since_rebuild_ = 0;
+};
+
+// A walk visitor that takes a refused move as the end of its line rather than of the walk.
+template <class Visitor>
+concept RefusalEndsLine = requires(Visitor& visitor, const RecordWalkStep& step, const RecordWalkError& error) {
+  visitor.refused(step, error);
 };
 
 // Walks a record from `start` (its start position) and owns the replay: every node is reached
@@ -119,9 +151,12 @@ class RecordReplay {
 //   move(step, Move32) and terminal(step, const SpecialMove&) -> std::expected<void, Error>;
 //   begin_variation(step) before the first node of every line but the main line;
 //   end_line() after the last node of every line;
-//   failed(step, const RecordWalkError&) -> Error, the failure of the walk at that node.
+// and for a move the test refuses either
+//   failed(step, const RecordWalkError&) -> Error, the failure of the walk at that node, or
+//   refused(step, const RecordWalkError&), after which the walk leaves the rest of that line
+//   (and the lines that branch off it there) and goes on with the next line.
 template <class Visitor>
-std::expected<void, typename Visitor::Error> walk_record(const Record& record, Position start, Visitor& visitor,
+std::expected<void, typename Visitor::Error> walk_record(const Record& record, Position&& start, Visitor& visitor,
                                                          RecordWalkOptions options = {}) {
   const bool whole_tree = options.scope == RecordWalkScope::WholeTree;
   RecordReplay replay(std::move(start));
@@ -135,16 +170,19 @@ std::expected<void, typename Visitor::Error> walk_record(const Record& record, P
     const RecordNode& node = record.node(id);
     const RecordWalkStep step = replay.step(id, node, main_line);
     RecordNodeId next = NO_RECORD_NODE;
-    if (const SpecialMove* special = node.special()) {
-      if (auto visited = visitor.terminal(step, *special); !visited) return visited;
-    } else {
-      const auto move = replay.check(id, *node.move(), options.refuse_ply_overflow);
-      if (!move) return std::unexpected(visitor.failed(step, move.error()));
-      if (auto visited = visitor.move(step, *move); !visited) return visited;
-      if (auto played = replay.play(id, node, *move, whole_tree ? &branches : nullptr); !played) {
-        return std::unexpected(visitor.failed(step, played.error()));
+    if (const Move* stored = node.move()) {
+      const auto move = replay.check(id, *stored, options.refuse_ply_overflow);
+      if (move) {
+        if (auto visited = visitor.move(step, *move); !visited) return visited;
+        replay.play(id, node, *move, whole_tree ? &branches : nullptr);
+        if (!node.children.empty()) next = node.children.front();
+      } else if constexpr (RefusalEndsLine<Visitor>) {
+        visitor.refused(step, move.error());
+      } else {
+        return std::unexpected(visitor.failed(step, move.error()));
       }
-      if (!node.children.empty()) next = node.children.front();
+    } else if (auto visited = visitor.terminal(step, *node.special()); !visited) {
+      return visited;
     }
     if (next != NO_RECORD_NODE) {
       id = next;

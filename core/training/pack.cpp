@@ -96,8 +96,6 @@ std::string to_string(const PackError& error) {
     std::string operator()(PackError::MissingEval e) const { return format_text("missing eval for record move {}", e.index); }
     std::string operator()(PackError::MissingTerminal) const { return "pack export requires a terminal result"; }
     std::string operator()(const PackError::HuffmanCodedPos& e) const { return to_string(e.error); }
-    std::string operator()(const PackError::Sfen& e) const { return to_string(e.error); }
-    std::string operator()(const PackError::Record& e) const { return e.message; }
     std::string operator()(const PackError::InconsistentOutcome& e) const {
       return format_text("inconsistent pack outcome: result={}, reason={}", member_name(e.outcome), e.reason.member());
     }

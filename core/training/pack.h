@@ -13,7 +13,6 @@
 
 #include "board/codecs/bit_io.h"
 #include "board/codecs/huffman_coded_pos.h"
-#include "board/position/sfen_error.h"
 #include "records/record.h"
 #include "training/byte_io.h"
 #include "types/moves.h"
@@ -87,12 +86,6 @@ class PackError {
   struct HuffmanCodedPos {
     HcpError error;
   };
-  struct Sfen {
-    SfenError error;
-  };
-  struct Record {
-    std::string message;
-  };
   struct InconsistentOutcome {
     PackOutcome outcome;
     PackEndReason reason;
@@ -105,7 +98,7 @@ class PackError {
     PositionEncodeError error;
   };
   using Variant = std::variant<Truncated, InvalidStartState, InvalidTerminalMarker, InvalidMove, IllegalMove,
-                               MissingEval, MissingTerminal, HuffmanCodedPos, Sfen, Record, InconsistentOutcome, Io,
+                               MissingEval, MissingTerminal, HuffmanCodedPos, InconsistentOutcome, Io,
                                UnencodablePosition>;
 
   template <class V>

@@ -1,10 +1,11 @@
 #include <algorithm>
 
 #include "board/codecs/huffman_coded_pos.h"
+#include "records/record_editor.h"
 #include "records/record_walk.h"
 #include "records/replay.h"
-#include "training/legal_move.h"
 #include "training/pack.h"
+#include "types/internal_error.h"
 #include "types/text_form.h"
 
 // The conversions between game records and pack records.
@@ -140,11 +141,10 @@ class PackMoveVisitor {
   std::expected<void, PackError> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
   void begin_variation(const RecordWalkStep&) {}
   void end_line() {}
-  PackError failed(const RecordWalkStep& step, const RecordWalkError& error) {
+  PackError failed(const RecordWalkStep& step, const RecordWalkError&) {
     // A move without an evaluation is reported before its move is tested.
     const std::optional<EngineInfo>& info = step.node.engine_info();
     if (!info || !info->eval) return PackError(PackError::MissingEval{step.ply});
-    if (error.kind == RecordWalkError::Kind::Sfen) return PackError(PackError::Sfen{*error.sfen});
     return illegal_move(step.ply, pack_move_word(*step.node.move()), step.position).error();
   }
 
@@ -159,21 +159,16 @@ std::expected<Record, PackError> record_of(const PackRecord& pack) {
       return std::unexpected(PackError(PackError::HuffmanCodedPos{decoded.error()}));
     }
   }
-  std::string sfen = position.to_sfen();
-  std::vector<AnnotatedMove> moves;
-  moves.reserve(pack.moves.size());
+  // The pack format stores no game ply, so a long line may run it past 16 bits.
+  RecordEditor editor = RecordEditor::from_start(std::move(position), RecordEditor::History::Full, false);
   for (std::size_t i = 0; i < pack.moves.size(); ++i) {
     const PackMove& stored = pack.moves[i];
     const std::optional<Move> move = move_from_pack_word(stored.word);
     if (!move) return std::unexpected(PackError(PackError::InvalidMove{i, stored.word}));
-    const std::optional<Move32> legal = legal_move32(position, *move);
-    if (!legal) return illegal_move(i, stored.word, position);
-    EngineInfo info;
-    info.eval = EngineEval::from_score(stored.eval);
+    // An evaluation alone is never an empty info: it needs no set_engine_info, nor its copies.
     NodeAnnotation annotation;
-    annotation.set_engine_info(std::move(info));
-    moves.push_back({*move, std::move(annotation)});
-    position.do_move(*legal);
+    annotation.engine_info.emplace().eval = EngineEval::from_score(stored.eval);
+    if (!editor.append_move(*move, std::move(annotation))) return illegal_move(i, stored.word, editor.position());
   }
   const TerminalReading terminal = read_terminal(pack.end_reason, pack.outcome);
   if (!terminal.result) {
@@ -183,10 +178,11 @@ std::expected<Record, PackError> record_of(const PackRecord& pack) {
   special.raw = format_text("{}{}", END_REASON_PREFIX, pack.end_reason.name());
   special.kind = terminal.kind;
   special.result = *terminal.result;
-  auto record = Record::from_main_line(std::move(sfen), std::move(moves), AnnotatedSpecial{std::move(special), {}});
-  if (!record) return std::unexpected(PackError(PackError::Record{to_string(record.error())}));
-  if (terminal.impasse_rule) record->metadata().impasse_rule = std::string(*terminal.impasse_rule);
-  return std::move(*record);
+  // The cursor is at the root or a move, where a terminal always goes.
+  if (!editor.append_special(std::move(special))) internal_error("a terminal goes below a move");
+  Record record = std::move(editor).into_record();
+  if (terminal.impasse_rule) record.metadata().impasse_rule = std::string(*terminal.impasse_rule);
+  return record;
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ class PsvRowVisitor {
   std::expected<void, std::string> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
   void begin_variation(const RecordWalkStep&) {}
   void end_line() {}
-  std::string failed(const RecordWalkStep& step, const RecordWalkError& error) {
-    if (error.kind == RecordWalkError::Kind::Sfen) return error.message();
+  std::string failed(const RecordWalkStep& step, const RecordWalkError&) {
     // A selected node without an evaluation is reported before its move is tested.
     if (selected(step)) {
       if (auto missing = missing_eval(step)) return std::move(*missing);

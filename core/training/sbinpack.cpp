@@ -140,31 +140,40 @@ std::expected<SbinpackChain, SbinpackError> SbinpackChain::from_position(const P
                                                                          std::span<const SbinpackEntry> entries,
                                                                          std::int16_t stem_score, Bytes metadata,
                                                                          GameResult result) {
-  const auto stem = to_packed_sfen(position);
-  if (!stem) return failure(SbinpackError::UnencodablePosition{stem.error()});
-  // Every evaluation is checked before any move is tested, so a missing one is reported first.
+  SbinpackLine line{to_packed_sfen(position), position.game_ply(), std::nullopt, {}, std::nullopt};
   const auto missing = std::ranges::find_if(entries, [](const SbinpackEntry& entry) { return !entry.eval; });
   if (missing != entries.end()) {
-    return failure(SbinpackError::MissingEval{static_cast<std::size_t>(missing - entries.begin())});
+    // The failure then, unless the stem's: no move needs its test.
+    line.missing_eval = static_cast<std::size_t>(missing - entries.begin());
+    return from_line(std::move(line), stem_score, std::move(metadata), result);
   }
-
-  SbinpackChain chain;
-  chain.stem = *stem;
-  chain.stem_score = stem_score;
-  chain.first_move = entries.empty() ? 0 : entries.front().move.raw();
-  chain.result_word = static_cast<std::uint16_t>(value_of(result) << 10 | std::min(position.game_ply(), MAX_PLY_FIELD));
-  chain.metadata = std::move(metadata);
-  chain.moves.reserve(entries.size());
+  line.moves.reserve(entries.size());
   Position replay = position;
   for (const SbinpackEntry& entry : entries) {
     const std::optional<Move32> legal = legal_move32(replay, entry.move);
     if (!legal) {
       const Move32 widened = replay.move32_from_move(entry.move);
-      return failure(SbinpackError::UnencodableMove{widened.raw() != 0 ? widened : Move32(entry.move.raw())});
+      line.refused = widened.raw() != 0 ? widened : Move32(entry.move.raw());
+      break;
     }
-    chain.moves.push_back({*legal, *entry.eval});
+    line.moves.push_back({*legal, *entry.eval});
     replay.do_move(*legal);
   }
+  return from_line(std::move(line), stem_score, std::move(metadata), result);
+}
+
+std::expected<SbinpackChain, SbinpackError> SbinpackChain::from_line(SbinpackLine&& line, std::int16_t stem_score,
+                                                                     Bytes metadata, GameResult result) {
+  if (!line.stem) return failure(SbinpackError::UnencodablePosition{line.stem.error()});
+  if (line.missing_eval) return failure(SbinpackError::MissingEval{*line.missing_eval});
+  if (line.refused) return failure(SbinpackError::UnencodableMove{*line.refused});
+  SbinpackChain chain;
+  chain.stem = *line.stem;
+  chain.stem_score = stem_score;
+  chain.first_move = line.moves.empty() ? 0 : line.moves.front().move.move().raw();
+  chain.result_word = static_cast<std::uint16_t>(value_of(result) << 10 | std::min(line.ply, MAX_PLY_FIELD));
+  chain.metadata = std::move(metadata);
+  chain.moves = std::move(line.moves);
   return chain;
 }
 

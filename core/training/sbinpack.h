@@ -80,6 +80,18 @@ struct SbinpackEntry {
   Move move;
 };
 
+// What a replay of a line found, from which a chain is made: the stem of its start position (or
+// why it has none) and that position's ply, the first entry without an evaluation, the moves made
+// with their scores up to the first the legality test refused, and that move.
+struct SbinpackLine {
+  std::expected<PositionBytes, PositionEncodeError> stem;
+  std::uint16_t ply = 0;
+  std::optional<std::size_t> missing_eval;
+  std::vector<SbinpackMove> moves;
+  // Widened where the position allows, else its 16-bit value as is.
+  std::optional<Move32> refused;
+};
+
 // One line: its start position, header words, an opaque blob and the moves played from it.
 struct SbinpackChain {
   PositionBytes stem{};
@@ -96,6 +108,11 @@ struct SbinpackChain {
                                                                    std::span<const SbinpackEntry> entries,
                                                                    std::int16_t stem_score, Bytes metadata,
                                                                    GameResult result);
+  // The chain of a line already replayed; the failures in the order from_position reports them:
+  // the stem (UnencodablePosition), a missing evaluation (MissingEval), then the refused move
+  // (UnencodableMove).
+  static std::expected<SbinpackChain, SbinpackError> from_line(SbinpackLine&& line, std::int16_t stem_score,
+                                                               Bytes metadata, GameResult result);
 
   std::optional<GameResult> result() const { return game_result_from_value(static_cast<std::uint8_t>(result_word >> 10)); }
   std::uint16_t ply() const { return result_word & 1023; }

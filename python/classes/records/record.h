@@ -47,11 +47,6 @@ struct FromPython<MoveEntries> {
   static Holder get(Holder& holder) { return std::move(holder); }
 };
 
-// The record of the main-line builders: the moves below the root, then the terminal; the
-// moves are not tested. ValueError with the record error's message.
-Result<Record> record_from_main_line_entries(std::optional<std::string> init_position_sfen,
-                                             std::vector<AnnotatedMove> entries, const AnnotatedSpecial* terminal);
-
 // The internal id of a node id given from Python (0-based, read through __index__), or
 // IndexError "node_id out of range" when it names no node.
 Result<RecordNodeId> check_node_id(const Record& record, std::uint64_t node_id);

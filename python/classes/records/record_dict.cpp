@@ -2,12 +2,14 @@
 
 #include "binding/dict_builder.h"
 #include "binding/dict_items.h"
-#include "board/position/position.h"
+#include "board/position/parser.h"
 #include "classes/enums.h"
 #include "classes/records/engine_info.h"
 #include "classes/records/record_metadata.h"
 #include "classes/records/time_control.h"
 #include "converters.h"
+#include "records/record_editor.h"
+#include "records/replay.h"
 #include "records/result_info.h"
 #include "types/text_form.h"
 
@@ -215,24 +217,25 @@ Result<std::vector<AnnotatedMove>> read_moves(PyObject* moves, bool strict) {
   return entries;
 }
 
-// The entries are replayed from the start position as a board tests pushed moves, so a record
-// read from a dict never holds a move its position does not allow.
-Result<void> replay_dict_moves(std::string_view init_position_sfen, const std::vector<AnnotatedMove>& entries) {
-  auto position = Position::from_sfen(init_position_sfen);
-  if (!position) return value_error(format_text("from_dict: invalid init_position_sfen: {}", position.error()));
+// The entries appended from the start position through the editor, which tests each as a board
+// tests a pushed move, so a record read from a dict never holds a move its position does not
+// allow.
+Result<RecordEditor> dict_main_line(std::string_view init_position_sfen, std::vector<AnnotatedMove> entries) {
+  auto start = parse_sfen(init_position_sfen);
+  if (!start) return value_error(format_text("from_dict: invalid init_position_sfen: {}", start.error()));
+  // The game ply is not printed here, so a long line may run it past 16 bits.
+  RecordEditor editor =
+      RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Full, false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Move move = entries[i].move;
     if (!move.is_normal()) return value_error(format_text("from_dict: moves[{}] is not a normal move", i));
-    const Move32 widened = position->move32_from_move(move);
-    if (!widened.move().is_normal()) {
-      return value_error(format_text("from_dict: moves[{}] could not be normalized against current position", i));
+    if (!editor.append_move(move, std::move(entries[i].annotation))) {
+      return value_error(record_move_widens(editor.position(), move)
+                             ? format_text("from_dict: moves[{}] is illegal in current position", i)
+                             : format_text("from_dict: moves[{}] could not be normalized against current position", i));
     }
-    if (!position->is_legal_move32(widened)) {
-      return value_error(format_text("from_dict: moves[{}] is illegal in current position", i));
-    }
-    position->do_move(widened);
   }
-  return {};
+  return editor;
 }
 
 constexpr std::array<std::string_view, 5> RESULT_KEYS{"result", "ply_count", "reason", "end_time_ms", "end_comment"};
@@ -316,10 +319,9 @@ Result<Record> from_dict(PyObject* data, Defaulted<bool, false> strict_argument)
     if (!read) return std::unexpected(std::move(read.error()));
     entries = std::move(*read);
   }
-  // Replayed also without moves, so a start position no writer could print is refused here.
-  if (auto replayed = replay_dict_moves(init_position_sfen, entries); !replayed) {
-    return std::unexpected(std::move(replayed.error()));
-  }
+  // Built also without moves, so a start position no writer could print is refused here.
+  auto editor = dict_main_line(init_position_sfen, std::move(entries));
+  if (!editor) return std::unexpected(std::move(editor.error()));
 
   auto legacy = item(data, "main_terminal");
   if (!legacy) return std::unexpected(std::move(legacy.error()));
@@ -334,22 +336,24 @@ Result<Record> from_dict(PyObject* data, Defaulted<bool, false> strict_argument)
     terminal = std::move(*read);
   }
 
-  auto record = record_from_main_line_entries(std::move(init_position_sfen), std::move(entries),
-                                              terminal ? &*terminal : nullptr);
-  if (!record) return record;
+  if (terminal) {
+    auto added = editor->append_special(std::move(terminal->special), std::move(terminal->annotation));
+    if (!added) return value_error(to_string(added.error()));
+  }
+  Record record = std::move(*editor).into_record();
 
   auto comment = item(data, "initial_comment").and_then([](Ref value) {
     return optional_text(value.get(), "from_dict: 'initial_comment' must be str or None");
   });
   if (!comment) return std::unexpected(std::move(comment.error()));
-  record->set_initial_comment(std::move(*comment));
+  record.set_initial_comment(std::move(*comment));
 
   auto metadata = item(data, "metadata");
   if (!metadata) return std::unexpected(std::move(metadata.error()));
   if (*metadata && metadata->get() != Py_None) {
     auto read = extract_metadata(metadata->get(), strict);
     if (!read) return std::unexpected(std::move(read.error()));
-    record->metadata() = std::move(*read);
+    record.metadata() = std::move(*read);
   }
   return record;
 }

@@ -16,11 +16,7 @@ namespace {
 std::unexpected<Error> record_failure(const RecordError& error) { return fail(PyExc_ValueError, to_string(error)); }
 std::unexpected<Error> consumed() { return fail(PyExc_ValueError, "RecordEditor has already been consumed"); }
 
-Result<PyRecordEditor> from_record_value(Record record) {
-  auto editor = RecordEditor::from_record(std::move(record));
-  if (!editor) return record_failure(editor.error());
-  return PyRecordEditor{std::move(*editor)};
-}
+PyRecordEditor from_record_value(Record record) { return PyRecordEditor{RecordEditor::from_record(std::move(record))}; }
 
 // "startpos" (white space around it allowed) is the standard start position, kept as no SFEN.
 Result<PyRecordEditor> make_editor(std::string_view init_position) {
@@ -68,7 +64,7 @@ Result<void> go_to(PyRecordEditor& value, std::uint64_t node_id) {
 }
 
 Result<bool> go_back(PyRecordEditor& value) {
-  return live(value).and_then([](RecordEditor* editor) { return or_raise(editor->go_back()); });
+  return live(value).transform([](RecordEditor* editor) { return editor->go_back(); });
 }
 
 Result<bool> go_forward(PyRecordEditor& value, Defaulted<std::uint64_t, 0> child_index) {
@@ -109,11 +105,11 @@ std::string repr(const PyRecordEditor& value) {
   return format_text("RecordEditor(current_node={})", python_node_id(value.editor->current()));
 }
 
-Result<PyRecordEditor> into_editor(const Record& record) { return editor_from_record_copy(record); }
+PyRecordEditor into_editor(const Record& record) { return editor_from_record_copy(record); }
 
 }  // namespace
 
-Result<PyRecordEditor> editor_from_record_copy(const Record& record) { return from_record_value(record); }
+PyRecordEditor editor_from_record_copy(const Record& record) { return from_record_value(record); }
 
 void add_record_editor_members(ClassDef<Record>& record) {
   record.method<"into_editor($self)", &into_editor>();

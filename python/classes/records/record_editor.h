@@ -18,8 +18,7 @@ struct PyClass<PyRecordEditor> {
   static ClassRecord& record();
 };
 
-// An editor over a copy of the record, cursor at the root; ValueError when its start position
-// does not parse.
-Result<PyRecordEditor> editor_from_record_copy(const Record& record);
+// An editor over a copy of the record, cursor at the root.
+PyRecordEditor editor_from_record_copy(const Record& record);
 
 }  // namespace tavlon::py

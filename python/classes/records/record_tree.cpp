@@ -15,14 +15,18 @@ namespace {
 
 std::unexpected<Error> record_failure(const RecordError& error) { return fail(PyExc_ValueError, to_string(error)); }
 
+// The start parsed from the SFEN text, the moves below the root as given (not tested), then the
+// terminal; ValueError with the record error's message when the text is empty or does not parse.
 Result<Record> make_record(std::string init_position_sfen, std::optional<MoveEntries> moves,
                            const RecordMetadata* metadata, const AnnotatedSpecial* terminal,
                            std::optional<std::string> initial_comment) {
+  auto start = parse_record_start(init_position_sfen);
+  if (!start) return record_failure(start.error());
   std::vector<AnnotatedMove> entries = moves ? std::move(moves->entries) : std::vector<AnnotatedMove>{};
-  auto record = record_from_main_line_entries(std::move(init_position_sfen), std::move(entries), terminal);
-  if (!record) return record;
-  if (metadata != nullptr) record->metadata() = *metadata;
-  record->set_initial_comment(std::move(initial_comment));
+  Record record = Record::from_main_line(std::move(*start), std::move(entries),
+                                         terminal != nullptr ? std::optional(*terminal) : std::nullopt);
+  if (metadata != nullptr) record.metadata() = *metadata;
+  record.set_initial_comment(std::move(initial_comment));
   return record;
 }
 
@@ -96,15 +100,6 @@ std::string repr(const Record& record) {
 }
 
 }  // namespace
-
-Result<Record> record_from_main_line_entries(std::optional<std::string> init_position_sfen,
-                                             std::vector<AnnotatedMove> entries, const AnnotatedSpecial* terminal) {
-  std::optional<AnnotatedSpecial> last;
-  if (terminal != nullptr) last = *terminal;
-  auto record = Record::from_main_line(std::move(init_position_sfen), std::move(entries), std::move(last));
-  if (!record) return record_failure(record.error());
-  return std::move(*record);
-}
 
 void add_record_tree_members(ClassDef<Record>& record) {
   record.constructor<"Record(init_position_sfen, moves=None, metadata=None, terminal=None, initial_comment=None)",

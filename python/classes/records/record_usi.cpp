@@ -5,6 +5,8 @@
 #include "converters.h"
 #include "records/formats/usi/usi_position.h"
 #include "records/formats/usi/usi_record.h"
+#include "records/record_editor.h"
+#include "records/replay.h"
 #include "types/text_form.h"
 
 #include <optional>
@@ -66,23 +68,20 @@ std::unexpected<Error> move_failure(std::string_view what, std::size_t index, st
   return fail(PyExc_ValueError, format_text("{} at index {}: {}", what, index, text));
 }
 
-// Each move is read, widened and tested on a replay of the start position, as a board tests a
-// pushed move, then stored with its engine data.
-Result<std::vector<AnnotatedMove>> read_main_line(Position position, const SequenceOf<std::string>& usi_moves,
-                                                  const PerMoveLists& lists) {
-  std::vector<AnnotatedMove> entries;
-  entries.reserve(usi_moves.items.size());
+// Each move is read and appended with its engine data through the editor, which tests it as a
+// board tests a pushed move.
+Result<void> append_main_line(RecordEditor& editor, const SequenceOf<std::string>& usi_moves,
+                              const PerMoveLists& lists) {
   for (std::size_t i = 0; i < usi_moves.items.size(); ++i) {
     const std::string& text = usi_moves.items[i];
     const std::optional<Move> move = Move::from_usi(text);
     if (!move) return move_failure("invalid USI move", i, text);
-    const Move32 widened = position.move32_from_move(*move);
-    if (!widened.move().is_normal()) return move_failure("invalid move value", i, text);
-    if (!position.is_legal_move32(widened)) return move_failure("illegal move", i, text);
-    entries.push_back(AnnotatedMove{*move, lists.annotation(i)});
-    position.do_move(widened);
+    if (!editor.append_move(*move, lists.annotation(i))) {
+      const bool widens = record_move_widens(editor.position(), *move);
+      return move_failure(widens ? "illegal move" : "invalid move value", i, text);
+    }
   }
-  return entries;
+  return {};
 }
 
 Result<Record> from_usi_main_line(std::string_view init_position_sfen, SequenceOf<std::string> usi_moves,
@@ -99,20 +98,21 @@ Result<Record> from_usi_main_line(std::string_view init_position_sfen, SequenceO
   const PerMoveLists lists{std::move(move_times_ms), std::move(evals),         std::move(nodes),
                            std::move(depths),        std::move(seldepths),     std::move(wall_times_ms),
                            std::move(latency_deltas_ms)};
-  auto entries = read_main_line(start->position, usi_moves, lists);
-  if (!entries) return std::unexpected(std::move(entries.error()));
+  // The game ply is not printed here, so a long line may run it past 16 bits.
+  RecordEditor editor = RecordEditor::from_start(std::move(start->position), RecordEditor::History::Full, false);
+  if (auto appended = append_main_line(editor, usi_moves, lists); !appended) {
+    return std::unexpected(std::move(appended.error()));
+  }
 
-  std::optional<AnnotatedSpecial> terminal;
   if (result != nullptr && result != Py_None) {
     auto game_result = extract_game_result(result);
     if (!game_result) return std::unexpected(std::move(game_result.error()));
-    terminal = AnnotatedSpecial{{std::nullopt, result_to_special_kind(*game_result), *game_result}, {}};
+    auto added = editor.append_special({std::nullopt, result_to_special_kind(*game_result), *game_result});
+    if (!added) return fail(PyExc_ValueError, to_string(added.error()));
   }
-  auto record = record_from_main_line_entries(start->position.to_sfen(), std::move(*entries),
-                                              terminal ? &*terminal : nullptr);
-  if (!record) return record;
-  if (metadata != nullptr) record->metadata() = *metadata;
-  record->set_initial_comment(std::move(initial_comment));
+  Record record = std::move(editor).into_record();
+  if (metadata != nullptr) record.metadata() = *metadata;
+  record.set_initial_comment(std::move(initial_comment));
   return record;
 }
 

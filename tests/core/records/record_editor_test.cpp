@@ -16,7 +16,7 @@ namespace {
 
 using test_positions::usi;
 
-RecordEditor editor_at_start() { return *RecordEditor::from_record(*Record::create(std::nullopt)); }
+RecordEditor editor_at_start() { return RecordEditor::from_record(*Record::create(std::nullopt)); }
 
 // The position the editor must hold: a replay of the path from the root, as a fresh editor
 // would make it.
@@ -26,7 +26,9 @@ Position replayed(const Record& record, RecordNodeId target) {
     if (const Move* move = record.node(id).move()) moves.push_back(*move);
   }
   Position position = record_start_position(record);
-  for (auto it = moves.rbegin(); it != moves.rend(); ++it) EXPECT_TRUE(play_record_move(position, *it).has_value());
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    EXPECT_TRUE(play_record_move(position, *it, true).has_value());
+  }
   return position;
 }
 
@@ -53,9 +55,9 @@ TEST(RecordEditorTest, AppendingWhereChildrenExistMakesAVariation) {
   EXPECT_EQ(editor.position(), replayed(editor.record(), 3));
 
   // The same move again is another child, not a reuse of the existing one.
-  ASSERT_TRUE(editor.go_back().value());
+  ASSERT_TRUE(editor.go_back());
   EXPECT_EQ(editor.append_move(usi("7g7f")), 4u);
-  ASSERT_TRUE(editor.go_back().value());
+  ASSERT_TRUE(editor.go_back());
   EXPECT_EQ(editor.branch_to(2), true);
   EXPECT_EQ(editor.current(), 4u);
   EXPECT_EQ(editor.record().node(ROOT_RECORD_NODE).children, (std::vector<RecordNodeId>{4, 2, 3}));
@@ -65,7 +67,7 @@ TEST(RecordEditorTest, AppendingWhereChildrenExistMakesAVariation) {
 
 TEST(RecordEditorTest, PromotionNeedsTheZone) {
   const std::string sfen = "lnsgkgsnl/1r5b1/pppp1pppp/9/4S4/9/PPPPPPPPP/1B5R1/LN1GKGSNL b - 1";
-  RecordEditor editor = *RecordEditor::from_record(*Record::create(sfen));
+  RecordEditor editor = RecordEditor::from_record(*Record::create(sfen));
   EXPECT_EQ(editor.append_move(usi("5e5d+")).error(), RecordError::illegal_move());
   EXPECT_EQ(editor.record().node_count(), 1u);
   ASSERT_TRUE(editor.append_move(usi("5e5d")).has_value());
@@ -125,8 +127,8 @@ TEST(RecordEditorTest, WidenedMovesAreTestedPieceIncluded) {
 TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
   std::vector<AnnotatedMove> moves;
   for (const char* text : {"7g7f", "3c3d", "7f7f", "8c8d"}) moves.push_back({usi(text), {}});
-  Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
-  RecordEditor editor = *RecordEditor::from_record(std::move(record));
+  Record record = Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
+  RecordEditor editor = RecordEditor::from_record(std::move(record));
   ASSERT_TRUE(editor.go_to(3).has_value());
   const Position before = editor.position();
   EXPECT_EQ(editor.go_to(5).error(), RecordError::illegal_move());
@@ -143,10 +145,10 @@ TEST(RecordEditorTest, StoredIllegalMoveStopsTheCursorBeforeIt) {
 TEST(RecordEditorTest, FailedJumpAcrossBranchesRestoresThePath) {
   std::vector<AnnotatedMove> moves;
   for (const char* text : {"7g7f", "3c3d", "8h2b+"}) moves.push_back({usi(text), {}});
-  Record record = *Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
+  Record record = Record::from_main_line(std::nullopt, std::move(moves), std::nullopt);
   const RecordNodeId bad = *record.add_child(ROOT_RECORD_NODE, usi("2g2f"), {});
   ASSERT_TRUE(record.append_move_chain(bad, {{usi("2f2e"), {}}}).has_value());
-  RecordEditor editor = *RecordEditor::from_record(std::move(record));
+  RecordEditor editor = RecordEditor::from_record(std::move(record));
   ASSERT_TRUE(editor.go_to(4).has_value());
   const Position before = editor.position();
   EXPECT_EQ(editor.go_to(6).error(), RecordError::illegal_move());
@@ -169,7 +171,7 @@ TEST(RecordEditorTest, IncrementalCursorEqualsReplayFromTheRoot) {
       if (legal.empty() || editor.record().node(editor.current()).special() != nullptr) continue;
       ASSERT_TRUE(editor.append_move(legal[rng() % legal.size()]).has_value());
     } else if (choice < 7) {
-      ASSERT_TRUE(editor.go_back().has_value());
+      editor.go_back();
     } else if (choice < 8) {
       ASSERT_TRUE(editor.go_forward(rng() % 2).has_value());
     } else {
@@ -186,7 +188,7 @@ TEST(RecordEditorTest, BoundedHistoryKeepsTheStackShortAndStepsBackAnywhere) {
   // A long shuffle of the kings, then jumps, steps back to any depth and branches, each
   // compared with a replay from the root.
   RecordEditor editor =
-      *RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 1"), RecordEditor::History::Bounded);
+      RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 1"), RecordEditor::History::Bounded);
   const std::array<std::string_view, 4> shuffle{"5i4h", "5a4b", "4h5i", "4b5a"};
   for (int ply = 0; ply < 1000; ++ply) {
     ASSERT_TRUE(editor.append_move(usi(shuffle[ply % 4])).has_value());
@@ -223,7 +225,7 @@ TEST(RecordEditorTest, BoundedHistoryKeepsTheStackShortAndStepsBackAnywhere) {
 TEST(RecordEditorTest, MovingTheCursorToTheFrontMakesItTheMainLine) {
   RecordEditor editor = editor_at_start();
   ASSERT_TRUE(editor.append_move(usi("2g2f")).has_value());
-  ASSERT_TRUE(editor.go_back().value());
+  ASSERT_TRUE(editor.go_back());
   ASSERT_EQ(editor.append_move(usi("7g7f")), 3u);
   ASSERT_TRUE(editor.move_current_to_front().has_value());
   EXPECT_EQ(editor.record().main_line_ids(), std::vector<RecordNodeId>{3});
@@ -232,35 +234,49 @@ TEST(RecordEditorTest, MovingTheCursorToTheFrontMakesItTheMainLine) {
 }
 
 TEST(RecordEditorTest, GamePlyNeverWraps) {
-  RecordEditor editor = *RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65534"));
+  RecordEditor editor = RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65534"));
   ASSERT_TRUE(editor.append_move(usi("5i5h")).has_value());
   EXPECT_EQ(editor.position().game_ply(), 65535);
   EXPECT_EQ(editor.append_move(usi("5a5b")).error(), RecordError::ply_overflow());
   EXPECT_EQ(editor.append_move32(Move32(usi("5a5b"), W_KING)).error(), RecordError::ply_overflow());
   EXPECT_EQ(to_string(RecordError::ply_overflow()), "game ply would exceed 65535 at current editor position");
   EXPECT_EQ(editor.record().node_count(), 2u);
+
+  // Builders of formats that do not print the ply let it wrap, stepping back and forth included.
+  RecordEditor wrapping = RecordEditor::from_record(*Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65535"),
+                                                    RecordEditor::History::Bounded, false);
+  ASSERT_TRUE(wrapping.append_move(usi("5i5h")).has_value());
+  ASSERT_TRUE(wrapping.append_move32(Move32(usi("5a5b"), W_KING)).has_value());
+  EXPECT_EQ(wrapping.position().game_ply(), 1);
+  ASSERT_TRUE(wrapping.go_to(ROOT_RECORD_NODE).has_value());
+  ASSERT_TRUE(wrapping.go_to(3).has_value());
+  EXPECT_EQ(wrapping.position().game_ply(), 1);
 }
 
-TEST(CompactReplay, RebuildsEveryTwoHundredPliesWithoutChangingThePosition) {
-  Position compacted;
+TEST(RebuildStateStack, KeepsThePositionAndItsLastMove) {
+  Position rebuilt;
+  rebuild_state_stack(rebuilt);
+  EXPECT_EQ(rebuilt.state_index(), 0u);
+  EXPECT_EQ(rebuilt.to_sfen(), Position().to_sfen());
+
   Position full;
-  uint64_t counter = 0;
-  int rebuilds = 0;
   const std::array<const char*, 4> shuffle{"5i4h", "5a4b", "4h5i", "4b5a"};
   for (int ply = 0; ply < 450; ++ply) {
     const Move move = usi(shuffle[ply % 4]);
     full.do_move(full.move32_from_move(move));
-    compacted.do_move(compacted.move32_from_move(move));
-    ASSERT_TRUE(compact_replay_state(compacted, counter).has_value());
-    if (compacted.state_index() == 0) ++rebuilds;
+    rebuilt.do_move(rebuilt.move32_from_move(move));
+    if (ply % 200 == 199) rebuild_state_stack(rebuilt);
   }
-  EXPECT_EQ(rebuilds, 2);
-  EXPECT_EQ(counter, 50u);
-  EXPECT_EQ(compacted.state_index(), 50u);
-  EXPECT_EQ(compacted.to_sfen(), full.to_sfen());
-  EXPECT_EQ(compacted.key(), full.key());
-  EXPECT_EQ(compacted.board_key(), full.board_key());
-  EXPECT_EQ(compacted.hand_key(), full.hand_key());
+  EXPECT_EQ(rebuilt.state_index(), 51u);
+  EXPECT_EQ(rebuilt.to_sfen(), full.to_sfen());
+  EXPECT_EQ(rebuilt.key(), full.key());
+  EXPECT_EQ(rebuilt.board_key(), full.board_key());
+  EXPECT_EQ(rebuilt.hand_key(), full.hand_key());
+  rebuild_state_stack(rebuilt);
+  EXPECT_EQ(rebuilt.state_index(), 1u);
+  EXPECT_EQ(rebuilt.last_move(), full.last_move());
+  EXPECT_EQ(rebuilt.to_sfen(), full.to_sfen());
+  EXPECT_EQ(rebuilt.key(), full.key());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/positions.h"
@@ -125,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        annotation_of(SECONDS_3, "a\nb", {}), true}),
     [](const testing::TestParamInfo<AnnotationEdit>& row) { return std::string(row.param.name); });
+
+// A node whose comment lies in its record's arena cannot be moved out of the record; copies hold
+// their comment on their own.
+static_assert(!std::is_move_constructible_v<RecordNode> && !std::is_move_assignable_v<RecordNode>);
+static_assert(std::is_copy_constructible_v<RecordNode> && std::is_copy_assignable_v<RecordNode>);
 
 TEST(RecordNode, EqualityAndCopiesGoByWhatIsHeldNotWhereItIs) {
   RecordNode in_place(ROOT_RECORD_NODE, usi("7g7f"), annotation_of(SECONDS_3, {}, {}));

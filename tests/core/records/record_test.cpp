@@ -42,7 +42,7 @@ TEST(RecordTree, InitialSfenIsParsedAndNeverEmpty) {
   EXPECT_EQ(to_string(Record::create("").error()), "initial position SFEN cannot be empty");
   EXPECT_EQ(to_string(Record::create("startpos").error()), "invalid initial position SFEN: missing field: Turn");
   EXPECT_EQ(Record::create("9/9 b - 1").error(), RecordError::invalid_initial_position(SfenError::invalid_square()));
-  EXPECT_EQ(Record::from_main_line("", annotated({"7g7f"}), std::nullopt).error(), RecordError::empty_init_position());
+  EXPECT_EQ(parse_record_start("").error(), RecordError::empty_init_position());
   // The text comes back as the board's SFEN writer prints the position, whatever the spacing,
   // hand order or ply field it was given in.
   EXPECT_EQ(Record::create(" 4k4/9/9/9/9/9/9/9/4K4  w\t14p3l4n4s4g2b2r")->init_position_sfen(),
@@ -52,7 +52,7 @@ TEST(RecordTree, InitialSfenIsParsedAndNeverEmpty) {
 }
 
 TEST(RecordTree, MainLineBuilderNumbersMovesThenTerminal) {
-  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d", "2g2f"}),
+  Record record = Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d", "2g2f"}),
                                           AnnotatedSpecial{resign(GameResult::WhiteWin), {}});
   EXPECT_EQ(record.node_count(), 5u);
   EXPECT_EQ(record.main_line_ids(), (std::vector<RecordNodeId>{2, 3, 4}));
@@ -78,7 +78,7 @@ TEST(RecordTree, TerminalOnRootIsItsOnlyChild) {
 }
 
 TEST(RecordTree, ChildrenAfterTheFirstAreVariations) {
-  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d"}), std::nullopt);
+  Record record = Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d"}), std::nullopt);
   EXPECT_EQ(record.add_child(ROOT_RECORD_NODE, usi("2g2f"), {}), 4u);
   EXPECT_EQ(record.node(ROOT_RECORD_NODE).children, (std::vector<RecordNodeId>{2, 4}));
   EXPECT_EQ(record.main_line_ids(), (std::vector<RecordNodeId>{2, 3}));
@@ -150,7 +150,7 @@ struct BadParentCase {
 };
 
 TEST(RecordTree, BadParentsLeaveTheRecordUnchanged) {
-  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d", "2g2f", "8c8d"}),
+  Record record = Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d", "2g2f", "8c8d"}),
                                           AnnotatedSpecial{resign(GameResult::BlackWin), {}});
   const Record before = record;
   for (const BadParentCase& c : {BadParentCase{6, "cannot append a child under terminal node 5"},
@@ -201,7 +201,7 @@ TEST(RecordTree, CommentsAndEngineInfo) {
 }
 
 TEST(RecordTree, CopiesShareNothing) {
-  Record record = *Record::from_main_line(START_SFEN, annotated({"7g7f"}), std::nullopt);
+  Record record = Record::from_main_line(parse_record_start(START_SFEN).value(), annotated({"7g7f"}), std::nullopt);
   EngineInfo info;
   info.extras["wall_time_ms"] = int64_t{5};
   record.node(2).set_engine_info(info);
@@ -282,9 +282,12 @@ TEST(ElapsedTimeTest, KeepsWholeMilliseconds) {
 }
 
 TEST(RecordErrorText, EveryKindHasItsMessage) {
-  EXPECT_EQ(to_string(RecordError::removed_node(3)), "record node 3 has been removed");
-  EXPECT_EQ(to_string(RecordError::invalid_child_index(1, 4)), "child index 4 is out of range for parent 1");
+  EXPECT_EQ(to_string(RecordError::empty_init_position()), "initial position SFEN cannot be empty");
+  EXPECT_EQ(to_string(RecordError::invalid_node_id(7)), "invalid record node id 7");
+  EXPECT_EQ(to_string(RecordError::terminal_node(4)), "cannot append a child under terminal node 4");
+  EXPECT_EQ(to_string(RecordError::not_child(0, 3)), "node 3 is not a child of parent 0");
   EXPECT_EQ(to_string(RecordError::illegal_move()), "illegal move at current editor position");
+  EXPECT_EQ(to_string(RecordError::ply_overflow()), "game ply would exceed 65535 at current editor position");
   EXPECT_EQ(to_string(RecordError::invalid_initial_position(SfenError::invalid_square())),
             "invalid initial position SFEN: invalid square");
   EXPECT_EQ(debug_string(RecordError::not_child(0, 3)), "NotChild { parent: 0, child: 3 }");
@@ -316,7 +319,7 @@ TEST(SpecialKinds, ResultTableAndNames) {
 }
 
 TEST(ResultInfo, SummarisesTheMainLineTerminal) {
-  Record record = *Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d"}), std::nullopt);
+  Record record = Record::from_main_line(std::nullopt, annotated({"7g7f", "3c3d"}), std::nullopt);
   EXPECT_EQ(record_result_info(record), (GameResultInfo{GameResult::Invalid, 2, std::nullopt, std::nullopt, std::nullopt}));
   NodeAnnotation note;
   note.comment = "end";

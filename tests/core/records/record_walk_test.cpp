@@ -128,6 +128,41 @@ TEST(RecordWalk, AnIllegalMoveAnywhereStopsTheWalkWithOneMessage) {
   }
 }
 
+// A visitor that takes a refused move as the end of its line.
+struct RefusalLog : EventLog {
+  void refused(const RecordWalkStep& step, const RecordWalkError& error) {
+    events.push_back(format_text("refused {} / {}", error.message(), where(step)));
+  }
+};
+
+TEST(RecordWalk, ARefusedMoveCanEndItsLineInsteadOfTheWalk) {
+  Record record = nested_record();
+  // White's 3c3d becomes a second 7g7f: the main line ends there, with the branch below it.
+  record.node(3).set_entry(usi("7g7f"));
+  RefusalLog log;
+  ASSERT_TRUE(walk_record(record, record_start_position(record), log).has_value());
+  const std::vector<std::string> expected{
+      "move 7g7f ply=0 main prev=- totals=0/0 {main}",
+      "refused illegal move at node 2 (ply 2) / ply=1 main prev=7f totals=1000/0",
+      "end",
+      "begin ply=1 var prev=7f totals=1000/0 {alt}",
+      "move 8c8d ply=1 var prev=7f totals=1000/0 {alt}",
+      "move 7f7e ply=2 var prev=8d totals=1000/7000",
+      "end",
+      "begin ply=2 var prev=8d totals=1000/7000",
+      "move 2g2f ply=2 var prev=8d totals=1000/7000",
+      "end",
+      "begin ply=0 var prev=- totals=0/0",
+      "move 2g2f ply=0 var prev=- totals=0/0",
+      "move 8c8d ply=1 var prev=2f totals=0/0",
+      "end",
+      "begin ply=0 var prev=- totals=0/0",
+      "move 5g5f ply=0 var prev=- totals=0/0",
+      "end",
+  };
+  EXPECT_EQ(log.events, expected);
+}
+
 // Thousands of plies back and forth: the replay's state stack stays bounded, and a variation at
 // the far end starts from the right position.
 TEST(RecordWalk, LongLinesKeepTheirPositions) {

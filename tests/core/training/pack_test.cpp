@@ -121,6 +121,18 @@ TEST(Pack, RandomGamesRoundTrip) {
   }
 }
 
+// The format stores no game ply: a line from the largest ply lets it wrap, both ways.
+TEST(Pack, GamePlyWrapsPastItsLargestValue) {
+  const Record record = test::record_of({{"5i5h", 1}, {"5a5b", 2}, {"5h5i", 3}}, GameResult::BlackWin,
+                                        "4k4/9/9/9/9/9/9/9/4K4 b G 65535");
+  Bytes data;
+  PackRecord::from_record(record).value().encode(data);
+  const std::vector<Record> decoded = decode_pack_bytes(data).value();
+  ASSERT_EQ(decoded.size(), 1u);
+  EXPECT_EQ(decoded[0].move_count(), 3u);
+  EXPECT_EQ(decoded[0].init_position_sfen(), "4k4/9/9/9/9/9/9/9/4K4 b G 65535");
+}
+
 struct PackReadCase {
   Bytes data;
   std::string message;

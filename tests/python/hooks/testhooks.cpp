@@ -146,12 +146,11 @@ Result<std::vector<AnnotatedMove>> move_entries(PyObject* entries) { return extr
 Result<std::vector<NodeEntry>> record_entries(PyObject* entries, const AnnotatedSpecial* terminal) {
   auto moves = extract_move_entries(entries);
   if (!moves) return std::unexpected(std::move(moves.error()));
-  auto record = Record::from_main_line(std::nullopt, std::move(*moves),
-                                       terminal != nullptr ? std::optional(*terminal) : std::nullopt);
-  if (!record) return fail(PyExc_ValueError, "record construction failed");
+  const Record record = Record::from_main_line(std::nullopt, std::move(*moves),
+                                               terminal != nullptr ? std::optional(*terminal) : std::nullopt);
   std::vector<NodeEntry> found;
-  for (RecordNodeId id = ROOT_RECORD_NODE; id <= record->node_count(); ++id) {
-    if (auto entry = node_entry(record->node(id))) found.push_back(std::move(*entry));
+  for (RecordNodeId id = ROOT_RECORD_NODE; id <= record.node_count(); ++id) {
+    if (auto entry = node_entry(record.node(id))) found.push_back(std::move(*entry));
   }
   return found;
 }

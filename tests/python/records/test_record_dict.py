@@ -89,6 +89,9 @@ def test_moves_in_every_form():
      "from_dict: moves[1] could not be normalized against current position"),
     ({"init_position_sfen": START, "moves": [{"move": "7g6f"}]}, ValueError,
      "from_dict: moves[0] is illegal in current position"),
+    # A drop that carries the promotion flag is no move a position allows.
+    ({"init_position_sfen": "4k4/9/9/9/9/9/9/9/4K4 b G 1", "moves": [Move(0x4000 | 0x8000 | 7 << 7 | 40)]},
+     ValueError, "from_dict: moves[0] is illegal in current position"),
     ({"init_position_sfen": START, "moves": [{"comment": "x"}]}, ValueError, "move dict: missing 'move'"),
     ({"init_position_sfen": START, "moves": [{"move": "7g7f", "comment": 1}]}, TypeError,
      "move dict: 'comment' must be str or None"),
@@ -146,3 +149,8 @@ def test_random_records_round_trip(seed):
     again = Record.from_dict(data)
     assert again.to_dict() == data
     assert Record.from_dict(json.loads(json.dumps(data)), strict=True).to_dict() == data
+
+
+def test_game_ply_wraps_past_its_largest_value():
+    data = {"init_position_sfen": "4k4/9/9/9/9/9/9/9/4K4 b - 65535", "moves": ["5i5h", "5a5b"]}
+    assert Record.from_dict(data).move_count == 2

@@ -112,6 +112,11 @@ def test_main_line_refusals(arguments, message):
         Record.from_usi_main_line(*arguments)
 
 
+def test_main_line_game_ply_wraps_past_its_largest_value():
+    record = Record.from_usi_main_line("sfen 4k4/9/9/9/9/9/9/9/4K4 b - 65535", ["5i5h", "5a5b"])
+    assert record.move_count == 2
+
+
 def test_main_line_results_and_argument_types():
     assert Record.from_usi_main_line("startpos", [], result=GameResult.INVALID).main_terminal.kind == "INTERRUPT"
     assert Record.from_usi_main_line("startpos", [], result="BLACK_WIN").main_terminal.kind == "RESIGN"

@@ -241,15 +241,12 @@ std::expected<Record, CsaError> from_csa_str(std::string_view text) {
   const std::size_t moves_start = read_header(statements, header);
   auto start = csa_start_position(header.position, header.side);
   if (!start) return std::unexpected(std::move(start.error()));
-  auto editor = RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
-  if (!editor) {
-    if (const auto& sfen_error = editor.error().sfen_error()) return std::unexpected(CsaError::sfen(*sfen_error));
-    return std::unexpected(CsaError::invalid_line(to_string(editor.error())));
-  }
-  if (auto read = read_moves(Statements(statements).subspan(moves_start), *editor, header.initial_comment); !read) {
+  RecordEditor editor =
+      RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
+  if (auto read = read_moves(Statements(statements).subspan(moves_start), editor, header.initial_comment); !read) {
     return std::unexpected(std::move(read.error()));
   }
-  Record record = std::move(*editor).into_record();
+  Record record = std::move(editor).into_record();
   record.set_initial_comment(std::move(header.initial_comment));
   record.metadata() = std::move(header.metadata);
   return record;

@@ -97,7 +97,6 @@ class CsaLineVisitor {
   void begin_variation(const RecordWalkStep&) {}
   void end_line() {}
   CsaError failed(const RecordWalkStep& step, const RecordWalkError& error) {
-    if (error.kind == RecordWalkError::Kind::Sfen) return CsaError::sfen(*error.sfen);
     return csa_move_error(refused_move_error(error), step.ply);
   }
 

@@ -243,7 +243,7 @@ class JkfReader {
   // Back up the cursor's path to `ancestor`, a step per move taken since: a fork of many moves
   // costs its length, not the depth of the tree.
   void back_to(RecordNodeId ancestor) {
-    while (editor_.current() != ancestor && editor_.go_back().value_or(false)) {
+    while (editor_.current() != ancestor && editor_.go_back()) {
     }
   }
 
@@ -276,9 +276,8 @@ std::expected<Record, JkfError> from_jkf_str(std::string_view text) {
     if (!header->is_object()) return std::unexpected(structure("header must be an object"));
     record.metadata() = jkf_header_from_json(*header);
   }
-  auto editor = RecordEditor::from_record(std::move(record), RecordEditor::History::Bounded);
-  if (!editor) return std::unexpected(JkfError::record_construction(std::move(editor.error())));
-  JkfReader reader(*editor);
+  RecordEditor editor = RecordEditor::from_record(std::move(record), RecordEditor::History::Bounded);
+  JkfReader reader(editor);
   if (const Json* moves = member(*root, "moves")) {
     if (!moves->is_array()) return std::unexpected(structure("moves must be an array"));
     if (auto read = reader.read_moves(std::nullopt, *moves); !read) return std::unexpected(std::move(read.error()));

@@ -1,6 +1,8 @@
-#include <algorithm>
-#include <array>
-#include <limits>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "records/formats/comment_lines.h"
 #include "records/formats/jkf/jkf_header.h"
@@ -22,14 +24,6 @@ namespace {
 // Forks take three levels each; the rest of a document needs a few more.
 constexpr std::size_t MAX_FORK_DEPTH = (MAX_JSON_DEPTH - 6) / 3;
 
-struct Totals {
-  std::array<uint32_t, COLOR_NB> milliseconds{};
-
-  void add(Color mover, uint32_t elapsed) {
-    milliseconds[mover] = saturating_add(milliseconds[mover], elapsed);
-  }
-};
-
 Json place(Square sq) { return Json{{"x", file_of(sq) + 1}, {"y", rank_of(sq) + 1}}; }
 
 Json clock(uint32_t milliseconds) {
@@ -39,13 +33,11 @@ Json clock(uint32_t milliseconds) {
   return clock;
 }
 
-// A node's time that fits in 32-bit milliseconds.
-std::optional<uint32_t> elapsed_of(const RecordNode& node) {
-  const std::optional<ElapsedTime> time = node.time();
-  if (!time) return std::nullopt;
-  const std::optional<uint64_t> milliseconds = time->milliseconds();
-  if (!milliseconds || *milliseconds > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-  return static_cast<uint32_t>(*milliseconds);
+// A node's time and the mover's running total with it, both saturated to 32-bit milliseconds.
+Json time_object(const RecordWalkStep& step) {
+  const uint32_t elapsed = elapsed_ms(step.node.time());
+  const uint32_t total = saturating_add(step.totals[step.position.side_to_move()], elapsed);
+  return Json{{"now", clock(elapsed)}, {"total", clock(total)}};
 }
 
 void add_comments(const RecordNode& node, Json& entry) {
@@ -56,8 +48,8 @@ void add_comments(const RecordNode& node, Json& entry) {
 
 std::string_view kind_code(PieceType pt) { return CSA_PIECE_CODES[pt]; }
 
-Json move_entry(const Position& position, Move32 move, const RecordNode& node, std::optional<Square> previous,
-                const Totals& totals) {
+Json move_entry(const RecordWalkStep& step, Move32 move) {
+  const Position& position = step.position;
   const Color us = position.side_to_move();
   Json object{{"color", us}, {"to", place(move.to())}};
   if (move.is_drop()) {
@@ -78,40 +70,35 @@ Json move_entry(const Position& position, Move32 move, const RecordNode& node, s
     if (qualifier.movement) relative += jkf_relative_letter(*qualifier.movement);
     if (!relative.empty()) object["relative"] = std::move(relative);
   }
-  if (previous == move.to()) object["same"] = true;
+  if (step.previous == move.to()) object["same"] = true;
   if (const Piece captured = position.piece_on(move.to()); captured != NO_PIECE && color_of(captured) != us) {
     // The piece as it stood, promoted or not: JKF players restore it from this when stepping back.
     object["capture"] = kind_code(type_of(captured));
   }
   Json entry{{"move", std::move(object)}};
-  add_comments(node, entry);
-  entry["time"] = Json{{"now", clock(elapsed_of(node).value_or(0))}, {"total", clock(totals.milliseconds[us])}};
+  add_comments(step.node, entry);
+  entry["time"] = time_object(step);
   return entry;
 }
 
 // Both clocks, as other tools require of every time object; the total is the side to move's.
 // A terminal JKF cannot name is left out with its comments and time: the entry stays empty.
-Json special_entry(const SpecialMove& special, const RecordNode& node, Color side_to_move, Totals totals,
-                   bool beside_variations) {
+Json special_entry(const SpecialMove& special, const RecordWalkStep& step, Color side_to_move, bool beside_variations) {
   std::optional<std::string> name = jkf_special_name(special, side_to_move, beside_variations);
   if (!name) return Json::object();
   Json entry{{"special", std::move(*name)}};
-  add_comments(node, entry);
-  if (const auto elapsed = elapsed_of(node)) {
-    totals.add(side_to_move, *elapsed);
-    entry["time"] = Json{{"now", clock(*elapsed)}, {"total", clock(totals.milliseconds[side_to_move])}};
-  }
+  add_comments(step.node, entry);
+  if (step.node.time()) entry["time"] = time_object(step);
   return entry;
 }
 
 // Where the forks of a branch point go: the entry of its first child, by its line and index, with
-// that line's fork depth and the clock totals before the entry.
+// that line's fork depth.
 struct ForkAnchor {
   RecordNodeId parent;
   Json::array_t* line;
   std::size_t index;
   std::size_t depth;
-  Totals totals;
 };
 
 // Writes the entries of every line: a first child whose parent has more children carries the
@@ -123,15 +110,12 @@ class JkfLineVisitor {
   JkfLineVisitor(const Record& record, Json& moves) : record_(record), line_(&moves.get_ref<Json::array_t&>()) {}
 
   std::expected<void, JkfError> move(const RecordWalkStep& step, Move32 move) {
-    const Totals before = totals_;
-    totals_.add(step.position.side_to_move(), elapsed_of(step.node).value_or(0));
-    return push(step, move_entry(step.position, move, step.node, step.previous, totals_), before);
+    return push(step, move_entry(step, move));
   }
 
   std::expected<void, JkfError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
     const bool beside_variations = record_.node(step.node.parent).children.size() >= 2;
-    return push(step, special_entry(special, step.node, step.position.side_to_move(), totals_, beside_variations),
-                totals_);
+    return push(step, special_entry(special, step, step.position.side_to_move(), beside_variations));
   }
 
   // The anchors are taken back in the order the walk comes back to its branch points, the last
@@ -144,13 +128,11 @@ class JkfLineVisitor {
     // Later forks may move this array's value, but not the array it owns.
     line_ = &forks.back().get_ref<Json::array_t&>();
     depth_ = anchor.depth + 1;
-    totals_ = anchor.totals;
   }
 
   void end_line() {}
 
   JkfError failed(const RecordWalkStep& step, const RecordWalkError& error) {
-    if (error.kind == RecordWalkError::Kind::Sfen) return JkfError::sfen(*error.sfen);
     if (error.kind == RecordWalkError::Kind::PlyOverflow) return JkfError::record_construction(refused_move_error(error));
     return step.main_line ? JkfError::illegal_move(step.ply) : JkfError::invalid_move("illegal variation move");
   }
@@ -158,13 +140,13 @@ class JkfLineVisitor {
  private:
   // Appends a node's entry to the current line; the first of several children carries the
   // others' lines as its forks (a terminal beside variations is always named, if only CHUDAN).
-  std::expected<void, JkfError> push(const RecordWalkStep& step, Json entry, const Totals& before) {
+  std::expected<void, JkfError> push(const RecordWalkStep& step, Json entry) {
     const ChildList& siblings = record_.node(step.node.parent).children;
     if (siblings.size() >= 2 && siblings.front() == step.id) {
       if (depth_ >= MAX_FORK_DEPTH) {
         return std::unexpected(JkfError::json_serialization(format_text("nesting deeper than {} levels", MAX_JSON_DEPTH)));
       }
-      anchors_.push_back({step.node.parent, line_, line_->size(), depth_, before});
+      anchors_.push_back({step.node.parent, line_, line_->size(), depth_});
       entry["forks"] = Json::array();
     }
     if (!entry.empty()) line_->push_back(std::move(entry));
@@ -174,7 +156,6 @@ class JkfLineVisitor {
   const Record& record_;
   Json::array_t* line_;
   std::size_t depth_ = 0;
-  Totals totals_;
   std::vector<ForkAnchor> anchors_;
 };
 

@@ -68,7 +68,7 @@ class Ki2LineVisitor {
 
   std::expected<void, Ki2Error> move(const RecordWalkStep& step, Move32 move) {
     const auto text = move_to_ki2(step.position, move);
-    if (!text) return std::unexpected(failed(step, {RecordWalkError::Kind::IllegalMove, step.id, step.ply + 1, {}}));
+    if (!text) return std::unexpected(failed(step, {RecordWalkError::Kind::IllegalMove, step.id, step.ply + 1}));
     move_lines_.add(*text);
     const auto& info = step.node.engine_info();
     const auto& comment = step.node.comment();

@@ -44,8 +44,6 @@ struct Ki2Error : TextRecordError {
   static Ki2Error invalid_line(std::string_view text) { return {{Kind::InvalidLine, std::string(text), 0, {}}}; }
   static Ki2Error invalid_move(std::string_view text) { return {{Kind::InvalidMove, std::string(text), 0, {}}}; }
   static Ki2Error illegal_move(uint64_t index) { return {{Kind::IllegalMove, {}, index, {}}}; }
-  // An error of the readers shared with KIF becomes an invalid line carrying its message.
-  static Ki2Error from_kif_error(const KifError& error) { return invalid_line(error.message()); }
 
   std::string message() const { return TextRecordError::message("KI2"); }
 };

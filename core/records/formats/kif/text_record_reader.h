@@ -133,9 +133,9 @@ std::expected<TextRecordRead, Error> begin_text_record(std::string_view text, bo
     if (const auto* sfen_error = std::get_if<SfenError>(&start.error())) return std::unexpected(Error::sfen_error(*sfen_error));
     return std::unexpected(Error::invalid_line(std::get<std::string>(start.error())));
   }
-  auto editor = RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
-  if (!editor) return std::unexpected(Error::invalid_line(to_string(editor.error())));
-  return TextRecordRead{std::move(lines), std::move(header), TextRecordTree(std::move(*editor))};
+  return TextRecordRead{std::move(lines), std::move(header),
+                        TextRecordTree(RecordEditor::from_record(Record::from_start(std::move(*start)),
+                                                                 RecordEditor::History::Bounded))};
 }
 
 // A step of the tree as the reader's result: an illegal move is IllegalMove with its index on

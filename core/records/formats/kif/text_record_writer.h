@@ -24,10 +24,9 @@ namespace tavlon {
 std::optional<std::string> misread_header_key_problem(const RecordMetadata& metadata);
 
 // The failure of a text writer's walk: an illegal move on the main line by its index, one in a
-// variation by its ply, an SFEN the replay could not rebuild.
+// variation by its ply.
 template <class Error>
-Error text_record_walk_error(const RecordWalkStep& step, const RecordWalkError& error) {
-  if (error.kind == RecordWalkError::Kind::Sfen) return Error::sfen_error(*error.sfen);
+Error text_record_walk_error(const RecordWalkStep& step, const RecordWalkError&) {
   if (step.main_line) return Error::illegal_move(step.ply);
   return Error::invalid_move(format_text("illegal variation move at ply {}", step.ply + 1));
 }

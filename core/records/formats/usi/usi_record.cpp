@@ -6,6 +6,7 @@
 #include "board/position/position.h"
 #include "records/formats/usi/usi_special_token.h"
 #include "records/record_editor.h"
+#include "records/record_walk.h"
 #include "records/replay.h"
 #include "text/unicode.h"
 #include "types/text_form.h"
@@ -32,9 +33,11 @@ std::string join_tokens(std::span<const std::string_view> tokens) {
   return joined;
 }
 
-// The moves part of a command, played through the editor.
-std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<const std::string_view> tokens,
-                                               bool allow_special_tokens) {
+// The moves part of a command, played through the editor. Kept out of line: inlined into its
+// caller, its loop's branches were measured to predict worse.
+[[gnu::noinline]] std::expected<void, UsiRecordError> read_moves(RecordEditor& editor,
+                                                                 std::span<const std::string_view> tokens,
+                                                                 bool allow_special_tokens) {
   bool terminated = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string_view token = tokens[i];
@@ -55,6 +58,41 @@ std::expected<void, UsiRecordError> read_moves(RecordEditor& editor, std::span<c
   }
   return {};
 }
+
+// Appends to the command each move of the main line, then the terminal's token when asked for.
+class UsiMoveVisitor {
+ public:
+  using Error = UsiRecordError;
+
+  UsiMoveVisitor(std::string& command, bool include_special_tokens)
+      : command_(command), include_special_tokens_(include_special_tokens) {}
+
+  std::expected<void, UsiRecordError> move(const RecordWalkStep&, Move32 move) {
+    add_token(move.move().to_usi());
+    return {};
+  }
+  std::expected<void, UsiRecordError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
+    if (!include_special_tokens_) return {};
+    if (const std::optional<std::string> token = usi_terminal_token(special, step.position.side_to_move())) {
+      add_token(*token);
+    }
+    return {};
+  }
+  void begin_variation(const RecordWalkStep&) {}
+  void end_line() {}
+  UsiRecordError failed(const RecordWalkStep&, const RecordWalkError& error) {
+    return UsiRecordError::record(refused_move_error(error));
+  }
+
+ private:
+  void add_token(std::string_view token) {
+    command_ += ' ';
+    command_ += token;
+  }
+
+  std::string& command_;
+  bool include_special_tokens_;
+};
 
 }  // namespace
 
@@ -107,27 +145,16 @@ std::expected<std::string, UsiRecordError> record_to_usi_position(const Record& 
   } else {
     command += " startpos";
   }
-  Position position = record_start_position(record);
-
-  std::string moves;
-  const RecordNode* node = &record.node(ROOT_RECORD_NODE);
-  while (!node->children.empty()) {
-    node = &record.node(node->children.front());
-    if (const Move* move = node->move()) {
-      if (auto played = play_record_move(position, *move); !played) {
-        return std::unexpected(UsiRecordError::record(std::move(played.error())));
-      }
-      moves += ' ';
-      moves += move->to_usi();
-    }
+  // The keyword goes before the first token and comes out again when none follows.
+  constexpr std::string_view MOVES_KEYWORD = " moves";
+  command += MOVES_KEYWORD;
+  const std::size_t without_tokens = command.size();
+  UsiMoveVisitor visitor(command, include_special_tokens);
+  if (auto walked = walk_record(record, record_start_position(record), visitor, {.scope = RecordWalkScope::MainLine});
+      !walked) {
+    return std::unexpected(std::move(walked.error()));
   }
-  if (const SpecialMove* special = node->special(); special != nullptr && include_special_tokens) {
-    if (const std::optional<std::string> token = usi_terminal_token(*special, position.side_to_move())) {
-      moves += ' ';
-      moves += *token;
-    }
-  }
-  if (!moves.empty()) command += " moves" + moves;
+  if (command.size() == without_tokens) command.resize(without_tokens - MOVES_KEYWORD.size());
   return command;
 }
 
@@ -150,14 +177,13 @@ std::expected<Record, UsiRecordError> record_from_usi_position(std::string_view 
     next = first + SFEN_TOKEN_COUNT;
   }
 
-  auto editor = RecordEditor::from_record(Record::from_start(start), RecordEditor::History::Bounded);
-  if (!editor) return std::unexpected(UsiRecordError::record(std::move(editor.error())));
+  RecordEditor editor = RecordEditor::from_record(Record::from_start(start), RecordEditor::History::Bounded);
   if (next < tokens.size()) {
     if (tokens[next] != "moves") return std::unexpected(UsiRecordError::invalid_token_sequence(body));
-    auto read = read_moves(*editor, std::span(tokens).subspan(next + 1), allow_special_tokens);
+    auto read = read_moves(editor, std::span(tokens).subspan(next + 1), allow_special_tokens);
     if (!read) return std::unexpected(std::move(read.error()));
   }
-  return std::move(*editor).into_record();
+  return std::move(editor).into_record();
 }
 
 }  // namespace tavlon

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "board/movegen/legal.h"
+#include "records/formats/kif/ki2_move.h"
 #include "records/formats/kif/ki2_reader.h"
 #include "records/formats/kif/ki2_writer.h"
 #include "records/formats/kif/kif_reader.h"
 #include "records/formats/kif/kif_writer.h"
+#include "records/replay.h"
 #include "types/text_form.h"
 
 namespace tavlon {
@@ -218,6 +223,92 @@ TEST(KifWriter, WritesCustomKeysThatReadBackAsHeaderLines) {
     ASSERT_TRUE(ki2.has_value()) << ki2.error().message();
     EXPECT_EQ(ki2->metadata().attributes.at(std::string(key)), "x");
   }
+}
+
+}  // namespace
+}  // namespace tavlon
+
+namespace tavlon {
+namespace {
+
+// A random game of `plies` moves in which the move after every rebuild of the walk's state stack
+// takes the piece that just moved, so that KI2 writes it as 同.
+std::vector<Move32> game_with_recaptures_after_rebuilds(std::size_t plies, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  Position position;
+  std::vector<Move32> moves;
+  const auto play = [&](Move32 move) {
+    moves.push_back(move);
+    position.do_move(move);
+  };
+  while (moves.size() < plies) {
+    if (moves.size() % STATE_STACK_REBUILD_INTERVAL == STATE_STACK_REBUILD_INTERVAL - 1) {
+      // A move onto a square the other side can then take on.
+      bool found = false;
+      for (const Move move : generate_all_legal_moves(position)) {
+        const Move32 first = position.move32_from_move(move);
+        position.do_move(first);
+        for (const Move reply : generate_all_legal_moves(position)) {
+          if (reply.to() != first.to()) continue;
+          const Move32 second = position.move32_from_move(reply);
+          position.undo_move().value();
+          play(first);
+          play(second);
+          found = true;
+          break;
+        }
+        if (found) break;
+        position.undo_move().value();
+      }
+      if (!found) break;
+      continue;
+    }
+    const MoveList legal = generate_all_legal_moves(position);
+    if (legal.empty()) break;
+    play(position.move32_from_move(legal[rng() % legal.size()]));
+  }
+  return moves;
+}
+
+TEST(TextWriters, LongGamesReadTheSameWhereverTheStateStackIsRebuilt) {
+  // The first seed whose game is not over early.
+  std::vector<Move32> moves;
+  for (std::uint64_t seed = 0; moves.size() < 450 && seed < 100; ++seed) {
+    moves = game_with_recaptures_after_rebuilds(450, seed);
+  }
+  ASSERT_EQ(moves.size(), 450u);
+  Record record = *Record::create(std::nullopt);
+  RecordNodeId tip = ROOT_RECORD_NODE;
+  for (const Move32 move : moves) tip = *record.add_child(tip, move.move(), {});
+
+  // Each move as written from a replay that keeps every state.
+  std::vector<std::string> ki2_moves;
+  std::vector<std::string> kif_lines;
+  Position position;
+  std::optional<Square> previous;
+  for (const Move32 move : moves) {
+    ki2_moves.push_back(*move_to_ki2(position, move));
+    kif_lines.push_back(kif_move_line(kif_lines.size() + 1, kif_move_text(position, move, previous), 0, 0, false));
+    previous = move.to();
+    position.do_move(move);
+  }
+  for (std::size_t ply = STATE_STACK_REBUILD_INTERVAL; ply < moves.size(); ply += STATE_STACK_REBUILD_INTERVAL) {
+    ASSERT_NE(ki2_moves[ply].find("同"), std::string::npos) << ki2_moves[ply];
+  }
+
+  // Each move starts at its side's mark; padding spaces end those that need it.
+  std::vector<std::string> written_ki2;
+  for (const std::string& line : lines_from(*record_to_ki2(record), "▲")) {
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t end = std::min({line.find("▲", at + 1), line.find("△", at + 1), line.size()});
+      written_ki2.push_back(line.substr(at, line.find_last_not_of(' ', end - 1) + 1 - at));
+      at = end;
+    }
+  }
+  EXPECT_EQ(written_ki2, ki2_moves);
+  std::vector<std::string> written_kif = lines_from(*record_to_kif(record), "   1 ");
+  written_kif.resize(std::min(written_kif.size(), moves.size()));
+  EXPECT_EQ(written_kif, kif_lines);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(UsiRecordWriter, WritesEachKindsTokenAndReadsItBack) {
   for (const WrittenTerminal& row : table) {
     SCOPED_TRACE(row.token);
     const SpecialMove special{std::nullopt, row.kind, GameResult::Invalid};
-    const Record record = *Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}, {usi("3c3d"), {}}},
+    const Record record = Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}, {usi("3c3d"), {}}},
                                                   AnnotatedSpecial{special, {}});
     const std::string expected = "position startpos moves 7g7f 3c3d" + (row.token.empty() ? "" : " " + row.token);
     EXPECT_EQ(record_to_usi_position(record, true), expected);
@@ -117,18 +117,22 @@ TEST(UsiRecordWriter, WritesTheStoredSfenAndRefusesBadLines) {
   const Record no_moves = *Record::create("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL  w\t- 5");
   EXPECT_EQ(record_to_usi_position(no_moves, true),
             "position sfen lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 5");
-  const Record default_win = *Record::from_main_line(std::nullopt, {},
+  const Record default_win = Record::from_main_line(std::nullopt, {},
                                                      AnnotatedSpecial{{std::nullopt, K::WinByDefault, R::BlackWin}, {}});
   EXPECT_EQ(record_to_usi_position(default_win, true), "position startpos");
 
-  const Record illegal = *Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}, {usi("7f7e"), {}}}, std::nullopt);
+  const Record illegal = Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}, {usi("7f7e"), {}}}, std::nullopt);
   EXPECT_EQ(to_string(record_to_usi_position(illegal, false).error()),
             "record construction failed: illegal move at current editor position");
-  const Record special_value = *Record::from_main_line(std::nullopt, {{MOVE_RESIGN, {}}}, std::nullopt);
+  Record past_largest_ply = *Record::create("4k4/9/9/9/9/9/9/9/4K4 b - 65535");
+  ASSERT_TRUE(past_largest_ply.add_child(ROOT_RECORD_NODE, usi("5i5h"), {}).has_value());
+  EXPECT_EQ(to_string(record_to_usi_position(past_largest_ply, false).error()),
+            "record construction failed: game ply would exceed 65535 at current editor position");
+  const Record special_value = Record::from_main_line(std::nullopt, {{MOVE_RESIGN, {}}}, std::nullopt);
   EXPECT_EQ(record_to_usi_position(special_value, false).error().kind(), UsiRecordError::Kind::Record);
 
   // Variations are not written: only the first children.
-  Record branched = *Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}}, std::nullopt);
+  Record branched = Record::from_main_line(std::nullopt, {{usi("7g7f"), {}}}, std::nullopt);
   ASSERT_TRUE(branched.add_child(ROOT_RECORD_NODE, usi("2g2f"), {}).has_value());
   EXPECT_EQ(record_to_usi_position(branched, true), "position startpos moves 7g7f");
 }
