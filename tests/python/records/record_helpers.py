@@ -53,3 +53,13 @@ def random_record(rng, plies=40, variations=3):
         for usi in random_line(rng, 3, editor.position_sfen):
             editor.append_move(MoveEntry(usi))
     return editor.into_record()
+
+
+def node_ids(record):
+    """Every node id of the record, the root first and each node before its children, in order."""
+    ids, stack = [], [record.root_node_id()]
+    while stack:
+        node = stack.pop()
+        ids.append(node)
+        stack.extend(reversed(record.children(node)))
+    return ids

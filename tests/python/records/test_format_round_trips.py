@@ -7,7 +7,7 @@ import pytest
 
 from _tavlon import Board, EngineInfo, GameResult, MoveEntry, Record, SpecialMoveEntry
 
-from record_helpers import START, random_line
+from record_helpers import START, node_ids, random_line
 
 # What each format keeps of a tree: the whole tree or only the main line; comments, times
 # (whole seconds; KIF writes a time on every move, so a move without one reads back with 0) and
@@ -56,22 +56,13 @@ def random_tree(rng):
     editor = record.into_editor()
     for _ in range(rng.randint(0, 4)):
         # A branch off the main line or off a variation added before, so that variations nest.
-        editor.go_to(rng.choice([node for node in record_ids(editor.record()) if movable(editor.record(), node)]))
+        editor.go_to(rng.choice([node for node in node_ids(editor.record()) if movable(editor.record(), node)]))
         for usi in random_line(rng, rng.randint(1, 4), editor.position_sfen):
             editor.append_move(annotated(rng, usi))
         if rng.random() < 0.3:
             winner = "WHITE_WIN" if " b " in editor.position_sfen else "BLACK_WIN"
             editor.append_special(SpecialMoveEntry("RESIGN", winner, comment=rng.choice([None, "投了図"])))
     return editor.into_record()
-
-
-def record_ids(record):
-    ids, stack = [], [record.root_node_id()]
-    while stack:
-        node = stack.pop()
-        ids.append(node)
-        stack.extend(reversed(record.children(node)))
-    return ids
 
 
 def movable(record, node):

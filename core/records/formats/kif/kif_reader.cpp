@@ -150,6 +150,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     if (auto moved = text_tree_step<KifError>(tree.go_to_tip(), line, tree); !moved) {
       return std::unexpected(moved.error());
     }
+    if (main && !first_ply) first_ply = ply_number(line);
     const auto parsed = parse_kif_move_line(line, tree.previous());
     if (!parsed) {
       if (starts_like_kif_move(line)) return std::unexpected(KifError::invalid_move(line));
@@ -168,7 +169,6 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
       }
       continue;
     }
-    if (main && !first_ply) first_ply = ply_number(line);
     // The main line's first move takes only the pending time; a block's takes its comment too.
     NodeAnnotation annotation;
     if (main) {

@@ -197,6 +197,9 @@ TEST(TextEndings, MovesNumberedOnFromADiagram) {
   EXPECT_EQ(read_as_text(record_from_kif(text)), "(3c3d(2g2f(8c8d() ) 7i7h() ) 8c8d() )");
   EXPECT_EQ(read_as_text(record_from_kif(text + "\n変化：10手\n  10 ８四歩(83)\n")),
             "invalid KIF line: variation start out of range: 10");
+  // A terminal line numbers the line as a move does.
+  const std::string ended = to_bod(position) + "\n  11 中断\n\n変化：11手\n  11 ８四歩(83)\n";
+  EXPECT_EQ(read_as_text(record_from_kif(ended)), "(#INTERRUPT() 8c8d() ) PAUSED");
 }
 
 // A diagram whose board is empty is still the position when a hand holds a piece, as in a
