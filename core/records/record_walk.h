@@ -53,6 +53,13 @@ struct RecordWalkStep {
   bool main_line;
 };
 
+// Whether the step's node stands beside variations (its parent has other children): a terminal
+// there that a format cannot name is written as an interrupted game, so that no variation is read
+// back in its place.
+inline bool beside_variations(const Record& record, const RecordWalkStep& step) {
+  return record.node(step.node.parent).children.size() >= 2;
+}
+
 // A node's elapsed time in whole milliseconds, saturated to 32 bits; 0 when absent.
 uint32_t elapsed_ms(const std::optional<ElapsedTime>& time);
 

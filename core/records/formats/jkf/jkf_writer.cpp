@@ -114,8 +114,7 @@ class JkfLineVisitor {
   }
 
   std::expected<void, JkfError> terminal(const RecordWalkStep& step, const SpecialMove& special) {
-    const bool beside_variations = record_.node(step.node.parent).children.size() >= 2;
-    return push(step, special_entry(special, step, step.position.side_to_move(), beside_variations));
+    return push(step, special_entry(special, step, step.position.side_to_move(), beside_variations(record_, step)));
   }
 
   // The anchors are taken back in the order the walk comes back to its branch points, the last

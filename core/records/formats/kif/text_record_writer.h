@@ -34,12 +34,6 @@ Error text_record_walk_error(const RecordWalkStep& step, const RecordWalkError&)
 // The two lines that open a variation block: an empty line and "変化：{}手" with its first ply.
 void begin_variation_block(std::vector<std::string>& lines, const RecordWalkStep& step);
 
-// Whether a node stands beside variations: a terminal there that the format cannot name is
-// written as an interrupted game, so that no variation is read back in its place.
-inline bool beside_variations(const Record& record, const RecordWalkStep& step) {
-  return record.node(step.node.parent).children.size() >= 2;
-}
-
 // Writes a record the way both formats do: the header, a 手合割 line or a diagram, the lines
 // `before_moves` (the KIF move-table header), the root comment, then the walk of every line
 // through `LineVisitor(record, lines)`, a visitor of walk_record that writes its moves, its
