@@ -53,10 +53,8 @@ RecordMetadata kif_header_metadata(const RecordMetadata& metadata) {
   return header;
 }
 
-}  // namespace
-
-std::optional<std::string> kif_header_problem(const RecordMetadata& metadata) {
-  const RecordMetadata header = kif_header_metadata(metadata);
+// Why the lines of `header` (the view of `metadata`) cannot be written; nothing when they can.
+std::optional<std::string> kif_header_problem(const RecordMetadata& metadata, const RecordMetadata& header) {
   for (std::size_t k = 0; k < RECORD_METADATA_KEY_NB; ++k) {
     const auto key = static_cast<RecordMetadataKey>(k);
     if (key != RecordMetadataKey::Comment && header.get(key) && has_line_break(*header.get(key))) {
@@ -75,11 +73,14 @@ std::optional<std::string> kif_header_problem(const RecordMetadata& metadata) {
   return std::nullopt;
 }
 
-void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& metadata) {
+}  // namespace
+
+std::expected<void, std::string> write_kif_header(std::vector<std::string>& lines, const RecordMetadata& metadata) {
+  const RecordMetadata header = kif_header_metadata(metadata);
+  if (auto problem = kif_header_problem(metadata, header)) return std::unexpected(std::move(*problem));
   const auto write = [&](std::string_view word, std::string_view value) {
     lines.push_back(format_text("{}：{}", word, value));
   };
-  const RecordMetadata header = kif_header_metadata(metadata);
   for (const JapaneseHeaderWord& word : JAPANESE_HEADER_WORDS) {
     if (word.field == JapaneseHeaderField::Text && word.key == RecordMetadataKey::Comment) {
       if (const auto& comment = header.get(RecordMetadataKey::Comment)) {
@@ -91,6 +92,7 @@ void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& met
     }
   }
   for (const auto& [key, value] : header.attributes) write(key, value);
+  return {};
 }
 
 void parse_kif_header_line(RecordMetadata& metadata, std::string_view line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,18 +10,15 @@
 
 namespace tavlon {
 
-// Why the metadata cannot be written as header lines: a value holding a line break, or a custom
-// key holding a line break or a colon, would be read back as other lines or another key. The
-// text names the field; nothing when every field fits on its line.
-std::optional<std::string> kif_header_problem(const RecordMetadata& metadata);
-
 // Appends the header lines of the metadata in the fixed order of the format, each value trimmed
-// as the reader trims it, then the custom attributes; call kif_header_problem first. A custom
+// as the reader trims it, then the custom attributes. A custom
 // attribute whose key the reader reads into a field (下手 as 先手, 備考, 持ち時間, ...) is written
 // as that field's line when the record lacks the field and its value reads, 備考 after the
 // comment's own lines, and is left out otherwise; 手合割 is left to the start position. So the
-// lines read back as written.
-void write_kif_header(std::vector<std::string>& lines, const RecordMetadata& metadata);
+// lines read back as written. Nothing is appended when a value holding a line break, or a custom
+// key holding a line break or a colon, would be read back as other lines or another key: the
+// text names the field.
+std::expected<void, std::string> write_kif_header(std::vector<std::string>& lines, const RecordMetadata& metadata);
 
 // Reads one trimmed header line "key：value" (or "key:value") into the metadata; a line without
 // a colon changes nothing. Never fails.

@@ -41,13 +41,13 @@ void begin_variation_block(std::vector<std::string>& lines, const RecordWalkStep
 template <class Error, class LineVisitor>
 std::expected<std::string, Error> write_text_record(const Record& record, std::vector<std::string> before_moves) {
   Position start = record_start_position(record);
-  if (const auto problem = kif_header_problem(record.metadata())) return std::unexpected(Error::invalid_line(*problem));
+  std::vector<std::string> lines;
+  if (auto header = write_kif_header(lines, record.metadata()); !header) {
+    return std::unexpected(Error::invalid_line(header.error()));
+  }
   if (const auto problem = misread_header_key_problem(record.metadata())) {
     return std::unexpected(Error::invalid_line(*problem));
   }
-
-  std::vector<std::string> lines;
-  write_kif_header(lines, record.metadata());
   if (const auto name = handicap_name_from_sfen(start.to_sfen())) {
     lines.push_back(format_text("手合割：{}", *name));
   } else {

@@ -58,7 +58,7 @@ TEST(KifHeader, WritesInFixedOrderAndReadsBack) {
   m.set_attribute("手合割", "平手");
   m.set_attribute("戦型", "矢倉");
   std::vector<std::string> lines;
-  write_kif_header(lines, m);
+  ASSERT_TRUE(write_kif_header(lines, m).has_value());
   EXPECT_EQ(lines, (std::vector<std::string>{"棋戦：E", "持ち時間：1時間30分秒読み30秒加算5秒", "先手持ち時間：0+0+0",
                                              "最大手数：256", "備考：one", "備考：two", "備考：three", "先手：A",
                                              "戦型：矢倉"}));
@@ -66,6 +66,15 @@ TEST(KifHeader, WritesInFixedOrderAndReadsBack) {
   for (const std::string& line : lines) parse_kif_header_line(again, line);
   EXPECT_EQ(again.time_control, m.time_control);
   EXPECT_EQ(again.black_time_control, m.black_time_control);
+}
+
+// What keeps the metadata from being written as header lines; nothing when it can be.
+std::optional<std::string> kif_header_problem(const RecordMetadata& metadata) {
+  std::vector<std::string> lines;
+  const auto written = write_kif_header(lines, metadata);
+  if (written) return std::nullopt;
+  EXPECT_TRUE(lines.empty());
+  return written.error();
 }
 
 TEST(KifHeader, RefusesWhatCannotStayOnOneLine) {
