@@ -26,10 +26,6 @@ void fill_absent_fields(RecordMetadata& header, RecordMetadata read) {
     }
   }
   if (!header.impasse_rule) header.impasse_rule = std::move(read.impasse_rule);
-  if (!header.time_control) header.time_control = read.time_control;
-  if (!header.black_time_control) header.black_time_control = read.black_time_control;
-  if (!header.white_time_control) header.white_time_control = read.white_time_control;
-  if (!header.max_moves) header.max_moves = read.max_moves;
 }
 
 }  // namespace tavlon

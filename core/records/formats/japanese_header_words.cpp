@@ -17,7 +17,39 @@ constexpr std::array<JapaneseHeaderWord, 4> OTHER_SPELLINGS{{
     {"終了日", JapaneseHeaderField::Text, RecordMetadataKey::EndDate},
 }};
 
+const ParsedHeaderKey& parsed_key(const JapaneseHeaderWord& word) {
+  return *find_parsed_header_key(JAPANESE_PARSED_HEADER_KEYS, word.word);
+}
+
+ParsedHeaderValue read_japanese_parsed_text(ParsedHeaderField field, std::string_view text) {
+  const auto control = [](const std::optional<TimeControl>& value) {
+    return value ? ParsedHeaderValue(*value) : ParsedHeaderValue();
+  };
+  switch (field) {
+    case ParsedHeaderField::TimeControl: return control(parse_japanese_time_limit(text));
+    case ParsedHeaderField::BlackTimeControl:
+    case ParsedHeaderField::WhiteTimeControl: return control(TimeControl::from_spec(text));
+    case ParsedHeaderField::MaxMoves: {
+      const std::optional<uint32_t> moves = parse_header_max_moves(text);
+      return moves ? ParsedHeaderValue(*moves) : ParsedHeaderValue();
+    }
+  }
+  return {};
+}
+
+HeaderLine japanese_parsed_line(ParsedHeaderField field, const ParsedHeaderValue& value) {
+  const std::string_view key = JAPANESE_PARSED_HEADER_KEYS[static_cast<std::size_t>(field)].key;
+  if (const auto* moves = std::get_if<uint32_t>(&value)) return {key, std::to_string(*moves)};
+  const auto& control = std::get<TimeControl>(value);
+  return {key, field == ParsedHeaderField::TimeControl ? japanese_time_limit_text(control) : control.to_spec()};
+}
+
 }  // namespace
+
+const ParsedHeaderDialect KIF_PARSED_HEADER_DIALECT{JAPANESE_PARSED_HEADER_KEYS, true, read_japanese_parsed_text,
+                                                    japanese_parsed_line};
+const ParsedHeaderDialect JKF_PARSED_HEADER_DIALECT{JAPANESE_PARSED_HEADER_KEYS, false, read_japanese_parsed_text,
+                                                    japanese_parsed_line};
 
 const JapaneseHeaderWord* find_japanese_header_word(std::string_view key) {
   if (const auto found = std::ranges::find(JAPANESE_HEADER_WORDS, key, &JapaneseHeaderWord::word);
@@ -32,26 +64,23 @@ void read_japanese_header_text(RecordMetadata& metadata, const JapaneseHeaderWor
   switch (word.field) {
     case JapaneseHeaderField::Text: metadata.set(word.key, std::move(value)); break;
     case JapaneseHeaderField::ImpasseRule: metadata.impasse_rule = std::move(value); break;
-    case JapaneseHeaderField::TimeControl: metadata.time_control = parse_japanese_time_limit(value); break;
-    case JapaneseHeaderField::BlackTimeControl: metadata.black_time_control = TimeControl::from_spec(value); break;
-    case JapaneseHeaderField::WhiteTimeControl: metadata.white_time_control = TimeControl::from_spec(value); break;
-    case JapaneseHeaderField::MaxMoves: metadata.max_moves = parse_header_max_moves(value); break;
+    case JapaneseHeaderField::Parsed:
+      // Both dialects read alike; they differ in what their writers compare.
+      read_parsed_header_text(metadata, KIF_PARSED_HEADER_DIALECT, parsed_key(word), value);
+      break;
   }
 }
 
-std::optional<std::string> japanese_header_text(const RecordMetadata& metadata, const JapaneseHeaderWord& word) {
-  const auto spec = [](const std::optional<TimeControl>& control) {
-    return control ? std::optional(control->to_spec()) : std::nullopt;
-  };
+std::optional<std::string> japanese_header_text(
+    const RecordMetadata& metadata, const JapaneseHeaderWord& word,
+    const std::array<std::optional<HeaderLine>, PARSED_HEADER_FIELD_NB>& parsed_lines) {
   switch (word.field) {
     case JapaneseHeaderField::Text: return metadata.get(word.key);
     case JapaneseHeaderField::ImpasseRule: return metadata.impasse_rule;
-    case JapaneseHeaderField::TimeControl:
-      return metadata.time_control ? std::optional(japanese_time_limit_text(*metadata.time_control)) : std::nullopt;
-    case JapaneseHeaderField::BlackTimeControl: return spec(metadata.black_time_control);
-    case JapaneseHeaderField::WhiteTimeControl: return spec(metadata.white_time_control);
-    case JapaneseHeaderField::MaxMoves:
-      return metadata.max_moves ? std::optional(std::to_string(*metadata.max_moves)) : std::nullopt;
+    case JapaneseHeaderField::Parsed: {
+      const std::optional<HeaderLine>& line = parsed_lines[static_cast<std::size_t>(parsed_key(word).field)];
+      return line ? std::optional(line->text) : std::nullopt;
+    }
   }
   return std::nullopt;
 }

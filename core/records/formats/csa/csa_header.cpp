@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "records/formats/header_fields.h"
+#include "records/formats/parsed_header_fields.h"
 #include "text/unicode.h"
 #include "types/text_form.h"
 
@@ -76,6 +77,31 @@ constexpr std::array<HeaderTextLine, 6> TEXT_LINES{{
     {"$END_TIME", "$END_TIME:", Key::EndDate},
 }};
 
+ParsedHeaderValue read_csa_parsed_text(ParsedHeaderField field, std::string_view text) {
+  if (field == ParsedHeaderField::MaxMoves) {
+    const std::optional<uint32_t> moves = parse_header_max_moves(text);
+    return moves ? ParsedHeaderValue(*moves) : ParsedHeaderValue();
+  }
+  const std::optional<TimeControl> control = parse_csa_time_limit(text);
+  return control ? ParsedHeaderValue(*control) : ParsedHeaderValue();
+}
+
+HeaderLine csa_parsed_line(ParsedHeaderField field, const ParsedHeaderValue& value) {
+  if (const auto* moves = std::get_if<uint32_t>(&value)) return {"MAX_MOVES", std::to_string(*moves)};
+  const auto& control = std::get<TimeControl>(value);
+  switch (field) {
+    case ParsedHeaderField::BlackTimeControl: return {"TIME+", control.to_spec()};
+    case ParsedHeaderField::WhiteTimeControl: return {"TIME-", control.to_spec()};
+    default:
+      // A base that is not whole minutes keeps its seconds only in the three-number form; a
+      // control of nothing is written too, as 00:00+0.
+      if (control.increment_seconds != 0 || control.base_seconds % 60 != 0) return {"TIME", control.to_spec()};
+      return {"TIME_LIMIT", time_limit_text(control)};
+  }
+}
+
+const ParsedHeaderDialect CSA_PARSED_HEADER_DIALECT{CSA_PARSED_HEADER_KEYS, true, read_csa_parsed_text, csa_parsed_line};
+
 // Reads a value under its key as the reader reads a header line: both trimmed, a key the
 // format names into its field, any other kept as a custom attribute.
 void read_csa_header_value(RecordMetadata& metadata, std::string_view key, std::string_view text) {
@@ -91,14 +117,8 @@ void read_csa_header_value(RecordMetadata& metadata, std::string_view key, std::
     metadata.set(Key::EndDate, std::move(value));
   } else if (key == "NOTE") {
     metadata.append_comment(unescape_note(value));
-  } else if (key == "TIME" || key == "TIME_LIMIT") {
-    metadata.time_control = parse_csa_time_limit(value);
-  } else if (key == "TIME+") {
-    metadata.black_time_control = parse_csa_time_limit(value);
-  } else if (key == "TIME-") {
-    metadata.white_time_control = parse_csa_time_limit(value);
-  } else if (key == "MAX_MOVES") {
-    metadata.max_moves = parse_header_max_moves(value);
+  } else if (const ParsedHeaderKey* parsed = find_parsed_header_key(CSA_PARSED_HEADER_KEYS, key)) {
+    read_parsed_header_text(metadata, CSA_PARSED_HEADER_DIALECT, *parsed, value);
   } else if (key == "JISHOGI") {
     metadata.impasse_rule = std::move(value);
   } else {
@@ -111,8 +131,12 @@ void read_csa_header_value(RecordMetadata& metadata, std::string_view key, std::
 std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, std::vector<std::string>& lines) {
   // The custom attributes as the reader would read their lines: those read into fields fill
   // the fields the record lacks (fill_absent_fields), and every line written reads back as it is.
+  // A parsed field's line is its kept text where that reads as its value (parsed_header_lines).
   RecordMetadata read;
-  for (const auto& [key, value] : metadata.attributes) read_csa_header_value(read, key, value);
+  for (const auto& [key, value] : metadata.attributes) {
+    // The texts kept for parsed fields are left to their lines.
+    if (!parsed_header_field_of(trim_unicode_white_space(key))) read_csa_header_value(read, key, value);
+  }
   RecordMetadata header = metadata;
   header.attributes = std::move(read.attributes);
   fill_absent_fields(header, std::move(read));
@@ -138,18 +162,11 @@ std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, 
     if (holds_line_break(*value)) return std::unexpected(line_break_in(text.name));
     add(text.prefix, *value);
   }
-  if (const auto& control = header.time_control) {
-    // A base that is not whole minutes keeps its seconds only in the three-number form; a
-    // control of nothing is written too, as 00:00+0.
-    if (control->increment_seconds != 0 || control->base_seconds % 60 != 0) {
-      add_dollar("TIME", control->to_spec());
-    } else {
-      add_dollar("TIME_LIMIT", time_limit_text(*control));
-    }
+  for (const std::optional<HeaderLine>& line : parsed_header_lines(metadata, CSA_PARSED_HEADER_DIALECT)) {
+    if (!line) continue;
+    if (holds_line_break(line->text)) return std::unexpected(line_break_in(format_text("${}", line->key)));
+    add_dollar(line->key, line->text);
   }
-  if (const auto& black = header.black_time_control) add_dollar("TIME+", black->to_spec());
-  if (const auto& white = header.white_time_control) add_dollar("TIME-", white->to_spec());
-  if (header.max_moves) add_dollar("MAX_MOVES", std::to_string(*header.max_moves));
   if (const auto& rule = header.impasse_rule) {
     if (holds_line_break(*rule)) return std::unexpected(line_break_in("$JISHOGI"));
     add_dollar("JISHOGI", *rule);

@@ -6,6 +6,7 @@
 #include "records/formats/header_fields.h"
 #include "records/formats/japanese_header_words.h"
 #include "records/formats/kif/kif_text.h"
+#include "records/formats/parsed_header_fields.h"
 #include "text/unicode.h"
 #include "types/text_form.h"
 
@@ -33,19 +34,21 @@ void read_kif_header_value(RecordMetadata& metadata, std::string_view key, std::
   }
 }
 
-// Whether a custom attribute is written as a line of its own key.
+// Whether a custom attribute is written as a line of its own key: not one a field is read from,
+// nor a text kept for a parsed field (written by its field), nor 手合割 (the start position's).
 bool is_custom_line(std::string_view key) {
   key = trim_unicode_white_space(key);
-  return key != HANDICAP_WORD && find_japanese_header_word(key) == nullptr;
+  return key != HANDICAP_WORD && find_japanese_header_word(key) == nullptr && !parsed_header_field_of(key);
 }
 
 // The metadata the lines are written from: the custom attributes as the reader would read their
-// lines, those read into fields filling the fields the record lacks (fill_absent_fields).
-// 手合割 is left to the start position.
+// lines, those read into fields filling the fields the record lacks (fill_absent_fields). The
+// texts kept for parsed fields are left to their lines.
 RecordMetadata kif_header_metadata(const RecordMetadata& metadata) {
   RecordMetadata read;
   for (const auto& [key, value] : metadata.attributes) {
-    if (trim_unicode_white_space(key) != HANDICAP_WORD) read_kif_header_value(read, key, value);
+    const std::string_view trimmed = trim_unicode_white_space(key);
+    if (trimmed != HANDICAP_WORD && !parsed_header_field_of(trimmed)) read_kif_header_value(read, key, value);
   }
   RecordMetadata header = metadata;
   header.attributes = std::move(read.attributes);
@@ -53,8 +56,10 @@ RecordMetadata kif_header_metadata(const RecordMetadata& metadata) {
   return header;
 }
 
-// Why the lines of `header` (the view of `metadata`) cannot be written; nothing when they can.
-std::optional<std::string> kif_header_problem(const RecordMetadata& metadata, const RecordMetadata& header) {
+// Why the lines of `header` (the view of `metadata`) and the parsed fields' lines cannot be
+// written; nothing when they can.
+std::optional<std::string> kif_header_problem(const RecordMetadata& metadata, const RecordMetadata& header,
+                                              const std::array<std::optional<HeaderLine>, PARSED_HEADER_FIELD_NB>& parsed) {
   for (std::size_t k = 0; k < RECORD_METADATA_KEY_NB; ++k) {
     const auto key = static_cast<RecordMetadataKey>(k);
     if (key != RecordMetadataKey::Comment && header.get(key) && has_line_break(*header.get(key))) {
@@ -63,6 +68,9 @@ std::optional<std::string> kif_header_problem(const RecordMetadata& metadata, co
   }
   if (header.impasse_rule && has_line_break(*header.impasse_rule)) {
     return std::string("header value 持将棋 holds a line break");
+  }
+  for (const std::optional<HeaderLine>& line : parsed) {
+    if (line && has_line_break(line->text)) return format_text("header value {} holds a line break", line->key);
   }
   for (const auto& [key, value] : metadata.attributes) {
     if (has_line_break(key) || key.find(':') != std::string::npos || key.find(FULLWIDTH_COLON) != std::string::npos) {
@@ -77,7 +85,8 @@ std::optional<std::string> kif_header_problem(const RecordMetadata& metadata, co
 
 std::expected<void, std::string> write_kif_header(std::vector<std::string>& lines, const RecordMetadata& metadata) {
   const RecordMetadata header = kif_header_metadata(metadata);
-  if (auto problem = kif_header_problem(metadata, header)) return std::unexpected(std::move(*problem));
+  const auto parsed = parsed_header_lines(metadata, KIF_PARSED_HEADER_DIALECT);
+  if (auto problem = kif_header_problem(metadata, header, parsed)) return std::unexpected(std::move(*problem));
   const auto write = [&](std::string_view word, std::string_view value) {
     lines.push_back(format_text("{}：{}", word, value));
   };
@@ -86,7 +95,7 @@ std::expected<void, std::string> write_kif_header(std::vector<std::string>& line
       if (const auto& comment = header.get(RecordMetadataKey::Comment)) {
         for_each_comment_line(*comment, [&](std::string_view line) { write(word.word, line); });
       }
-    } else if (const auto text = japanese_header_text(header, word)) {
+    } else if (const auto text = japanese_header_text(header, word, parsed)) {
       // The reader trims a value.
       write(word.word, trim_unicode_white_space(*text));
     }

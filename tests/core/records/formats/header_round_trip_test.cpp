@@ -148,28 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"empty_comment", {{"COMMENT", ""}}, "", "", "COMMENT="},
         HeaderCase{"time_words",
                    {{"@持ち時間", "1時間30分"}, {"@先手持ち時間", "60+0+5"}, {"@後手持ち時間", "0+30+0"}, {"@最大手数", "+256"}},
-                   "TIME=5400+0+0|TIME+=60+0+5|TIME-=0+30+0|MAX_MOVES=256",
-                   "@先手持ち時間=60+0+5|@後手持ち時間=0+30+0|@持ち時間=1時間30分|@最大手数=+256",
-                   "TIME=5400+0+0|TIME+=60+0+5|TIME-=0+30+0|MAX_MOVES=256"},
-        // A value its field does not read is left out.
+                   "TIME=5400+0+0|TIME+=60+0+5|TIME-=0+30+0|MAX_MOVES=256|@最大手数=+256",
+                   "TIME+=60+0+5|TIME-=0+30+0|MAX_MOVES=256|@MAX_MOVES=+256|@TIME_LIMIT=1時間30分",
+                   "TIME=5400+0+0|TIME+=60+0+5|TIME-=0+30+0|MAX_MOVES=256|@最大手数=+256"},
+        // A value its field does not read is written under the format's key for the field; of
+        // several texts for one field, the one under the format's own key.
         HeaderCase{"values_that_do_not_parse",
                    {{"@持ち時間", "x"}, {"@先手持ち時間", "1+2"}, {"@最大手数", "-1"}, {"@TIME_LIMIT", "x"}, {"@TIME+", "y"},
                     {"@MAX_MOVES", "4294967296"}},
-                   "@MAX_MOVES=4294967296|@TIME+=y|@TIME_LIMIT=x",
-                   "@先手持ち時間=1+2|@持ち時間=x|@最大手数=-1",
-                   "@MAX_MOVES=4294967296|@TIME+=y|@TIME_LIMIT=x"},
+                   "@先手持ち時間=1+2|@持ち時間=x|@最大手数=-1", "@MAX_MOVES=4294967296|@TIME+=y|@TIME_LIMIT=x",
+                   "@先手持ち時間=1+2|@持ち時間=x|@最大手数=-1"},
+        // Texts that no longer read as their fields' values are left out.
         HeaderCase{"time_words_beside_the_fields",
                    {{"TIME", "600+30+0"}, {"MAX_MOVES", "10"}, {"@持ち時間", "5分"}, {"@TIME_LIMIT", "00:05+0"},
                     {"@最大手数", "20"}, {"@MAX_MOVES", "30"}},
-                   "TIME=600+30+0|MAX_MOVES=10|@MAX_MOVES=30|@TIME_LIMIT=00:05+0",
-                   "TIME=600+30+0|MAX_MOVES=10|@持ち時間=5分|@最大手数=20",
-                   "TIME=600+30+0|MAX_MOVES=10|@MAX_MOVES=30|@TIME_LIMIT=00:05+0"},
+                   "TIME=600+30+0|MAX_MOVES=10", "TIME=600+30+0|MAX_MOVES=10", "TIME=600+30+0|MAX_MOVES=10"},
         HeaderCase{"csa_keys",
                    {{"@EVENT", "e"}, {"@SITE", "s"}, {"@START_TIME", "t1"}, {"@END_TIME", "t2"}, {"@JISHOGI", "27"},
                     {"@TIME", "600+10+0"}, {"@TIME-", "60+0+5"}, {"@MAX_MOVES", "12"}},
-                   "@END_TIME=t2|@EVENT=e|@JISHOGI=27|@MAX_MOVES=12|@SITE=s|@START_TIME=t1|@TIME=600+10+0|@TIME-=60+0+5",
-                   "EVENT=e|SITE=s|START_DATE=t1|END_DATE=t2|TIME=600+10+0|TIME-=60+0+5|MAX_MOVES=12|IMPASSE=27",
-                   "@END_TIME=t2|@EVENT=e|@JISHOGI=27|@MAX_MOVES=12|@SITE=s|@START_TIME=t1|@TIME=600+10+0|@TIME-=60+0+5"},
+                   "TIME=600+10+0|TIME-=60+0+5|MAX_MOVES=12|@END_TIME=t2|@EVENT=e|@JISHOGI=27|@SITE=s|@START_TIME=t1|"
+                   "@持ち時間=600+10+0",
+                   "EVENT=e|SITE=s|START_DATE=t1|END_DATE=t2|TIME=600+10+0|TIME-=60+0+5|MAX_MOVES=12|IMPASSE=27|"
+                   "@TIME=600+10+0",
+                   "TIME=600+10+0|TIME-=60+0+5|MAX_MOVES=12|@END_TIME=t2|@EVENT=e|@JISHOGI=27|@SITE=s|@START_TIME=t1|"
+                   "@持ち時間=600+10+0"},
         // $N+ is no line the reader interprets: it stays a custom line beside N+.
         HeaderCase{"csa_keys_beside_the_fields",
                    {{"EVENT", "E"}, {"BLACK_PLAYER", "B"}, {"@EVENT", "e"}, {"@N+", "n"}, {"@N-", "m"}},
@@ -215,6 +217,10 @@ const std::set<std::string_view> JAPANESE_WORDS{"先手", "後手", "下手", "�
                                                  "先手持ち時間", "後手持ち時間"};
 const std::set<std::string_view> CSA_WORDS{"EVENT", "SITE",  "START_TIME", "END_TIME",  "NOTE",   "TIME",
                                            "TIME_LIMIT", "TIME+", "TIME-",      "MAX_MOVES", "JISHOGI"};
+// The keys of the time controls and the maximum number of moves in any format: a text under one
+// is written by its field, under the writing format's key.
+const std::set<std::string_view> PARSED_FIELD_KEYS{"持ち時間", "先手持ち時間", "後手持ち時間", "最大手数", "TIME",
+                                                    "TIME_LIMIT", "TIME+", "TIME-", "MAX_MOVES"};
 
 RecordMetadata random_metadata(std::mt19937_64& rng) {
   const auto value = [&] { return std::string(RANDOM_VALUES[rng() % RANDOM_VALUES.size()]); };
@@ -281,7 +287,8 @@ TEST(RandomHeaderRoundTrip, MetadataIsAFixedPointOfEveryWriter) {
       for (const auto& [key, value] : metadata.attributes) {
         // KIF and KI2 write 手合割 from the start position; a key that reads as another once
         // trimmed gives that key's value.
-        const bool field_word = csa ? CSA_WORDS.contains(key) : JAPANESE_WORDS.contains(key) || (!jkf && key == "手合割");
+        const bool field_word = (csa ? CSA_WORDS.contains(key) : JAPANESE_WORDS.contains(key) || (!jkf && key == "手合割")) ||
+                                PARSED_FIELD_KEYS.contains(as_read(key));
         const bool trimmed_alike = std::ranges::count_if(metadata.attributes, [&](const auto& other) {
                                      return as_read(other.first) == as_read(key);
                                    }) > 1;

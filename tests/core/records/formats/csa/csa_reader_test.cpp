@@ -278,7 +278,9 @@ TEST(CsaReader, ReadsHeaderLines) {
   EXPECT_EQ(metadata.max_moves, 256u);
   EXPECT_EQ(metadata.impasse_rule, "27");
   EXPECT_EQ(metadata.get(RecordMetadataKey::Comment), "a\nb\\c\\x\nd");
-  EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{{"FOO", "bar,baz"}}));
+  // Values the writer would write otherwise keep their text beside their fields.
+  EXPECT_EQ(metadata.attributes,
+            (std::map<std::string, std::string>{{"FOO", "bar,baz"}, {"MAX_MOVES", "+256"}, {"TIME-", "x"}}));
   EXPECT_EQ(record.node(ROOT_RECORD_NODE).comment(), "opening");
 
   // A later value that does not read clears the field.

@@ -264,15 +264,18 @@ TEST(JkfReader, KeepsHeaderValues) {
       R"("後手持ち時間":"x","持将棋":"24","備考":"x\ny","t":true,"n":12,"f":1.5,"a":[1,2],"z":null,"s":"text"}})");
   const RecordMetadata& metadata = record.metadata();
   EXPECT_EQ(metadata.get(RecordMetadataKey::BlackPlayer), "a");
-  EXPECT_EQ(metadata.get(RecordMetadataKey::WhitePlayer), std::nullopt);
+  // A value that is no text is read as its JSON text.
+  EXPECT_EQ(metadata.get(RecordMetadataKey::WhitePlayer), "1");
   EXPECT_EQ(metadata.get(RecordMetadataKey::Comment), "x\ny");
   EXPECT_EQ(metadata.max_moves, 256u);
   EXPECT_EQ(metadata.time_control, (TimeControl{600, 30, 0}));
   EXPECT_EQ(metadata.black_time_control, (TimeControl{60, 0, 5}));
   EXPECT_EQ(metadata.white_time_control, std::nullopt);
   EXPECT_EQ(metadata.impasse_rule, "24");
-  EXPECT_EQ(metadata.attributes, (std::map<std::string, std::string>{
-                                     {"a", "[1,2]"}, {"f", "1.5"}, {"n", "12"}, {"s", "text"}, {"t", "true"}}));
+  // The time texts read in part or not at all are kept beside their fields.
+  EXPECT_EQ(metadata.attributes,
+            (std::map<std::string, std::string>{{"a", "[1,2]"}, {"f", "1.5"}, {"n", "12"}, {"s", "text"}, {"t", "true"},
+                                                {"後手持ち時間", "x"}, {"持ち時間", "10分+30秒"}}));
   EXPECT_EQ(read_jkf(R"({"header":{"最大手数":"+256"}})").metadata().max_moves, 256u);
   EXPECT_EQ(read_jkf(R"({"header":{"最大手数":"++1"}})").metadata().max_moves, std::nullopt);
   EXPECT_EQ(read_jkf(R"({"header":{"最大手数":4294967296}})").metadata().max_moves, std::nullopt);

@@ -40,8 +40,10 @@ TEST(KifHeader, ReadsKeysSynonymsAndColons) {
   EXPECT_EQ(m.max_moves, std::nullopt);
   EXPECT_EQ(m.get(RecordMetadataKey::Comment), "a\nb");
   EXPECT_EQ(m.time_control, (TimeControl{600, 30, 0}));
-  // A line holding both colons is cut at the full-width one.
-  EXPECT_EQ(m.attributes, (std::map<std::string, std::string>{{"key:x", "y"}, {"手合割", "香落ち"}}));
+  // A line holding both colons is cut at the full-width one. A value read in part or not at all
+  // keeps its text beside its field.
+  EXPECT_EQ(m.attributes, (std::map<std::string, std::string>{
+                              {"key:x", "y"}, {"手合割", "香落ち"}, {"持ち時間", "10分+30秒"}, {"最大手数", "abc"}}));
   EXPECT_EQ(header_of({"持ち時間：0分"}).time_control, std::nullopt);
   EXPECT_EQ(header_of({"持ち時間：600+10+0"}).time_control, (TimeControl{600, 10, 0}));
 }
