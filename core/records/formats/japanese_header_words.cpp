@@ -22,17 +22,11 @@ const ParsedHeaderKey& parsed_key(const JapaneseHeaderWord& word) {
 }
 
 ParsedHeaderValue read_japanese_parsed_text(ParsedHeaderField field, std::string_view text) {
-  const auto control = [](const std::optional<TimeControl>& value) {
-    return value ? ParsedHeaderValue(*value) : ParsedHeaderValue();
-  };
   switch (field) {
-    case ParsedHeaderField::TimeControl: return control(parse_japanese_time_limit(text));
+    case ParsedHeaderField::TimeControl: return parsed_header_value(parse_japanese_time_limit(text));
     case ParsedHeaderField::BlackTimeControl:
-    case ParsedHeaderField::WhiteTimeControl: return control(TimeControl::from_spec(text));
-    case ParsedHeaderField::MaxMoves: {
-      const std::optional<uint32_t> moves = parse_header_max_moves(text);
-      return moves ? ParsedHeaderValue(*moves) : ParsedHeaderValue();
-    }
+    case ParsedHeaderField::WhiteTimeControl: return parsed_header_value(TimeControl::from_spec(text));
+    case ParsedHeaderField::MaxMoves: return parsed_header_value(parse_header_max_moves(text));
   }
   return {};
 }

@@ -10,15 +10,11 @@ namespace tavlon {
 namespace {
 
 ParsedHeaderValue field_value(const RecordMetadata& metadata, ParsedHeaderField field) {
-  const auto control = [](const std::optional<TimeControl>& value) {
-    return value ? ParsedHeaderValue(*value) : ParsedHeaderValue();
-  };
   switch (field) {
-    case ParsedHeaderField::TimeControl: return control(metadata.time_control);
-    case ParsedHeaderField::BlackTimeControl: return control(metadata.black_time_control);
-    case ParsedHeaderField::WhiteTimeControl: return control(metadata.white_time_control);
-    case ParsedHeaderField::MaxMoves:
-      return metadata.max_moves ? ParsedHeaderValue(*metadata.max_moves) : ParsedHeaderValue();
+    case ParsedHeaderField::TimeControl: return parsed_header_value(metadata.time_control);
+    case ParsedHeaderField::BlackTimeControl: return parsed_header_value(metadata.black_time_control);
+    case ParsedHeaderField::WhiteTimeControl: return parsed_header_value(metadata.white_time_control);
+    case ParsedHeaderField::MaxMoves: return parsed_header_value(metadata.max_moves);
   }
   return {};
 }

@@ -21,6 +21,12 @@ inline constexpr std::size_t PARSED_HEADER_FIELD_NB = 4;
 // What a parsed field holds: nothing, a time control, or a maximum number of moves.
 using ParsedHeaderValue = std::variant<std::monostate, TimeControl, uint32_t>;
 
+// What a reader's optional result is as a parsed field's value.
+template <class T>
+ParsedHeaderValue parsed_header_value(const std::optional<T>& value) {
+  return value ? ParsedHeaderValue(*value) : ParsedHeaderValue();
+}
+
 // A format's header key and the field its reader parses under it.
 struct ParsedHeaderKey {
   std::string_view key;

@@ -78,12 +78,8 @@ constexpr std::array<HeaderTextLine, 6> TEXT_LINES{{
 }};
 
 ParsedHeaderValue read_csa_parsed_text(ParsedHeaderField field, std::string_view text) {
-  if (field == ParsedHeaderField::MaxMoves) {
-    const std::optional<uint32_t> moves = parse_header_max_moves(text);
-    return moves ? ParsedHeaderValue(*moves) : ParsedHeaderValue();
-  }
-  const std::optional<TimeControl> control = parse_csa_time_limit(text);
-  return control ? ParsedHeaderValue(*control) : ParsedHeaderValue();
+  if (field == ParsedHeaderField::MaxMoves) return parsed_header_value(parse_header_max_moves(text));
+  return parsed_header_value(parse_csa_time_limit(text));
 }
 
 HeaderLine csa_parsed_line(ParsedHeaderField field, const ParsedHeaderValue& value) {
