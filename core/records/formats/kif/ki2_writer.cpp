@@ -58,6 +58,16 @@ std::optional<SpecialMove> unknown_line_read_back(const SpecialMove& special) {
   return unknown_name_read_back(*read, special.kind.name);
 }
 
+// A move no KI2 text names: a main-line move by its index, a variation's by its ply.
+Ki2Error unnamed_move_error(const RecordWalkStep& step, Move32 move) {
+  const std::string usi = move.move().to_usi();
+  if (step.main_line) {
+    return Ki2Error::invalid_move(format_text("no relative words single out move {} at index {}", usi, step.ply));
+  }
+  return Ki2Error::invalid_move(
+      format_text("no relative words single out variation move {} at ply {}", usi, step.ply + 1));
+}
+
 // Writes each line of the walk: its moves six to a line with evaluation and comment lines, a
 // terminal's result line and its comment, a "変化" block header before every variation.
 class Ki2LineVisitor {
@@ -68,8 +78,10 @@ class Ki2LineVisitor {
       : record_(record), lines_(lines), move_lines_(lines) {}
 
   std::expected<void, Ki2Error> move(const RecordWalkStep& step, Move32 move) {
+    // The walk tested the move: only one that no relative words tell from its like pieces has no
+    // text, and any text written in its place would not read back.
     const auto text = move_to_ki2(step.position, move);
-    if (!text) return std::unexpected(failed(step, {RecordWalkError::Kind::IllegalMove, step.id, step.ply + 1}));
+    if (!text) return std::unexpected(unnamed_move_error(step, move));
     move_lines_.add(*text);
     const auto& info = step.node.engine_info();
     const auto& comment = step.node.comment();
