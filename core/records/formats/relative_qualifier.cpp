@@ -7,8 +7,9 @@
 
 namespace tavlon {
 
-RelativeQualifier relative_qualifier(Bitboard candidates, Square from, Square to, Color us, PieceType pt) {
-  if (!candidates.more_than_one()) return {};
+std::optional<RelativeQualifier> relative_qualifier(Bitboard candidates, Square from, Square to, Color us,
+                                                    PieceType pt) {
+  if (!candidates.more_than_one()) return RelativeQualifier{};
   const RelativeWord movement = movement_word(from, to, us);
   const auto names_the_mover_alone = [&](const RelativeQualifier& words) {
     return named_candidates(candidates, to, us, pt, words) == square_bb(from);
@@ -29,11 +30,10 @@ RelativeQualifier relative_qualifier(Bitboard candidates, Square from, Square to
       if (names_the_mover_alone(words)) return words;
     }
   }
-  // Only more pieces of a kind than a game holds leave no words that name the mover alone.
-  return {.position = std::nullopt, .movement = movement};
+  return std::nullopt;
 }
 
-RelativeQualifier relative_qualifier(const Position& position, Square from, Square to) {
+std::optional<RelativeQualifier> relative_qualifier(const Position& position, Square from, Square to) {
   const Color us = position.side_to_move();
   const PieceType pt = type_of(position.piece_on(from));
   const Bitboard candidates = position.attackers_to(us, to, position.occupied()) & position.pieces(us, pt);

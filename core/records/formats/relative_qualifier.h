@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "records/formats/relative_words.h"
 #include "types/bitboard.h"
 #include "types/color.h"
@@ -13,10 +15,12 @@ class Position;
 // The words that tell the piece of type `pt` moving from `from` to `to` apart from the other
 // `candidates`: the mover's pieces of that type that reach `to`, the mover among them. The first
 // that names the mover alone, in the order of the usual rules: the movement word, then a position
-// word, then both.
-RelativeQualifier relative_qualifier(Bitboard candidates, Square from, Square to, Color us, PieceType pt);
+// word, then both. Nothing when none does, which only more pieces of a kind than a game holds
+// bring about (three horses in a row moving up).
+std::optional<RelativeQualifier> relative_qualifier(Bitboard candidates, Square from, Square to, Color us,
+                                                    PieceType pt);
 
 // The same for a board move made from this position.
-RelativeQualifier relative_qualifier(const Position& position, Square from, Square to);
+std::optional<RelativeQualifier> relative_qualifier(const Position& position, Square from, Square to);
 
 }  // namespace tavlon

@@ -54,6 +54,11 @@ SpecialMove special_from_row(const TerminalRow& row, Color side_to_move) {
   return special;
 }
 
+std::optional<SpecialMove> unknown_name_read_back(const SpecialMove& read, std::string_view name) {
+  if (read.kind.tag != SpecialKind::Unknown || read.kind.name != name) return std::nullopt;
+  return SpecialMove{std::nullopt, read.kind, read.result};
+}
+
 std::optional<TerminalName> name_terminal(std::span<const TerminalRow> table, const SpecialMove& special,
                                           Color side_to_move, const std::optional<SpecialMove>& unknown_name,
                                           bool interrupt_when_unnamed) {

@@ -43,6 +43,11 @@ constexpr const TerminalRow* find_terminal_row(std::span<const TerminalRow> tabl
 // The kind and result a row gives with this side to move; no raw text.
 SpecialMove special_from_row(const TerminalRow& row, Color side_to_move);
 
+// What a reader made of the text its writer printed for an Unknown kind's name, kept only where it
+// is an Unknown kind named `name`, the name as that writer prints it again: another kind or another
+// name read back would be written differently the second time. No raw text.
+std::optional<SpecialMove> unknown_name_read_back(const SpecialMove& read, std::string_view name);
+
 // The name a writer gives a terminal, and the terminal its reader reads back from it.
 struct TerminalName {
   // A row's name, or the Unknown kind's own name.
@@ -63,7 +68,8 @@ struct TerminalName {
 //     whose omission would let a variation be read back in its place);
 // nothing otherwise: the format cannot name the terminal and the writer leaves it out.
 // `unknown_name` is what the format's reader makes of the Unknown kind's name as its writer
-// prints it; nothing when that text would not read back as a terminal.
+// prints it; nothing when that text would not read back as an Unknown kind of that name
+// (unknown_name_read_back).
 std::optional<TerminalName> name_terminal(std::span<const TerminalRow> table, const SpecialMove& special,
                                           Color side_to_move, const std::optional<SpecialMove>& unknown_name,
                                           bool interrupt_when_unnamed);

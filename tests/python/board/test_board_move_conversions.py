@@ -25,6 +25,14 @@ def test_to_ki2_on_the_board(moves, usi, ki2):
     assert move.to_ki2(board=board) == ki2
 
 
+def test_a_move_no_ki2_words_name_has_no_text():
+    # Three horses in a row, more than a game holds: no words name the middle one moving up alone.
+    board = Board("8k/9/9/5+b+b+b1/9/9/9/8K/9 w - 1")
+    move = Move.from_usi("3d3e")
+    assert move.to_ki2(board) is None
+    assert board.move32_from_move(move).to_ki2(board) is None
+
+
 @pytest.mark.parametrize("value", [0, 129, 258, 387, 516])
 def test_special_values_to_ki2(value):
     board = Board()

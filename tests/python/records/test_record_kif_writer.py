@@ -29,3 +29,25 @@ def test_an_illegal_action_keeps_its_winner_through_kif_and_ki2(csa_terminal, pl
     assert record.result == expected
     assert t.Record.from_kif_str(record.to_kif()).result == expected
     assert t.Record.from_ki2_str(record.to_ki2()).result == expected
+
+
+# Three horses in a row, more than a game holds: no KI2 words name the middle one moving up alone.
+THREE_HORSES = "8k/9/9/5+b+b+b1/9/9/9/8K/9 w - 1"
+
+
+@pytest.mark.parametrize(("main_line", "variation", "message"), [
+    (["3d3e"], None, "invalid KI2 move: no relative words single out move 3d3e at index 0"),
+    (["4d4e", "1h1i"], ["3d3e"], "invalid KI2 move: no relative words single out variation move 3d3e at ply 1"),
+])
+def test_a_move_no_ki2_words_name_is_refused(main_line, variation, message):
+    record = t.Record(THREE_HORSES, [t.MoveEntry(usi) for usi in main_line])
+    if variation:
+        editor = record.into_editor()
+        editor.go_to(record.root_node_id())
+        for usi in variation:
+            editor.append_move(t.MoveEntry(usi))
+        record = editor.into_record()
+    with pytest.raises(ValueError) as caught:
+        record.to_ki2()
+    assert str(caught.value) == message
+    assert t.Record.from_kif_str(record.to_kif()).to_kif() == record.to_kif()

@@ -241,3 +241,34 @@ def test_jkf_capture_names_the_piece_as_it_stood_and_reads_either_way():
     # The unpromoted name that older writers gave reads as the same move.
     written["moves"][4]["move"]["capture"] = "KA"
     assert t.Record.from_jkf_str(json.dumps(written)).to_jkf() == record.to_jkf()
+
+
+def written_terminal(text, fmt):
+    return text.splitlines()[-1] if fmt == "csa" else json.loads(text)["moves"][-1]["special"]
+
+
+# An UNKNOWN name is written only where it reads back as that name (after one leading "%" in CSA,
+# upper-cased in JKF); otherwise the terminal is named as any other with its result.
+@pytest.mark.parametrize(("fmt", "name", "result", "side", "written", "kind", "name_back"), [
+    ("csa", "-ILLEGAL_ACTION", "BLACK_WIN_BY_ILLEGAL_MOVE", "w", "%ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
+    ("csa", "+ILLEGAL_ACTION", "WHITE_WIN_BY_ILLEGAL_MOVE", "b", "%ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
+    ("csa", "+ILLEGAL_ACTION", "WHITE_WIN_BY_ILLEGAL_MOVE", "w", "%+ILLEGAL_ACTION", "LOSE_BY_ILLEGAL_MOVE", None),
+    ("csa", "TORYO", "PAUSED", "b", "%CHUDAN", "INTERRUPT", None),
+    ("csa", "%TORYO", "PAUSED", "b", "%CHUDAN", "INTERRUPT", None),
+    ("csa", "%%mine", "PAUSED", "b", "%CHUDAN", "INTERRUPT", None),
+    ("csa", "%mine", "PAUSED", "b", "%mine", "UNKNOWN", "mine"),
+    ("csa", "toryo", "PAUSED", "w", "%toryo", "UNKNOWN", "toryo"),
+    ("jkf", "+illegal_action", "WHITE_WIN_BY_ILLEGAL_MOVE", "b", "ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
+    ("jkf", "-ILLEGAL_ACTION", "BLACK_WIN_BY_ILLEGAL_MOVE", "w", "ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
+    ("jkf", "toryo", "PAUSED", "b", "CHUDAN", "INTERRUPT", None),
+    ("jkf", "mine", "PAUSED", "w", "MINE", "UNKNOWN", "MINE"),
+])
+def test_unknown_names_are_written_only_where_they_read_back_as_themselves(fmt, name, result, side, written, kind,
+                                                                           name_back):
+    start = f"lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL {side} - 1"
+    terminal = t.SpecialMoveEntry("UNKNOWN", result, unknown_name=name)
+    text = getattr(t.Record(start, [], None, terminal), f"to_{fmt}")()
+    assert written_terminal(text, fmt) == written
+    back = getattr(t.Record, f"from_{fmt}_str")(text)
+    assert (back.main_terminal.kind, back.main_terminal.unknown_name) == (kind, name_back)
+    assert getattr(back, f"to_{fmt}")() == text

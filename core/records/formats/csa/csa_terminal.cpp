@@ -57,8 +57,10 @@ std::expected<std::optional<std::string>, CsaError> csa_terminal_line(const Spec
   if (special.kind.tag == SpecialKind::Unknown) {
     const std::string line = line_of(special.kind.name);
     const std::vector<std::string_view> statements = split_csa_statements(line);
+    // The reader names the kind by the text after all leading percent signs, the writer prints it
+    // after one: a name the table knows, or one beginning with "%", reads back as something else.
     if (line_break || (statements.size() == 1 && statements[0] == line && trim_unicode_white_space(line) == line)) {
-      unknown_name = parse_csa_special(line, side_to_move);
+      unknown_name = unknown_name_read_back(parse_csa_special(line, side_to_move), std::string_view(line).substr(1));
     }
   }
   const std::optional<TerminalName> name = name_terminal(CSA_TERMINALS, special, side_to_move, unknown_name, false);

@@ -94,8 +94,13 @@ SpecialMove jkf_special_from_name(std::string_view name, Color side_to_move) {
 }
 
 std::optional<std::string> jkf_special_name(const SpecialMove& special, Color side_to_move, bool interrupt_when_unnamed) {
+  // An Unknown kind's name is written upper-cased; one the table knows once upper-cased reads
+  // back as the table's kind.
   std::optional<SpecialMove> unknown_name;
-  if (special.kind.tag == SpecialKind::Unknown) unknown_name = jkf_special_from_name(to_unicode_upper(special.kind.name), side_to_move);
+  if (special.kind.tag == SpecialKind::Unknown) {
+    const std::string written = to_unicode_upper(special.kind.name);
+    unknown_name = unknown_name_read_back(jkf_special_from_name(written, side_to_move), written);
+  }
   const std::optional<TerminalName> name =
       name_terminal(JKF_TERMINALS, special, side_to_move, unknown_name, interrupt_when_unnamed);
   if (!name) return std::nullopt;

@@ -25,9 +25,10 @@ std::optional<HandicapPreset> jkf_preset_from_name(std::string_view name);
 // text as written.
 SpecialMove jkf_special_from_name(std::string_view name, Color side_to_move);
 // The name the writer gives a terminal by the writers' rule (name_terminal), one that reads back
-// as its result with this side to move: the table's, or an Unknown kind's name in upper case;
-// nothing for a terminal JKF cannot name, such as a forfeit or a try-rule win, unless it stands
-// beside variations and is written as CHUDAN.
+// as its result with this side to move: the table's, or an Unknown kind's name in upper case
+// where that reads back as an Unknown kind of the upper-cased name; nothing for a terminal JKF
+// cannot name, such as a forfeit or a try-rule win, unless it stands beside variations and is
+// written as CHUDAN.
 std::optional<std::string> jkf_special_name(const SpecialMove& special, Color side_to_move, bool interrupt_when_unnamed);
 
 }  // namespace tavlon

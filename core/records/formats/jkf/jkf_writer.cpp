@@ -64,10 +64,13 @@ Json move_entry(const RecordWalkStep& step, Move32 move) {
     } else if (is_promotable(pt) && (in_promotion_zone(us, move.from()) || in_promotion_zone(us, move.to()))) {
       object["promote"] = false;
     }
-    const RelativeQualifier qualifier = relative_qualifier(position, move.from(), move.to());
+    // The origin names the piece; the relative words, shown to readers, are left out where none
+    // tells it from the others.
     std::string relative;
-    if (qualifier.position) relative += jkf_relative_letter(*qualifier.position);
-    if (qualifier.movement) relative += jkf_relative_letter(*qualifier.movement);
+    if (const auto qualifier = relative_qualifier(position, move.from(), move.to())) {
+      if (qualifier->position) relative += jkf_relative_letter(*qualifier->position);
+      if (qualifier->movement) relative += jkf_relative_letter(*qualifier->movement);
+    }
     if (!relative.empty()) object["relative"] = std::move(relative);
   }
   if (step.previous == move.to()) object["same"] = true;

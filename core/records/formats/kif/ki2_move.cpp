@@ -39,9 +39,10 @@ std::optional<std::string> move_to_ki2(const Position& position, Move32 move) {
     text += KI2_PIECE_NAMES[pt];
 
     const Bitboard candidates = position.attackers_to(us, to, occupied) & position.pieces(us, pt);
-    const RelativeQualifier qualifier = relative_qualifier(candidates, from, to, us, pt);
-    if (qualifier.position) text += ki2_relative_word(*qualifier.position);
-    if (qualifier.movement) text += ki2_relative_word(*qualifier.movement);
+    const std::optional<RelativeQualifier> qualifier = relative_qualifier(candidates, from, to, us, pt);
+    if (!qualifier) return std::nullopt;
+    if (qualifier->position) text += ki2_relative_word(*qualifier->position);
+    if (qualifier->movement) text += ki2_relative_word(*qualifier->movement);
     const bool promotion_optional = is_promotable(pt) && candidates.test(from) &&
                                     (in_promotion_zone(us, from) || in_promotion_zone(us, to)) &&
                                     !is_dead_square(us, pt, to);

@@ -23,8 +23,9 @@ inline constexpr std::array<std::string_view, PIECE_TYPE_NB> KI2_PIECE_NAMES{
 std::string ki2_square(Square sq);
 
 // The KI2 text of a move made from this position, such as "▲７六歩", "△同　銀" or "▲５八金右";
-// the move's piece field names the piece after the move. Nothing for special moves and values
-// whose squares, kind or piece cannot be written.
+// the move's piece field names the piece after the move. Nothing for special moves, values whose
+// squares, kind or piece cannot be written, and a move that no relative words tell from the other
+// pieces of its kind reaching its destination (relative_qualifier).
 std::optional<std::string> move_to_ki2(const Position& position, Move32 move);
 
 }  // namespace tavlon

@@ -10,6 +10,7 @@
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
+#include "records/formats/terminal_table.h"
 #include "text/unicode.h"
 #include "types/text_form.h"
 
@@ -53,8 +54,18 @@ std::optional<SpecialMove> unknown_line_read_back(const SpecialMove& special) {
   const auto record = record_from_ki2(kif_result_line(0, special.kind.name));
   if (!record) return std::nullopt;
   const SpecialMove* read = record->node(record->main_line_last()).special();
-  if (read == nullptr || read->kind != special.kind) return std::nullopt;
-  return SpecialMove{std::nullopt, read->kind, read->result};
+  if (read == nullptr) return std::nullopt;
+  return unknown_name_read_back(*read, special.kind.name);
+}
+
+// A move no KI2 text names: a main-line move by its index, a variation's by its ply.
+Ki2Error unnamed_move_error(const RecordWalkStep& step, Move32 move) {
+  const std::string usi = move.move().to_usi();
+  if (step.main_line) {
+    return Ki2Error::invalid_move(format_text("no relative words single out move {} at index {}", usi, step.ply));
+  }
+  return Ki2Error::invalid_move(
+      format_text("no relative words single out variation move {} at ply {}", usi, step.ply + 1));
 }
 
 // Writes each line of the walk: its moves six to a line with evaluation and comment lines, a
@@ -67,8 +78,10 @@ class Ki2LineVisitor {
       : record_(record), lines_(lines), move_lines_(lines) {}
 
   std::expected<void, Ki2Error> move(const RecordWalkStep& step, Move32 move) {
+    // The walk tested the move: only one that no relative words tell from its like pieces has no
+    // text, and any text written in its place would not read back.
     const auto text = move_to_ki2(step.position, move);
-    if (!text) return std::unexpected(failed(step, {RecordWalkError::Kind::IllegalMove, step.id, step.ply + 1}));
+    if (!text) return std::unexpected(unnamed_move_error(step, move));
     move_lines_.add(*text);
     const auto& info = step.node.engine_info();
     const auto& comment = step.node.comment();

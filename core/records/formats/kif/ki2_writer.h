@@ -12,7 +12,8 @@ namespace tavlon {
 // main line six moves to a line with evaluation and comment lines, its result line and the
 // terminal's comment, then one "変化" block for every variation at every depth (a variation's
 // terminal as its own "まで" line), in the order the reader rebuilds them. A custom header key
-// the reader would misread is refused.
+// the reader would misread is refused, and so is a move no relative words tell from its like
+// pieces (only more of a kind than a game holds bring one about).
 std::expected<std::string, Ki2Error> record_to_ki2(const Record& record);
 
 }  // namespace tavlon

@@ -8,6 +8,7 @@
 #include "records/formats/kif/kif_terminal.h"
 #include "records/formats/kif/kif_text.h"
 #include "records/formats/kif/text_record_writer.h"
+#include "records/formats/terminal_table.h"
 #include "types/saturating.h"
 #include "types/text_form.h"
 
@@ -26,8 +27,8 @@ std::optional<SpecialMove> unknown_word_read_back(const SpecialMove& special) {
   const auto record = record_from_kif(text);
   if (!record) return std::nullopt;
   const SpecialMove* read = record->node(record->main_line_last()).special();
-  if (read == nullptr || read->kind != special.kind) return std::nullopt;
-  return SpecialMove{std::nullopt, read->kind, read->result};
+  if (read == nullptr) return std::nullopt;
+  return unknown_name_read_back(*read, special.kind.name);
 }
 
 // Writes each line of the walk into the move table: a move line with its time, running total

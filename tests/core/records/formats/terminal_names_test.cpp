@@ -117,7 +117,9 @@ constexpr std::array<GameResult, 18> RESULTS{
 std::vector<SpecialMoveKind> every_special_kind() {
   std::vector<SpecialMoveKind> kinds;
   for (uint8_t kind = 0; kind < SPECIAL_KIND_NB - 1; ++kind) kinds.emplace_back(SpecialKind(kind));
-  for (const char* name : {"mine", "toryo", "ERROR", ""}) kinds.push_back(SpecialMoveKind::unknown(name));
+  for (const char* name : {"mine", "toryo", "ERROR", "", "-ILLEGAL_ACTION", "+illegal_action", "%TORYO", "%%KACHI"}) {
+    kinds.push_back(SpecialMoveKind::unknown(name));
+  }
   return kinds;
 }
 
@@ -147,6 +149,22 @@ TEST_P(TerminalNames, WrittenTerminalsReadBackWithTheirResult) {
             EXPECT_NE(format.read(other, side).result, result) << context << " left out, but " << other << " names it";
           }
         }
+      }
+    }
+  }
+}
+
+// A terminal's text read back and written again is the same text.
+TEST_P(TerminalNames, WrittenTextIsWrittenAgainTheSame) {
+  const TerminalFormat& format = GetParam();
+  for (const SpecialMoveKind& kind : every_special_kind()) {
+    for (const GameResult result : RESULTS) {
+      for (const Color side : {BLACK, WHITE}) {
+        const std::optional<std::string> written = format.write(SpecialMove{std::nullopt, kind, result}, side);
+        if (!written) continue;
+        EXPECT_EQ(format.write(format.read_written(*written, side), side), written)
+            << format.label << " kind " << member_name(kind.tag) << " '" << kind.name << "' result "
+            << member_name(result) << " side " << (side == BLACK ? "black" : "white");
       }
     }
   }
@@ -220,6 +238,80 @@ INSTANTIATE_TEST_SUITE_P(
         // A CSA statement ends at a comma and is trimmed: such a name would not read back.
         WriteCase{SpecialMoveKind::unknown("a,b"), R::Paused, BLACK, "%CHUDAN", "A,B", "interrupt"},
         WriteCase{SpecialMoveKind::unknown("a "), R::Invalid, BLACK, NO_TERMINAL, "A ", NO_TERMINAL}));
+
+struct UnknownNameCase {
+  std::string_view format;
+  std::string_view name;
+  GameResult result;
+  Color side_to_move;
+  std::string_view written;
+  SpecialMoveKind read_kind;
+  GameResult read_result;
+};
+
+class UnknownNameWrite : public testing::TestWithParam<UnknownNameCase> {};
+
+// An Unknown kind's name is written where it reads back as that name; a name that reads back as
+// another kind or name is chosen as any terminal is. Either way the text written again is the same.
+TEST_P(UnknownNameWrite, KeepsOnlyANameThatReadsBackAsItself) {
+  const UnknownNameCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  const TerminalFormat format = c.format == "CSA" ? csa_format() : jkf_format();
+  const std::optional<std::string> written =
+      format.write(SpecialMove{std::nullopt, SpecialMoveKind::unknown(std::string(c.name)), c.result}, c.side_to_move);
+  ASSERT_EQ(written, c.written);
+  const SpecialMove read = format.read_written(*written, c.side_to_move);
+  EXPECT_EQ(read.kind, c.read_kind);
+  EXPECT_EQ(read.result, c.read_result);
+  EXPECT_EQ(format.write(read, c.side_to_move), written);
+}
+
+SpecialMoveKind unknown(std::string_view name) { return SpecialMoveKind::unknown(std::string(name)); }
+
+std::string unknown_case_label(const testing::TestParamInfo<UnknownNameCase>& c) {
+  return format_text("{}_{}", c.param.format, c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownNameWrite,
+    testing::Values(
+        // Names of the table read back as its kinds: the table's name for the result instead.
+        UnknownNameCase{"CSA", "-ILLEGAL_ACTION", R::BlackWinByIllegalMove, WHITE, "%ILLEGAL_MOVE", WinByIllegalMove,
+                        R::BlackWinByIllegalMove},
+        UnknownNameCase{"CSA", "-ILLEGAL_ACTION", R::BlackWinByIllegalMove, BLACK, "%-ILLEGAL_ACTION",
+                        LoseByIllegalMove, R::BlackWinByIllegalMove},
+        UnknownNameCase{"CSA", "+ILLEGAL_ACTION", R::WhiteWinByIllegalMove, BLACK, "%ILLEGAL_MOVE", WinByIllegalMove,
+                        R::WhiteWinByIllegalMove},
+        UnknownNameCase{"CSA", "TORYO", R::WhiteWin, BLACK, "%TORYO", Resign, R::WhiteWin},
+        UnknownNameCase{"CSA", "TORYO", R::Paused, BLACK, "%CHUDAN", Interrupt, R::Paused},
+        // The reader drops every leading percent sign, the writer prints one.
+        UnknownNameCase{"CSA", "%TORYO", R::Paused, BLACK, "%CHUDAN", Interrupt, R::Paused},
+        UnknownNameCase{"CSA", "%%KACHI", R::Paused, WHITE, "%CHUDAN", Interrupt, R::Paused},
+        UnknownNameCase{"CSA", "%%mine", R::Paused, BLACK, "%CHUDAN", Interrupt, R::Paused},
+        // Names that read back as themselves.
+        UnknownNameCase{"CSA", "%mine", R::Paused, BLACK, "%mine", unknown("mine"), R::Paused},
+        UnknownNameCase{"CSA", "mine", R::Invalid, WHITE, "%mine", unknown("mine"), R::Paused},
+        UnknownNameCase{"CSA", "toryo", R::Paused, BLACK, "%toryo", unknown("toryo"), R::Paused},
+        UnknownNameCase{"CSA", "-illegal_action", R::Paused, BLACK, "%-illegal_action", unknown("-illegal_action"),
+                        R::Paused},
+        UnknownNameCase{"CSA", "ERROR", R::Error, BLACK, "%ERROR", unknown("ERROR"), R::Error},
+        // JKF upper-cases a name, and its reader knows the table's names in any case.
+        UnknownNameCase{"JKF", "+illegal_action", R::WhiteWinByIllegalMove, BLACK, "ILLEGAL_MOVE", WinByIllegalMove,
+                        R::WhiteWinByIllegalMove},
+        UnknownNameCase{"JKF", "+ILLEGAL_ACTION", R::WhiteWinByIllegalMove, WHITE, "+ILLEGAL_ACTION",
+                        LoseByIllegalMove, R::WhiteWinByIllegalMove},
+        UnknownNameCase{"JKF", "-ILLEGAL_ACTION", R::BlackWinByIllegalMove, WHITE, "ILLEGAL_MOVE", WinByIllegalMove,
+                        R::BlackWinByIllegalMove},
+        UnknownNameCase{"JKF", "Toryo", R::WhiteWin, BLACK, "TORYO", Resign, R::WhiteWin},
+        UnknownNameCase{"JKF", "toryo", R::Paused, BLACK, "CHUDAN", Interrupt, R::Paused},
+        UnknownNameCase{"JKF", "error", R::Paused, BLACK, "CHUDAN", Interrupt, R::Paused},
+        UnknownNameCase{"JKF", "error", R::Error, BLACK, "ERROR", Interrupt, R::Error},
+        // Names that read back as themselves once upper-cased.
+        UnknownNameCase{"JKF", "mine", R::Paused, BLACK, "MINE", unknown("MINE"), R::Invalid},
+        UnknownNameCase{"JKF", "%toryo", R::Invalid, WHITE, "%TORYO", unknown("%TORYO"), R::Invalid},
+        UnknownNameCase{"JKF", "illegal_action", R::Paused, WHITE, "ILLEGAL_ACTION", unknown("ILLEGAL_ACTION"),
+                        R::Invalid}),
+    unknown_case_label);
 
 // A terminal JKF cannot name is written as CHUDAN where variations stand beside it, so that none
 // of them is read back in its place; alone, it is left out.

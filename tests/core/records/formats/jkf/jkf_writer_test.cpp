@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         RelativeCase{"4k4/9/9/9/3G1G3/5GG2/9/9/4K4 b - 1", "4e5e", "RM"},  // 金右寄: 右 alone names 4六 too
         RelativeCase{"4k4/9/9/3g1g3/5g3/4g4/9/9/4K4 w - 1", "4d5e", "LU"}, // △金左上
         RelativeCase{"4k4/9/9/9/9/4+B4/9/7+B1/4K4 b - 1", "5f5e", "L"},    // 馬左
-        RelativeCase{"4k4/9/9/9/9/4+B4/9/1+B5+B1/4K4 b - 1", "5f5e", "U"}, // 馬上
+        RelativeCase{"4k4/9/9/9/9/4+B4/9/1+B5+B1/4K4 b - 1", "5f5e", ""},  // no words single out the middle horse
         RelativeCase{"4k4/9/9/9/+R7+R/9/9/9/4K4 b - 1", "9e5e", "L"},      // 龍左
         RelativeCase{"k2g1g3/3g5/9/9/9/9/9/9/4K4 w - 1", "6a5b", "RU"},    // △金右上
         RelativeCase{"k8/9/9/3S1S3/9/9/9/9/4K4 b - 1", "4d5c+", "R"},      // 銀右成

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "support/brute_force_perft.h"
 #include "support/fuzz_settings.h"
@@ -19,7 +21,7 @@ namespace {
 struct Ki2Case {
   const char* command;
   const char* usi;
-  const char* ki2;
+  std::optional<std::string_view> ki2;
   friend void PrintTo(const Ki2Case& c, std::ostream* os) { *os << c.command << " " << c.usi; }
 };
 
@@ -65,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         Ki2Case{"4k4/9/9/9/9/4+B4/9/7+B1/4K4 b - 1", "5f5e", "▲５五馬左"},
         Ki2Case{"4k4/9/9/9/9/4+B4/9/7+B1/4K4 b - 1", "2h5e", "▲５五馬右"},
         Ki2Case{"4k4/9/9/9/+R7+R/9/9/9/4K4 b - 1", "9e5e", "▲５五龍左"},
-        // Three horses, more than a game holds: no words name the middle one alone, and the
-        // movement word is written.
-        Ki2Case{"4k4/9/9/9/9/4+B4/9/1+B5+B1/4K4 b - 1", "5f5e", "▲５五馬上"},
+        // Three horses, more than a game holds: no words name the middle one alone, and no text
+        // is written that the reader could not resolve.
+        Ki2Case{"4k4/9/9/9/9/4+B4/9/1+B5+B1/4K4 b - 1", "5f5e", std::nullopt},
+        Ki2Case{"4k4/9/9/9/9/4+B4/9/1+B5+B1/4K4 b - 1", "2h5e", "▲５五馬右"},
         // Crowds: like pieces reaching one square from every side, the words the usual rules give,
         // first the movement word, then the position word, then both.
         Ki2Case{"4k4/9/9/4+P4/3+P1+P3/3+P+P+P3/9/9/4K4 b - 1", "6f5e", "▲５五と左上"},

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "support/brute_force_perft.h"
 #include "support/fuzz_settings.h"
 #include "support/positions.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -153,46 +156,105 @@ TEST(Ki2Resolve, EveryMoveOfRandomGamesReadsBack) {
   }
 }
 
-// Boards of one kind of piece, as many as a game holds, crowded round one square and most of them
-// the side to move's: every mix of directions from which several reach a square.
-TEST(Ki2Resolve, EveryMoveOfCrowdedBoardsReadsBack) {
-  struct Kind {
-    PieceType type;
-    int most;
-  };
-  constexpr std::array<Kind, 11> KINDS{{{GOLD, 4}, {SILVER, 4}, {KNIGHT, 4}, {PRO_PAWN, 8}, {PRO_LANCE, 4},
-                                        {PRO_KNIGHT, 4}, {PRO_SILVER, 4}, {BISHOP, 2}, {HORSE, 2}, {ROOK, 2},
-                                        {DRAGON, 2}}};
-  const uint64_t seed = fuzz::seed(11);
-  SCOPED_TRACE(testing::Message() << "seed " << seed);
-  std::mt19937_64 rng(seed);
-  const uint64_t boards = fuzz::iterations(20000);
+struct CrowdKind {
+  PieceType type;
+  int most;
+};
+
+// A board of one of the kinds of piece, two up to its most crowded round one square and most of
+// them the side to move's, with a king of each side where one fits; nothing when the board breaks
+// the rules.
+std::optional<Position> random_crowded_board(std::mt19937_64& rng, std::span<const CrowdKind> kinds) {
   const auto random_square = [&](int file_from, int file_to, int rank_from, int rank_to) {
     const int file = file_from + static_cast<int>(rng() % static_cast<uint64_t>(file_to - file_from + 1));
     const int rank = rank_from + static_cast<int>(rng() % static_cast<uint64_t>(rank_to - rank_from + 1));
     return make_square(File(file), Rank(rank));
   };
+  PositionState state;
+  state.side_to_move = rng() % 2 == 0 ? BLACK : WHITE;
+  const CrowdKind kind = kinds[rng() % kinds.size()];
+  const Square centre = random_square(0, 8, 0, 8);
+  const int file = file_of(centre), rank = rank_of(centre);
+  for (int n = 2 + static_cast<int>(rng() % static_cast<uint64_t>(kind.most - 1)); n > 0; --n) {
+    const Color owner = rng() % 4 == 0 ? ~state.side_to_move : state.side_to_move;
+    state.board[random_square(std::max(file - 2, 0), std::min(file + 2, 8), std::max(rank - 2, 0),
+                              std::min(rank + 2, 8))] = make_piece(owner, kind.type);
+  }
+  for (const Color c : {BLACK, WHITE}) {
+    const Square king = random_square(0, 8, 0, 8);
+    if (state.board[king] == NO_PIECE) state.board[king] = make_piece(c, KING);
+  }
+  Position position = Position::from_position_state(state);
+  if (position.is_irregular() || !validate_all(position).empty()) return std::nullopt;
+  return position;
+}
+
+// Boards of one kind of piece, as many as a game holds, crowded round one square and most of them
+// the side to move's: every mix of directions from which several reach a square.
+TEST(Ki2Resolve, EveryMoveOfCrowdedBoardsReadsBack) {
+  constexpr std::array<CrowdKind, 11> KINDS{{{GOLD, 4}, {SILVER, 4}, {KNIGHT, 4}, {PRO_PAWN, 8}, {PRO_LANCE, 4},
+                                             {PRO_KNIGHT, 4}, {PRO_SILVER, 4}, {BISHOP, 2}, {HORSE, 2}, {ROOK, 2},
+                                             {DRAGON, 2}}};
+  const uint64_t seed = fuzz::seed(11);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 rng(seed);
+  const uint64_t boards = fuzz::iterations(20000);
   for (uint64_t made = 0; made < boards;) {
-    PositionState state;
-    state.side_to_move = rng() % 2 == 0 ? BLACK : WHITE;
-    const Kind kind = KINDS[rng() % KINDS.size()];
-    const Square centre = random_square(0, 8, 0, 8);
-    const int file = file_of(centre), rank = rank_of(centre);
-    for (int n = 2 + static_cast<int>(rng() % static_cast<uint64_t>(kind.most - 1)); n > 0; --n) {
-      const Color owner = rng() % 4 == 0 ? ~state.side_to_move : state.side_to_move;
-      state.board[random_square(std::max(file - 2, 0), std::min(file + 2, 8), std::max(rank - 2, 0),
-                                std::min(rank + 2, 8))] = make_piece(owner, kind.type);
-    }
-    for (const Color c : {BLACK, WHITE}) {
-      const Square king = random_square(0, 8, 0, 8);
-      if (state.board[king] == NO_PIECE) state.board[king] = make_piece(c, KING);
-    }
-    const Position position = Position::from_position_state(state);
-    if (position.is_irregular() || !validate_all(position).empty()) continue;
+    const std::optional<Position> position = random_crowded_board(rng, KINDS);
+    if (!position) continue;
     ++made;
-    expect_every_move_reads_back(position);
+    expect_every_move_reads_back(*position);
     if (HasFailure()) return;
   }
+}
+
+// Whether some KI2 text of the move's destination and piece, with relative words the rules give
+// that piece (never 直 for a horse or a dragon) and any promotion word, resolves to that move alone.
+bool some_words_name(const Position& position, Move32 move) {
+  const PieceType pt = type_of(position.piece_on(move.from()));
+  std::string base(position.side_to_move() == BLACK ? "▲" : "△");
+  base += ki2_square(move.to());
+  base += KI2_PIECE_NAMES[pt];
+  for (const std::string_view side : {"", "左", "直", "右"}) {
+    if ((pt == HORSE || pt == DRAGON) && side == "直") continue;
+    for (const std::string_view movement : {"", "上", "寄", "引"}) {
+      for (const std::string_view promotion : {"", "成", "不成"}) {
+        const auto resolved = resolve_ki2_move(position, format_text("{}{}{}{}", base, side, movement, promotion),
+                                               std::nullopt);
+        if (resolved && resolved->size() == 1 && resolved->front().move == move.move()) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// More like pieces than a game holds: a move with a text reads back as itself, and a move is left
+// without one only where no words the reader knows name it. Three horses or dragons in a row
+// leave the middle one unnamed.
+TEST(Ki2Resolve, OverfullBoardsLeaveUnwrittenOnlyMovesNoWordsName) {
+  constexpr std::array<CrowdKind, 6> KINDS{{{HORSE, 5}, {DRAGON, 5}, {BISHOP, 4}, {ROOK, 4}, {GOLD, 6}, {SILVER, 6}}};
+  const uint64_t seed = fuzz::seed(13);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937_64 rng(seed);
+  const uint64_t boards = fuzz::iterations(20000);
+  uint64_t unwritten = 0;
+  for (uint64_t made = 0; made < boards;) {
+    const std::optional<Position> position = random_crowded_board(rng, KINDS);
+    if (!position) continue;
+    ++made;
+    brute_force::for_each_legal_move(*position, [&](Move32 move) {
+      if (const auto text = move_to_ki2(*position, move)) {
+        const auto resolved = resolve_ki2_move(*position, *text, std::nullopt);
+        ASSERT_TRUE(resolved.has_value()) << *text << " on " << position->to_sfen();
+        EXPECT_EQ(resolved->front().move, move.move()) << *text << " on " << position->to_sfen();
+      } else {
+        ++unwritten;
+        EXPECT_FALSE(some_words_name(*position, move)) << move.move().to_usi() << " on " << position->to_sfen();
+      }
+    });
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(unwritten, 0u);
 }
 
 }  // namespace

@@ -211,6 +211,47 @@ TEST(KifWriter, RefusesCustomKeysTheReadersWouldMisread) {
   }
 }
 
+// Three horses in a row, more than a game holds: no words name the middle one moving up alone.
+constexpr std::string_view THREE_HORSES = "8k/9/9/5+b+b+b1/9/9/9/8K/9 b - 1";
+
+struct UnnamedMoveCase {
+  const char* name;
+  std::vector<std::string_view> main_line;
+  // A variation from the main line's node at this index (-1 for none), and its moves.
+  int variation_from;
+  std::vector<std::string_view> variation;
+  std::string message;
+};
+
+class Ki2WriterUnnamedMove : public testing::TestWithParam<UnnamedMoveCase> {};
+
+// A move no KI2 words name alone is refused, where KIF, which writes its origin, writes it.
+TEST_P(Ki2WriterUnnamedMove, IsRefusedByName) {
+  const UnnamedMoveCase& c = GetParam();
+  Record record = *Record::create(std::string(THREE_HORSES));
+  RecordNodeId tip = ROOT_RECORD_NODE;
+  for (const std::string_view usi : c.main_line) tip = *record.add_child(tip, *Move::from_usi(usi), {});
+  if (c.variation_from >= 0) {
+    tip = record.main_line_ids()[static_cast<std::size_t>(c.variation_from)];
+    for (const std::string_view usi : c.variation) tip = *record.add_child(tip, *Move::from_usi(usi), {});
+  }
+  const auto ki2 = record_to_ki2(record);
+  ASSERT_FALSE(ki2.has_value()) << *ki2;
+  EXPECT_EQ(ki2.error().message(), c.message);
+  const auto kif = record_to_kif(record);
+  ASSERT_TRUE(kif.has_value()) << kif.error().message();
+  EXPECT_EQ(record_to_kif(record_from_kif(*kif).value()), kif);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Ki2WriterUnnamedMove,
+    testing::Values(
+        UnnamedMoveCase{"main_line", {"1h1i", "3d3e"}, -1, {},
+                        "invalid KI2 move: no relative words single out move 3d3e at index 1"},
+        UnnamedMoveCase{"variation", {"1h1i", "4d4e"}, 0, {"3d3e", "1i1h"},
+                        "invalid KI2 move: no relative words single out variation move 3d3e at ply 2"}),
+    [](const testing::TestParamInfo<UnnamedMoveCase>& c) { return std::string(c.param.name); });
+
 TEST(KifWriter, WritesCustomKeysThatReadBackAsHeaderLines) {
   for (const std::string_view key : {"戦型", "棋譜ID", "先手省略名", "変わり", "手数"}) {
     SCOPED_TRACE(key);
