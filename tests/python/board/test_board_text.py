@@ -78,6 +78,9 @@ def test_bod_after_undo_has_no_move_line():
     board = play(None, "7g7f 3c3d")
     board.set_sfen(board.to_sfen())
     assert "手数" not in board.to_bod()
+    # Nor does a move that no KI2 words tell from the other horses reaching its square.
+    board = play("8k/9/9/5+b+b+b1/9/9/9/8K/9 w - 1", "3d3e")
+    assert board.to_bod() == Board(board.to_sfen()).to_bod()
 
 
 def test_svg_golden_and_well_formed():

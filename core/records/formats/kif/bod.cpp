@@ -76,9 +76,10 @@ std::optional<std::string> to_bod_with_last_move(const Position& position) {
   const Move32 last = position.last_move();
   if (!last.move().is_normal()) return to_bod(position);
   Position before = position;
-  std::optional<std::string> ki2;
-  if (before.undo_move()) ki2 = move_to_ki2(before, last);
-  if (!ki2) return std::nullopt;
+  if (!before.undo_move()) return std::nullopt;
+  std::optional<std::string> ki2 = move_to_ki2(before, last);
+  // A move no KI2 words single out (more like pieces than a set holds) leaves the line out.
+  if (!ki2) return to_bod(position);
   return to_bod(position) + "\n手数＝" + std::to_string(before.game_ply()) + "\u3000" +
          with_square_named(std::move(*ki2), last.move().to()) + "\u3000まで";
 }

@@ -18,8 +18,8 @@ std::string hand_to_bod(Hand hand);
 std::string to_bod(const Position& position);
 
 // The diagram and, after a normal last move, a line naming that move in KI2 text as played from
-// the position before it ("手数＝1　▲７六歩　まで"); nothing when the last move cannot be undone or
-// named.
+// the position before it ("手数＝1　▲７六歩　まで"), left out when no KI2 text names it; nothing when
+// the last move cannot be undone.
 std::optional<std::string> to_bod_with_last_move(const Position& position);
 
 }  // namespace tavlon
