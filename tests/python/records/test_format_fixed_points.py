@@ -31,6 +31,9 @@ STARTS = [
     # The standard start and a handicap at move numbers no format but USI and the dict form keeps.
     "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2",
     "lnsgkgsn1/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 57",
+    # Nothing on the board or in either hand.
+    "9/9/9/9/9/9/9/9/9 b - 1",
+    "9/9/9/9/9/9/9/9/9 w - 1",
 ]
 
 KINDS = ["INTERRUPT", "RESIGN", "MAX_MOVES", "IMPASSE", "DRAW", "REPETITION_DRAW", "MATE", "NO_MATE", "TIMEOUT",

@@ -15,7 +15,8 @@ namespace {
 using test_records::TEXT_FORMATS;
 using test_records::TextFormat;
 
-// A start position without its move number, and a move it allows.
+// A start position without its move number, and a move it allows (none for a position without
+// one).
 struct WrittenStart {
   const char* name;
   std::string_view fields;
@@ -33,7 +34,9 @@ struct StartWrites {
 
 StartWrites write_read_write(const TextFormat& format, const WrittenStart& start, int move_number) {
   Record record = *Record::create(format_text("{} {}", start.fields, move_number));
-  EXPECT_TRUE(record.add_child(ROOT_RECORD_NODE, *Move::from_usi(start.move), NodeAnnotation{}).has_value());
+  if (!start.move.empty()) {
+    EXPECT_TRUE(record.add_child(ROOT_RECORD_NODE, *Move::from_usi(start.move), NodeAnnotation{}).has_value());
+  }
   const auto first = format.write(record);
   if (!first) return {"error: " + first.error(), "", ""};
   const auto back = format.read(*first);
@@ -86,6 +89,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresetStarts,
                          [](const auto& test) {
                            return format_text("{}_{}_{}", std::get<0>(test.param).name,
                                               std::get<1>(test.param).start.name, std::get<2>(test.param));
+                         });
+
+// Positions no preset names, drawn piece by piece: nothing on the board or in a hand is a
+// position too.
+const WrittenStart DRAWN_STARTS[] = {
+    {"EmptyBlackToMove", "9/9/9/9/9/9/9/9/9 b -", ""},
+    {"EmptyWhiteToMove", "9/9/9/9/9/9/9/9/9 w -", ""},
+    {"EmptyBoardGoldsInHand", "9/9/9/9/9/9/9/9/9 b 2G", "G*5e"},
+};
+
+class DrawnStarts : public testing::TestWithParam<std::tuple<TextFormat, WrittenStart>> {};
+
+TEST_P(DrawnStarts, ReadBackAsThePositionDrawn) {
+  const auto& [format, start] = GetParam();
+  const StartWrites writes = write_read_write(format, start, 1);
+  EXPECT_EQ(writes.start_read, format_text("{} 1", start.fields)) << writes.first;
+  EXPECT_EQ(writes.second, writes.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawnStarts,
+                         testing::Combine(testing::ValuesIn(TEXT_FORMATS), testing::ValuesIn(DRAWN_STARTS)),
+                         [](const auto& test) {
+                           return format_text("{}_{}", std::get<0>(test.param).name, std::get<1>(test.param).name);
                          });
 
 }  // namespace
