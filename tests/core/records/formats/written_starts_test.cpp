@@ -42,7 +42,7 @@ StartWrites write_read_write(const TextFormat& format, const WrittenStart& start
   const auto back = format.read(*first);
   if (!back) return {*first, "error: " + back.error(), ""};
   const auto second = format.write(*back);
-  return {*first, record_start_position(*back).to_sfen(), second.value_or("error: " + second.error())};
+  return {*first, record_start_position(*back).to_sfen(), second ? *second : "error: " + second.error()};
 }
 
 struct PresetStart {
