@@ -1,6 +1,7 @@
 #include "board/position/handicap_preset.h"
 
 #include <array>
+#include <string>
 
 namespace tavlon {
 
@@ -26,11 +27,15 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(HandicapPreset::
     "3gkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
 };
 
+// An SFEN text less its last field, the move number.
+constexpr std::string_view without_move_number(std::string_view sfen) { return sfen.substr(0, sfen.rfind(' ')); }
+
 }  // namespace
 
-HandicapPreset handicap_preset_from_sfen(std::string_view sfen) {
+HandicapPreset handicap_preset_of(const PositionState& position) {
+  const std::string fields = position.to_sfen(false);
   for (std::size_t id = 0; id < PRESET_SFEN.size(); ++id) {
-    if (PRESET_SFEN[id] == sfen) return static_cast<HandicapPreset>(id);
+    if (without_move_number(PRESET_SFEN[id]) == fields) return static_cast<HandicapPreset>(id);
   }
   return HandicapPreset::None;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "board/position/position_state.h"
+
 namespace tavlon {
 
 inline constexpr std::string_view START_SFEN =
@@ -15,8 +17,9 @@ enum class HandicapPreset : uint8_t {
   FivePieces, LeftFivePieces, SixPieces, EightPieces, TenPieces, SevenLeft, SevenRight, None,
 };
 
-// Which preset an SFEN text is, by exact byte comparison; None for anything else.
-HandicapPreset handicap_preset_from_sfen(std::string_view sfen);
+// Which preset a position is: its board, hands and side to move, whatever its move number (no
+// record format keeps a start's move number); None for anything else.
+HandicapPreset handicap_preset_of(const PositionState& position);
 
 // The SFEN text of a preset; empty for None.
 std::string_view handicap_preset_sfen(HandicapPreset preset);

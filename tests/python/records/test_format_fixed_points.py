@@ -28,6 +28,12 @@ STARTS = [
     "ln1g3nl/1r2kgs2/p1pppp1pp/1p4p2/7P1/2P6/PPSPPPP1P/2G4R1/LN2KGSNL w Bbs 1",
     "lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1",
     "9/9/9/9/9/9/9/9/9 b 2G 1",
+    # The standard start and a handicap at move numbers no format but USI and the dict form keeps.
+    "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2",
+    "lnsgkgsn1/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 57",
+    # Nothing on the board or in either hand.
+    "9/9/9/9/9/9/9/9/9 b - 1",
+    "9/9/9/9/9/9/9/9/9 w - 1",
 ]
 
 KINDS = ["INTERRUPT", "RESIGN", "MAX_MOVES", "IMPASSE", "DRAW", "REPETITION_DRAW", "MATE", "NO_MATE", "TIMEOUT",

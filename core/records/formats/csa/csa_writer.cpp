@@ -35,9 +35,8 @@ constexpr std::array<HandicapLine, 11> HANDICAP_LINES{{
     {HandicapPreset::TenPieces, "PI82HI22KA41KI61KI31GI71GI21KE81KE11KY91KY"},
 }};
 
-void append_position(const Record& record, const Position& start, std::vector<std::string>& lines) {
-  const std::optional<std::string>& sfen = record.init_position_sfen();
-  const HandicapPreset preset = handicap_preset_from_sfen(sfen ? std::string_view(*sfen) : START_SFEN);
+void append_position(const Position& start, std::vector<std::string>& lines) {
+  const HandicapPreset preset = handicap_preset_of(start.to_position_state());
   for (const HandicapLine& handicap : HANDICAP_LINES) {
     if (handicap.preset == preset) {
       lines.emplace_back(handicap.line);
@@ -111,7 +110,7 @@ std::expected<std::string, CsaError> to_csa(const Record& record) {
 
   std::vector<std::string> lines{"V2.2"};
   if (auto header = append_csa_header(record.metadata(), lines); !header) return std::unexpected(header.error());
-  append_position(record, position, lines);
+  append_position(position, lines);
   append_comment(record.node(ROOT_RECORD_NODE), lines);
 
   CsaLineVisitor visitor(lines);

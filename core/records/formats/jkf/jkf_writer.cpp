@@ -161,9 +161,8 @@ class JkfLineVisitor {
   std::vector<ForkAnchor> anchors_;
 };
 
-Json initial_object(const Record& record, const Position& start) {
-  const std::optional<std::string>& sfen = record.init_position_sfen();
-  const std::string_view preset = jkf_preset_name(handicap_preset_from_sfen(sfen ? std::string_view(*sfen) : START_SFEN));
+Json initial_object(const Position& start) {
+  const std::string_view preset = jkf_preset_name(handicap_preset_of(start.to_position_state()));
   if (!preset.empty()) return Json{{"preset", preset}};
   Json board = Json::array();
   for (uint8_t file = 0; file < 9; ++file) {
@@ -191,7 +190,7 @@ std::expected<std::string, JkfError> to_jkf(const Record& record) {
   Position start = record_start_position(record);
 
   // Other tools require the header, so it is written even when empty.
-  Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(record, start)}};
+  Json document{{"header", jkf_header_to_json(record.metadata())}, {"initial", initial_object(start)}};
   Json moves = Json::array();
   Json root_entry = Json::object();
   add_comments(record.node(ROOT_RECORD_NODE), root_entry);

@@ -1,6 +1,5 @@
 #include "records/formats/kif/text_record_reader.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "board/position/parser.h"
@@ -48,12 +47,8 @@ TextRecordHeader read_text_record_header(const std::vector<std::string_view>& li
 }
 
 std::expected<PositionState, StartMapError> text_record_start(const TextRecordHeader& header) {
-  // A diagram with an empty board may still hold pieces in hand, as a mating problem does.
-  const bool holds_pieces =
-      !header.board.empty() || (header.diagram && std::ranges::any_of(header.hands, [](const auto& side) {
-        return std::ranges::any_of(side.second, [](const auto& count) { return count.second != 0; });
-      }));
-  if (holds_pieces) return start_from_maps(header.board, header.hands, header.side_to_move.value_or(BLACK));
+  // A diagram is its position even when nothing stands on it or in a hand.
+  if (header.diagram) return start_from_maps(header.board, header.hands, header.side_to_move.value_or(BLACK));
   const auto it = header.metadata.attributes.find("手合割");
   // Without a diagram nothing else says where an unknown handicap starts.
   const bool even = it == header.metadata.attributes.end() || it->second == "その他";

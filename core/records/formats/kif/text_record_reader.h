@@ -27,7 +27,7 @@ struct TextRecordHeader {
   CsaBoardMap board;
   CsaHandMap hands{{'+', {}}, {'-', {}}};
   std::optional<Color> side_to_move;
-  // Whether a diagram stood in the header, even one with no piece on its board.
+  // Whether a diagram stood in the header, even one with no piece on its board or in a hand.
   bool diagram = false;
   std::size_t body_start = 0;
 };
@@ -38,9 +38,9 @@ struct TextRecordHeader {
 TextRecordHeader read_text_record_header(const std::vector<std::string_view>& lines,
                                          bool (*ends_header)(std::string_view trimmed));
 
-// The start position: the diagram when it holds a piece on the board or in a hand, else the 手合割
-// handicap, else the standard start position. Maps that make no position, or a 手合割 name that is neither a known
-// handicap nor "その他" with no diagram to give the position, fail with what to report.
+// The start position: the diagram's when one stands in the header, else the 手合割 handicap,
+// else the standard start position. Maps that make no position, or a 手合割 name that is neither
+// a known handicap nor "その他" with no diagram to give the position, fail with what to report.
 std::expected<PositionState, StartMapError> text_record_start(const TextRecordHeader& header);
 
 // The header comments joined with "\n", absent when there are none.

@@ -48,7 +48,7 @@ std::expected<std::string, Error> write_text_record(const Record& record, std::v
   if (const auto problem = misread_header_key_problem(record.metadata())) {
     return std::unexpected(Error::invalid_line(*problem));
   }
-  if (const auto name = handicap_name_from_sfen(start.to_sfen())) {
+  if (const auto name = handicap_name(handicap_preset_of(start.to_position_state()))) {
     lines.push_back(format_text("手合割：{}", *name));
   } else {
     for (std::string& line : write_kif_board(start)) lines.push_back(std::move(line));

@@ -165,20 +165,37 @@ TEST(SfenErrorText, DebugForms) {
             "invalid square / InvalidSquare");
 }
 
-TEST(HandicapPresets, RecognisedByExactText) {
-  EXPECT_EQ(handicap_preset_from_sfen(START_SFEN), HandicapPreset::Even);
-  EXPECT_EQ(handicap_preset_from_sfen("9/9/9/9/9/9/9/9/9 b - 1"), HandicapPreset::EmptyBoard);
-  EXPECT_EQ(handicap_preset_from_sfen("4k4/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"),
-            HandicapPreset::TenPieces);
-  EXPECT_EQ(handicap_preset_from_sfen("lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"),
-            HandicapPreset::Bishop);
-  EXPECT_EQ(handicap_preset_from_sfen("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"),
-            HandicapPreset::None);
-  EXPECT_EQ(handicap_preset_from_sfen("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2"),
-            HandicapPreset::None);
-  EXPECT_EQ(handicap_preset_from_sfen("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL  b - 1"),
-            HandicapPreset::None);
+struct PresetCase {
+  std::string_view sfen;
+  HandicapPreset preset;
+  friend void PrintTo(const PresetCase& c, std::ostream* os) { *os << '"' << c.sfen << '"'; }
+};
+
+class HandicapPresets : public testing::TestWithParam<PresetCase> {};
+
+// Board, hands and side to move make a preset; the move number does not.
+TEST_P(HandicapPresets, RecognisedWhateverTheMoveNumber) {
+  const auto position = parse_sfen(GetParam().sfen);
+  ASSERT_TRUE(position.has_value());
+  EXPECT_EQ(handicap_preset_of(*position), GetParam().preset);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandicapPresets,
+    testing::Values(
+        PresetCase{START_SFEN, HandicapPreset::Even},
+        PresetCase{"lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2", HandicapPreset::Even},
+        PresetCase{"9/9/9/9/9/9/9/9/9 b - 1", HandicapPreset::EmptyBoard},
+        PresetCase{"9/9/9/9/9/9/9/9/9 b - 57", HandicapPreset::EmptyBoard},
+        PresetCase{"4k4/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", HandicapPreset::TenPieces},
+        PresetCase{"lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", HandicapPreset::Bishop},
+        PresetCase{"lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 300", HandicapPreset::Bishop},
+        // The side to move and the hands are part of the preset.
+        PresetCase{"lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", HandicapPreset::None},
+        PresetCase{"lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2", HandicapPreset::None},
+        PresetCase{"lnsgkgsnl/1r7/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w b 1", HandicapPreset::None},
+        PresetCase{"9/9/9/9/9/9/9/9/9 w - 1", HandicapPreset::None},
+        PresetCase{"9/9/9/9/9/9/9/9/9 b P 1", HandicapPreset::None}));
 
 }  // namespace
 }  // namespace tavlon

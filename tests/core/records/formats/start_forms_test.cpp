@@ -82,6 +82,15 @@ std::string problem_diagram() {
          "|・|四\n|・|五\n|・|六\n|・|七\n|・|八\n|・|九\n+---------------------------+\n先手の持駒：金二　飛\n";
 }
 
+// A diagram of nothing: an empty board and empty hands, with the side to move's line.
+std::string empty_diagram(std::string_view side_line) {
+  std::string text = "後手の持駒：なし\n  ９ ８ ７ ６ ５ ４ ３ ２ １\n+---------------------------+\n";
+  for (const std::string_view rank : {"一", "二", "三", "四", "五", "六", "七", "八", "九"}) {
+    text += format_text("| ・ ・ ・ ・ ・ ・ ・ ・ ・|{}\n", rank);
+  }
+  return text + format_text("+---------------------------+\n先手の持駒：なし\n{}\n", side_line);
+}
+
 constexpr std::string_view LANCE_HANDICAP = "lnsgkgsn1/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1";
 
 class StartForms : public testing::TestWithParam<StartForm> {};
@@ -107,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
         jkf("jkf_data", problem_jkf(), std::string(PROBLEM)),
         kif("kif_diagram", problem_diagram(), std::string(PROBLEM)),
         ki2("ki2_diagram", problem_diagram(), std::string(PROBLEM)),
+        // A diagram is the start even with nothing on it, and stands before 手合割; hand lines
+        // without a diagram are no start.
+        kif("kif_empty_diagram", empty_diagram("先手番"), "9/9/9/9/9/9/9/9/9 b - 1"),
+        ki2("ki2_empty_diagram_white_to_move", empty_diagram("後手番"), "9/9/9/9/9/9/9/9/9 w - 1"),
+        kif("kif_empty_diagram_and_handicap", "手合割：香落ち\n" + empty_diagram("先手番"), "9/9/9/9/9/9/9/9/9 b - 1"),
+        kif("kif_no_start_lines", "手数----指手---------消費時間--\n", std::string(START_SFEN)),
+        ki2("ki2_hand_lines_without_diagram", "先手の持駒：金二\n後手の持駒：なし\n", std::string(START_SFEN)),
+        kif("kif_hand_lines_and_handicap", "手合割：香落ち\n先手の持駒：金二\n", std::string(LANCE_HANDICAP)),
         usi("usi_sfen_in_other_hand_order", "position sfen 4k4/9/4+P4/9/9/9/9/9/9 b 2GR17p4l4n4s2g2br 1",
             std::string(PROBLEM)),
         usi("usi_bare_sfen_spaced", "  4k4/9/4+P4/9/9/9/9/9/9\tb  R2Gr2b2g4s4n4l17p  1 ", std::string(PROBLEM))),

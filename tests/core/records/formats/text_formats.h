@@ -5,6 +5,7 @@
 
 #include <array>
 #include <expected>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,7 @@ struct TextFormat {
   std::string_view name;
   std::expected<std::string, std::string> (*write)(const Record&);
   std::expected<Record, std::string> (*read)(std::string_view);
+  friend void PrintTo(const TextFormat& format, std::ostream* os) { *os << format.name; }
 };
 
 template <class T, class Error>

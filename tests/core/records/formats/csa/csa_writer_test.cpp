@@ -32,12 +32,9 @@ TEST(CsaWriter, WritesTheStartPosition) {
   EXPECT_EQ(written(line_record(std::string(START_SFEN), {})), "V2.2\nPI\n+\n");
   EXPECT_EQ(written(line_record("lnsgkgsnl/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1", {"5c5d"})),
             "V2.2\nPI82HI22KA\n-\n-5354FU\nT0\n");
+  // CSA keeps no move number: the standard arrangement at any number is PI.
   EXPECT_EQ(written(line_record("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 2", {})),
-            "V2.2\n"
-            "P1-KY-KE-GI-KI-OU-KI-GI-KE-KY\nP2 * -HI *  *  *  *  * -KA * \nP3-FU-FU-FU-FU-FU-FU-FU-FU-FU\n"
-            "P4 *  *  *  *  *  *  *  *  * \nP5 *  *  *  *  *  *  *  *  * \nP6 *  *  *  *  *  *  *  *  * \n"
-            "P7+FU+FU+FU+FU+FU+FU+FU+FU+FU\nP8 * +KA *  *  *  *  * +HI * \nP9+KY+KE+GI+KI+OU+KI+GI+KE+KY\n"
-            "P+\nP-\n+\n");
+            "V2.2\nPI\n+\n");
 }
 
 TEST(CsaWriter, WritesTimesCommentsAndTheTerminal) {

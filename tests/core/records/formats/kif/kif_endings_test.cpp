@@ -203,15 +203,15 @@ TEST(TextEndings, MovesNumberedOnFromADiagram) {
 }
 
 // A diagram whose board is empty is still the position when a hand holds a piece, as in a
-// problem of dropped pieces; a diagram of nothing at all says nothing.
-TEST(TextEndings, EmptyBoardDiagramWithPiecesInHand) {
+// problem of dropped pieces, and when nothing is in either hand.
+TEST(TextEndings, EmptyBoardDiagramIsItsPosition) {
   const std::string empty_board = to_bod(*Position::from_sfen("9/9/9/9/9/9/9/9/9 b - 1"));
   std::string with_hand = empty_board;
   with_hand.replace(with_hand.find("先手の持駒：なし"), std::string_view("先手の持駒：なし").size(), "先手の持駒：金二");
   ASSERT_TRUE(record_from_kif(with_hand).has_value());
   EXPECT_EQ(record_from_kif(with_hand)->init_position_sfen(), "9/9/9/9/9/9/9/9/9 b 2G 1");
   EXPECT_EQ(record_from_ki2(with_hand)->init_position_sfen(), "9/9/9/9/9/9/9/9/9 b 2G 1");
-  EXPECT_EQ(record_from_kif(empty_board)->init_position_sfen(), "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+  EXPECT_EQ(record_from_kif(empty_board)->init_position_sfen(), "9/9/9/9/9/9/9/9/9 b - 1");
 }
 
 TEST(TextEndings, MoveCountIsKeptInTheMetadata) {

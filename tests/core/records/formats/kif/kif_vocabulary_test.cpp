@@ -133,8 +133,10 @@ TEST(KifBoard, DiagramCellsAndAliases) {
 TEST(HandicapNames, BothWaysIncludingSevenPieces) {
   EXPECT_EQ(handicap_sfen_from_name("左七枚落ち"), "2sgkg3/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1");
   EXPECT_EQ(handicap_sfen_from_name("右七枚落ち"), "3gkgs2/9/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1");
-  EXPECT_EQ(handicap_name_from_sfen("lnsgkgsn1/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL w - 1"), "香落ち");
-  EXPECT_EQ(handicap_name_from_sfen("9/9/9/9/9/9/9/9/9 b - 1"), std::nullopt);
+  EXPECT_EQ(handicap_name(HandicapPreset::Lance), "香落ち");
+  EXPECT_EQ(handicap_name(HandicapPreset::SevenRight), "右七枚落ち");
+  EXPECT_EQ(handicap_name(HandicapPreset::EmptyBoard), std::nullopt);
+  EXPECT_EQ(handicap_name(HandicapPreset::None), std::nullopt);
   EXPECT_EQ(handicap_sfen_from_name("その他"), std::nullopt);
 }
 
