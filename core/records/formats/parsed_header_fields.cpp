@@ -36,6 +36,20 @@ void set_field_value(RecordMetadata& metadata, ParsedHeaderField field, const Pa
 
 bool holds_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// A key or value as the format's reader takes it.
+std::string_view as_read(const ParsedHeaderDialect& dialect, std::string_view text) {
+  return dialect.trims ? trim_unicode_white_space(text) : text;
+}
+
+// The field a key names in any format's header; nothing for other keys.
+std::optional<ParsedHeaderField> parsed_header_field_of(std::string_view key) {
+  for (const std::span<const ParsedHeaderKey> keys : {std::span<const ParsedHeaderKey>(JAPANESE_PARSED_HEADER_KEYS),
+                                                      std::span<const ParsedHeaderKey>(CSA_PARSED_HEADER_KEYS)}) {
+    if (const ParsedHeaderKey* found = find_parsed_header_key(keys, key)) return found->field;
+  }
+  return std::nullopt;
+}
+
 // The line of a field's kept text that a format writes: the first, in the format's order, of the
 // attributes named like the field that `accepts`. The format's own keys come first and then the
 // other formats', whose texts are written under `foreign_key`; among them the key later in byte
@@ -45,11 +59,11 @@ std::optional<HeaderLine> kept_text_line(const RecordMetadata& metadata, const P
                                          ParsedHeaderField field, std::string_view foreign_key, Accepts accepts) {
   for (const bool own_keys : {true, false}) {
     for (const auto& [stored_key, stored_text] : std::views::reverse(metadata.attributes)) {
-      const std::string_view key = dialect.trims ? trim_unicode_white_space(stored_key) : std::string_view(stored_key);
+      const std::string_view key = as_read(dialect, stored_key);
       if (parsed_header_field_of(key) != field) continue;
       const ParsedHeaderKey* own = find_parsed_header_key(dialect.keys, key);
       if ((own != nullptr) != own_keys) continue;
-      const std::string_view text = dialect.trims ? trim_unicode_white_space(stored_text) : std::string_view(stored_text);
+      const std::string_view text = as_read(dialect, stored_text);
       if (!accepts(text)) continue;
       return HeaderLine{own != nullptr ? own->key : foreign_key, std::string(text)};
     }
@@ -64,12 +78,8 @@ const ParsedHeaderKey* find_parsed_header_key(std::span<const ParsedHeaderKey> k
   return found == keys.end() ? nullptr : &*found;
 }
 
-std::optional<ParsedHeaderField> parsed_header_field_of(std::string_view key) {
-  for (const std::span<const ParsedHeaderKey> keys : {std::span<const ParsedHeaderKey>(JAPANESE_PARSED_HEADER_KEYS),
-                                                      std::span<const ParsedHeaderKey>(CSA_PARSED_HEADER_KEYS)}) {
-    if (const ParsedHeaderKey* found = find_parsed_header_key(keys, key)) return found->field;
-  }
-  return std::nullopt;
+bool is_kept_header_text(const ParsedHeaderDialect& dialect, std::string_view attribute_key) {
+  return parsed_header_field_of(as_read(dialect, attribute_key)).has_value();
 }
 
 void read_parsed_header_text(RecordMetadata& metadata, const ParsedHeaderDialect& dialect, const ParsedHeaderKey& key,

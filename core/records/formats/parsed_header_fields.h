@@ -72,8 +72,10 @@ inline constexpr std::array<ParsedHeaderKey, 5> CSA_PARSED_HEADER_KEYS{{
 // The key of a format's keys; nothing when the format has no such key.
 const ParsedHeaderKey* find_parsed_header_key(std::span<const ParsedHeaderKey> keys, std::string_view key);
 
-// The field a key names in any format's header (持ち時間, TIME_LIMIT, ...); nothing for others.
-std::optional<ParsedHeaderField> parsed_header_field_of(std::string_view key);
+// Whether a custom attribute is a text kept for a parsed field: its key, as the format's reader
+// reads keys, names the field in any format's header (持ち時間, TIME_LIMIT, ...). A writer leaves
+// such an attribute to parsed_header_lines.
+bool is_kept_header_text(const ParsedHeaderDialect& dialect, std::string_view attribute_key);
 
 // Reads a text under one of the format's keys: the field takes what the format parses from it
 // (absent when it parses nothing), and the text is kept as a custom attribute under its key

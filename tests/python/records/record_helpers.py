@@ -13,6 +13,19 @@ RESULTS = ["BLACK_WIN", "WHITE_WIN", "DRAW_BY_REPETITION", "ERROR", "BLACK_WIN_B
            "WHITE_WIN_BY_ILLEGAL_MOVE", "BLACK_WIN_BY_TIMEOUT", "WHITE_WIN_BY_TIMEOUT", "BLACK_WIN_BY_TRY_RULE",
            "WHITE_WIN_BY_TRY_RULE"]
 
+# The metadata field each format's header key of a time control or a maximum number of moves names.
+HEADER_FIELD_OF_KEY = {"持ち時間": "time_control", "TIME_LIMIT": "time_control", "TIME": "time_control",
+                       "先手持ち時間": "black_time_control", "TIME+": "black_time_control",
+                       "後手持ち時間": "white_time_control", "TIME-": "white_time_control",
+                       "最大手数": "max_moves", "MAX_MOVES": "max_moves"}
+
+
+def field_value(value):
+    """A time control as its three numbers; a maximum number of moves or None as it is."""
+    if isinstance(value, TimeControl):
+        return (value.base_seconds, value.byoyomi_seconds, value.increment_seconds)
+    return value
+
 
 def random_line(rng, plies, sfen=START):
     """USI texts of a random legal line from the SFEN."""

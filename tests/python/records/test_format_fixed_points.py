@@ -10,7 +10,7 @@ import pytest
 
 from _tavlon import EngineInfo, MoveEntry, Record, RecordMetadata, SpecialMoveEntry, TimeControl
 
-from record_helpers import RESULTS, START, node_ids, random_line
+from record_helpers import HEADER_FIELD_OF_KEY, RESULTS, START, field_value, node_ids, random_line
 
 FORMATS = ["kif", "ki2", "csa", "jkf", "dict", "usi"]
 TREE_FORMATS = {"kif", "ki2", "jkf"}
@@ -56,10 +56,6 @@ TIME_CONTROLS = [None, TimeControl(30, 0, 5), TimeControl(90, 30, 0), TimeContro
 # Header texts under the keys of the time controls and the maximum number of moves in every format:
 # unreadable ones (full-width digits, words, forms of other formats), ones read in part or in
 # another spelling than the writers', and the writers' own.
-HEADER_KEYS = {"持ち時間": "time_control", "TIME_LIMIT": "time_control", "TIME": "time_control",
-               "先手持ち時間": "black_time_control", "TIME+": "black_time_control",
-               "後手持ち時間": "white_time_control", "TIME-": "white_time_control",
-               "最大手数": "max_moves", "MAX_MOVES": "max_moves"}
 HEADER_TEXTS = ["各８時間", "６時間", "各６時間（チェスクロック使用）", "00:30+00", "15分＋30秒＋（考慮時間10分）",
                 "60分 切れたら1分将棋", "5分+5秒追加", "6時間", "10分+30秒", "30+0+5", "00:25+00", "1:00", "256手",
                 "+256", "256", "1時間30分秒読み30秒", "", " 10分 ", "600+30+0", "0分30秒", "00:10+30"]
@@ -100,7 +96,7 @@ def random_record(rng):
     metadata = RecordMetadata(event="Cup", black_player="先手", time_control=rng.choice(TIME_CONTROLS),
                               black_time_control=rng.choice(TIME_CONTROLS), white_time_control=rng.choice(TIME_CONTROLS),
                               max_moves=rng.choice([None, 256, 0]),
-                              attributes={rng.choice(list(HEADER_KEYS)): rng.choice(HEADER_TEXTS)
+                              attributes={rng.choice(list(HEADER_FIELD_OF_KEY)): rng.choice(HEADER_TEXTS)
                                           for _ in range(rng.randint(0, 3))})
     line = random_line(rng, rng.randint(0, 30), start)
     record = Record(start, [entry(rng, usi) for usi in line], metadata, terminal(rng) if rng.random() < 0.8 else None,
@@ -212,26 +208,20 @@ def test_written_texts_read_back_as_written(name, seed):
         assert back.initial_comment == comment_kept(record.initial_comment, name)
         if name != "dict":
             # A text kept for a field the record lacks is written as it is.
-            kept = [(key, value) for key, value in record.metadata.attributes.items() if key in HEADER_KEYS]
-            for key, value in kept:
-                field = HEADER_KEYS[key]
-                if getattr(record.metadata, field) is None and [HEADER_KEYS[k] for k, _ in kept].count(field) == 1:
+            kept = [(key, value, HEADER_FIELD_OF_KEY[key]) for key, value in record.metadata.attributes.items()
+                    if key in HEADER_FIELD_OF_KEY]
+            for key, value, field in kept:
+                if getattr(record.metadata, field) is None and [f for _, _, f in kept].count(field) == 1:
                     assert (value if name == "jkf" else value.strip()) in text, (key, value)
         for field in ("time_control", "black_time_control", "white_time_control", "max_moves"):
             # A field the record lacks may be read from a text kept for it.
             if getattr(record.metadata, field) is not None or field not in fields_with_kept_texts(record):
-                assert clock(getattr(back.metadata, field)) == clock(getattr(record.metadata, field)), field
+                assert field_value(getattr(back.metadata, field)) == field_value(getattr(record.metadata, field)), field
 
 
 def fields_with_kept_texts(record):
     """The fields the record keeps header texts for."""
-    return {HEADER_KEYS[key.strip()] for key in record.metadata.attributes if key.strip() in HEADER_KEYS}
-
-
-def clock(control):
-    if control is None or isinstance(control, int):
-        return control
-    return (control.base_seconds, control.byoyomi_seconds, control.increment_seconds)
+    return {HEADER_FIELD_OF_KEY[key] for key in record.metadata.attributes if key in HEADER_FIELD_OF_KEY}
 
 
 def renumbered(kif, offset):

@@ -9,6 +9,8 @@ import pytest
 
 from _tavlon import Record, TimeControl
 
+from record_helpers import HEADER_FIELD_OF_KEY, field_value
+
 TEXT_FORMATS = ["kif", "ki2", "csa", "jkf"]
 
 # The key each format writes a field's kept text under, when the text is not under its own key.
@@ -18,7 +20,6 @@ FIELD_KEYS = {
     "white_time_control": {"kif": "後手持ち時間", "ki2": "後手持ち時間", "jkf": "後手持ち時間", "csa": "TIME-"},
     "max_moves": {"kif": "最大手数", "ki2": "最大手数", "jkf": "最大手数", "csa": "MAX_MOVES"},
 }
-FIELD_OF_KEY = {key: field for field, keys in FIELD_KEYS.items() for key in keys.values()} | {"TIME": "time_control"}
 
 MOVES = {
     "kif": "手合割：平手\n手数----指手---------消費時間--\n   1 ７六歩(77)\n",
@@ -73,12 +74,6 @@ def read(text, name):
     return getattr(Record, f"from_{name}_str")(text)
 
 
-def value_of(field_value):
-    if isinstance(field_value, TimeControl):
-        return (field_value.base_seconds, field_value.byoyomi_seconds, field_value.increment_seconds)
-    return field_value
-
-
 # Rows: the format read, the key and the value as written there, the field's value read (a clock
 # as a triple), and the line each format writes, (key, value), where it differs from the text read.
 # Unreadable texts (full-width digits, the hh:mm form in KIF, words), texts read in part, texts
@@ -125,21 +120,21 @@ def case_id(case):
     return f"{case[0]}-{case[1]}-{case[2]}"
 
 
-@pytest.mark.parametrize("source, key, value, field_value, lines", CASES, ids=[case_id(c) for c in CASES])
-def test_header_value_is_written_as_read_where_it_reads_as_its_field(source, key, value, field_value, lines):
+@pytest.mark.parametrize("source, key, value, read_value, lines", CASES, ids=[case_id(c) for c in CASES])
+def test_header_value_is_written_as_read_where_it_reads_as_its_field(source, key, value, read_value, lines):
     record = read(text_with(source, key, value), source)
-    field = FIELD_OF_KEY[key]
-    assert value_of(getattr(record.metadata, field)) == field_value
+    field = HEADER_FIELD_OF_KEY[key]
+    assert field_value(getattr(record.metadata, field)) == read_value
     as_text = value if isinstance(value, str) else json.dumps(value)
     for name in TEXT_FORMATS:
         text = write(record, name)
         own_key = key if name == source or {name, source} == {"kif", "ki2"} else FIELD_KEYS[field][name]
         expected = lines.get(name, lines.get("kif") if name == "ki2" else None) or (own_key, as_text)
-        assert [pair for pair in header_lines(name, text) if FIELD_OF_KEY.get(pair[0]) == field] == [expected], name
+        assert [pair for pair in header_lines(name, text) if HEADER_FIELD_OF_KEY.get(pair[0]) == field] == [expected], name
         back = read(text, name)
         assert write(back, name) == text, name
-        if field_value is not None:
-            assert value_of(getattr(back.metadata, field)) == field_value, name
+        if read_value is not None:
+            assert field_value(getattr(back.metadata, field)) == read_value, name
     # The text as read survives the dict form.
     again = Record.from_dict(record.to_dict())
     assert [write(again, name) for name in TEXT_FORMATS] == [write(record, name) for name in TEXT_FORMATS]
@@ -155,7 +150,7 @@ def test_an_edited_field_is_written_as_its_own_text(name):
            "jkf": ("持ち時間", "10分秒読み30秒"), "csa": ("TIME_LIMIT", "00:10+30")}
     for target in TEXT_FORMATS:
         text = write(record, target)
-        assert [pair for pair in header_lines(target, text) if FIELD_OF_KEY.get(pair[0])] == [own[target]], target
+        assert [pair for pair in header_lines(target, text) if HEADER_FIELD_OF_KEY.get(pair[0])] == [own[target]], target
     # Put back, the value is written as it was read again.
     record.update_metadata({"time_control": TimeControl(3600, 0, 0)})
     assert header_lines(name, write(record, name))[0] == (key, "60分 切れたら1分将棋" if name != "csa" else "01:00+00")
@@ -200,7 +195,7 @@ def test_real_header_values_come_back_as_written(path):
         value = value if name == "jkf" else value.strip()
         assert (key, value) in written, (key, value)
     for key, value in record.metadata.attributes.items():
-        field = FIELD_OF_KEY.get(key)
+        field = HEADER_FIELD_OF_KEY.get(key)
         # A text read in part is written by its field's value where a format does not read it.
         if key in NOT_ATTRIBUTES or (field is not None and getattr(record.metadata, field) is not None):
             continue

@@ -85,15 +85,12 @@ ParsedHeaderValue read_csa_parsed_text(ParsedHeaderField field, std::string_view
 HeaderLine csa_parsed_line(ParsedHeaderField field, const ParsedHeaderValue& value) {
   if (const auto* moves = std::get_if<uint32_t>(&value)) return {"MAX_MOVES", std::to_string(*moves)};
   const auto& control = std::get<TimeControl>(value);
-  switch (field) {
-    case ParsedHeaderField::BlackTimeControl: return {"TIME+", control.to_spec()};
-    case ParsedHeaderField::WhiteTimeControl: return {"TIME-", control.to_spec()};
-    default:
-      // A base that is not whole minutes keeps its seconds only in the three-number form; a
-      // control of nothing is written too, as 00:00+0.
-      if (control.increment_seconds != 0 || control.base_seconds % 60 != 0) return {"TIME", control.to_spec()};
-      return {"TIME_LIMIT", time_limit_text(control)};
-  }
+  if (field == ParsedHeaderField::BlackTimeControl) return {"TIME+", control.to_spec()};
+  if (field == ParsedHeaderField::WhiteTimeControl) return {"TIME-", control.to_spec()};
+  // A base that is not whole minutes keeps its seconds only in the three-number form; a control
+  // of nothing is written too, as 00:00+0.
+  if (control.increment_seconds != 0 || control.base_seconds % 60 != 0) return {"TIME", control.to_spec()};
+  return {"TIME_LIMIT", time_limit_text(control)};
 }
 
 const ParsedHeaderDialect CSA_PARSED_HEADER_DIALECT{CSA_PARSED_HEADER_KEYS, true, read_csa_parsed_text, csa_parsed_line};
@@ -131,7 +128,7 @@ std::expected<void, CsaError> append_csa_header(const RecordMetadata& metadata, 
   RecordMetadata read;
   for (const auto& [key, value] : metadata.attributes) {
     // The texts kept for parsed fields are left to their lines.
-    if (!parsed_header_field_of(trim_unicode_white_space(key))) read_csa_header_value(read, key, value);
+    if (!is_kept_header_text(CSA_PARSED_HEADER_DIALECT, key)) read_csa_header_value(read, key, value);
   }
   RecordMetadata header = metadata;
   header.attributes = std::move(read.attributes);

@@ -26,7 +26,7 @@ Json jkf_header_to_json(const RecordMetadata& metadata) {
   // texts kept for parsed fields are left to their lines (parsed_header_lines).
   RecordMetadata read;
   for (const auto& [key, value] : metadata.attributes) {
-    if (parsed_header_field_of(key)) continue;
+    if (is_kept_header_text(JKF_PARSED_HEADER_DIALECT, key)) continue;
     if (const JapaneseHeaderWord* word = find_japanese_header_word(key)) {
       read_japanese_header_text(read, *word, value);
     } else {

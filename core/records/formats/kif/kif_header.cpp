@@ -38,7 +38,8 @@ void read_kif_header_value(RecordMetadata& metadata, std::string_view key, std::
 // nor a text kept for a parsed field (written by its field), nor 手合割 (the start position's).
 bool is_custom_line(std::string_view key) {
   key = trim_unicode_white_space(key);
-  return key != HANDICAP_WORD && find_japanese_header_word(key) == nullptr && !parsed_header_field_of(key);
+  return key != HANDICAP_WORD && find_japanese_header_word(key) == nullptr &&
+         !is_kept_header_text(KIF_PARSED_HEADER_DIALECT, key);
 }
 
 // The metadata the lines are written from: the custom attributes as the reader would read their
@@ -47,8 +48,9 @@ bool is_custom_line(std::string_view key) {
 RecordMetadata kif_header_metadata(const RecordMetadata& metadata) {
   RecordMetadata read;
   for (const auto& [key, value] : metadata.attributes) {
-    const std::string_view trimmed = trim_unicode_white_space(key);
-    if (trimmed != HANDICAP_WORD && !parsed_header_field_of(trimmed)) read_kif_header_value(read, key, value);
+    if (trim_unicode_white_space(key) != HANDICAP_WORD && !is_kept_header_text(KIF_PARSED_HEADER_DIALECT, key)) {
+      read_kif_header_value(read, key, value);
+    }
   }
   RecordMetadata header = metadata;
   header.attributes = std::move(read.attributes);
