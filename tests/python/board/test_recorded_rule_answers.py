@@ -326,6 +326,15 @@ def read_recorded():
     return data[:end], zlib.decompress(data[end:])
 
 
+def usi_position(board):
+    """The position with its history, as a USI position command that sets it up again."""
+    copy = board.copy()
+    moves = []
+    while (move := copy.pop()) is not None:
+        moves.append(move.to_usi())
+    return f"sfen {copy.to_sfen()} moves {' '.join(reversed(moves))}"
+
+
 def test_rule_answers_equal_the_recorded_ones():
     recorded_header, recorded = read_recorded()
     counts = {}
@@ -335,17 +344,20 @@ def test_rule_answers_equal_the_recorded_ones():
         if index % STRIDE:
             continue
         entry, complaint = answer(index, board)
-        if complaint:
-            problems.append(f"position {index} ({source}) {board.to_sfen()}: {complaint}")
         kept = recorded[index * ENTRY.size:(index + 1) * ENTRY.size]
         if entry != kept and len(kept) == ENTRY.size:
             differ = [q for q, a, b in zip(QUESTIONS, kept[4:], entry[4:]) if a != b]
             which = ", ".join(differ) if differ else "an answer (its one-byte digest does not tell which)"
-            problems.append(f"position {index} ({source}) {board.to_sfen()}: {which} differs")
-    assert header(counts) == recorded_header, "the positions generated are not those recorded"
-    assert len(recorded) == sum(counts.values()) * ENTRY.size
+            verb = "differ" if len(differ) > 1 else "differs"
+            complaint = f"{which} {verb}" + (f"; {complaint}" if complaint else "")
+        if complaint:
+            where = usi_position(board) if not problems else board.to_sfen()
+            problems.append(f"position {index} ({source}) {where}: {complaint}")
+    if header(counts) != recorded_header:
+        problems.insert(0, f"the positions made are not those recorded: {header(counts)!r}, recorded {recorded_header!r}")
     assert sum(counts.values()) >= 100_000
     assert not problems, f"{len(problems)} problems, the first:\n" + "\n".join(problems[:20])
+    assert len(recorded) == sum(counts.values()) * ENTRY.size
 
 
 def record():
