@@ -58,4 +58,4 @@ check: build build-sanitize build-compilers
 	tools/check-wheel
 
 run-example: build
-	PYTHONPATH=$(BUILD)/python python3 examples/main_road.py
+	PYTHONPATH=$(BUILD)/python:. python3 examples/main_road.py
