@@ -3,7 +3,9 @@
 import os
 from collections.abc import Callable, Iterable, MutableSequence, Sequence
 from types import ModuleType
-from typing import Any, ClassVar, Final, Literal, NoReturn, ReadOnly, SupportsIndex, TypeAlias, TypedDict, final, overload
+from typing import (
+    Any, ClassVar, Final, Literal, NoReturn, ReadOnly, SupportsIndex, TypeAlias, TypedDict, final, overload
+)
 
 import numpy
 
@@ -95,12 +97,14 @@ _GameResultLike: TypeAlias = GameResult | int | str
 _StrPath: TypeAlias = str | os.PathLike[str]
 # Bytes read item by item; a str is refused.
 _ByteData: TypeAlias = bytes | bytearray | memoryview | Sequence[int]
+# numpy arrays and structured rows, which the board's binary members read and write by item.
+_NumpyRows: TypeAlias = numpy.ndarray[Any, numpy.dtype[Any]] | numpy.void
 # The 32 bytes of a position: bytes-like, a uint8 array, or a structured array or row whose
 # field holds them.
-_PositionBytes: TypeAlias = _ByteData | numpy.ndarray[Any, numpy.dtype[Any]] | numpy.void
+_PositionBytes: TypeAlias = _ByteData | _NumpyRows
 # Where a board writes a row it does not return: anything that takes item assignment of the
 # row's bytes, or a numpy row of the module's dtype.
-_WritableRow: TypeAlias = bytearray | memoryview | MutableSequence[int] | numpy.ndarray[Any, numpy.dtype[Any]] | numpy.void
+_WritableRow: TypeAlias = bytearray | memoryview | MutableSequence[int] | _NumpyRows
 _ExtraValue: TypeAlias = str | int | float | bool
 
 class _HandCounts(TypedDict):

@@ -241,11 +241,12 @@ def time_control(base_seconds: int, byoyomi_seconds: int, increment_seconds: int
     return TimeControl(base_seconds, byoyomi_seconds, increment_seconds)
 
 
-_EngineState = tuple[int | None, int | None, int | None, int | None, dict[str, str | int | float | bool]]
+_Extras = dict[str, str | int | float | bool]
+_EngineState = tuple[int | None, int | None, int | None, int | None, _Extras]
 
 
 def engine_info(
-    eval: int | None, depth: int | None, nodes: int | None, seldepth: int | None, extras: dict[str, str | int | float | bool]
+    eval: int | None, depth: int | None, nodes: int | None, seldepth: int | None, extras: _Extras
 ) -> EngineInfo:
     return EngineInfo(eval=eval, depth=depth, nodes=nodes, seldepth=seldepth, extras=extras)
 
@@ -257,7 +258,8 @@ def _engine_state(info: EngineInfo) -> _EngineState:
 def move_entry(
     move: int, time_ms: int | None, comment: str | None, engine: _EngineState | None
 ) -> MoveEntry:
-    return MoveEntry(move, time_ms=time_ms, comment=comment, engine_info=None if engine is None else engine_info(*engine))
+    info = None if engine is None else engine_info(*engine)
+    return MoveEntry(move, time_ms=time_ms, comment=comment, engine_info=info)
 
 
 _MoveEntryState = tuple[int, int | None, str | None, _EngineState | None]
@@ -337,7 +339,8 @@ def _reduce_metadata(value: RecordMetadata) -> _Reduced:
 # children where the record had them reordered.
 
 _NodeState = tuple[int, _MoveEntryState | _SpecialState]
-_RecordState = tuple[str | None, tuple[_NodeState, ...], tuple[tuple[int, tuple[int, ...]], ...], RecordMetadata, str | None]
+_Orders = tuple[tuple[int, tuple[int, ...]], ...]
+_RecordState = tuple[str | None, tuple[_NodeState, ...], _Orders, RecordMetadata, str | None]
 
 
 def _record_state(value: Record) -> _RecordState:
@@ -369,9 +372,7 @@ def _record_state(value: Record) -> _RecordState:
     return (start, tuple(nodes), tuple(orders), value.metadata, value.initial_comment)
 
 
-def _build_editor(
-    start: str | None, nodes: tuple[_NodeState, ...], orders: tuple[tuple[int, tuple[int, ...]], ...]
-) -> RecordEditor:
+def _build_editor(start: str | None, nodes: tuple[_NodeState, ...], orders: _Orders) -> RecordEditor:
     editor = RecordEditor("startpos" if start is None else start)
     for parent, entry in nodes:
         if editor.current_node != parent:
@@ -394,7 +395,7 @@ def _build_editor(
 def record(
     start: str | None,
     nodes: tuple[_NodeState, ...],
-    orders: tuple[tuple[int, tuple[int, ...]], ...],
+    orders: _Orders,
     metadata: RecordMetadata,
     initial_comment: str | None,
 ) -> Record:
