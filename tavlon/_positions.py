@@ -47,6 +47,7 @@ def _basis() -> list[tuple[int, int]]:
             key = _tavlon.book_key_from_position(_tavlon.Board(_golds_sfen(1 << square))).low
             squares = 1 << square
             for vector, made_of in basis:
+                # The XOR is smaller exactly when the key holds the vector's leading bit.
                 if key ^ vector < key:
                     key ^= vector
                     squares ^= made_of

@@ -120,8 +120,28 @@ def test_a_value_no_position_gives_is_refused_when_pickled():
 
 @pytest.mark.parametrize("value", [0, 1, 2**63, 2**64 - 1, 0x0123456789ABCDEF])
 def test_book_keys_of_any_value_are_made_again(value):
+    # The keys of a gold on each square span all 64 bits: every value is the key of some golds.
+    assert len(tavlon._positions._basis()) == 64
     key = tavlon._pickling.book_key(value)
     assert (key.low, int(key)) == (value, value)
+
+
+def test_a_board_cannot_be_pickled_on_a_thread_that_does_not_own_it():
+    import threading
+
+    board = tavlon.Board()
+    refusals = []
+
+    def dump():
+        try:
+            pickle.dumps(board)
+        except BaseException as refusal:  # the owner check raises the module's internal error
+            refusals.append(str(refusal))
+
+    thread = threading.Thread(target=dump)
+    thread.start()
+    thread.join()
+    assert refusals == ["tavlon::PyBoard is unsendable, but sent to another thread"]
 
 
 def test_loading_a_pickled_board_on_another_thread_gives_that_thread_a_board():
