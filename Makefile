@@ -60,8 +60,9 @@ check: build build-sanitize build-compilers
 
 # The stub against the built module (and the package against both), then the examples and the
 # package as a user's type checker sees them.
+# stubtest keeps its cache in the directory it runs in: the build's.
 check-types:
-	MYPYPATH=$(BUILD)/python PYTHONPATH=$(BUILD)/python python3 -m mypy.stubtest _tavlon tavlon
+	cd $(BUILD) && MYPYPATH=python:$(CURDIR) PYTHONPATH=python:$(CURDIR) python3 -m mypy.stubtest _tavlon tavlon
 	MYPYPATH=$(BUILD)/python python3 -m mypy --strict --cache-dir $(BUILD)/mypy-cache examples/ tavlon/
 
 run-example: build
