@@ -14,7 +14,7 @@ PYTEST_DIR := tests/python
 SANITIZED_PYTHON := LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
   PYTHONMALLOC=malloc TAVLON_SANITIZED=1
 
-.PHONY: test example check run-example build build-sanitize build-compilers
+.PHONY: test example check check-types run-example build build-sanitize build-compilers
 
 test:
 	$(DEVROOT) run $(MAKE) --no-print-directory check
@@ -54,8 +54,16 @@ check: build build-sanitize build-compilers
 	$(call run-core-tests,$(BUILD))
 	$(call run-core-tests,$(BUILD_SANITIZE))
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
+	$(MAKE) --no-print-directory check-types
 	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 	tools/check-wheel
 
+# The stub against the built module (and the package against both), then the examples and the
+# package as a user's type checker sees them.
+# stubtest keeps its cache in the directory it runs in: the build's.
+check-types:
+	cd $(BUILD) && MYPYPATH=python:$(CURDIR) PYTHONPATH=python:$(CURDIR) python3 -m mypy.stubtest _tavlon tavlon
+	MYPYPATH=$(BUILD)/python python3 -m mypy --strict --cache-dir $(BUILD)/mypy-cache examples/ tavlon/
+
 run-example: build
-	PYTHONPATH=$(BUILD)/python python3 examples/main_road.py
+	PYTHONPATH=$(BUILD)/python:. python3 examples/main_road.py

@@ -7,8 +7,8 @@ import tempfile
 
 import numpy as np
 
-import _tavlon
-from _tavlon import Board, BookBuilder, EngineInfo, Move, MoveEntry, Record, book_key_from_position
+import tavlon
+from tavlon import Board, BookBuilder, EngineInfo, Move, MoveEntry, Record, book_key_from_position
 
 RECORDS = pathlib.Path(__file__).resolve().parents[1] / "tests" / "data" / "records"
 
@@ -40,25 +40,33 @@ print("mate in one:", puzzle.solve_mate_in_one())
 print("packed position:", puzzle.to_packed_sfen().hex())
 
 # Any move-like value converts to a 16-bit Move; the policy label space has fixed sizes.
-print(_tavlon.to_move(60 << 7 | 59), _tavlon.MOVE_LABEL_COUNT, _tavlon.COMPACT_MOVE_LABEL_COUNT)
+print(tavlon.to_move(60 << 7 | 59), tavlon.MOVE_LABEL_COUNT, tavlon.COMPACT_MOVE_LABEL_COUNT)
 
 # --- A game record: an engine game in Shift_JIS KIF with an evaluation and a principal variation
 # in each move's comment, and a variation. The first child of a node continues the main line;
 # later children are variations.
 record = Record.from_kif_file(RECORDS / "kif" / "Shogidokoro.kif")
 print("\nrecord:", record.move_count, "moves |", record.result)
-print("comment of move 1:", record.moves[0].comment.replace("\n", " | "))
+print("comment of move 1:", (record.moves[0].comment or "").replace("\n", " | "))
 main_line = record.main_line_ids()
-print("main line:", " ".join(str(record.node_move(node).move) for node in main_line[:8]), "...",
-      " ".join(str(record.node_move(node).move) for node in main_line[-3:]),
-      "|", record.node_terminal(record.children(main_line[-1])[0]).kind)
 
 
-def line_from(node):
+def move_at(node: int) -> str:
+    """The USI text of the move a node holds; None answers for the root and a terminal node."""
+    entry = record.node_move(node)
+    return str(entry.move) if entry is not None else "-"
+
+
+terminal = record.node_terminal(record.children(main_line[-1])[0])
+print("main line:", " ".join(move_at(node) for node in main_line[:8]), "...",
+      " ".join(move_at(node) for node in main_line[-3:]), "|", terminal.kind if terminal else None)
+
+
+def line_from(node: int | None) -> list[str]:
     """The moves from `node` down the first children to the end of its line."""
     moves = []
     while node is not None and record.node_move(node) is not None:
-        moves.append(str(record.node_move(node).move))
+        moves.append(move_at(node))
         children = record.children(node)
         node = children[0] if children else None
     return moves
@@ -85,16 +93,16 @@ with tempfile.TemporaryDirectory() as folder:
 # --- Training rows. This engine wrote its evaluation as the first line of each move comment.
 MATE_SCORES = {"+Mate": 30000, "-Mate": -30000}
 evals = [MATE_SCORES[line] if line in MATE_SCORES else int(line)
-         for line in (entry.comment.split("\n")[0] for entry in record.moves)]
+         for line in ((entry.comment or "").split("\n")[0] for entry in record.moves)]
 
 # Each main-line position as an hcpe row of a numpy array (the move played as the best move,
 # the game's result), with the policy label of that move beside it.
 replay = Board(record.init_position_sfen)
-rows = np.zeros(record.move_count, dtype=_tavlon.dtype.HuffmanCodedPosAndEval)
+rows = np.zeros(record.move_count, dtype=tavlon.dtype.HuffmanCodedPosAndEval)
 labels = np.zeros(record.move_count, dtype=np.int32)
 for ply, entry in enumerate(record.moves):
     replay.to_hcpe(best_move=entry.move, score=evals[ply], game_result=record.result, out=rows[ply])
-    labels[ply] = _tavlon.move_label(entry.move, replay.turn)
+    labels[ply] = tavlon.move_label(entry.move, replay.turn)
     replay.push_move(entry.move)
 print("hcpe rows:", rows.shape, rows.dtype.itemsize, "bytes each | evals:", rows["eval"][:4],
       "| best moves:", rows["bestMove16"][:4], "| policy labels:", labels[:4])
@@ -106,11 +114,11 @@ scored = Record.from_main_line(record.init_position_sfen,
                                terminal=record.main_terminal)
 with tempfile.TemporaryDirectory() as folder:
     path = pathlib.Path(folder, "games.sbinpack")
-    _tavlon.write_sbinpack_file(path, [scored])
-    [(back, _metadata)] = _tavlon.decode_sbinpack_file(path)
+    tavlon.write_sbinpack_file(path, [scored])
+    [(back, _metadata)] = tavlon.decode_sbinpack_file(path)
     print("sbinpack:", path.stat().st_size, "bytes | read back:", back.move_count, "moves, same main line:",
           [e.move for e in back.moves] == [e.move for e in record.moves],
-          "| evals:", [e.engine_info.eval for e in back.moves[:4]])
+          "| evals:", [e.engine_info.eval if e.engine_info else None for e in back.moves[:4]])
 
 # --- An opening book from the main lines of a few records, then a lookup.
 builder = BookBuilder()

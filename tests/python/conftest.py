@@ -1,4 +1,5 @@
-"""Finds the built extension modules: $TAVLON_BUILD_DIR/python, else build/python."""
+"""Finds the built extension modules ($TAVLON_BUILD_DIR/python, else build/python) and the package
+`tavlon` at the repository's root."""
 
 import gc
 import os
@@ -11,6 +12,7 @@ import pytest
 _ROOT = pathlib.Path(__file__).resolve().parents[2]
 _BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", _ROOT / "build"))
 sys.path.insert(0, str(_BUILD / "python"))
+sys.path.insert(1, str(_ROOT))
 
 
 @pytest.fixture(scope="session")
