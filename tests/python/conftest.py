@@ -11,6 +11,7 @@ import pytest
 _ROOT = pathlib.Path(__file__).resolve().parents[2]
 _BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", _ROOT / "build"))
 sys.path.insert(0, str(_BUILD / "python"))
+sys.path.insert(1, str(_ROOT))  # the package tavlon
 
 
 @pytest.fixture(scope="session")
