@@ -41,7 +41,12 @@ def _jobs(text: str) -> int:
 
 def _encoding(text: str) -> str | None:
     """None for "auto", else the codec's own name (argparse reports an unknown one)."""
-    return None if text == "auto" else codecs.lookup(text).name
+    if text == "auto":
+        return None
+    try:
+        return codecs.lookup(text).name
+    except LookupError:
+        raise ValueError(text) from None
 
 
 _count.__name__ = "count"
