@@ -21,12 +21,11 @@ class Input:
 def _folder(folder: str) -> list[Input]:
     found: list[Input] = []
     failures: list[OSError] = []
-    for top, folders, files in os.walk(folder, onerror=failures.append):
-        folders.sort()
+    for top, _, files in os.walk(folder, onerror=failures.append):
+        within = os.path.relpath(top, folder)
         for name in files:
-            full = os.path.join(top, name)
             if record_format(name) is not None:
-                found.append(Input(full, os.path.relpath(full, folder)))
+                found.append(Input(os.path.join(top, name), name if within == "." else os.path.join(within, name)))
     for failure in failures:
         where = str(failure.filename)
         found.append(Input(where, os.path.relpath(where, folder), failure.strerror or str(failure)))

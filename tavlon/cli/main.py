@@ -12,17 +12,13 @@ from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.hcpe import Hcpe
 from tavlon.cli.inputs import walk
-from tavlon.cli.pool import default_jobs
+from tavlon.cli.pool import default_jobs, start_server
 from tavlon.cli.progress import Progress
 from tavlon.cli.psv import Psv
-from tavlon.cli.rowfile import RowFile
-from tavlon.cli.run import Tally, run
+from tavlon.cli.rowfile import RowFile, create
+from tavlon.cli.run import OutputError, Tally, run
 
 EXIT_OK, EXIT_FAILED, EXIT_USAGE, EXIT_INTERRUPTED = 0, 1, 2, 130
-
-
-class OutputError(Exception):
-    """The output cannot be written: the run stops."""
 
 
 def _count(text: str) -> int:
@@ -96,13 +92,16 @@ def _rows(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
     work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
     items = walk(arguments.paths)
-    with open(arguments.output, "wb") as file, Progress(len(items), "rows", arguments.quiet) as progress:
-        return run(items, work, RowFile(file), jobs, progress), "rows"
+    with create(arguments.output) as file, Progress(len(items), "rows", arguments.quiet) as progress:
+        return run(items, work, RowFile(file, arguments.output), jobs, progress), "rows"
 
 
 def _convert(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
     items = walk(arguments.paths)
-    os.makedirs(arguments.output, exist_ok=True)
+    try:
+        os.makedirs(arguments.output, exist_ok=True)
+    except OSError as failure:
+        raise OutputError(f"cannot write {arguments.output}: {failure.strerror or failure}") from None
     with Progress(len(items), "files", arguments.quiet) as progress:
         work = Convert(arguments.to, arguments.encoding)
         return run(items, work, Files(arguments.output, arguments.to), jobs, progress), "files"
@@ -110,7 +109,7 @@ def _convert(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
 
 def _book(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
     items = walk(arguments.paths)
-    open(arguments.output, "wb").close()  # a path that cannot be written fails before the work
+    create(arguments.output).close()  # a path that cannot be written fails before the work
     sink = Builder()
     with Progress(len(items), "moves", arguments.quiet) as progress:
         tally = run(items, Book(arguments.max_ply, arguments.encoding), sink, jobs, progress)
@@ -128,6 +127,8 @@ def main(argv: Sequence[str] | None = None) -> int:
     arguments = parser().parse_args(argv)
     jobs = arguments.jobs or default_jobs()
     try:
+        if jobs > 1 and (len(arguments.paths) > 1 or os.path.isdir(arguments.paths[0])):
+            start_server()
         match arguments.command:
             case "convert":
                 tally, unit = _convert(arguments, jobs)
@@ -135,15 +136,14 @@ def main(argv: Sequence[str] | None = None) -> int:
                 tally, unit = _book(arguments, jobs)
             case _:
                 tally, unit = _rows(arguments, jobs)
-    except OSError as failure:  # input files fail one by one in the workers: this is the output
-        where = failure.filename if failure.filename is not None else arguments.output
-        print(f"tavlon: cannot write {where}: {failure.strerror or failure}", file=sys.stderr)
-        return EXIT_FAILED
     except OutputError as failure:
         print(f"tavlon: {failure}", file=sys.stderr)
         return EXIT_FAILED
     except concurrent.futures.process.BrokenProcessPool:
         print("tavlon: a worker process ended abruptly", file=sys.stderr)
+        return EXIT_FAILED
+    except OSError as failure:  # the worker processes could not be started
+        print(f"tavlon: {failure}", file=sys.stderr)
         return EXIT_FAILED
     except KeyboardInterrupt:
         print("tavlon: interrupted", file=sys.stderr)

@@ -2,6 +2,9 @@
 
 import collections
 import concurrent.futures
+import multiprocessing
+import multiprocessing.context
+import multiprocessing.forkserver
 import os
 from collections.abc import Callable, Iterator, Sequence
 
@@ -9,6 +12,20 @@ from collections.abc import Callable, Iterator, Sequence
 def default_jobs() -> int:
     """The CPUs this process may use."""
     return os.process_cpu_count() or 1
+
+
+def _context() -> multiprocessing.context.ForkServerContext:
+    # Workers fork from a server process that has imported the command line and the module once,
+    # rather than each starting an interpreter and importing them.
+    context = multiprocessing.get_context("forkserver")
+    context.set_forkserver_preload(["__main__", "tavlon.cli"])
+    return context
+
+
+def start_server() -> None:
+    """Starts the process the workers fork from, so that it boots while the caller lists its work."""
+    _context()
+    multiprocessing.forkserver.ensure_running()
 
 
 def _run_chunk[T, R](work: Callable[[T], R], chunk: Sequence[T]) -> list[R]:
@@ -35,7 +52,7 @@ def ordered_map[T, R](work: Callable[[T], R], items: Sequence[T], jobs: int) -> 
     size = chunk_size(len(items), jobs)
     chunks: Iterator[Sequence[T]] = (items[start:start + size] for start in range(0, len(items), size))
     tasks = -(-len(items) // size)
-    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, tasks))
+    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, tasks), mp_context=_context())
     try:
         pending: collections.deque[concurrent.futures.Future[list[R]]] = collections.deque()
         for chunk in chunks:

@@ -10,6 +10,10 @@ from tavlon.cli.pool import ordered_map
 from tavlon.cli.progress import Progress
 
 
+class OutputError(Exception):
+    """The output cannot be written: the run stops with this message."""
+
+
 @dataclasses.dataclass(frozen=True, slots=True)
 class Outcome[P]:
     """What a worker made of one file: the failure that stopped it, or whether a filter or a refusal
