@@ -1,9 +1,10 @@
 """What a run tells on standard error: each failure, a progress bar on a terminal, the summary."""
 
 import sys
-from typing import NoReturn
+from typing import TYPE_CHECKING, NoReturn
 
-from tqdm import tqdm
+if TYPE_CHECKING:
+    from tqdm import tqdm
 
 
 class Progress:
@@ -13,22 +14,29 @@ class Progress:
     def __init__(self, total: int, unit: str, quiet: bool) -> None:
         self._unit = unit
         self._written = 0
-        shown = not quiet and sys.stderr.isatty()
-        self._bar: tqdm[NoReturn] = tqdm(total=total, unit="file", file=sys.stderr, dynamic_ncols=True,
-                                         disable=not shown)
+        self._bar: tqdm[NoReturn] | None = None
+        if not quiet and sys.stderr.isatty():
+            from tqdm import tqdm  # imported only for a bar that shows: it takes a while
+
+            self._bar = tqdm(total=total, unit="file", file=sys.stderr, dynamic_ncols=True)
 
     def advance(self, written: int) -> None:
         """One more file done, which gave `written` more rows (files, moves)."""
         self._written += written
-        self._bar.set_postfix_str(f"{self._written} {self._unit}", refresh=False)
-        self._bar.update(1)
+        if self._bar is not None:
+            self._bar.set_postfix_str(f"{self._written} {self._unit}", refresh=False)
+            self._bar.update(1)
 
     def tell(self, line: str) -> None:
         """A line on standard error, above the bar while it shows."""
-        self._bar.write(line, file=sys.stderr)
+        if self._bar is None:
+            print(line, file=sys.stderr)
+        else:
+            self._bar.write(line, file=sys.stderr)
 
     def close(self) -> None:
-        self._bar.close()
+        if self._bar is not None:
+            self._bar.close()
 
     def __enter__(self) -> "Progress":
         return self
