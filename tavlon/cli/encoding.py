@@ -25,9 +25,10 @@ def decode(data: bytes, record_format: str, forced: str | None = None) -> str:
     """The text of a file of the format ("kif", "ki2", "csa" or "jkf").
 
     `forced` is the codec the user named; without it a byte-order mark gives UTF-8, else a KIF or
-    KI2 declaration gives its encoding (Shift_JIS read as cp932), JKF is UTF-8, and other files are UTF-8 when their bytes
-    are, else cp932. A declaration that the bytes contradict, or that names no codec, is passed over: converters re-encode
-    files and keep their first lines as they were.
+    KI2 declaration gives its encoding (Shift_JIS read as cp932), JKF is UTF-8, and other files
+    are UTF-8 when their bytes are, else cp932. A declaration that the bytes contradict, or that
+    names no codec, is passed over: converters re-encode files and keep their first lines as they
+    were.
     """
     if forced is not None:
         text = data.decode(forced)

@@ -18,7 +18,8 @@ from tavlon.cli.psv import Psv
 from tavlon.cli.rowfile import RowFile, create
 from tavlon.cli.run import OutputError, Tally, run
 
-EXIT_OK, EXIT_FAILED, EXIT_USAGE, EXIT_INTERRUPTED = 0, 1, 2, 130
+# A usage error exits with 2, from argparse.
+EXIT_OK, EXIT_FAILED, EXIT_INTERRUPTED = 0, 1, 130
 
 
 def _count(text: str) -> int:

@@ -61,8 +61,8 @@ def guarded[P](work: Callable[[Input], Outcome[P]], item: Input) -> Outcome[P]:
 
 def run[P](items: Sequence[Input], work: Callable[[Input], Outcome[P]], sink: Sink[P], jobs: int,
            progress: Progress) -> Tally:
-    """Every item through `work` (pickled to the workers, so a module-level function or a partial of
-    one) and its payload into `sink`, in input order."""
+    """Every item through `work` (pickled to the workers: an instance of a module-level class) and
+    its payload into `sink`, in input order."""
     tally = Tally()
     outcomes = ordered_map(_Guarded(work), items, jobs)
     for item, outcome in zip(items, outcomes, strict=True):

@@ -133,7 +133,8 @@ def test_convert_fixtures(tmp_path, capsys, target):
             outputs[name] = written(fixture_record(path), target)
     status, err = run(["convert", FIXTURES, "--to", target, "-o", tmp_path / "one", "--jobs", 1], capsys)
     assert (status, err[:-1]) == (1, expected_failures)
-    assert err[-1] == f"{len(outputs)} files read, {len(expected_failures)} failed, 0 skipped, {len(outputs)} files written"
+    assert err[-1] == (f"{len(outputs)} files read, {len(expected_failures)} failed, 0 skipped, "
+                       f"{len(outputs)} files written")
     for name, data in outputs.items():
         assert (tmp_path / "one" / name).read_bytes() == data
     assert run(["convert", FIXTURES, "--to", target, "-o", tmp_path / "three", "--jobs", 3], capsys)[0] == 1
