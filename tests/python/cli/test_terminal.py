@@ -46,5 +46,5 @@ def test_progress_bar_on_a_terminal(tmp_path, columns):
 
 
 def test_quiet_on_a_terminal(tmp_path):
-    status, screen = on_terminal(["psv", FIXTURES, "-o", tmp_path / "rows", "--quiet"], 120)
+    status, screen = on_terminal(["psv", FIXTURES, "-o", tmp_path / "rows", "--quiet", "--jobs", 1], 120)
     assert (status, screen) == (0, "30 files read, 0 failed, 19 skipped, 301 rows written\r\n")
