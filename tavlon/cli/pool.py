@@ -6,6 +6,7 @@ import multiprocessing
 import multiprocessing.context
 import multiprocessing.forkserver
 import os
+import signal
 from collections.abc import Callable, Iterator, Sequence
 
 
@@ -26,6 +27,11 @@ def start_server() -> None:
     """Starts the process the workers fork from, so that it boots while the caller lists its work."""
     _context()
     multiprocessing.forkserver.ensure_running()
+
+
+def _ignore_interrupts() -> None:
+    # Ctrl-C reaches the whole process group: the parent stops the run, the workers only end.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
 
 
 def _run_chunk[T, R](work: Callable[[T], R], chunk: Sequence[T]) -> list[R]:
@@ -52,7 +58,8 @@ def ordered_map[T, R](work: Callable[[T], R], items: Sequence[T], jobs: int) -> 
     size = chunk_size(len(items), jobs)
     chunks: Iterator[Sequence[T]] = (items[start:start + size] for start in range(0, len(items), size))
     tasks = -(-len(items) // size)
-    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, tasks), mp_context=_context())
+    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, tasks), mp_context=_context(),
+                                                initializer=_ignore_interrupts)
     try:
         pending: collections.deque[concurrent.futures.Future[list[R]]] = collections.deque()
         for chunk in chunks:
