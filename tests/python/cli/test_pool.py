@@ -18,6 +18,7 @@ def test_results_in_item_order(tmp_path, jobs):
     assert (pids == {os.getpid()}) == (jobs == 1)
 
 
+@pytest.mark.many_files
 def test_workers_stay_a_few_tasks_ahead(tmp_path):
     """Results wait only while an earlier one is made: the workers never run far ahead of a reader."""
     items, jobs = 2000, 2
