@@ -2,8 +2,10 @@
 
 import dataclasses
 import re
+from typing import TYPE_CHECKING
 
-from _tavlon import Record
+if TYPE_CHECKING:
+    from _tavlon import Record
 
 # floodgate's rating lines, "'black_rate:NAME:R"; the reader keeps no plain comment line, so the
 # text is searched. NAME may hold colons: the rating is the last field.
@@ -28,7 +30,7 @@ def ratings(text: str) -> dict[str, float]:
     return found
 
 
-def keeps(filters: Filters, record: Record, text: str) -> bool:
+def keeps(filters: Filters, record: "Record", text: str) -> bool:
     """Whether the record passes every filter given."""
     if filters.min_moves is not None and record.move_count < filters.min_moves:
         return False

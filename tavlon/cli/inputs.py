@@ -5,7 +5,7 @@ import errno
 import os
 from collections.abc import Iterable
 
-from tavlon.cli.records import record_format
+from tavlon.cli.formats import record_format
 
 
 @dataclasses.dataclass(frozen=True, slots=True)

@@ -129,7 +129,7 @@ def main(argv: Sequence[str] | None = None) -> int:
     jobs = arguments.jobs or default_jobs()
     try:
         if jobs > 1 and (len(arguments.paths) > 1 or os.path.isdir(arguments.paths[0])):
-            start_server()
+            start_server(["tavlon.cli"])
         match arguments.command:
             case "convert":
                 tally, unit = _convert(arguments, jobs)

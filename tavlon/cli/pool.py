@@ -16,16 +16,15 @@ def default_jobs() -> int:
 
 
 def _context() -> multiprocessing.context.ForkServerContext:
-    # Workers fork from a server process that has imported the command line and the module once,
-    # rather than each starting an interpreter and importing them.
-    context = multiprocessing.get_context("forkserver")
-    context.set_forkserver_preload(["__main__", "tavlon.cli"])
-    return context
+    # Workers fork from a server process, which imports what they need once (start_server),
+    # rather than each starting an interpreter and importing it.
+    return multiprocessing.get_context("forkserver")
 
 
-def start_server() -> None:
-    """Starts the process the workers fork from, so that it boots while the caller lists its work."""
-    _context()
+def start_server(preload: Sequence[str]) -> None:
+    """Starts the process the workers fork from, importing the modules named, so that it boots
+    while the caller lists its work."""
+    _context().set_forkserver_preload(["__main__", *preload])
     multiprocessing.forkserver.ensure_running()
 
 

@@ -1,14 +1,11 @@
 """Reading one record file: its format by extension, its text decoded, the library's reader."""
 
-import os
 from collections.abc import Callable
 
 from _tavlon import Record
 
 from tavlon.cli.encoding import decode
-
-# Lower-cased extension to format; a folder is searched for these alone.
-FORMAT_OF_EXTENSION = {".kif": "kif", ".kifu": "kif", ".ki2": "ki2", ".ki2u": "ki2", ".csa": "csa", ".jkf": "jkf"}
+from tavlon.cli.formats import FORMAT_OF_EXTENSION, record_format
 
 READERS: dict[str, Callable[[str], Record]] = {
     "kif": Record.from_kif_str,
@@ -16,11 +13,6 @@ READERS: dict[str, Callable[[str], Record]] = {
     "csa": Record.from_csa_str,
     "jkf": Record.from_jkf_str,
 }
-
-
-def record_format(path: str) -> str | None:
-    """"kif", "ki2", "csa" or "jkf" by the path's extension in any letter case, else None."""
-    return FORMAT_OF_EXTENSION.get(os.path.splitext(path)[1].lower())
 
 
 def read_text(path: str, encoding: str | None) -> tuple[str, str]:
