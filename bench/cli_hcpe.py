@@ -1,0 +1,100 @@
+"""tavlon hcpe over 10,000 record files on 1, 2 and 4 workers, and the library's own road over the
+same files in one process: read each file, Record.from_*_str, Board.to_hcpe per move, write.
+
+Run from the repository root inside the dev root, after a build:
+    tools/devroot run env PYTHONPATH=build/python:. python3 bench/cli_hcpe.py [COPIES]
+
+The files are copies of the fixtures (tests/data/records, 30 record files) in a temporary folder;
+each command runs as its own process, as a user runs it, best of three. The machine's load
+average is printed before and after: other work on the machine slows the pool most.
+Goals: 4 workers at least 3x as fast as 1 on four free cores; 1 worker within 15% of the road.
+"""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+FIXTURES = ROOT / "tests" / "data" / "records"
+EXTENSIONS = (".kif", ".kifu", ".ki2", ".ki2u", ".csa", ".jkf")
+ROUNDS = 3
+
+
+def road(folder, output):
+    """The loop a user writes with the library alone, knowing each file's encoding."""
+    import _tavlon as t
+
+    readers = {".kif": t.Record.from_kif_str, ".kifu": t.Record.from_kif_str, ".ki2": t.Record.from_ki2_str,
+               ".ki2u": t.Record.from_ki2_str, ".csa": t.Record.from_csa_str}
+    paths = sorted((p for p in pathlib.Path(folder).rglob("*") if p.suffix in readers),
+                   key=lambda p: os.fsencode(p.relative_to(folder).as_posix()))
+    with open(output, "wb") as out:
+        for path in paths:
+            text = path.read_text(encoding="cp932" if path.suffix in (".kif", ".ki2") else "utf-8")
+            record = readers[path.suffix](text)
+            result = record.result
+            code = 1 if result.is_black_win() else 2 if result.is_white_win() else 0 if result.is_draw() else None
+            if code is None:
+                continue
+            board = t.Board(record.init_position_sfen)
+            rows = []
+            try:
+                for entry in record.moves:
+                    info = entry.engine_info
+                    score = 0 if info is None or info.eval is None else info.eval
+                    rows.append(board.to_hcpe(best_move=entry.move, score=score, game_result=code))
+                    board.push_move(entry.move)
+            except ValueError:  # a mate problem without a king
+                continue
+            out.write(b"".join(rows))
+
+
+def timed(argv):
+    best = float("inf")
+    for _ in range(ROUNDS):
+        began = time.perf_counter()
+        subprocess.run(argv, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        best = min(best, time.perf_counter() - began)
+    return best
+
+
+def main():
+    if sys.argv[1:2] == ["--road"]:
+        road(sys.argv[2], sys.argv[3])
+        return
+    copies = int(sys.argv[1]) if len(sys.argv) > 1 else 334
+    sources = [p for p in FIXTURES.rglob("*") if p.suffix.lower() in EXTENSIONS]
+    with tempfile.TemporaryDirectory() as temporary:
+        folder = pathlib.Path(temporary) / "records"
+        for copy in range(copies):
+            for source in sources:
+                target = folder / f"{copy:04d}" / source.relative_to(FIXTURES)
+                target.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(source, target)
+        files = copies * len(sources)
+        print(f"{files} files ({copies} copies of {len(sources)} fixtures), {os.cpu_count()} CPUs, "
+              f"load average before {os.getloadavg()[0]:.1f}")
+        output = pathlib.Path(temporary) / "rows.hcpe"
+        road_seconds = timed([sys.executable, __file__, "--road", str(folder), str(output)])
+        expected = output.read_bytes()
+        rows = len(expected) // 38
+        print(f"library road:  {road_seconds:6.2f} s  {files / road_seconds:7.0f} files/s  "
+              f"{rows / road_seconds:8.0f} rows/s  ({rows} rows)")
+        seconds = {}
+        for jobs in (1, 2, 4):
+            seconds[jobs] = timed([sys.executable, "-m", "tavlon", "hcpe", str(folder), "-o", str(output),
+                                   "--jobs", str(jobs), "--quiet"])
+            assert output.read_bytes() == expected, f"--jobs {jobs} wrote other rows than the road"
+            print(f"tavlon -j {jobs}:   {seconds[jobs]:6.2f} s  {files / seconds[jobs]:7.0f} files/s  "
+                  f"{rows / seconds[jobs]:8.0f} rows/s")
+        print(f"4 workers vs 1: {seconds[1] / seconds[4]:.2f}x; 2 vs 1: {seconds[1] / seconds[2]:.2f}x; "
+              f"1 worker vs the road: {seconds[1] / road_seconds - 1:+.1%}")
+        print(f"load average after {os.getloadavg()[0]:.1f}")
+
+
+if __name__ == "__main__":
+    main()

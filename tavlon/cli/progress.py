@@ -1,0 +1,45 @@
+"""What a run tells on standard error: each failure, a progress bar on a terminal, the summary."""
+
+import sys
+from typing import TYPE_CHECKING, NoReturn
+
+if TYPE_CHECKING:
+    from tqdm import tqdm
+
+
+class Progress:
+    """Files done of the total with what they gave (rows, files or moves), their rate and the time
+    left, as a bar that shows only when standard error is a terminal and the run is not quiet."""
+
+    def __init__(self, total: int, unit: str, quiet: bool) -> None:
+        self._unit = unit
+        self._written = 0
+        self._bar: tqdm[NoReturn] | None = None
+        if not quiet and sys.stderr.isatty():
+            from tqdm import tqdm  # imported only for a bar that shows: it takes a while
+
+            self._bar = tqdm(total=total, unit="file", file=sys.stderr, dynamic_ncols=True)
+
+    def advance(self, written: int) -> None:
+        """One more file done, which gave `written` more rows (files, moves)."""
+        self._written += written
+        if self._bar is not None:
+            self._bar.set_postfix_str(f"{self._written} {self._unit}", refresh=False)
+            self._bar.update(1)
+
+    def tell(self, line: str) -> None:
+        """A line on standard error, above the bar while it shows."""
+        if self._bar is None:
+            print(line, file=sys.stderr)
+        else:
+            self._bar.write(line, file=sys.stderr)
+
+    def close(self) -> None:
+        if self._bar is not None:
+            self._bar.close()
+
+    def __enter__(self) -> "Progress":
+        return self
+
+    def __exit__(self, *_: object) -> None:
+        self.close()

@@ -1,0 +1,94 @@
+"""The library's own road over record files, the oracle of the command line's outputs, and ways to
+run the command line."""
+
+import os
+import pathlib
+import subprocess
+import sys
+
+from _tavlon import Board, BookBuilder, Record
+
+from tavlon.cli import main
+
+ROOT = pathlib.Path(__file__).resolve().parents[3]
+FIXTURES = ROOT / "tests" / "data" / "records"
+BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build"))
+EXTENSIONS = {".kif", ".kifu", ".ki2", ".ki2u", ".csa", ".jkf"}
+READERS = {".kif": Record.from_kif_str, ".kifu": Record.from_kif_str, ".ki2": Record.from_ki2_str,
+           ".ki2u": Record.from_ki2_str, ".csa": Record.from_csa_str, ".jkf": Record.from_jkf_str}
+
+
+def record_files(folder):
+    """The record files of a folder in the byte order of their relative paths."""
+    found = [p for p in folder.rglob("*") if p.is_file() and p.suffix.lower() in EXTENSIONS]
+    return sorted(found, key=lambda p: os.fsencode(p.relative_to(folder).as_posix()))
+
+
+def fixture_record(path):
+    """A fixture's record, read in the encoding its folder's README gives."""
+    encoding = "cp932" if path.suffix in (".kif", ".ki2") else "utf-8"
+    return READERS[path.suffix](path.read_text(encoding=encoding))
+
+
+def hcpe_code(result):
+    if result.is_black_win():
+        return 1
+    if result.is_white_win():
+        return 2
+    return 0 if result.is_draw() else None
+
+
+def library_hcpe(record):
+    """The rows of the record written one by one with Board.to_hcpe, or None for a record skipped."""
+    code = hcpe_code(record.result)
+    if code is None:
+        return None
+    board = Board(record.init_position_sfen)
+    rows = b""
+    for entry in record.moves:
+        score = entry.engine_info.eval if entry.engine_info is not None and entry.engine_info.eval is not None else 0
+        try:
+            rows += board.to_hcpe(best_move=entry.move, score=score, game_result=code)
+        except ValueError:
+            return None
+        board.push_move(entry.move)
+    return rows
+
+
+def library_psv(record):
+    try:
+        return b"".join(record.to_psv())
+    except ValueError:
+        return None
+
+
+def library_book(records, max_ply=32):
+    """The static book's bytes: insert_for_position for the first moves of every record."""
+    builder = BookBuilder()
+    for record in records:
+        board = Board(record.init_position_sfen)
+        for entry in record.moves[:max_ply]:
+            builder.insert_for_position(board, entry.move, 0, 0)
+            board.push_move(entry.move)
+    return builder.build_static().to_bytes()
+
+
+def run(argv, capsys):
+    """main() in this process: the exit status and the lines of standard error."""
+    try:
+        status = main([str(arg) for arg in argv])
+    except SystemExit as exit_:
+        status = exit_.code
+    return status, capsys.readouterr().err.splitlines()
+
+
+def environment():
+    env = dict(os.environ)
+    env["PYTHONPATH"] = os.pathsep.join([str(BUILD / "python"), str(ROOT)])
+    return env
+
+
+def run_module(argv, **options):
+    """python -m tavlon in a child process, its standard error a pipe."""
+    return subprocess.run([sys.executable, "-m", "tavlon", *map(str, argv)], env=environment(),
+                          capture_output=True, text=True, **options)

@@ -1,0 +1,16 @@
+"""Work for the pool's tests, importable by its worker processes."""
+
+import os
+import pathlib
+
+
+def started(folder, item):
+    """Leaves a mark for each item begun, then gives the item and the worker's process id."""
+    (pathlib.Path(folder) / str(item)).touch()
+    return item, os.getpid()
+
+
+def fails_on_three(item):
+    if item == 3:
+        raise ValueError("three")
+    return item

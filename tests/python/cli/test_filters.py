@@ -1,0 +1,67 @@
+"""--min-moves, --decisive and --min-rating, and the records a row cannot hold."""
+
+import pytest
+from _tavlon import Record
+
+from cli_helpers import library_hcpe, library_psv, run
+
+LINE = "7g7f 3c3d 2g2f 8c8d 2f2e 8d8e 6i7h 4a3b 2e2d".split()
+
+
+def csa_game(plies, terminal, black_rate=None, white_rate=None):
+    """A CSA game of the first plies of LINE, each move with an evaluation, with floodgate's rating
+    lines in its header."""
+    lines = Record.from_usi_position("startpos moves " + " ".join(LINE[:plies])).to_csa().splitlines()
+    header = [f"'black_rate:player+a1b2:{black_rate}"] if black_rate is not None else []
+    header += [f"'white_rate:name:with:colons:{white_rate}"] if white_rate is not None else []
+    body = []
+    for ply, line in enumerate(lines):
+        body.append(line)
+        if line[:1] in "+-" and len(line) == 7:
+            body.append(f"'**評価値={ply * 10}")
+    return "\n".join(lines[:1] + header + body[1:] + [terminal, ""])
+
+
+GAMES = {
+    "a_long_win.csa": csa_game(9, "%TORYO", 2000, 1900.5),
+    "b_short_win.csa": csa_game(3, "%TORYO", 2100, 2200),
+    "c_draw.csa": csa_game(6, "%SENNICHITE", 2500, 2500),
+    "d_paused.csa": csa_game(6, "%CHUDAN", 2500, 2500),
+    "e_unrated.csa": csa_game(9, "%TORYO"),
+    "f_half_rated.csa": csa_game(9, "%TORYO", 3000),
+    "g_no_king.csa": "V2.2\nP1 *  *  *  *  *  *  *  *  * \nP2 *  *  *  *  * -OU *  *  * \n"
+                     "P+00HI\nP-00AL\n+\n+0044HI\n%TSUMI\n",
+}
+
+
+@pytest.fixture(scope="module")
+def games(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("games")
+    for name, text in GAMES.items():
+        (folder / name).write_text(text, encoding="utf-8")
+    return folder
+
+
+@pytest.mark.parametrize(("options", "hcpe", "psv"), [
+    # A row holds no paused or unfinished game; a position with one king does not fit 32 bytes.
+    ([], "abcef", "abcdef"),
+    (["--min-moves", "6"], "acef", "acdef"),
+    (["--min-moves", "0"], "abcef", "abcdef"),
+    (["--decisive"], "abef", "abef"),
+    # Both ratings at least R; a record without both is skipped.
+    (["--min-rating", "1950"], "bc", "bcd"),
+    (["--min-rating", "1900.5"], "abc", "abcd"),
+    (["--min-rating", "1900", "--decisive", "--min-moves", "4"], "a", "a"),
+])
+@pytest.mark.parametrize("command", ["hcpe", "psv"])
+def test_filters(games, tmp_path, capsys, command, options, hcpe, psv):
+    kept = hcpe if command == "hcpe" else psv
+    out = tmp_path / "rows"
+    status, err = run([command, games, "-o", out, *options, "--jobs", 1], capsys)
+    records = [Record.from_csa_str(text) for name, text in GAMES.items() if name[0] in kept]
+    oracle = library_hcpe if command == "hcpe" else library_psv
+    data = b"".join(map(oracle, records))
+    assert all(oracle(record) for record in records)
+    assert out.read_bytes() == data
+    size = 38 if command == "hcpe" else 40
+    assert (status, err) == (0, [f"7 files read, 0 failed, {7 - len(kept)} skipped, {len(data) // size} rows written"])

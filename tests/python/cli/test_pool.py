@@ -1,0 +1,37 @@
+"""The worker pool: results in item order from any number of workers, few tasks ahead of the reader."""
+
+import functools
+import os
+
+import pytest
+
+from pool_work import fails_on_three, started
+from tavlon.cli.pool import chunk_size, ordered_map
+
+
+@pytest.mark.parametrize("jobs", [1, 2, 3])
+def test_results_in_item_order(tmp_path, jobs):
+    work = functools.partial(started, str(tmp_path))
+    results = list(ordered_map(work, range(50), jobs))
+    assert [item for item, _ in results] == list(range(50))
+    pids = {pid for _, pid in results}
+    assert (pids == {os.getpid()}) == (jobs == 1)
+
+
+@pytest.mark.many_files
+def test_workers_stay_a_few_tasks_ahead(tmp_path):
+    """Results wait only while an earlier one is made: the workers never run far ahead of a reader."""
+    items, jobs = 2000, 2
+    size = chunk_size(items, jobs)
+    ahead = 4 * jobs * size
+    assert ahead < items // 2
+    for item, _ in ordered_map(functools.partial(started, str(tmp_path)), range(items), jobs):
+        # The task holding the item, and those in flight behind it.
+        assert len(os.listdir(tmp_path)) <= (item // size + 1) * size + ahead
+
+
+def test_a_failure_reaches_the_reader_in_its_place():
+    results = ordered_map(fails_on_three, range(10), 2)
+    assert [next(results) for _ in range(3)] == [0, 1, 2]
+    with pytest.raises(ValueError, match="three"):
+        next(results)

@@ -1,0 +1,44 @@
+"""Usage errors exit with 2, an output that cannot be written with 1, and neither with a traceback."""
+
+import pytest
+
+from cli_helpers import FIXTURES, run
+
+GAME = FIXTURES / "csa" / "floodgate.csa"
+
+
+@pytest.mark.parametrize(("argv", "message"), [
+    ([], "the following arguments are required: COMMAND"),
+    (["frobnicate", GAME], "argument COMMAND: invalid choice: 'frobnicate'"),
+    (["hcpe", GAME], "the following arguments are required: -o/--output"),
+    (["hcpe", "-o", "OUT"], "the following arguments are required: PATH"),
+    (["convert", GAME, "-o", "OUT"], "the following arguments are required: --to"),
+    (["convert", GAME, "--to", "bod", "-o", "OUT"], "argument --to: invalid choice: 'bod'"),
+    (["psv", GAME, "-o", "OUT", "--jobs", "0"], "argument --jobs/-j: invalid number of jobs value: '0'"),
+    (["book", GAME, "-o", "OUT", "--encoding", "klingon"], "argument --encoding: invalid encoding value: 'klingon'"),
+    (["book", GAME, "-o", "OUT", "--max-ply", "-1"], "argument --max-ply: invalid count value: '-1'"),
+    (["hcpe", GAME, "-o", "OUT", "--min-moves", "x"], "argument --min-moves: invalid count value: 'x'"),
+    (["psv", GAME, "-o", "OUT", "--min-rating", "high"], "argument --min-rating: invalid float value: 'high'"),
+    (["book", GAME, "-o", "OUT", "--min-moves", "3"], "unrecognized arguments: --min-moves 3"),
+])
+def test_usage_error(tmp_path, capsys, monkeypatch, argv, message):
+    monkeypatch.chdir(tmp_path)
+    status, err = run(argv, capsys)
+    assert status == 2
+    assert err[0].startswith("usage: tavlon")
+    assert "error: " + message in err[-1]
+    assert not (tmp_path / "OUT").exists()
+
+
+@pytest.mark.parametrize(("command", "output", "reason"), [
+    ("hcpe", "missing/out.hcpe", "No such file or directory"),
+    ("psv", ".", "Is a directory"),
+    ("book", ".", "Is a directory"),
+    ("convert", "game.csa", "File exists"),
+])
+def test_output_cannot_be_written(tmp_path, capsys, monkeypatch, command, output, reason):
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "game.csa").write_bytes(GAME.read_bytes())
+    options = ["--to", "kif"] if command == "convert" else []
+    status, err = run([command, GAME, *options, "-o", output], capsys)
+    assert (status, err) == (1, [f"tavlon: cannot write {output}: {reason}"])
