@@ -1,6 +1,7 @@
 """tavlon book: a static book of the positions before the first moves of every record."""
 
 import dataclasses
+from typing import TypeAlias
 
 from _tavlon import Board, BookBuilder, Move
 
@@ -10,7 +11,7 @@ from tavlon.cli.run import Outcome
 
 # Each position as its SFEN text and the 16-bit value of the move played there: the workers
 # return plain values, and the parent keys them into its one builder.
-type Positions = tuple[tuple[str, int], ...]
+Positions: TypeAlias = tuple[tuple[str, int], ...]
 
 
 @dataclasses.dataclass(frozen=True, slots=True)

@@ -3,11 +3,17 @@ failure told and counted, the output written by the command's sink."""
 
 import dataclasses
 from collections.abc import Callable, Sequence
-from typing import Protocol
+from typing import Generic, Protocol, TypeVar
 
 from tavlon.cli.inputs import Input
 from tavlon.cli.pool import ordered_map
 from tavlon.cli.progress import Progress
+
+
+# Generic in the classic spelling: mypy's stubtest, which checks the package, reads no class
+# type parameters.
+P = TypeVar("P")
+P_contra = TypeVar("P_contra", contravariant=True)
 
 
 class OutputError(Exception):
@@ -15,7 +21,7 @@ class OutputError(Exception):
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
-class Outcome[P]:
+class Outcome(Generic[P]):
     """What a worker made of one file: the failure that stopped it, or whether a filter or a refusal
     of the library skipped it, or its payload with the number of rows (files, moves) it holds."""
 
@@ -25,10 +31,10 @@ class Outcome[P]:
     skipped: bool = False
 
 
-class Sink[P](Protocol):
+class Sink(Protocol[P_contra]):
     """The parent's side of a command: takes each file's payload in input order."""
 
-    def take(self, item: Input, payload: P) -> str | None:
+    def take(self, item: Input, payload: P_contra) -> str | None:
         """Writes the payload; returns why the file failed after all, or None."""
         ...
 
@@ -45,7 +51,7 @@ class Tally:
                 f"{self.written} {unit} written")
 
 
-def guarded[P](work: Callable[[Input], Outcome[P]], item: Input) -> Outcome[P]:
+def guarded(work: Callable[[Input], Outcome[P]], item: Input) -> Outcome[P]:
     """`work(item)`, with any failure turned into the message the user sees after the path."""
     if item.error is not None:
         return Outcome(error=item.error)
@@ -59,7 +65,7 @@ def guarded[P](work: Callable[[Input], Outcome[P]], item: Input) -> Outcome[P]:
         return Outcome(error=f"{type(failure).__name__}: {failure}")
 
 
-def run[P](items: Sequence[Input], work: Callable[[Input], Outcome[P]], sink: Sink[P], jobs: int,
+def run(items: Sequence[Input], work: Callable[[Input], Outcome[P]], sink: Sink[P], jobs: int,
            progress: Progress) -> Tally:
     """Every item through `work` (pickled to the workers: an instance of a module-level class) and
     its payload into `sink`, in input order."""
@@ -84,7 +90,7 @@ def run[P](items: Sequence[Input], work: Callable[[Input], Outcome[P]], sink: Si
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
-class _Guarded[P]:
+class _Guarded(Generic[P]):
     work: Callable[[Input], Outcome[P]]
 
     def __call__(self, item: Input) -> Outcome[P]:
