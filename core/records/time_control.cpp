@@ -26,6 +26,17 @@ std::optional<uint32_t> parse_digits(std::string_view digits) {
   return static_cast<uint32_t>(value);
 }
 
+// "{minutes}:{seconds}" in seconds, each part one to nine ASCII digits, which always fit; nothing
+// for any other text.
+std::optional<uint64_t> parse_minutes_and_seconds(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon > 9 || text.size() - colon - 1 > 9) return std::nullopt;
+  const std::optional<uint32_t> minutes = parse_digits(text.substr(0, colon));
+  const std::optional<uint32_t> seconds = parse_digits(text.substr(colon + 1));
+  if (!minutes || !seconds) return std::nullopt;
+  return uint64_t{*minutes} * 60 + *seconds;
+}
+
 // Digits with an optional leading "+".
 std::optional<uint32_t> parse_plain_decimal(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -213,8 +224,11 @@ std::string japanese_time_limit_text(const TimeControl& control) {
 }
 
 std::optional<uint32_t> parse_elapsed_time(std::string_view text) {
-  // Whole seconds, the commonest form, need no search for separators.
+  // Whole seconds, and minutes and seconds, the commonest forms, need no search for separators.
   if (const auto seconds = parse_digits(text)) {
+    return *seconds > U32_MAX / 1000 ? std::nullopt : std::optional<uint32_t>(*seconds * 1000);
+  }
+  if (const auto seconds = parse_minutes_and_seconds(text)) {
     return *seconds > U32_MAX / 1000 ? std::nullopt : std::optional<uint32_t>(*seconds * 1000);
   }
   // The pieces between separators, from the last back. The separators are whole characters

@@ -37,27 +37,18 @@ std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::
     if (!previous) return fail();
     return KifSquare{*previous, SAME_SQUARE.size()};
   }
-  if (text.empty()) return fail();
   std::size_t pos = 0;
   int file = 0;
-  if (text[0] >= '0' && text[0] <= '9') {
+  if (!text.empty() && is_ascii_digit(text[0])) {
     file = text[0] - '0';
     pos = 1;
-  } else {
-    for (std::size_t i = 0; i < FULLWIDTH_DIGITS.size(); ++i) {
-      if (text.starts_with(FULLWIDTH_DIGITS[i])) {
-        file = static_cast<int>(i) + 1;
-        pos = FULLWIDTH_DIGITS[i].size();
-      }
-    }
-    if (pos == 0) return fail();
+  } else if (const int digit = FULLWIDTH_FILES.find(text); digit >= 0) {
+    file = digit + 1;
+    pos = FULLWIDTH_DIGITS[0].size();
   }
-  for (std::size_t rank = 0; rank < 9; ++rank) {
-    if (file >= 1 && text.substr(pos).starts_with(KANJI_NUMERALS[rank])) {
-      return KifSquare{make_square(File(file - 1), Rank(rank)), pos + KANJI_NUMERALS[rank].size()};
-    }
-  }
-  return fail();
+  const int rank = KANJI_RANKS.find(text.substr(pos));
+  if (file < 1 || rank < 0) return fail();
+  return KifSquare{make_square(File(file - 1), Rank(rank)), pos + KANJI_NUMERALS[0].size()};
 }
 
 uint64_t digits_to_number(std::string_view text) {
@@ -75,8 +66,9 @@ uint64_t digits_to_number(std::string_view text) {
 }
 
 std::optional<uint32_t> parse_consumed_time_comment(std::string_view text) {
-  constexpr std::string_view KEYWORD = "消費時間";
-  if (const std::size_t at = text.find(KEYWORD); at != std::string_view::npos) text.remove_prefix(at + KEYWORD.size());
+  if (const std::size_t at = text.find(CONSUMED_TIME_WORD); at != std::string_view::npos) {
+    text.remove_prefix(at + CONSUMED_TIME_WORD.size());
+  }
   const std::optional<uint32_t> ms = parse_elapsed_time(text);
   if (!ms || *ms == 0) return std::nullopt;
   return ms;
