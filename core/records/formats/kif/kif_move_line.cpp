@@ -30,7 +30,6 @@ constexpr std::string_view PROMOTES = "成";
 constexpr std::string_view DROPS = "打";
 
 // The full-width brackets and colon are 0xEF 0xBC and one byte of their own.
-constexpr char FULLWIDTH_FORMS = '\xEF';
 constexpr char FULLWIDTH_SECOND = '\xBC';
 constexpr char FULLWIDTH_OPEN = '\x88';
 constexpr char FULLWIDTH_CLOSE = '\x89';
@@ -38,14 +37,32 @@ constexpr char FULLWIDTH_COLON_LAST = '\x9A';
 static_assert(std::string_view("（") == std::string_view("\xEF\xBC\x88") &&
               std::string_view("）") == std::string_view("\xEF\xBC\x89") && FULLWIDTH_COLON == "\xEF\xBC\x9A");
 
-// Every alternative spelling starts with one of two lead bytes.
-constexpr char SPELLING_LEADS[] = {SPELLINGS[0].first[0], SPELLINGS[2].first[0]};
+// What a byte of a move line means to the scan below; most mean nothing.
+enum class ByteKind : uint8_t { Plain, Open, Close, Slash, Colon, Fullwidth, SpellingLead };
+
+constexpr std::array<ByteKind, 256> BYTE_KINDS = [] {
+  std::array<ByteKind, 256> kinds{};
+  kinds['('] = ByteKind::Open;
+  kinds[')'] = ByteKind::Close;
+  kinds['/'] = ByteKind::Slash;
+  kinds[':'] = ByteKind::Colon;
+  kinds[0xEF] = ByteKind::Fullwidth;
+  // Every alternative spelling starts with one of two lead bytes.
+  for (const auto& spelling : SPELLINGS) kinds[static_cast<unsigned char>(spelling.first[0])] = ByteKind::SpellingLead;
+  return kinds;
+}();
+static_assert(std::ranges::count(BYTE_KINDS, ByteKind::SpellingLead) == 2);
+
+// The characters the alternative spellings start with, which most piece names are not.
+constexpr std::array<std::string_view, 3> SPELLING_STARTS{"王", "竜", "成"};
+constexpr KanjiTable<3> SPELLING_START_TABLE{std::span(SPELLING_STARTS)};
 static_assert(std::ranges::all_of(SPELLINGS, [](const auto& spelling) {
-  return spelling.first[0] == SPELLING_LEADS[0] || spelling.first[0] == SPELLING_LEADS[1];
+  return std::ranges::find(SPELLING_STARTS, spelling.first.substr(0, 3)) != SPELLING_STARTS.end();
 }));
 
 bool starts_alternative_spelling(std::string_view text) {
-  return std::ranges::any_of(SPELLINGS, [&](const auto& spelling) { return text.starts_with(spelling.first); });
+  return SPELLING_START_TABLE.find(text) >= 0 &&
+         std::ranges::any_of(SPELLINGS, [&](const auto& spelling) { return text.starts_with(spelling.first); });
 }
 
 // What one pass over a move line finds: its time column (the column's opening bracket and its
@@ -61,7 +78,7 @@ struct MoveLineScan {
 // of either width, holds a "/" and a colon. Going forwards, the brackets opened since the last
 // closing one share the next closing one: the rightmost of them before both the last "/" and
 // the last colon is the group's column, and the last group that has one gives the line's.
-MoveLineScan scan_move_line(std::string_view line) {
+MoveLineScan scan_move_line(std::string_view line, std::size_t from = 0) {
   MoveLineScan scan;
   std::size_t open = NONE;
   std::size_t open_before_slash = NONE;
@@ -74,27 +91,84 @@ MoveLineScan scan_move_line(std::string_view line) {
     }
     open = open_before_slash = open_before_colon = NONE;
   };
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char byte = line[i];
-    if (byte == '(') {
-      open = i;
-    } else if (byte == ')') {
-      close(i);
-    } else if (byte == '/') {
-      open_before_slash = open;
-    } else if (byte == ':') {
-      open_before_colon = open;
-    } else if (byte == FULLWIDTH_FORMS) {
-      if (i + 2 >= line.size() || line[i + 1] != FULLWIDTH_SECOND) continue;
-      if (line[i + 2] == FULLWIDTH_OPEN) open = i;
-      if (line[i + 2] == FULLWIDTH_CLOSE) close(i);
-      if (line[i + 2] == FULLWIDTH_COLON_LAST) open_before_colon = open;
-    } else if ((byte == SPELLING_LEADS[0] || byte == SPELLING_LEADS[1]) && scan.alternative == NONE &&
-               starts_alternative_spelling(line.substr(i))) {
-      scan.alternative = i;
+  for (std::size_t i = from; i < line.size(); ++i) {
+    switch (BYTE_KINDS[static_cast<unsigned char>(line[i])]) {
+      case ByteKind::Plain:
+        break;
+      case ByteKind::Open:
+        open = i;
+        break;
+      case ByteKind::Close:
+        close(i);
+        break;
+      case ByteKind::Slash:
+        open_before_slash = open;
+        break;
+      case ByteKind::Colon:
+        open_before_colon = open;
+        break;
+      case ByteKind::Fullwidth:
+        if (i + 2 >= line.size() || line[i + 1] != FULLWIDTH_SECOND) break;
+        if (line[i + 2] == FULLWIDTH_OPEN) open = i;
+        if (line[i + 2] == FULLWIDTH_CLOSE) close(i);
+        if (line[i + 2] == FULLWIDTH_COLON_LAST) open_before_colon = open;
+        break;
+      case ByteKind::SpellingLead:
+        if (scan.alternative == NONE && starts_alternative_spelling(line.substr(i))) scan.alternative = i;
+        break;
     }
   }
   return scan;
+}
+
+// The time of a move line's time column: its text before the first "/", trimmed.
+std::optional<uint32_t> column_time(std::string_view line, const MoveLineScan& scan) {
+  const std::string_view column = line.substr(scan.column_begin, scan.column_end - scan.column_begin);
+  return parse_elapsed_time(trim_unicode_white_space(column.substr(0, column.find('/'))));
+}
+
+// The line's move, the origin of a board move straight after the piece name (and its 成).
+std::optional<Move> read_move(std::string_view& text, PieceType type, bool promote, Square to) {
+  if (text.starts_with(DROPS)) {
+    text.remove_prefix(DROPS.size());
+    // Only what a hand holds is dropped: neither a promoted piece nor the king.
+    if (type < PAWN || type > GOLD) return std::nullopt;
+    return Move::new_drop(type, to);
+  }
+  const auto origin_digit = [](char c) { return c >= '1' && c <= '9'; };
+  if (text.size() < 4 || text[0] != '(' || !origin_digit(text[1]) || !origin_digit(text[2]) || text[3] != ')') {
+    return std::nullopt;
+  }
+  const Square from = make_square(File(text[1] - '1'), Rank(text[2] - '1'));
+  text.remove_prefix(4);
+  return promote ? Move::new_promote(from, to) : Move::new_normal(from, to);
+}
+
+// The commonest move line in one pass: a ply number, a destination, a piece name spelled the
+// one way with an optional 成, then 打 or the origin in brackets, and after that anything, the
+// time column among it. What is read before the rest holds no bracket but the origin's, whose
+// text is two digits, so the column cannot open in it and the rest is scanned as a line of its
+// own. Nothing for a line of any other shape, broken ones included: the general road reads it.
+std::optional<ParsedKifMove> read_plain_move_line(std::string_view line, std::optional<Square> previous) {
+  std::string_view text = skip_ply_number(line);
+  const auto square = read_kif_square(text, previous);
+  if (!square) return std::nullopt;
+  text = trim_unicode_white_space_start(text.substr(square->length));
+  const int piece = PIECE_NAME_TABLE.find(text);
+  if (piece < 0) return std::nullopt;
+  text.remove_prefix(PIECE_NAMES[0].size());
+  const bool promote = text.starts_with(PROMOTES);
+  if (promote) text.remove_prefix(PROMOTES.size());
+  text = trim_unicode_white_space_start(text);
+  const auto move = read_move(text, PIECE_TYPES[static_cast<std::size_t>(piece)], promote, square->square);
+  if (!move || !move->is_normal()) return std::nullopt;
+  ParsedKifMove parsed{*move, square->square, std::nullopt, line};
+  const MoveLineScan scan = scan_move_line(line, static_cast<std::size_t>(text.data() - line.data()));
+  if (scan.column_open != NONE) {
+    parsed.text = trim_unicode_white_space(line.substr(0, scan.column_open));
+    parsed.time_ms = column_time(line, scan);
+  }
+  return parsed;
 }
 
 }  // namespace
@@ -127,13 +201,13 @@ bool starts_like_kif_move(std::string_view line) {
 }
 
 std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line, std::optional<Square> previous) {
+  if (auto parsed = read_plain_move_line(line, previous)) return *parsed;
   const auto fail = [&] { return std::unexpected(KifError::invalid_move(line)); };
   const MoveLineScan scan = scan_move_line(line);
   ParsedKifMove parsed{MOVE_NONE, SQ_NONE, std::nullopt, line};
   if (scan.column_open != NONE) {
     parsed.text = trim_unicode_white_space(line.substr(0, scan.column_open));
-    const std::string_view column = line.substr(scan.column_begin, scan.column_end - scan.column_begin);
-    parsed.time_ms = parse_elapsed_time(trim_unicode_white_space(column.substr(0, column.find('/'))));
+    parsed.time_ms = column_time(line, scan);
   }
   // The spellings hold no bracket, so the column is the same in the normalised line; most lines
   // spell every piece the one way and are read in place.

@@ -31,10 +31,9 @@ std::vector<std::string_view> split_record_lines(std::string_view text) {
   return lines;
 }
 
-std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous) {
-  const auto fail = [&] { return std::unexpected(KifError::invalid_move(text)); };
+std::optional<KifSquare> read_kif_square(std::string_view text, std::optional<Square> previous) {
   if (text.starts_with(SAME_SQUARE)) {
-    if (!previous) return fail();
+    if (!previous) return std::nullopt;
     return KifSquare{*previous, SAME_SQUARE.size()};
   }
   std::size_t pos = 0;
@@ -47,8 +46,13 @@ std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::
     pos = FULLWIDTH_DIGITS[0].size();
   }
   const int rank = KANJI_RANKS.find(text.substr(pos));
-  if (file < 1 || rank < 0) return fail();
+  if (file < 1 || rank < 0) return std::nullopt;
   return KifSquare{make_square(File(file - 1), Rank(rank)), pos + KANJI_NUMERALS[0].size()};
+}
+
+std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous) {
+  if (const auto square = read_kif_square(text, previous)) return *square;
+  return std::unexpected(KifError::invalid_move(text));
 }
 
 uint64_t digits_to_number(std::string_view text) {

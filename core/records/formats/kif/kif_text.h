@@ -43,6 +43,8 @@ struct KifSquare {
 // Reads a destination at the start of the text: a file digit (ASCII or full width) and a kanji
 // rank, or 同 for the previous destination. Fails with InvalidMove carrying the whole text.
 std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous);
+// parse_kif_square without the error: nothing when the text starts with no destination.
+std::optional<KifSquare> read_kif_square(std::string_view text, std::optional<Square> previous);
 
 // Every ASCII digit of the text read as one decimal number; 0 without digits, the largest value
 // when it does not fit.
