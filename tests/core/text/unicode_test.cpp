@@ -79,6 +79,45 @@ TEST(UnicodeText, TrimmingTheEndAgreesWithAForwardScan) {
   }
 }
 
+// ASCII white space is dropped before the rest of the edges is judged: texts mixing it with
+// other white space, broken sequences and nothing else trim as the forward scan does, the
+// position of an empty result included.
+TEST(UnicodeText, TrimmingMixedEdgesAgreesWithAForwardScan) {
+  for (const std::string_view text : {
+           "\t\xe3\x80\x80x\xe3\x80\x80 ", " \xe3\x80\x80 ", "\xe3\x80\x80 \t", " \t\r\n", "  \xc2\xa0 x \xc2\x85\n",
+           " \xe2\x80\x8a\xe2\x81\x9f\xe2\x80\xaf\xe1\x9a\x80 ", "x\xe2\x80 ", " \xe3\x80", "\xe3\x80\x80\xe3 x",
+           "\xe6\xad\xa9 ", " \xe4\xb8\x80", "\xc2 ", " \x85", "\xe3\xe3\x80\x80", "\xef\xbb\xbf x", "x\xe2\x80\x8b",
+       }) {
+    const std::string_view trimmed = trim_unicode_white_space(text);
+    EXPECT_EQ(trimmed, trimmed_forward(text)) << testing::PrintToString(text);
+    EXPECT_EQ(trimmed.data() - text.data(), trimmed_forward(text).data() - text.data()) << testing::PrintToString(text);
+  }
+}
+
+// The white space at a text's edges is matched by its bytes: exactly the characters the decoder
+// reads as white space, and none of them cut short.
+TEST(UnicodeText, EdgeWhiteSpaceSizesAgreeWithTheDecoder) {
+  std::string text;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    text = "x";
+    append_utf8(text, c);
+    text += 'x';
+    const std::string_view view(text);
+    const std::size_t size = text.size() - 2;
+    const std::size_t expected = is_unicode_white_space(c) ? size : 0;
+    ASSERT_EQ(leading_white_space_size(view.substr(1)), expected) << static_cast<uint32_t>(c);
+    ASSERT_EQ(trailing_white_space_size(view.substr(0, size + 1)), expected) << static_cast<uint32_t>(c);
+    if (size > 1) {
+      ASSERT_EQ(leading_white_space_size(view.substr(1, size - 1)), 0u) << static_cast<uint32_t>(c);
+      ASSERT_EQ(trailing_white_space_size(view.substr(2, size - 1)), 0u) << static_cast<uint32_t>(c);
+    }
+  }
+  // A lead byte before a white-space character does not take it in.
+  EXPECT_EQ(trailing_white_space_size("\xe3\xe3\x80\x80"), 3u);
+  EXPECT_EQ(trailing_white_space_size("\xc2\xc2\xa0"), 2u);
+}
+
 TEST(UnicodeText, DecodesWholeCodePointsAndReplacesBrokenBytes) {
   EXPECT_EQ(decode_utf8("\xe6\xad\xa9", 0).code_point, U'\u6b69');
   EXPECT_EQ(decode_utf8("\xe6\xad\xa9", 0).length, 3u);
