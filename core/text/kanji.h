@@ -50,9 +50,8 @@ class KanjiTable {
   std::array<uint32_t, N> keys_{};
 };
 
-// The ranks a to i as KANJI_NUMERALS write them, and the full-width file digits.
+// The ranks a to i as KANJI_NUMERALS write them.
 inline constexpr KanjiTable<9> KANJI_RANKS{std::span(KANJI_NUMERALS).first<9>()};
-inline constexpr KanjiTable<9> FULLWIDTH_FILES{std::span(FULLWIDTH_DIGITS)};
 
 // A count as a kanji numeral for 1 to 10, and as ASCII decimal digits for 0 and from 11 on
 // ("0", "11", "18"), as the BOD, KIF and KI2 texts write hand counts.

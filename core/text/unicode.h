@@ -81,16 +81,21 @@ constexpr std::size_t trailing_white_space_size(std::string_view text) {
              : 0;
 }
 
-// Leading Unicode white space removed.
+constexpr bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Leading Unicode white space removed, ASCII white space without the general test.
 constexpr std::string_view trim_unicode_white_space_start(std::string_view text) {
-  while (const std::size_t size = leading_white_space_size(text)) text.remove_prefix(size);
-  return text;
+  while (true) {
+    while (!text.empty() && is_ascii_white_space(text.front())) text.remove_prefix(1);
+    if (text.empty() || !may_begin_white_space(static_cast<unsigned char>(text.front()))) return text;
+    const std::size_t size = leading_white_space_size(text);
+    if (size == 0) return text;
+    text.remove_prefix(size);
+  }
 }
 
 // trim_unicode_white_space for a text whose first or last byte may belong to white space.
 std::string_view trim_unicode_white_space_at_edges(std::string_view text);
-
-constexpr bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Most texts have ASCII white space or none at their edges, and then bytes no other white space
 // has: they are trimmed without a call. A text of white space alone trims to its end.

@@ -30,6 +30,7 @@ constexpr std::string_view PROMOTES = "成";
 constexpr std::string_view DROPS = "打";
 
 // The full-width brackets and colon are 0xEF 0xBC and one byte of their own.
+constexpr char FULLWIDTH_FORMS = '\xEF';
 constexpr char FULLWIDTH_SECOND = '\xBC';
 constexpr char FULLWIDTH_OPEN = '\x88';
 constexpr char FULLWIDTH_CLOSE = '\x89';
@@ -46,7 +47,7 @@ constexpr std::array<ByteKind, 256> BYTE_KINDS = [] {
   kinds[')'] = ByteKind::Close;
   kinds['/'] = ByteKind::Slash;
   kinds[':'] = ByteKind::Colon;
-  kinds[0xEF] = ByteKind::Fullwidth;
+  kinds[static_cast<unsigned char>(FULLWIDTH_FORMS)] = ByteKind::Fullwidth;
   // Every alternative spelling starts with one of two lead bytes.
   for (const auto& spelling : SPELLINGS) kinds[static_cast<unsigned char>(spelling.first[0])] = ByteKind::SpellingLead;
   return kinds;
@@ -127,6 +128,44 @@ std::optional<uint32_t> column_time(std::string_view line, const MoveLineScan& s
   return parse_elapsed_time(trim_unicode_white_space(column.substr(0, column.find('/'))));
 }
 
+// What a byte of a plain time column is to read_plain_time_column.
+enum ColumnByte : uint8_t { COLUMN_TEXT = 0, COLUMN_SLASH = 1, COLUMN_COLON = 2, COLUMN_OTHER = 4 };
+
+constexpr std::array<uint8_t, 256> COLUMN_BYTES = [] {
+  std::array<uint8_t, 256> kinds{};
+  kinds.fill(COLUMN_OTHER);
+  for (char c = '0'; c <= '9'; ++c) kinds[static_cast<unsigned char>(c)] = COLUMN_TEXT;
+  kinds[' '] = COLUMN_TEXT;
+  kinds['/'] = COLUMN_SLASH;
+  kinds[':'] = COLUMN_COLON;
+  return kinds;
+}();
+
+// The commonest rest of a move line: ASCII spaces, "(", a time column of ASCII digits, spaces,
+// colons and a "/", then ")" and no opening bracket after it. Its only bracket is the column's,
+// which holds a "/" and a colon, so it is the line's time column. Nothing for any other rest:
+// the scan reads it.
+std::optional<MoveLineScan> read_plain_time_column(std::string_view line, std::size_t from) {
+  std::size_t pos = from;
+  while (pos < line.size() && line[pos] == ' ') ++pos;
+  if (pos == line.size() || line[pos] != '(') return std::nullopt;
+  MoveLineScan scan;
+  scan.column_open = pos;
+  scan.column_begin = ++pos;
+  unsigned seen = 0;
+  for (; pos < line.size(); ++pos) {
+    const uint8_t kind = COLUMN_BYTES[static_cast<unsigned char>(line[pos])];
+    if (kind == COLUMN_OTHER) break;
+    seen |= kind;
+  }
+  if (pos == line.size() || line[pos] != ')' || seen != (COLUMN_SLASH | COLUMN_COLON)) return std::nullopt;
+  scan.column_end = pos;
+  for (++pos; pos < line.size(); ++pos) {
+    if (line[pos] == '(' || line[pos] == FULLWIDTH_FORMS) return std::nullopt;
+  }
+  return scan;
+}
+
 // The line's move, the origin of a board move straight after the piece name (and its 成).
 std::optional<Move> read_move(std::string_view& text, PieceType type, bool promote, Square to) {
   if (text.starts_with(DROPS)) {
@@ -163,7 +202,19 @@ std::optional<ParsedKifMove> read_plain_move_line(std::string_view line, std::op
   const auto move = read_move(text, PIECE_TYPES[static_cast<std::size_t>(piece)], promote, square->square);
   if (!move || !move->is_normal()) return std::nullopt;
   ParsedKifMove parsed{*move, square->square, std::nullopt, line};
-  const MoveLineScan scan = scan_move_line(line, static_cast<std::size_t>(text.data() - line.data()));
+  const auto rest = static_cast<std::size_t>(text.data() - line.data());
+  if (const std::optional<MoveLineScan> plain = read_plain_time_column(line, rest)) {
+    // Only ASCII spaces stand between the move and the column, and about the column's parts.
+    parsed.text = trim_unicode_white_space(line.substr(0, rest));
+    std::size_t begin = plain->column_begin;
+    std::size_t end = begin;
+    while (line[end] != '/') ++end;
+    while (line[begin] == ' ') ++begin;
+    while (end > begin && line[end - 1] == ' ') --end;
+    parsed.time_ms = parse_elapsed_time(line.substr(begin, end - begin));
+    return parsed;
+  }
+  const MoveLineScan scan = scan_move_line(line, rest);
   if (scan.column_open != NONE) {
     parsed.text = trim_unicode_white_space(line.substr(0, scan.column_open));
     parsed.time_ms = column_time(line, scan);

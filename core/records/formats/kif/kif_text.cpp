@@ -31,6 +31,17 @@ std::vector<std::string_view> split_record_lines(std::string_view text) {
   return lines;
 }
 
+static_assert([] {
+  for (std::size_t i = 0; i < FULLWIDTH_DIGITS.size(); ++i) {
+    const std::string_view digit = FULLWIDTH_DIGITS[i];
+    if (digit.size() != 3 || digit.substr(0, 2) != FULLWIDTH_DIGITS[0].substr(0, 2) ||
+        digit[2] != FULLWIDTH_DIGITS[0][2] + static_cast<int>(i)) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 std::optional<KifSquare> read_kif_square(std::string_view text, std::optional<Square> previous) {
   if (text.starts_with(SAME_SQUARE)) {
     if (!previous) return std::nullopt;
@@ -41,8 +52,10 @@ std::optional<KifSquare> read_kif_square(std::string_view text, std::optional<Sq
   if (!text.empty() && is_ascii_digit(text[0])) {
     file = text[0] - '0';
     pos = 1;
-  } else if (const int digit = FULLWIDTH_FILES.find(text); digit >= 0) {
-    file = digit + 1;
+  } else if (text.size() >= 3 && text[0] == FULLWIDTH_DIGITS[0][0] && text[1] == FULLWIDTH_DIGITS[0][1] &&
+             text[2] >= FULLWIDTH_DIGITS[0][2] && text[2] <= FULLWIDTH_DIGITS[8][2]) {
+    // The full-width digits differ in their last byte alone, in order.
+    file = text[2] - FULLWIDTH_DIGITS[0][2] + 1;
     pos = FULLWIDTH_DIGITS[0].size();
   }
   const int rank = KANJI_RANKS.find(text.substr(pos));
