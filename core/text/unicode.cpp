@@ -66,8 +66,17 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::string_view trim_unicode_white_space_start_at_edge(std::string_view text) {
+  while (true) {
+    while (!text.empty() && is_ascii_white_space(text.front())) text.remove_prefix(1);
+    const std::size_t size = leading_white_space_size(text);
+    if (size == 0) return text;
+    text.remove_prefix(size);
+  }
+}
+
 std::string_view trim_unicode_white_space_at_edges(std::string_view text) {
-  text = trim_unicode_white_space_start(text);
+  text = trim_unicode_white_space_start_at_edge(text);
   while (const std::size_t size = trailing_white_space_size(text)) text.remove_suffix(size);
   return text;
 }

@@ -83,15 +83,14 @@ constexpr std::size_t trailing_white_space_size(std::string_view text) {
 
 constexpr bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Leading Unicode white space removed, ASCII white space without the general test.
-constexpr std::string_view trim_unicode_white_space_start(std::string_view text) {
-  while (true) {
-    while (!text.empty() && is_ascii_white_space(text.front())) text.remove_prefix(1);
-    if (text.empty() || !may_begin_white_space(static_cast<unsigned char>(text.front()))) return text;
-    const std::size_t size = leading_white_space_size(text);
-    if (size == 0) return text;
-    text.remove_prefix(size);
-  }
+// trim_unicode_white_space_start for a text whose first byte may belong to white space.
+std::string_view trim_unicode_white_space_start_at_edge(std::string_view text);
+
+// Leading Unicode white space removed. Most texts start with a byte no white space has and are
+// judged without a call.
+inline std::string_view trim_unicode_white_space_start(std::string_view text) {
+  if (text.empty() || !may_begin_white_space(static_cast<unsigned char>(text.front()))) return text;
+  return trim_unicode_white_space_start_at_edge(text);
 }
 
 // trim_unicode_white_space for a text whose first or last byte may belong to white space.

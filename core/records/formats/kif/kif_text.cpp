@@ -1,5 +1,6 @@
 #include "records/formats/kif/kif_text.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "records/formats/comment_lines.h"
@@ -92,8 +93,10 @@ std::optional<uint32_t> parse_consumed_time_comment(std::string_view text) {
 }
 
 std::string_view comment_text(std::string_view line, std::string_view marks) {
-  const std::size_t first = line.find_first_not_of(marks);
-  return trim_unicode_white_space(first == std::string_view::npos ? std::string_view() : line.substr(first));
+  // The marks are a character or two: compared one by one rather than searched for.
+  const auto is_mark = [&](char c) { return std::ranges::any_of(marks, [&](char mark) { return c == mark; }); };
+  while (!line.empty() && is_mark(line.front())) line.remove_prefix(1);
+  return trim_unicode_white_space(line);
 }
 
 void write_kif_comment(std::vector<std::string>& lines, std::string_view comment) {
