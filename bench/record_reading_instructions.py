@@ -4,11 +4,13 @@ fixture records, counted by callgrind.
 Instruction counts repeat exactly on a busy machine, so they show a reader's cost where timings
 (bench/record_formats.py) are too noisy to tell. The texts are every record of
 tests/data/records in the format, decoded as the tests read them: .kif and .ki2 as cp932 (the
-Windows form of Shift_JIS, which some of them need), .kifu, .ki2u and .csa as UTF-8. Each row runs
-in its own process under callgrind, reading every text 0 and N times; the difference over N
-times the number of texts is the row's count per document, Python call included. Needs
-valgrind on the path (the dev root has it). Run from the repository:
-    tools/devroot run env PYTHONPATH=build/python python3 bench/record_reading_instructions.py
+Windows form of Shift_JIS, which some of them need), .kifu, .ki2u and .csa as UTF-8. Reading a
+file turns its line breaks into "\n"; the row KIF-CRLF ends the KIF texts' lines with "\r\n",
+as a text decoded from a file's bytes keeps them. Each row runs in its own process under
+callgrind, reading every text 0 and N times; the difference over N times the number of texts is
+the row's count per document, Python call included. Needs valgrind on the path (the dev root has
+it). Run from the repository:
+    tools/devroot run env PYTHONPATH=build/python python3 bench/record_reading_instructions.py [ROW ...]
 
 To compare two builds (say the unchanged code in build-before and the current one in build):
     tools/devroot run python3 bench/record_reading_instructions.py --compare build-before build
@@ -27,6 +29,7 @@ READS = 20
 # Row name, reader, and the fixture files with their encodings.
 ROWS = {
     "KIF": ("from_kif_str", [("kif", "*.kif", "cp932"), ("kif", "*.kifu", "utf-8")]),
+    "KIF-CRLF": ("from_kif_str", [("kif", "*.kif", "cp932"), ("kif", "*.kifu", "utf-8")]),
     "KI2": ("from_ki2_str", [("ki2", "*.ki2", "cp932"), ("ki2", "*.ki2u", "utf-8")]),
     "CSA": ("from_csa_str", [("csa", "*.csa", "utf-8")]),
 }
@@ -36,6 +39,8 @@ def texts(row):
     found = []
     for folder, pattern, encoding in ROWS[row][1]:
         found += [path.read_text(encoding=encoding) for path in sorted((FIXTURES / folder).glob(pattern))]
+    if row.endswith("-CRLF"):
+        found = [text.replace("\n", "\r\n") for text in found]
     return found
 
 
@@ -83,13 +88,14 @@ def main():
                   for key, (full, empty, documents) in pending.items()}
     if not arguments.compare:
         for row in arguments.rows:
-            print(f"Record.{ROWS[row][0]:<14} {len(texts(row)):>3} documents {counts[row, None]:>12,.0f} instructions per document")
+            name = f"Record.{ROWS[row][0]} ({row})"
+            print(f"{name:<32} {len(texts(row)):>3} documents {counts[row, None]:>12,.0f} instructions per document")
         return
-    print(f"{'instructions per document':<40}" + "".join(f"{build:>16}" for build in builds) + "   ratio")
+    print(f"{'instructions per document':<46}" + "".join(f"{build:>16}" for build in builds) + "   ratio")
     for row in arguments.rows:
         before, after = (counts[row, build] for build in builds)
-        name = f"Record.{ROWS[row][0]} ({len(texts(row))} documents)"
-        print(f"{name:<40}{before:>16,.0f}{after:>16,.0f}   {after / before:.3f}")
+        name = f"Record.{ROWS[row][0]} ({row}, {len(texts(row))} documents)"
+        print(f"{name:<46}{before:>16,.0f}{after:>16,.0f}   {after / before:.3f}")
 
 
 if __name__ == "__main__":

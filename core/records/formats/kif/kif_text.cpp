@@ -13,20 +13,25 @@ namespace tavlon {
 std::vector<std::string_view> split_record_lines(std::string_view text) {
   while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
   std::vector<std::string_view> lines;
+  // The breaks are ASCII bytes, found by the library's fast search: without a carriage return
+  // the next "\n" alone, else also the next "\r", each searched for again once passed.
+  std::size_t next_feed = text.find('\n');
+  std::size_t next_return = text.find('\r');
   std::size_t begin = 0;
-  // Without a carriage return the breaks are found by the library's fast search.
-  if (text.find('\r') == std::string_view::npos) {
-    for (std::size_t end; (end = text.find('\n', begin)) != std::string_view::npos; begin = end + 1) {
-      lines.push_back(text.substr(begin, end - begin));
+  if (next_return == std::string_view::npos) {
+    for (; next_feed != std::string_view::npos; next_feed = text.find('\n', begin)) {
+      lines.push_back(text.substr(begin, next_feed - begin));
+      begin = next_feed + 1;
     }
     lines.push_back(text.substr(begin));
     return lines;
   }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(begin, i - begin));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    begin = i + 1;
+  while (next_feed != std::string_view::npos || next_return != std::string_view::npos) {
+    const std::size_t end = std::min(next_feed, next_return);
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end == next_return && next_feed == end + 1 ? end + 2 : end + 1;
+    if (next_feed < begin) next_feed = text.find('\n', begin);
+    if (next_return < begin) next_return = text.find('\r', begin);
   }
   lines.push_back(text.substr(begin));
   return lines;
