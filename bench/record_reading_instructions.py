@@ -1,5 +1,5 @@
 """Instructions per document of Record.from_kif_str, from_ki2_str and from_csa_str over the
-fixture records, counted by callgrind.
+fixture records, and of the writers over the records read from them, counted by callgrind.
 
 Instruction counts repeat exactly on a busy machine, so they show a reader's cost where timings
 (bench/record_formats.py) are too noisy to tell. The texts are every record of
@@ -26,13 +26,23 @@ from concurrent.futures import ThreadPoolExecutor
 
 FIXTURES = pathlib.Path(__file__).resolve().parents[1] / "tests" / "data" / "records"
 READS = 20
-# Row name, reader, and the fixture files with their encodings.
+KIF_FILES = [("kif", "*.kif", "cp932"), ("kif", "*.kifu", "utf-8")]
+KI2_FILES = [("ki2", "*.ki2", "cp932"), ("ki2", "*.ki2u", "utf-8")]
+CSA_FILES = [("csa", "*.csa", "utf-8")]
+# Row name: the Record member, its fixture files with their encodings, and for a writer the
+# reader that makes its records from them.
 ROWS = {
-    "KIF": ("from_kif_str", [("kif", "*.kif", "cp932"), ("kif", "*.kifu", "utf-8")]),
-    "KIF-CRLF": ("from_kif_str", [("kif", "*.kif", "cp932"), ("kif", "*.kifu", "utf-8")]),
-    "KI2": ("from_ki2_str", [("ki2", "*.ki2", "cp932"), ("ki2", "*.ki2u", "utf-8")]),
-    "CSA": ("from_csa_str", [("csa", "*.csa", "utf-8")]),
+    "KIF": ("from_kif_str", KIF_FILES, None),
+    "KIF-CRLF": ("from_kif_str", KIF_FILES, None),
+    "KI2": ("from_ki2_str", KI2_FILES, None),
+    "CSA": ("from_csa_str", CSA_FILES, None),
+    "to_kif": ("to_kif", KIF_FILES, "from_kif_str"),
+    "to_ki2": ("to_ki2", KI2_FILES, "from_ki2_str"),
+    "to_csa": ("to_csa", CSA_FILES, "from_csa_str"),
+    "to_jkf": ("to_jkf", KIF_FILES, "from_kif_str"),
+    "to_usi_position": ("to_usi_position", KIF_FILES, "from_kif_str"),
 }
+READERS = ["KIF", "KIF-CRLF", "KI2", "CSA"]
 
 
 def texts(row):
@@ -45,16 +55,18 @@ def texts(row):
 
 
 def run_row(row, reads):
-    """Reads every text of the row `reads` times in this process, after one warm-up read."""
+    """Reads every text of the row, or writes every record, `reads` times in this process, after
+    one warm-up round."""
     from _tavlon import Record
 
-    read = getattr(Record, ROWS[row][0])
-    documents = texts(row)
-    for text in documents:
-        read(text)
+    member, _, reader = ROWS[row]
+    items = [getattr(Record, reader)(text) for text in texts(row)] if reader else texts(row)
+    call = getattr(Record, member)
+    for item in items:
+        call(item)
     for _ in range(reads):
-        for text in documents:
-            read(text)
+        for item in items:
+            call(item)
 
 
 def instructions(build, row, reads):
@@ -71,7 +83,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--run", nargs=2, metavar=("ROW", "READS"))
     parser.add_argument("--compare", nargs=2, metavar="BUILD_DIR")
-    parser.add_argument("rows", nargs="*", default=list(ROWS))
+    parser.add_argument("rows", nargs="*", default=READERS, help=f"rows among {', '.join(ROWS)}; readers by default")
     arguments = parser.parse_args()
     if arguments.run:
         run_row(arguments.run[0], int(arguments.run[1]))
@@ -89,7 +101,7 @@ def main():
     if not arguments.compare:
         for row in arguments.rows:
             name = f"Record.{ROWS[row][0]} ({row})"
-            print(f"{name:<32} {len(texts(row)):>3} documents {counts[row, None]:>12,.0f} instructions per document")
+            print(f"{name:<40} {len(texts(row)):>3} documents {counts[row, None]:>12,.0f} instructions per document")
         return
     print(f"{'instructions per document':<46}" + "".join(f"{build:>16}" for build in builds) + "   ratio")
     for row in arguments.rows:
