@@ -76,28 +76,49 @@ std::string_view trim_unicode_white_space_start_at_edge(std::string_view text) {
 }
 
 std::string_view trim_unicode_white_space_at_edges(std::string_view text) {
+  // A text of white space alone trims to its end; otherwise what is left starts with a
+  // character that is not white space, and trimming the end never empties it.
   text = trim_unicode_white_space_start_at_edge(text);
-  while (const std::size_t size = trailing_white_space_size(text)) text.remove_suffix(size);
+  while (!text.empty()) {
+    if (is_ascii_white_space(text.back())) {
+      text.remove_suffix(1);
+    } else if (const std::size_t size = trailing_white_space_size(text)) {
+      text.remove_suffix(size);
+    } else {
+      break;
+    }
+  }
   return text;
 }
 
 std::string_view UnicodeTokenizer::next() {
-  while (pos_ < text_.size()) {
-    const Utf8Char c = decode_utf8(text_, pos_);
-    if (!is_unicode_white_space(c.code_point)) {
-      break;
+  // An ASCII byte is a whole character, judged without decoding.
+  const std::size_t size = text_.size();
+  std::size_t pos = pos_;
+  while (pos < size) {
+    const auto byte = static_cast<unsigned char>(text_[pos]);
+    if (byte < 0x80) {
+      if (!is_unicode_white_space(byte)) break;
+      ++pos;
+      continue;
     }
-    pos_ += c.length;
+    const std::size_t length = leading_white_space_size(text_.substr(pos));
+    if (length == 0) break;
+    pos += length;
   }
-  const std::size_t begin = pos_;
-  while (pos_ < text_.size()) {
-    const Utf8Char c = decode_utf8(text_, pos_);
-    if (is_unicode_white_space(c.code_point)) {
-      break;
+  const std::size_t begin = pos;
+  while (pos < size) {
+    const auto byte = static_cast<unsigned char>(text_[pos]);
+    if (byte < 0x80) {
+      if (is_unicode_white_space(byte)) break;
+      ++pos;
+      continue;
     }
-    pos_ += c.length;
+    if (leading_white_space_size(text_.substr(pos)) != 0) break;
+    pos += decode_utf8_sequence(text_, pos).length;
   }
-  return text_.substr(begin, pos_ - begin);
+  pos_ = pos;
+  return text_.substr(begin, pos - begin);
 }
 
 }  // namespace tavlon

@@ -96,15 +96,12 @@ inline std::string_view trim_unicode_white_space_start(std::string_view text) {
 // trim_unicode_white_space for a text whose first or last byte may belong to white space.
 std::string_view trim_unicode_white_space_at_edges(std::string_view text);
 
-// Most texts have ASCII white space or none at their edges, and then bytes no other white space
-// has: they are trimmed without a call. A text of white space alone trims to its end.
+// Most texts start and end with bytes no white space has; they are judged without a call.
 inline std::string_view trim_unicode_white_space(std::string_view text) {
-  while (!text.empty() && is_ascii_white_space(text.front())) text.remove_prefix(1);
-  if (text.empty()) return text;
-  if (may_begin_white_space(static_cast<unsigned char>(text.front()))) return trim_unicode_white_space_at_edges(text);
-  // What is left starts with a character that is not white space, so it never trims to nothing.
-  while (is_ascii_white_space(text.back())) text.remove_suffix(1);
-  if (!may_end_white_space(static_cast<unsigned char>(text.back()))) return text;
+  if (text.empty() || (!may_begin_white_space(static_cast<unsigned char>(text.front())) &&
+                       !may_end_white_space(static_cast<unsigned char>(text.back())))) {
+    return text;
+  }
   return trim_unicode_white_space_at_edges(text);
 }
 

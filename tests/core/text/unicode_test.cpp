@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavlon {
@@ -24,6 +25,40 @@ TEST(UnicodeText, SplitsAtRunsOfEveryWhiteSpaceCharacter) {
   // U+200B (zero width space) is not white space.
   EXPECT_EQ(tokens_of("a\xe2\x80\x8b" "b"), (std::vector<std::string>{"a\xe2\x80\x8b" "b"}));
   EXPECT_TRUE(tokens_of("\xe3\x80\x80 \t").empty());
+}
+
+// Tokens found by decoding every character, the reading the tokenizer's byte tests must agree
+// with, broken sequences included.
+std::vector<std::string> tokens_decoded(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (is_unicode_white_space(c.code_point)) {
+      if (!token.empty()) tokens.push_back(std::exchange(token, {}));
+    } else {
+      token += text.substr(pos, c.length);
+    }
+    pos += c.length;
+  }
+  if (!token.empty()) tokens.push_back(token);
+  return tokens;
+}
+
+TEST(UnicodeText, SplitsRandomTextsAsTheDecoderReadsThem) {
+  const std::vector<std::string> pieces = {" ", "\t", "\xc2\x85", "\xc2\xa0", "\xe3\x80\x80", "\xe2\x80\xa8", "\xe1\x9a\x80",
+                                           "a", "\xc3\xa9", "\xe6\xad\xa9", "\xf0\x9f\x98\x80", "\x80", "\xe3\x80", "\xe3",
+                                           "\xc2", "\xed\xa0\x80", "\xff"};
+  uint32_t state = 40;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    state = state * 1103515245u + 12345u;
+    for (uint32_t k = state >> 28; k > 0; --k) {
+      state = state * 1103515245u + 12345u;
+      text += pieces[(state >> 16) % pieces.size()];
+    }
+    ASSERT_EQ(tokens_of(text), tokens_decoded(text)) << testing::PrintToString(text);
+  }
 }
 
 TEST(UnicodeText, TrimsBothEnds) {
