@@ -81,6 +81,7 @@ constexpr std::size_t trailing_white_space_size(std::string_view text) {
              : 0;
 }
 
+// The white space of ASCII: tab, line feed, vertical tab, form feed, carriage return, space.
 constexpr bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // trim_unicode_white_space_start for a text whose first byte may belong to white space.

@@ -22,7 +22,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> SPELLINGS
 // Piece names after normalisation and the types they name.
 constexpr std::array<std::string_view, 14> PIECE_NAMES{"歩", "香", "桂", "銀", "金", "角", "飛",
                                                        "玉", "と", "杏", "圭", "全", "馬", "龍"};
-constexpr std::array<PieceType, 14> PIECE_TYPES{PAWN, LANCE,    KNIGHT,     SILVER,     GOLD,  BISHOP, ROOK,
+constexpr std::array<PieceType, 14> PIECE_TYPES{PAWN, LANCE, KNIGHT, SILVER, GOLD, BISHOP, ROOK,
                                                 KING, PRO_PAWN, PRO_LANCE, PRO_KNIGHT, PRO_SILVER, HORSE, DRAGON};
 constexpr KanjiTable<14> PIECE_NAME_TABLE{std::span(PIECE_NAMES)};
 
