@@ -17,6 +17,7 @@ To compare two builds (say the unchanged code in build-before and the current on
 """
 
 import argparse
+import gc
 import os
 import pathlib
 import re
@@ -59,6 +60,9 @@ def run_row(row, reads):
     one warm-up round."""
     from _tavlon import Record
 
+    # The collector would run at points that depend on every allocation before them, which
+    # adds counts unrelated to the call measured.
+    gc.disable()
     member, _, reader = ROWS[row]
     items = [getattr(Record, reader)(text) for text in texts(row)] if reader else texts(row)
     call = getattr(Record, member)
@@ -103,11 +107,11 @@ def main():
             name = f"Record.{ROWS[row][0]} ({row})"
             print(f"{name:<40} {len(texts(row)):>3} documents {counts[row, None]:>12,.0f} instructions per document")
         return
-    print(f"{'instructions per document':<46}" + "".join(f"{build:>16}" for build in builds) + "   ratio")
+    print(f"{'instructions per document':<58}" + "".join(f"{build:>16}" for build in builds) + "   ratio")
     for row in arguments.rows:
         before, after = (counts[row, build] for build in builds)
         name = f"Record.{ROWS[row][0]} ({row}, {len(texts(row))} documents)"
-        print(f"{name:<46}{before:>16,.0f}{after:>16,.0f}   {after / before:.3f}")
+        print(f"{name:<58}{before:>16,.0f}{after:>16,.0f}   {after / before:.3f}")
 
 
 if __name__ == "__main__":
