@@ -26,6 +26,26 @@ std::optional<uint32_t> parse_digits(std::string_view digits) {
   return static_cast<uint32_t>(value);
 }
 
+// "{seconds}" or "{minutes}:{seconds}" in seconds, each number one to nine ASCII digits, which
+// always fit; nothing for any other text.
+std::optional<uint64_t> parse_short_clock(std::string_view text) {
+  std::size_t pos = 0;
+  // The digits from pos on, at most nine; false when there are none.
+  const auto digits = [&](uint64_t& value) {
+    const std::size_t start = pos;
+    for (; pos < text.size() && pos - start < 9 && is_ascii_digit(text[pos]); ++pos) {
+      value = value * 10 + static_cast<uint64_t>(text[pos] - '0');
+    }
+    return pos > start;
+  };
+  uint64_t first = 0;
+  if (!digits(first)) return std::nullopt;
+  if (pos == text.size()) return first;
+  uint64_t seconds = 0;
+  if (text[pos++] != ':' || !digits(seconds) || pos != text.size()) return std::nullopt;
+  return first * 60 + seconds;
+}
+
 // Digits with an optional leading "+".
 std::optional<uint32_t> parse_plain_decimal(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -213,7 +233,10 @@ std::string japanese_time_limit_text(const TimeControl& control) {
 }
 
 std::optional<uint32_t> parse_elapsed_time(std::string_view text) {
-  // Whole seconds, the commonest form, need no search for separators.
+  // Whole seconds, and minutes and seconds, the commonest forms, need no search for separators.
+  if (const auto seconds = parse_short_clock(text)) {
+    return *seconds > U32_MAX / 1000 ? std::nullopt : std::optional<uint32_t>(*seconds * 1000);
+  }
   if (const auto seconds = parse_digits(text)) {
     return *seconds > U32_MAX / 1000 ? std::nullopt : std::optional<uint32_t>(*seconds * 1000);
   }

@@ -10,11 +10,8 @@ constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x8
 
 }  // namespace
 
-Utf8Char decode_utf8(std::string_view text, std::size_t pos) {
+Utf8Char decode_utf8_sequence(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) {
-    return {lead, 1};
-  }
   std::size_t length = 0;
   char32_t code_point = 0;
   char32_t smallest = 0;
@@ -69,70 +66,59 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::string_view trim_unicode_white_space_start_at_edge(std::string_view text) {
+  while (true) {
+    while (!text.empty() && is_ascii_white_space(text.front())) text.remove_prefix(1);
+    const std::size_t size = leading_white_space_size(text);
+    if (size == 0) return text;
+    text.remove_prefix(size);
+  }
+}
+
 std::string_view trim_unicode_white_space_at_edges(std::string_view text) {
-  // An ASCII byte is a whole character, judged without decoding.
-  const auto ascii = [&](std::size_t pos) { return static_cast<unsigned char>(text[pos]) < 0x80; };
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    if (ascii(begin)) {
-      if (!is_unicode_white_space(static_cast<unsigned char>(text[begin]))) break;
-      ++begin;
-      continue;
-    }
-    const Utf8Char c = decode_utf8(text, begin);
-    if (!is_unicode_white_space(c.code_point)) {
+  // A text of white space alone trims to its end; otherwise what is left starts with a
+  // character that is not white space, and trimming the end never empties it.
+  text = trim_unicode_white_space_start_at_edge(text);
+  while (!text.empty()) {
+    if (is_ascii_white_space(text.back())) {
+      text.remove_suffix(1);
+    } else if (const std::size_t size = trailing_white_space_size(text)) {
+      text.remove_suffix(size);
+    } else {
       break;
     }
-    begin += c.length;
   }
-  // From the back, one whole character at a time: a lead byte is never part of the character
-  // before it, so a character that decodes from its lead byte exactly to the end is the one a
-  // forward scan meets there.
-  std::size_t end = text.size();
-  while (end > begin) {
-    if (ascii(end - 1)) {
-      if (!is_unicode_white_space(static_cast<unsigned char>(text[end - 1]))) return text.substr(begin, end - begin);
-      --end;
-      continue;
-    }
-    std::size_t lead = end - 1;
-    while (lead > begin && end - lead < 4 && is_continuation(static_cast<unsigned char>(text[lead]))) --lead;
-    const Utf8Char c = decode_utf8(text, lead);
-    if (lead + c.length != end) break;
-    if (!is_unicode_white_space(c.code_point)) return text.substr(begin, end - begin);
-    end = lead;
-  }
-  // A broken sequence at the end: scanning forward keeps multi-byte characters whole; the end
-  // is the last non-space one.
-  text = text.substr(0, end);
-  end = begin;
-  for (std::size_t pos = begin; pos < text.size();) {
-    const Utf8Char c = decode_utf8(text, pos);
-    pos += c.length;
-    if (!is_unicode_white_space(c.code_point)) {
-      end = pos;
-    }
-  }
-  return text.substr(begin, end - begin);
+  return text;
 }
 
 std::string_view UnicodeTokenizer::next() {
-  while (pos_ < text_.size()) {
-    const Utf8Char c = decode_utf8(text_, pos_);
-    if (!is_unicode_white_space(c.code_point)) {
-      break;
+  // An ASCII byte is a whole character, judged without decoding.
+  const std::size_t size = text_.size();
+  std::size_t pos = pos_;
+  while (pos < size) {
+    const auto byte = static_cast<unsigned char>(text_[pos]);
+    if (byte < 0x80) {
+      if (!is_unicode_white_space(byte)) break;
+      ++pos;
+      continue;
     }
-    pos_ += c.length;
+    const std::size_t length = leading_white_space_size(text_.substr(pos));
+    if (length == 0) break;
+    pos += length;
   }
-  const std::size_t begin = pos_;
-  while (pos_ < text_.size()) {
-    const Utf8Char c = decode_utf8(text_, pos_);
-    if (is_unicode_white_space(c.code_point)) {
-      break;
+  const std::size_t begin = pos;
+  while (pos < size) {
+    const auto byte = static_cast<unsigned char>(text_[pos]);
+    if (byte < 0x80) {
+      if (is_unicode_white_space(byte)) break;
+      ++pos;
+      continue;
     }
-    pos_ += c.length;
+    if (leading_white_space_size(text_.substr(pos)) != 0) break;
+    pos += decode_utf8_sequence(text_, pos).length;
   }
-  return text_.substr(begin, pos_ - begin);
+  pos_ = pos;
+  return text_.substr(begin, pos - begin);
 }
 
 }  // namespace tavlon

@@ -110,7 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ElapsedCase{"4294967296", std::nullopt},
                     // Separators are whole characters; broken bytes next to them are part of a piece.
                     ElapsedCase{"1\xe3\x80\x80\x80" "5", 1000}, ElapsedCase{"2\xef\xbc\x9a\xef\xbc\x9a" "3", 123000},
-                    ElapsedCase{"\xe3\x80\x80" "4", 4000}, ElapsedCase{"7 ", 7000}, ElapsedCase{"3\xe3\xef\xbc\x9a" "2", 2000}, ElapsedCase{"1\xef\xbc 5", 5000}));
+                    ElapsedCase{"\xe3\x80\x80" "4", 4000}, ElapsedCase{"7 ", 7000}, ElapsedCase{"3\xe3\xef\xbc\x9a" "2", 2000}, ElapsedCase{"1\xef\xbc 5", 5000},
+                    // Whole seconds and minutes with seconds of up to nine digits each are read
+                    // without the search; longer numbers, signs and missing parts take it.
+                    ElapsedCase{"00:01", 1000}, ElapsedCase{"0012", 12000}, ElapsedCase{"1:60", 120000},
+                    ElapsedCase{"000000000:000000001", 1000}, ElapsedCase{"71582:47", 4294967000},
+                    ElapsedCase{"71582:48", std::nullopt}, ElapsedCase{"999999999", std::nullopt},
+                    ElapsedCase{"123456789:0", std::nullopt}, ElapsedCase{"0:0000000007", 7000},
+                    ElapsedCase{"0:4294967", 4294967000}, ElapsedCase{"1234567890:00", std::nullopt},
+                    ElapsedCase{"5:", 5000}, ElapsedCase{":5", 5000}, ElapsedCase{"1:2:", 62000},
+                    ElapsedCase{"+1:05", 65000}, ElapsedCase{"1:+05", 65000}));
 
 TEST(TimeControlSpec, PrintsThreeNumbers) { EXPECT_EQ((TC{600, 30, 5}).to_spec(), "600+30+5"); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavlon {
@@ -24,6 +25,40 @@ TEST(UnicodeText, SplitsAtRunsOfEveryWhiteSpaceCharacter) {
   // U+200B (zero width space) is not white space.
   EXPECT_EQ(tokens_of("a\xe2\x80\x8b" "b"), (std::vector<std::string>{"a\xe2\x80\x8b" "b"}));
   EXPECT_TRUE(tokens_of("\xe3\x80\x80 \t").empty());
+}
+
+// Tokens found by decoding every character, the reading the tokenizer's byte tests must agree
+// with, broken sequences included.
+std::vector<std::string> tokens_decoded(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (is_unicode_white_space(c.code_point)) {
+      if (!token.empty()) tokens.push_back(std::exchange(token, {}));
+    } else {
+      token += text.substr(pos, c.length);
+    }
+    pos += c.length;
+  }
+  if (!token.empty()) tokens.push_back(token);
+  return tokens;
+}
+
+TEST(UnicodeText, SplitsRandomTextsAsTheDecoderReadsThem) {
+  const std::vector<std::string> pieces = {" ", "\t", "\xc2\x85", "\xc2\xa0", "\xe3\x80\x80", "\xe2\x80\xa8", "\xe1\x9a\x80",
+                                           "a", "\xc3\xa9", "\xe6\xad\xa9", "\xf0\x9f\x98\x80", "\x80", "\xe3\x80", "\xe3",
+                                           "\xc2", "\xed\xa0\x80", "\xff"};
+  uint32_t state = 40;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    state = state * 1103515245u + 12345u;
+    for (uint32_t k = state >> 28; k > 0; --k) {
+      state = state * 1103515245u + 12345u;
+      text += pieces[(state >> 16) % pieces.size()];
+    }
+    ASSERT_EQ(tokens_of(text), tokens_decoded(text)) << testing::PrintToString(text);
+  }
 }
 
 TEST(UnicodeText, TrimsBothEnds) {
@@ -77,6 +112,45 @@ TEST(UnicodeText, TrimmingTheEndAgreesWithAForwardScan) {
     ASSERT_EQ(trimmed, trimmed_forward(text)) << testing::PrintToString(text);
     ASSERT_EQ(trimmed.data() - text.data(), trimmed_forward(text).data() - text.data());
   }
+}
+
+// ASCII white space is dropped before the rest of the edges is judged: texts mixing it with
+// other white space, broken sequences and nothing else trim as the forward scan does, the
+// position of an empty result included.
+TEST(UnicodeText, TrimmingMixedEdgesAgreesWithAForwardScan) {
+  for (const std::string_view text : {
+           "\t\xe3\x80\x80x\xe3\x80\x80 ", " \xe3\x80\x80 ", "\xe3\x80\x80 \t", " \t\r\n", "  \xc2\xa0 x \xc2\x85\n",
+           " \xe2\x80\x8a\xe2\x81\x9f\xe2\x80\xaf\xe1\x9a\x80 ", "x\xe2\x80 ", " \xe3\x80", "\xe3\x80\x80\xe3 x",
+           "\xe6\xad\xa9 ", " \xe4\xb8\x80", "\xc2 ", " \x85", "\xe3\xe3\x80\x80", "\xef\xbb\xbf x", "x\xe2\x80\x8b",
+       }) {
+    const std::string_view trimmed = trim_unicode_white_space(text);
+    EXPECT_EQ(trimmed, trimmed_forward(text)) << testing::PrintToString(text);
+    EXPECT_EQ(trimmed.data() - text.data(), trimmed_forward(text).data() - text.data()) << testing::PrintToString(text);
+  }
+}
+
+// The white space at a text's edges is matched by its bytes: exactly the characters the decoder
+// reads as white space, and none of them cut short.
+TEST(UnicodeText, EdgeWhiteSpaceSizesAgreeWithTheDecoder) {
+  std::string text;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    text = "x";
+    append_utf8(text, c);
+    text += 'x';
+    const std::string_view view(text);
+    const std::size_t size = text.size() - 2;
+    const std::size_t expected = is_unicode_white_space(c) ? size : 0;
+    ASSERT_EQ(leading_white_space_size(view.substr(1)), expected) << static_cast<uint32_t>(c);
+    ASSERT_EQ(trailing_white_space_size(view.substr(0, size + 1)), expected) << static_cast<uint32_t>(c);
+    if (size > 1) {
+      ASSERT_EQ(leading_white_space_size(view.substr(1, size - 1)), 0u) << static_cast<uint32_t>(c);
+      ASSERT_EQ(trailing_white_space_size(view.substr(2, size - 1)), 0u) << static_cast<uint32_t>(c);
+    }
+  }
+  // A lead byte before a white-space character does not take it in.
+  EXPECT_EQ(trailing_white_space_size("\xe3\xe3\x80\x80"), 3u);
+  EXPECT_EQ(trailing_white_space_size("\xc2\xc2\xa0"), 2u);
 }
 
 TEST(UnicodeText, DecodesWholeCodePointsAndReplacesBrokenBytes) {

@@ -40,6 +40,31 @@ def test_reader_failures_are_value_errors(reader, text, message):
     assert str(caught.value) == message
 
 
+def _crlf(text):
+    return text.replace("\n", "\r\n")
+
+
+def _padded(text):
+    return "\n".join(f"\u3000 {line}\u3000\t" if line else line for line in text.split("\n"))
+
+
+@pytest.mark.parametrize(
+    "form",
+    [
+        _crlf,
+        lambda text: text.replace("\n", "\r"),
+        lambda text: text.rstrip("\n"),
+        lambda text: "\ufeff" + _crlf(text),
+        _padded,
+        lambda text: text.replace("( 0:03/", "（\u30000:03\u3000/").replace("00:00:05)", "00:00:05）"),
+    ],
+    ids=["crlf", "cr", "no_final_break", "byte_order_mark", "spaces_about_lines", "fullwidth_time_column"],
+)
+def test_kif_line_forms_read_alike(form):
+    # Line breaks, a byte-order mark and white space of other widths change nothing read.
+    assert t.Record.from_kif_str(form(GAME_KIF)).to_kif() == GAME_KIF
+
+
 def test_header_values_that_break_a_line_are_refused():
     record = t.Record.from_kif_str(GAME_KIF)
     record.metadata = t.RecordMetadata(white_player="B\n手合割：香落ち")

@@ -18,7 +18,7 @@ namespace tavlon {
 namespace {
 
 bool ends_ki2_header(std::string_view line) {
-  if (line.starts_with("変化：") || line.starts_with("まで") || line.starts_with("同")) return true;
+  if (line.starts_with("変化：") || line.starts_with(RESULT_WORD) || line.starts_with("同")) return true;
   if (line[0] >= '0' && line[0] <= '9') return true;
   for (const std::string_view digit : FULLWIDTH_DIGITS) {
     if (line.starts_with(digit)) return true;
@@ -34,7 +34,7 @@ AnnotatedSpecial result_entry(std::string_view line, SpecialMove special) {
   return {std::move(special), {}};
 }
 
-bool is_skipped(std::string_view line) { return line.empty() || line.starts_with('&') || line.starts_with("手数"); }
+bool is_skipped(std::string_view line) { return line.empty() || line.starts_with('&') || line.starts_with(MOVE_COUNT_WORD); }
 
 // The line's result line: the terminal it names, as the line's end.
 std::expected<void, Ki2Error> read_result_line(TextRecordTree& tree, std::string_view line) {
@@ -62,9 +62,9 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
     if (tree.in_variation()) {
       // A block runs to an empty line or the next 変化 line; its own まで line ends its moves, and
       // the comment lines after that belong to the block's terminal.
-      if (line.empty() || line.starts_with("変化")) {
+      if (line.empty() || line.starts_with(VARIATION_WORD)) {
         tree.close_variation();
-      } else if (line.starts_with("まで")) {
+      } else if (line.starts_with(RESULT_WORD)) {
         ++i;
         if (!tree.line().ended) {
           if (auto read_line = read_result_line(tree, line); !read_line) return std::unexpected(std::move(read_line.error()));
@@ -72,7 +72,7 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
         continue;
       }
     }
-    if (line.starts_with("変化")) {
+    if (line.starts_with(VARIATION_WORD)) {
       const uint64_t start = std::max<uint64_t>(digits_to_number(line), 1);
       if (!tree.open_variation(start)) {
         return std::unexpected(Ki2Error::invalid_line(format_text("variation start out of range: {}", start)));
@@ -94,10 +94,10 @@ std::expected<Record, Ki2Error> record_from_ki2(std::string_view text) {
         read_annotation_line(line, last, main && !last ? root : current.pending);
         continue;
       }
-      if (!main || line.starts_with("まで")) continue;
+      if (!main || line.starts_with(RESULT_WORD)) continue;
       break;
     }
-    if (main && line.starts_with("まで")) {
+    if (main && line.starts_with(RESULT_WORD)) {
       if (auto read_line = read_result_line(tree, line); !read_line) return std::unexpected(std::move(read_line.error()));
       continue;
     }

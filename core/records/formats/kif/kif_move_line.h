@@ -18,6 +18,8 @@ struct ParsedKifMove {
   // The square a following 同 refers to (the drop square for a drop).
   Square to;
   std::optional<uint32_t> time_ms;
+  // The line without its time column, trimmed; a view into the line read.
+  std::string_view text;
 };
 
 // The line with the alternative piece spellings mapped onto one: 王 玉, 竜 龍, 成銀 全, 成桂 圭,
@@ -25,25 +27,15 @@ struct ParsedKifMove {
 std::string normalize_kif_piece_names(std::string_view line);
 
 // Reads a trimmed move line such as "1 ７六歩(77) ( 0:01/00:00:01)" with the previous
-// destination (for 同). The piece name is not compared with the board.
+// destination (for 同), in one pass over the line for its time column. The piece name is not
+// compared with the board.
 std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line, std::optional<Square> previous);
 
 // True when the line, after its ply number, starts like a move: a destination square or 同.
 // Such a line is a broken move, never a terminal word.
 bool starts_like_kif_move(std::string_view line);
 
-// The time column of a line: the last bracketed text holding "/" and a colon; nothing when the
-// line has none. `before` receives the text in front of its opening bracket.
-struct KifTimeColumn {
-  std::string_view before;
-  std::optional<uint32_t> time_ms;
-};
-std::optional<KifTimeColumn> find_kif_time_column(std::string_view line);
-
 // The text after leading white space, a run of ASCII digits and white space again.
 std::string_view skip_ply_number(std::string_view line);
-
-// Leading Unicode white space removed.
-std::string_view skip_white_space(std::string_view text);
 
 }  // namespace tavlon

@@ -17,24 +17,29 @@ namespace tavlon {
 
 namespace {
 
+constexpr std::string_view MOVE_COUNT_HEADERS[] = {"手数：", "手数:"};
+constexpr std::string_view DIAGRAM_FOOTER = "手数＝";
+constexpr std::string_view VARIATION_HEADER = "変化：";
+constexpr std::string_view MOVE_WORD = "指手";
+
 // A "手数：3" line (the move count of a problem) is a header line; the diagram footer "手数＝…"
 // is passed over.
 bool is_move_count_header(std::string_view line) {
-  return line.starts_with("手数：") || line.starts_with("手数:");
+  return line.starts_with(MOVE_COUNT_HEADERS[0]) || line.starts_with(MOVE_COUNT_HEADERS[1]);
 }
-bool is_diagram_footer(std::string_view line) { return line.starts_with("手数＝"); }
+bool is_diagram_footer(std::string_view line) { return line.starts_with(DIAGRAM_FOOTER); }
 
 bool ends_kif_header(std::string_view line) {
-  if (line.starts_with("手数")) return !is_move_count_header(line) && !is_diagram_footer(line);
-  return line.starts_with("変化：") || line.starts_with("まで") || is_ascii_digit(line[0]);
+  if (line.starts_with(MOVE_COUNT_WORD)) return !is_move_count_header(line) && !is_diagram_footer(line);
+  return line.starts_with(VARIATION_HEADER) || line.starts_with(RESULT_WORD) || is_ascii_digit(line[0]);
 }
 
 bool is_move_table_header(std::string_view line) {
-  return line.size() >= 6 && line.starts_with("手数") && line.find("指手") != std::string_view::npos;
+  return line.size() >= 6 && line.starts_with(MOVE_COUNT_WORD) && line.find(MOVE_WORD) != std::string_view::npos;
 }
 
 bool is_move_line(std::string_view line) {
-  return is_ascii_digit(line[0]) || line.find("手数") != std::string_view::npos;
+  return is_ascii_digit(line[0]) || line.find(MOVE_COUNT_WORD) != std::string_view::npos;
 }
 
 // The terminal entry of a terminal or result line, its raw text the whole trimmed line.
@@ -43,12 +48,6 @@ AnnotatedSpecial special_entry(std::string_view line, SpecialMove special, std::
   NodeAnnotation annotation;
   if (time_ms) annotation.time = ElapsedTime::from_milliseconds(*time_ms);
   return {std::move(special), std::move(annotation)};
-}
-
-// A move line without its time column.
-std::string_view move_text(std::string_view line) {
-  const auto column = find_kif_time_column(line);
-  return column ? trim_unicode_white_space(column->before) : line;
 }
 
 // Ends the line being read with the terminal a terminal or result line names.
@@ -82,9 +81,9 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     if (tree.in_variation()) {
       // A block runs to an empty line or the next 変化 line; its own まで line ends its moves, and
       // the comment lines after that belong to the block's terminal.
-      if (line.empty() || line.starts_with("変化")) {
+      if (line.empty() || line.starts_with(VARIATION_WORD)) {
         tree.close_variation();
-      } else if (line.starts_with("まで")) {
+      } else if (line.starts_with(RESULT_WORD)) {
         ++i;
         // The cursor stands at the block's tip while it is read.
         if (!tree.line().ended) {
@@ -97,7 +96,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
         continue;
       }
     }
-    if (line.size() >= 6 && line.starts_with("変化")) {
+    if (line.size() >= 6 && line.starts_with(VARIATION_WORD)) {
       const uint64_t start = std::max<uint64_t>(digits_to_number(line), 1);
       const uint64_t offset = first_ply.value_or(1) - 1;
       if (start <= offset || !tree.open_variation(start - offset)) {
@@ -120,10 +119,10 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
           read_annotation_line(line, tree.last_node(current), current.pending)) {
         continue;
       }
-      if (!main || line.starts_with("まで")) continue;
+      if (!main || line.starts_with(RESULT_WORD)) continue;
       break;
     }
-    if (main && line.size() >= 6 && line.starts_with("まで")) {
+    if (main && line.size() >= 6 && line.starts_with(RESULT_WORD)) {
       current.ended = true;
       if (auto moved = text_tree_step<KifError>(tree.go_to_tip(), line, tree); !moved) {
       return std::unexpected(moved.error());
@@ -179,7 +178,7 @@ std::expected<Record, KifError> record_from_kif(std::string_view text) {
     if (parsed->time_ms) annotation.time = ElapsedTime::from_milliseconds(*parsed->time_ms);
     auto appended = tree.append_move(parsed->move, std::move(annotation));
     if (!appended && appended.error().kind() == RecordError::Kind::IllegalMove) {
-      if (auto ending = refused_move_ending(read.lines, i, tree.position().side_to_move(), move_text(line), true)) {
+      if (auto ending = refused_move_ending(read.lines, i, tree.position().side_to_move(), parsed->text, true)) {
         appended = tree.append_terminal(std::move(ending->terminal));
         i = ending->next;
       }

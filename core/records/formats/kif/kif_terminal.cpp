@@ -171,12 +171,12 @@ std::optional<SpecialMove> parse_kif_result_line(std::string_view line, Color us
 
 std::optional<ParsedKifSpecial> parse_kif_special_line(std::string_view line, Color us) {
   const std::string normalized = normalize_kif_piece_names(line);
-  std::string_view text = skip_white_space(normalized);
+  std::string_view text = trim_unicode_white_space_start(normalized);
   std::size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
   if (digits == 0) return std::nullopt;
   text.remove_prefix(digits);
-  const std::string_view rest = skip_white_space(text);
+  const std::string_view rest = trim_unicode_white_space_start(text);
   if (rest.size() == text.size()) return std::nullopt;
   // The word runs to the first white space or opening bracket.
   std::size_t end = 0;

@@ -1,5 +1,6 @@
 #include "records/formats/kif/kif_text.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "records/formats/comment_lines.h"
@@ -12,52 +13,65 @@ namespace tavlon {
 std::vector<std::string_view> split_record_lines(std::string_view text) {
   while (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
   std::vector<std::string_view> lines;
+  // The breaks are ASCII bytes, found by the library's fast search: without a carriage return
+  // the next "\n" alone, else also the next "\r", each searched for again once passed.
+  std::size_t next_feed = text.find('\n');
+  std::size_t next_return = text.find('\r');
   std::size_t begin = 0;
-  // Without a carriage return the breaks are found by the library's fast search.
-  if (text.find('\r') == std::string_view::npos) {
-    for (std::size_t end; (end = text.find('\n', begin)) != std::string_view::npos; begin = end + 1) {
-      lines.push_back(text.substr(begin, end - begin));
+  if (next_return == std::string_view::npos) {
+    for (; next_feed != std::string_view::npos; next_feed = text.find('\n', begin)) {
+      lines.push_back(text.substr(begin, next_feed - begin));
+      begin = next_feed + 1;
     }
     lines.push_back(text.substr(begin));
     return lines;
   }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(begin, i - begin));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    begin = i + 1;
+  while (next_feed != std::string_view::npos || next_return != std::string_view::npos) {
+    const std::size_t end = std::min(next_feed, next_return);
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end == next_return && next_feed == end + 1 ? end + 2 : end + 1;
+    if (next_feed < begin) next_feed = text.find('\n', begin);
+    if (next_return < begin) next_return = text.find('\r', begin);
   }
   lines.push_back(text.substr(begin));
   return lines;
 }
 
-std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous) {
-  const auto fail = [&] { return std::unexpected(KifError::invalid_move(text)); };
+static_assert([] {
+  for (std::size_t i = 0; i < FULLWIDTH_DIGITS.size(); ++i) {
+    const std::string_view digit = FULLWIDTH_DIGITS[i];
+    if (digit.size() != 3 || digit.substr(0, 2) != FULLWIDTH_DIGITS[0].substr(0, 2) ||
+        digit[2] != FULLWIDTH_DIGITS[0][2] + static_cast<int>(i)) {
+      return false;
+    }
+  }
+  return true;
+}());
+
+std::optional<KifSquare> read_kif_square(std::string_view text, std::optional<Square> previous) {
   if (text.starts_with(SAME_SQUARE)) {
-    if (!previous) return fail();
+    if (!previous) return std::nullopt;
     return KifSquare{*previous, SAME_SQUARE.size()};
   }
-  if (text.empty()) return fail();
   std::size_t pos = 0;
   int file = 0;
-  if (text[0] >= '0' && text[0] <= '9') {
+  if (!text.empty() && is_ascii_digit(text[0])) {
     file = text[0] - '0';
     pos = 1;
-  } else {
-    for (std::size_t i = 0; i < FULLWIDTH_DIGITS.size(); ++i) {
-      if (text.starts_with(FULLWIDTH_DIGITS[i])) {
-        file = static_cast<int>(i) + 1;
-        pos = FULLWIDTH_DIGITS[i].size();
-      }
-    }
-    if (pos == 0) return fail();
+  } else if (text.size() >= 3 && text[0] == FULLWIDTH_DIGITS[0][0] && text[1] == FULLWIDTH_DIGITS[0][1] &&
+             text[2] >= FULLWIDTH_DIGITS[0][2] && text[2] <= FULLWIDTH_DIGITS[8][2]) {
+    // The full-width digits differ in their last byte alone, in order.
+    file = text[2] - FULLWIDTH_DIGITS[0][2] + 1;
+    pos = FULLWIDTH_DIGITS[0].size();
   }
-  for (std::size_t rank = 0; rank < 9; ++rank) {
-    if (file >= 1 && text.substr(pos).starts_with(KANJI_NUMERALS[rank])) {
-      return KifSquare{make_square(File(file - 1), Rank(rank)), pos + KANJI_NUMERALS[rank].size()};
-    }
-  }
-  return fail();
+  const int rank = KANJI_RANKS.find(text.substr(pos));
+  if (file < 1 || rank < 0) return std::nullopt;
+  return KifSquare{make_square(File(file - 1), Rank(rank)), pos + KANJI_NUMERALS[0].size()};
+}
+
+std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous) {
+  if (const auto square = read_kif_square(text, previous)) return *square;
+  return std::unexpected(KifError::invalid_move(text));
 }
 
 uint64_t digits_to_number(std::string_view text) {
@@ -75,16 +89,19 @@ uint64_t digits_to_number(std::string_view text) {
 }
 
 std::optional<uint32_t> parse_consumed_time_comment(std::string_view text) {
-  constexpr std::string_view KEYWORD = "消費時間";
-  if (const std::size_t at = text.find(KEYWORD); at != std::string_view::npos) text.remove_prefix(at + KEYWORD.size());
+  if (const std::size_t at = text.find(CONSUMED_TIME_WORD); at != std::string_view::npos) {
+    text.remove_prefix(at + CONSUMED_TIME_WORD.size());
+  }
   const std::optional<uint32_t> ms = parse_elapsed_time(text);
   if (!ms || *ms == 0) return std::nullopt;
   return ms;
 }
 
 std::string_view comment_text(std::string_view line, std::string_view marks) {
-  const std::size_t first = line.find_first_not_of(marks);
-  return trim_unicode_white_space(first == std::string_view::npos ? std::string_view() : line.substr(first));
+  // The marks are a character or two: compared one by one rather than searched for.
+  const auto is_mark = [&](char c) { return std::ranges::any_of(marks, [&](char mark) { return c == mark; }); };
+  while (!line.empty() && is_mark(line.front())) line.remove_prefix(1);
+  return trim_unicode_white_space(line);
 }
 
 void write_kif_comment(std::vector<std::string>& lines, std::string_view comment) {

@@ -20,6 +20,13 @@ inline constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
 inline constexpr std::string_view SAME_SQUARE = "同";
 // The marks a move may open with, sente's and gote's in each style writers use.
 inline constexpr std::array<std::string_view, 6> SIDE_MARKS{"▲", "△", "▼", "▽", "☗", "☖"};
+// The words that open the lines of a record's body: a variation block, a result line, the
+// move table's header (also a count of moves), and the word of a consumed-time line. Kept as
+// views, so that tests against them compile to comparisons of known lengths.
+inline constexpr std::string_view VARIATION_WORD = "変化";
+inline constexpr std::string_view RESULT_WORD = "まで";
+inline constexpr std::string_view MOVE_COUNT_WORD = "手数";
+inline constexpr std::string_view CONSUMED_TIME_WORD = "消費時間";
 // The top and bottom lines of a board diagram.
 inline constexpr std::string_view BOARD_BORDER = "+---------------------------+";
 
@@ -36,6 +43,8 @@ struct KifSquare {
 // Reads a destination at the start of the text: a file digit (ASCII or full width) and a kanji
 // rank, or 同 for the previous destination. Fails with InvalidMove carrying the whole text.
 std::expected<KifSquare, KifError> parse_kif_square(std::string_view text, std::optional<Square> previous);
+// parse_kif_square without the error: nothing when the text starts with no destination.
+std::optional<KifSquare> read_kif_square(std::string_view text, std::optional<Square> previous);
 
 // Every ASCII digit of the text read as one decimal number; 0 without digits, the largest value
 // when it does not fit.

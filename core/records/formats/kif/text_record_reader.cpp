@@ -152,7 +152,7 @@ std::optional<RefusedMoveEnding> refused_move_ending(const std::vector<std::stri
   RefusedMoveEnding ending;
   Color winner = ~mover;
   std::optional<std::string_view> result_line;
-  if (line.starts_with("まで")) {
+  if (line.starts_with(RESULT_WORD)) {
     if (!names_illegal_move_ending(line)) return std::nullopt;
     result_line = line;
   } else {
@@ -212,7 +212,7 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
     }
     return true;
   }
-  if (line.find("消費時間") != std::string_view::npos) {
+  if (line.find(CONSUMED_TIME_WORD) != std::string_view::npos) {
     if (const auto ms = parse_consumed_time_comment(line)) {
       const ElapsedTime time = ElapsedTime::from_milliseconds(*ms);
       if (last) {
@@ -229,7 +229,7 @@ bool read_annotation_line(std::string_view line, RecordNode* last, NodeAnnotatio
 std::optional<std::string_view> result_line_after(const std::vector<std::string_view>& lines, std::size_t index) {
   for (; index < lines.size(); ++index) {
     const std::string_view text = trim_unicode_white_space(lines[index]);
-    if (text.starts_with("まで")) return text;
+    if (text.starts_with(RESULT_WORD)) return text;
     if (!text.empty() && !is_comment_line(text)) break;
   }
   return std::nullopt;

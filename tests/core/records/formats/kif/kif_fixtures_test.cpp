@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/records/formats/kif/kif_test_records.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/kif/ki2_reader.h"
 #include "records/formats/kif/kif_reader.h"
+#include "records/formats/kif/kif_text.h"
+#include "records/formats/kif/kif_writer.h"
 #include "records/replay.h"
 #include "types/text_form.h"
 
@@ -197,6 +200,46 @@ TEST(KifFixtures, AgreeWithTheirJkfTwins) {
     const auto twin_record = from_jkf_str(read_bytes(twin));
     ASSERT_TRUE(twin_record.has_value()) << to_string(twin_record.error());
     EXPECT_EQ(twin_record->metadata().standard, record->metadata().standard);
+  }
+}
+
+// The text with its lines changed by `edit`, each line without its break; `ending` after each.
+template <class Edit>
+std::string with_lines(std::string_view text, std::string_view ending, Edit edit) {
+  std::string out;
+  for (const std::string_view line : split_record_lines(text)) out += edit(std::string(line)) + std::string(ending);
+  return out;
+}
+
+// Every kind of line break, a missing final break, byte-order marks and white space of other
+// widths at the lines' edges leave each fixture's reading unchanged: the tree, the annotations
+// and the header as the KIF writer prints them.
+TEST(KifFixtures, LineBreaksMarksAndEdgeSpacesReadAlike) {
+  const auto files = fixtures({".kif", ".kifu", ".ki2", ".ki2u"});
+  ASSERT_GE(files.size(), 10u);
+  const auto reading = [](const std::string& text, bool ki2) -> std::string {
+    const auto describe = [](const auto& record) -> std::string {
+      if (!record) return record.error().message();
+      const auto written = record_to_kif(*record);
+      return test_kif::describe(*record) + "\n" + (written ? *written : written.error().message());
+    };
+    return ki2 ? describe(record_from_ki2(text)) : describe(record_from_kif(text));
+  };
+  const auto same = [](std::string line) { return line; };
+  const auto padded = [](std::string line) { return line.empty() ? line : "\u3000 " + line + "\u2003\t\u3000"; };
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const std::string text = read_text(path);
+    const bool ki2 = path.extension().string().starts_with(".ki2");
+    const std::string expected = reading(text, ki2);
+    ASSERT_FALSE(expected.starts_with("invalid")) << expected;
+    std::string unterminated = with_lines(text, "\n", same);
+    while (unterminated.ends_with('\n')) unterminated.pop_back();
+    for (const std::string& variant :
+         {with_lines(text, "\r\n", same), with_lines(text, "\r", same), unterminated,
+          "\xEF\xBB\xBF\xEF\xBB\xBF" + with_lines(text, "\r\n", same), with_lines(text, "\n", padded)}) {
+      EXPECT_EQ(reading(variant, ki2), expected) << testing::PrintToString(variant.substr(0, 80));
+    }
   }
 }
 

@@ -72,6 +72,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "(7g7f(#INTERRUPT() ) )"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Line breaks of every kind, byte-order marks, white space of other widths at the edges and
+// inside the time column, and bytes that are no UTF-8, where the reader meets them.
+INSTANTIATE_TEST_SUITE_P(
+    LineForms, KifReader,
+    testing::Values(
+        KifReadCase{"crlf", "手数----指手---------消費時間--\r\n   1 ７六歩(77)   ( 0:01/00:00:01)\r\n"
+                            "   2 ３四歩(33)   ( 0:02/00:00:02)\r\n",
+                    "(7g7f@1000(3c3d@2000() ) )"},
+        KifReadCase{"cr_without_a_final_break", "1 ７六歩(77)\r2 ３四歩(33)", "(7g7f(3c3d() ) )"},
+        KifReadCase{"mixed_breaks", "1 ７六歩(77)\n\r\n2 ３四歩(33)\r\r3 ２六歩(27)", "(7g7f(3c3d(2g2f() ) ) )"},
+        KifReadCase{"byte_order_mark_on_an_empty_first_line", "\xEF\xBB\xBF\r\n1 ７六歩(77)\r\n", "(7g7f() )"},
+        KifReadCase{"ideographic_spaces_around_lines",
+                    "\u3000先手：A\u3000\n\u3000 1 ７六歩(77)\u3000( 0:01/00:00:01)\u3000\n\t\u30002 ３四歩(33)\u2003\n",
+                    "(7g7f@1000(3c3d() ) )"},
+        KifReadCase{"comment_between_spaces", "1 ７六歩(77)\n*\u3000note\u3000\n", "(7g7f{note}() )"},
+        KifReadCase{"fullwidth_ply_is_no_move_line", "1 ７六歩(77)\n２ ３四歩(33)\n", "invalid KIF line: ２ ３四歩(33)"},
+        KifReadCase{"odd_time_columns",
+                    "1 ７六歩(77)(\u30000:07\u3000/ 00:00:07)\n2 ３四歩(33)（ 0：05/00:00:05）\n3 ２六歩(27) ( x:yy/00:00:01)\n",
+                    "(7g7f@7000(3c3d@5000(2g2f() ) ) )"},
+        KifReadCase{"time_column_before_the_origin", "1 ７六歩( 0:01/00:00:01)(77)\n",
+                    "invalid KIF move: 1 ７六歩( 0:01/00:00:01)(77)"},
+        KifReadCase{"invalid_utf8_in_a_move_line", "1 ７六歩(77)\xff ( 0:01/00:00:01)\n2 ３四歩(33)\n", "(7g7f@1000(3c3d() ) )"},
+        KifReadCase{"invalid_utf8_line", "1 ７六歩(77)\n\xff\xfe\n", "invalid KIF line: \xff\xfe"},
+        KifReadCase{"broken_sequence_at_a_line_end", "1 ７六歩(77)\n*x\xe3\x80\n", "(7g7f{x\xe3\x80}() )"},
+        KifReadCase{"block_with_crlf", "1 ７六歩(77)\r\n2 ３四歩(33)\r\n\r\n変化：2手\r\n2 ８四歩(83)\r\n",
+                    "(7g7f(3c3d() 8c8d() ) )"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(KifReader, HandicapsAndDiagramsGiveTheStart) {
   const auto seven = record_from_kif("手合割：左七枚落ち\n1 ４二玉(51)\n");
   ASSERT_TRUE(seven.has_value()) << seven.error().message();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,31 @@ TEST(KifText, SplitsLinesAtEveryKindOfBreak) {
   EXPECT_EQ(split_record_lines("a\r\r\nb"), (Lines{"a", "", "b"}));
   EXPECT_EQ(split_record_lines(""), (Lines{""}));
   EXPECT_EQ(split_record_lines("\n"), (Lines{"", ""}));
+}
+
+// Byte by byte: every "\r", "\n" and "\r\n" ends a line, after the byte-order marks.
+std::vector<std::string_view> lines_byte_by_byte(std::string_view text) {
+  while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(begin, i - begin));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    begin = i + 1;
+  }
+  lines.push_back(text.substr(begin));
+  return lines;
+}
+
+TEST(KifText, SplitsRandomBreaksAsAByteByByteScan) {
+  constexpr std::string_view PIECES[] = {"a", "７六歩", "\r", "\n", "\r\n", "\n\r", "\xEF\xBB\xBF", "\xEF\xBB", "\xff", " "};
+  std::mt19937_64 rng(7);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(rng() % 12); n > 0; --n) text += PIECES[rng() % std::size(PIECES)];
+    ASSERT_EQ(split_record_lines(text), lines_byte_by_byte(text)) << testing::PrintToString(text);
+  }
 }
 
 TEST(KifHeader, ReadsKeysSynonymsAndColons) {
