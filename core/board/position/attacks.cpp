@@ -70,25 +70,29 @@ Bitboard Position::attackers_to(Square sq, Bitboard occupancy) const {
   return attackers_to(BLACK, sq, occupancy) | attackers_to(WHITE, sq, occupancy);
 }
 
-void Position::compute_blockers(Color c, StateInfo& record) const {
-  record.blockers_for_king[c] = {};
-  record.pinners[c] = {};
+void Position::compute_blockers(Color c, AttackSets& sets) const {
+  Bitboard blockers;
+  Bitboard pinners;
   const Square king = king_squares_[c];
-  if (king == SQ_NONE) return;
-  // Whole lines through the king: the king's own square holds no enemy piece.
-  const std::array<Bitboard, 4>& lines = LINE_TABLE[king];
-  const Bitboard lance_ray = ROOK_RAYS[king][LANCE_SOURCE_RAY[~c]];
-  const Bitboard snipers = ((rook_dragon_ & (lines[LINE_RANK] | lines[LINE_FILE])) |
-                            (bishop_horse_ & (lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8])) |
-                            (by_type_[LANCE] & lance_ray)) &
-                           by_color_[~c];
-  const Bitboard others = occupied_ ^ snipers;
-  for (const Square sniper : snipers) {
-    const Bitboard between = between_bb(sniper, king) & others;
-    if (!between.exactly_one()) continue;
-    record.blockers_for_king[c] |= between;
-    if ((between & by_color_[c]).any()) record.pinners[c].set(sniper);
+  if (king != SQ_NONE) {
+    // Whole lines through the king: the king's own square holds no enemy piece.
+    const std::array<Bitboard, 4>& lines = LINE_TABLE[king];
+    const Bitboard lance_ray = ROOK_RAYS[king][LANCE_SOURCE_RAY[~c]];
+    const Bitboard snipers = ((rook_dragon_ & (lines[LINE_RANK] | lines[LINE_FILE])) |
+                              (bishop_horse_ & (lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8])) |
+                              (by_type_[LANCE] & lance_ray)) &
+                             by_color_[~c];
+    const Bitboard others = occupied_ ^ snipers;
+    for (const Square sniper : snipers) {
+      const Bitboard between = between_bb(sniper, king) & others;
+      if (!between.exactly_one()) continue;
+      blockers |= between;
+      if ((between & by_color_[c]).any()) pinners.set(sniper);
+    }
   }
+  sets.blockers_for_king_[c] = blockers;
+  sets.pinners_[c] = pinners;
+  sets.known_ |= AttackSets::pins_bit(c);
 }
 
 Bitboard Position::compute_checkers() const {
@@ -96,16 +100,18 @@ Bitboard Position::compute_checkers() const {
   return attackers_to(~us, king_squares_[us], occupied_);
 }
 
-void Position::compute_check_squares(Color us, StateInfo& record) const {
+void Position::compute_check_squares(AttackSets& sets) const {
+  const Color us = side_to_move_;
   const Color them = ~us;
   const Square king = king_squares_[them];
+  auto& slots = sets.check_squares_;
+  sets.known_ |= AttackSets::CHECK_SQUARES_BIT;
   if (king == SQ_NONE) {
-    record.check_squares = {};
+    slots = {};
     return;
   }
   // Attacks from the enemy king's square as if it were a piece of the enemy colour: a piece of
   // ours on one of those squares attacks the king.
-  auto& slots = record.check_squares;
   slots[CHECK_PAWN] = PAWN_ATTACKS[king][them];
   slots[CHECK_KNIGHT] = KNIGHT_ATTACKS[king][them];
   slots[CHECK_SILVER] = SILVER_ATTACKS[king][them];

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,12 +99,14 @@ class Position {
   std::size_t state_index() const { return states_.top(); }
   Bitboard checkers() const { return state().checkers; }
   bool in_check() const { return state().checkers.any(); }
-  Bitboard blockers_for_king(Color c) const { return state().blockers_for_king[c]; }
-  Bitboard pinners(Color c) const { return state().pinners[c]; }
+  // Pieces of either colour that alone stand between c's king and an enemy slider aimed at it.
+  Bitboard blockers_for_king(Color c) const { return pins_of(c).blockers_for_king_[c]; }
+  // The enemy sliders pinning a piece of c against c's king.
+  Bitboard pinners(Color c) const { return pins_of(c).pinners_[c]; }
   // Squares from which a piece of this type of the side to move would check the enemy king.
   Bitboard check_squares(PieceType pt) const {
     const CheckSlot slot = CHECK_SLOT_OF[pt];
-    return slot == NO_CHECK_SLOT ? Bitboard{} : state().check_squares[slot];
+    return slot == NO_CHECK_SLOT ? Bitboard{} : check_sets().check_squares_[slot];
   }
   // A colour with several kings or the side not to move in check: positions only set-up gives,
   // where the move generator and the mate search take the slow road the legality test defines.
@@ -169,20 +172,33 @@ class Position {
   void scan_board(StateInfo& root);
   // Set-up: hand key and the hands' material.
   void scan_hands(StateInfo& root);
-  // Pins, checkers, check squares and the flags of positions only set-up gives.
+  // Checkers and the flags of positions only set-up gives; pins and check squares wait for
+  // their first use.
   void compute_attack_sets(StateInfo& record) const;
   Bitboard pieces_of_full_kinds(Color c) const;
-  void compute_blockers(Color c, StateInfo& record) const;
-  void compute_check_squares(Color us, StateInfo& record) const;
+  // The current record's sets, computed from the board first if they are not yet.
+  const AttackSets& pins_of(Color c) const {
+    AttackSets& sets = state().attack_sets;
+    if ((sets.known_ & AttackSets::pins_bit(c)) == 0) compute_blockers(c, sets);
+    return sets;
+  }
+  const AttackSets& check_sets() const {
+    AttackSets& sets = state().attack_sets;
+    if ((sets.known_ & AttackSets::CHECK_SQUARES_BIT) == 0) compute_check_squares(sets);
+    return sets;
+  }
+  // Fill in one group of the current record's sets: a cache of what the board implies, which
+  // the record holds as mutable.
+  void compute_blockers(Color c, AttackSets& sets) const;
+  void compute_check_squares(AttackSets& sets) const;
   Bitboard compute_checkers() const;
-  // attackers_to with the squares a bishop and a rook on sq would reach already known.
   Bitboard attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const;
   bool has_several_kings() const;
-  // Reads the slider reach from the enemy king's square in the record's check squares.
-  bool is_waiting_side_in_check(const StateInfo& record) const;
+  bool is_waiting_side_in_check() const;
   void find_repetition(StateInfo& record) const;
+  // Without a check answer from the caller the checkers are read from the board after the move.
   template <bool WithDelta>
-  MoveDelta make_move(Move32 move, bool gives_check);
+  MoveDelta make_move(Move32 move, std::optional<bool> gives_check);
 
   // Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
   void put_piece(Piece piece, Square sq) {
