@@ -12,6 +12,8 @@ namespace {
 // attacks sq from the rank-i side.
 constexpr int LANCE_SOURCE_RAY[COLOR_NB] = {2, 0};
 
+constexpr uint8_t DIAGONAL_DIRECTIONS = static_cast<uint8_t>(DIR_M10 | DIR_M8 | DIR_P8 | DIR_P10);
+
 }  // namespace
 
 template <Color C>
@@ -64,6 +66,50 @@ Bitboard Position::attackers_with_reach(Color c, Square sq, Bitboard diagonal_re
           (silver_hdk_ & SILVER_ATTACKS[sq][them]) | (golds_hdk_ & GOLD_ATTACKS[sq][them]) |
           (bishop_horse_ & diagonal_reach) | (rook_like & orthogonal_reach)) &
          by_color_[c];
+}
+
+bool Position::piece_attacks(Square sq, Square target) const {
+  const Piece piece = board_[sq];
+  const Color c = color_of(piece);
+  const std::array<Bitboard, 4>& lines = LINE_TABLE[sq];
+  Bitboard reach;
+  switch (type_of(piece)) {
+    case PAWN: return PAWN_ATTACKS[sq][c].test(target);
+    case KNIGHT: return KNIGHT_ATTACKS[sq][c].test(target);
+    case SILVER: return SILVER_ATTACKS[sq][c].test(target);
+    case GOLD:
+    case PRO_PAWN:
+    case PRO_LANCE:
+    case PRO_KNIGHT:
+    case PRO_SILVER: return GOLD_ATTACKS[sq][c].test(target);
+    case KING: return KING_ATTACKS[sq].test(target);
+    case LANCE: reach = ROOK_RAYS[sq][LANCE_SOURCE_RAY[~c]]; break;
+    case BISHOP: reach = lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8]; break;
+    case ROOK: reach = lines[LINE_RANK] | lines[LINE_FILE]; break;
+    case HORSE: reach = lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8] | KING_ATTACKS[sq]; break;
+    case DRAGON: reach = lines[LINE_RANK] | lines[LINE_FILE] | KING_ATTACKS[sq]; break;
+    default: return false;
+  }
+  // A slider's empty-board line, and nothing in the way (nothing lies between neighbours).
+  return reach.test(target) && (between_bb(sq, target) & occupied_).empty();
+}
+
+Bitboard Position::checkers_after_move(Square from, Square to) const {
+  const Color us = ~side_to_move_;
+  const Square king = king_squares_[side_to_move_];
+  if (king == SQ_NONE) return {};
+  Bitboard checkers;
+  if (piece_attacks(to, king)) checkers.set(to);
+  // Only a slider behind the origin can have been uncovered, and only when the moved piece left
+  // the origin's line through the king: that line's kind of slider is worked out alone.
+  const Direction line = DIRECTION_TABLE[from][king];
+  if (line == DIR_NONE || DIRECTION_TABLE[to][king] == line) return checkers;
+  const Bitboard ours = by_color_[us];
+  if ((static_cast<uint8_t>(line) & DIAGONAL_DIRECTIONS) != 0) {
+    return checkers | (bishop_attacks(king, occupied_) & bishop_horse_ & ours);
+  }
+  const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[king][LANCE_SOURCE_RAY[us]]) | rook_dragon_;
+  return checkers | (rook_attacks(king, occupied_) & rook_like & ours);
 }
 
 Bitboard Position::attackers_to(Square sq, Bitboard occupancy) const {

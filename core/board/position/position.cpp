@@ -346,13 +346,13 @@ MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
     gives_check = st.checkers.any();
   } else {
     // Every piece of ours that attacks their king: the moved piece and any slider it uncovered.
-    // Their king stood unattacked before the move, so whatever attacks it now is the move's check.
+    const Square from = move.is_drop() ? SQ_NONE : move.from();
     if (!given_check) {
-      st.checkers = attackers_to(us, king_squares_[them], occupied_);
+      st.checkers = checkers_after_move(from, to);
       gives_check = st.checkers.any();
     } else {
       gives_check = *given_check;
-      st.checkers = gives_check ? attackers_to(us, king_squares_[them], occupied_) : Bitboard{};
+      st.checkers = gives_check ? checkers_after_move(from, to) : Bitboard{};
     }
     st.several_kings = false;
     st.waiting_side_in_check = false;

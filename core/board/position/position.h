@@ -192,6 +192,11 @@ class Position {
   void compute_blockers(Color c, AttackSets& sets) const;
   void compute_check_squares(AttackSets& sets) const;
   Bitboard compute_checkers() const;
+  // Whether the piece on sq attacks target under the current occupancy.
+  bool piece_attacks(Square sq, Square target) const;
+  // After a move from `from` (SQ_NONE for a drop) to `to` by the side that just moved, which
+  // attacked nothing of the enemy king before it: the pieces that attack that king now.
+  Bitboard checkers_after_move(Square from, Square to) const;
   Bitboard attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const;
   bool has_several_kings() const;
   bool is_waiting_side_in_check() const;
