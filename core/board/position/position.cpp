@@ -307,15 +307,21 @@ MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
       toggle_group_keys(st, captured, to);
       if constexpr (WithDelta) delta.captured = MoveDelta::Capture{captured, count_before};
     }
-    remove_piece(from);
     const Piece placed = move.is_promotion() ? promote(moved) : moved;
-    put_piece(placed, to);
+    relocate_piece(from, to, placed);
     if (type_of(moved) == KING) king_squares_[us] = highest_square(pieces(us, KING));
-    board_key ^= ZOBRIST_PSQ[moved][from] ^ ZOBRIST_PSQ[placed][to];
-    st.material_key += ZOBRIST_PSQ[placed][SQ_1I] - ZOBRIST_PSQ[moved][SQ_1I];
-    st.material_value += signed_value(placed) - signed_value(moved);
-    toggle_group_keys(st, moved, from);
-    toggle_group_keys(st, placed, to);
+    const uint64_t from_key = ZOBRIST_PSQ[moved][from];
+    const uint64_t to_key = ZOBRIST_PSQ[placed][to];
+    board_key ^= from_key ^ to_key;
+    if (placed == moved) {
+      toggle_group_keys(st, moved, from_key ^ to_key);
+    } else {
+      // Only a promotion changes the material and can move the piece to another key group.
+      st.material_key += ZOBRIST_PSQ[placed][SQ_1I] - ZOBRIST_PSQ[moved][SQ_1I];
+      st.material_value += signed_value(placed) - signed_value(moved);
+      toggle_group_keys(st, moved, from_key);
+      toggle_group_keys(st, placed, to_key);
+    }
     if constexpr (WithDelta) {
       delta.kind = MoveDelta::Kind::Board;
       delta.from = from;
@@ -393,8 +399,7 @@ std::expected<void, UndoError> Position::undo_move() {
     const Square from = move.from();
     const Piece placed = board_[to];
     const Piece moved = move.is_promotion() ? Piece(make_piece(us, demote(type_of(placed)))) : placed;
-    remove_piece(to);
-    put_piece(moved, from);
+    relocate_piece(to, from, moved);
     if (type_of(moved) == KING) king_squares_[us] = highest_square(pieces(us, KING));
     if (captured != NO_PIECE) {
       put_piece(captured, to);

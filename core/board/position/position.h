@@ -214,6 +214,19 @@ class Position {
     by_color_[color_of(piece)].set(sq);
     occupied_.set(sq);
   }
+  // The piece on `from` goes to the empty `to` as `placed` (itself, promoted or demoted): one
+  // mask of both squares moves the bits of its colour and of the occupancy.
+  void relocate_piece(Square from, Square to, Piece placed) {
+    const Piece moved = board_[from];
+    const Bitboard from_bb = SQUARE_BITBOARDS[from];
+    const Bitboard to_bb = SQUARE_BITBOARDS[to];
+    board_[from] = NO_PIECE;
+    board_[to] = placed;
+    by_type_[type_of(moved)] ^= from_bb;
+    by_type_[type_of(placed)] ^= to_bb;
+    by_color_[color_of(placed)] ^= from_bb | to_bb;
+    occupied_ ^= from_bb | to_bb;
+  }
   void remove_piece(Square sq) {
     const Piece piece = board_[sq];
     board_[sq] = NO_PIECE;
