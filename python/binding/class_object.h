@@ -143,6 +143,26 @@ void release_exclusive(ClassObject<Native>* object) {
   }
 }
 
+// A borrow already taken, released when the scope that holds it ends: what an entry point holds
+// on `self` for the call, with no moved-from state to test on release.
+template <class Native, bool Exclusive>
+class ScopedBorrow {
+ public:
+  explicit ScopedBorrow(ClassObject<Native>* object) : object_(object) {}
+  ScopedBorrow(const ScopedBorrow&) = delete;
+  ScopedBorrow& operator=(const ScopedBorrow&) = delete;
+  ~ScopedBorrow() {
+    if constexpr (Exclusive) {
+      release_exclusive(object_);
+    } else {
+      release_share(object_);
+    }
+  }
+
+ private:
+  ClassObject<Native>* object_;
+};
+
 // A shared borrow, released when it goes.
 template <class Native>
 class SharedBorrow {
