@@ -99,12 +99,14 @@ class Position {
   std::size_t state_index() const { return states_.top(); }
   Bitboard checkers() const { return state().checkers; }
   bool in_check() const { return state().checkers.any(); }
+  // These three sit in the loops of move generation and the mate search: always inlined, so
+  // that a set already computed costs a test of its mark and a load.
   // Pieces of either colour that alone stand between c's king and an enemy slider aimed at it.
-  Bitboard blockers_for_king(Color c) const { return pins_of(c).blockers_for_king_[c]; }
+  [[gnu::always_inline]] Bitboard blockers_for_king(Color c) const { return pins_of(c).blockers_for_king_[c]; }
   // The enemy sliders pinning a piece of c against c's king.
-  Bitboard pinners(Color c) const { return pins_of(c).pinners_[c]; }
+  [[gnu::always_inline]] Bitboard pinners(Color c) const { return pins_of(c).pinners_[c]; }
   // Squares from which a piece of this type of the side to move would check the enemy king.
-  Bitboard check_squares(PieceType pt) const {
+  [[gnu::always_inline]] Bitboard check_squares(PieceType pt) const {
     const CheckSlot slot = CHECK_SLOT_OF[pt];
     return slot == NO_CHECK_SLOT ? Bitboard{} : check_sets().check_squares_[slot];
   }
@@ -176,21 +178,23 @@ class Position {
   // their first use.
   void compute_attack_sets(StateInfo& record) const;
   Bitboard pieces_of_full_kinds(Color c) const;
-  // The current record's sets, computed from the board first if they are not yet.
-  const AttackSets& pins_of(Color c) const {
+  // The current record's sets, computed from the board first if they are not yet. Readers ask
+  // again and again (a move list, a mate search), and only the first asks for the work: the
+  // test stays small enough to inline and the work stays out of line.
+  [[gnu::always_inline]] const AttackSets& pins_of(Color c) const {
     AttackSets& sets = state().attack_sets;
-    if ((sets.known_ & AttackSets::pins_bit(c)) == 0) compute_blockers(c, sets);
+    if ((sets.known_ & AttackSets::pins_bit(c)) == 0) [[unlikely]] compute_blockers(c, sets);
     return sets;
   }
-  const AttackSets& check_sets() const {
+  [[gnu::always_inline]] const AttackSets& check_sets() const {
     AttackSets& sets = state().attack_sets;
-    if ((sets.known_ & AttackSets::CHECK_SQUARES_BIT) == 0) compute_check_squares(sets);
+    if ((sets.known_ & AttackSets::CHECK_SQUARES_BIT) == 0) [[unlikely]] compute_check_squares(sets);
     return sets;
   }
   // Fill in one group of the current record's sets: a cache of what the board implies, which
   // the record holds as mutable.
-  void compute_blockers(Color c, AttackSets& sets) const;
-  void compute_check_squares(AttackSets& sets) const;
+  [[gnu::noinline]] void compute_blockers(Color c, AttackSets& sets) const;
+  [[gnu::noinline]] void compute_check_squares(AttackSets& sets) const;
   Bitboard compute_checkers() const;
   // Whether the piece on sq attacks target under the current occupancy.
   bool piece_attacks(Square sq, Square target) const;
