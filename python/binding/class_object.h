@@ -183,24 +183,4 @@ class SharedBorrow {
   ClassObject<Native>* object_;
 };
 
-// An exclusive borrow for a member that changes the value, released when it goes.
-template <class Native>
-class ExclusiveBorrow {
- public:
-  static Result<ExclusiveBorrow> take(ClassObject<Native>* object) {
-    if (!try_take_exclusive(object)) [[unlikely]] return std::unexpected(already_borrowed());
-    return ExclusiveBorrow(object);
-  }
-  ExclusiveBorrow(ExclusiveBorrow&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  ExclusiveBorrow& operator=(ExclusiveBorrow&&) = delete;
-  ~ExclusiveBorrow() {
-    if (object_ != nullptr) release_exclusive(object_);
-  }
-  Native& value() const { return object_->value; }
-
- private:
-  explicit ExclusiveBorrow(ClassObject<Native>* object) : object_(object) {}
-  ClassObject<Native>* object_;
-};
-
 }  // namespace tavlon::py

@@ -154,15 +154,17 @@ class Position {
   bool gives_check(Move32 move) const;
 
   // ---- Making and unmaking moves (updates.cpp) ----
-  // The move must be legal here. A piece field of 0 is completed from the board for the check
-  // test; the state records the value as given.
+  // The move must be legal here; the state records the value as given (a piece field of 0
+  // included). The checkers are read from the board after the move.
   void do_move(Move32 move);
   // The same with the gives-check answer from the caller, reporting what changed on the board.
   MoveDelta do_move_with_delta(Move32 move, bool gives_check);
   // Takes back the move that led to the current state (read from the state itself).
   std::expected<void, UndoError> undo_move();
 
-  // Field-wise equality, state records from the root to the current ply included.
+  // Field-wise equality, state records from the root to the current ply included; a record's
+  // pins and check squares, which follow from the board of its ply, are compared where both
+  // records have computed them.
   friend bool operator==(const Position&, const Position&) = default;
 
  private:
@@ -201,13 +203,14 @@ class Position {
   // After a move from `from` (SQ_NONE for a drop) to `to` by the side that just moved, which
   // attacked nothing of the enemy king before it: the pieces that attack that king now.
   Bitboard checkers_after_move(Square from, Square to) const;
+  // attackers_to with the squares a bishop and a rook on sq would reach already known.
   Bitboard attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const;
   bool has_several_kings() const;
   bool is_waiting_side_in_check() const;
   void find_repetition(StateInfo& record) const;
   // Without a check answer from the caller the checkers are read from the board after the move.
   template <bool WithDelta>
-  MoveDelta make_move(Move32 move, std::optional<bool> gives_check);
+  MoveDelta make_move(Move32 move, std::optional<bool> given_check);
 
   // Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
   void put_piece(Piece piece, Square sq) {
