@@ -100,7 +100,8 @@ class Position {
   Bitboard checkers() const { return state().checkers; }
   bool in_check() const { return state().checkers.any(); }
   // These three sit in the loops of move generation and the mate search: always inlined, so
-  // that a set already computed costs a test of its mark and a load.
+  // that a set already computed costs a test of its mark and a load. The first read of a ply
+  // fills its sets in, so even const reads of one position belong to one thread at a time.
   // Pieces of either colour that alone stand between c's king and an enemy slider aimed at it.
   [[gnu::always_inline]] Bitboard blockers_for_king(Color c) const { return pins_of(c).blockers_for_king_[c]; }
   // The enemy sliders pinning a piece of c against c's king.
