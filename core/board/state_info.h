@@ -30,18 +30,49 @@ inline constexpr std::array<CheckSlot, PIECE_TYPE_NB> CHECK_SLOT_OF{
     CHECK_DRAGON, NO_CHECK_SLOT,
 };
 
-// What one ply of a game knows beyond the board: incremental keys and material, the check and
-// pin sets the move generator and legality tests read, and the repetition data.
+// The pins of both kings and the check squares of one ply. Making a move or setting up a
+// position leaves them to be computed from the board on first use (most plies of a search or a
+// replay read few of them, many none), so only Position, whose accessors fill them in, reaches
+// the sets; a copy carries each group with its mark.
+class AttackSets {
+ public:
+  // Records compare equal on a group computed in only one of them: the group follows from the
+  // board of its ply, which equal positions share.
+  friend bool operator==(const AttackSets& a, const AttackSets& b) {
+    const uint8_t both = a.known_ & b.known_;
+    for (const Color c : {BLACK, WHITE}) {
+      if ((both & pins_bit(c)) != 0 &&
+          (a.pinners_[c] != b.pinners_[c] || a.blockers_for_king_[c] != b.blockers_for_king_[c])) {
+        return false;
+      }
+    }
+    return (both & CHECK_SQUARES_BIT) == 0 || a.check_squares_ == b.check_squares_;
+  }
+
+ private:
+  friend class Position;
+
+  static constexpr uint8_t CHECK_SQUARES_BIT = 4;
+  static constexpr uint8_t pins_bit(Color c) { return static_cast<uint8_t>(1U << c); }
+
+  // pinners_[c]: the enemy sliders pinning a piece of c against c's king.
+  std::array<Bitboard, COLOR_NB> pinners_{};
+  // blockers_for_king_[c]: pieces of either colour that alone stand between c's king and an
+  // enemy slider aimed at it.
+  std::array<Bitboard, COLOR_NB> blockers_for_king_{};
+  // Squares from which a piece of the side to move would attack the enemy king, per slot.
+  std::array<Bitboard, CHECK_SLOT_NB> check_squares_{};
+  // pins_bit(c) once c's pins are computed, CHECK_SQUARES_BIT once the check squares are.
+  uint8_t known_ = 0;
+};
+
+// What one ply of a game knows beyond the board: incremental keys and material, the checkers,
+// the pin and check sets the move generator and legality tests read, and the repetition data.
 struct StateInfo {
   std::array<uint64_t, COLOR_NB> non_pawn_key{};
-  // pinners[c]: the enemy sliders pinning a piece of c against c's king.
-  std::array<Bitboard, COLOR_NB> pinners{};
-  // blockers_for_king[c]: pieces of either colour that alone stand between c's king and an
-  // enemy slider aimed at it.
-  std::array<Bitboard, COLOR_NB> blockers_for_king{};
   Bitboard checkers{};
-  // Squares from which a piece of the side to move would attack the enemy king, per slot.
-  std::array<Bitboard, CHECK_SLOT_NB> check_squares{};
+  // Filled in through const accessors of the position that owns the record, hence mutable.
+  mutable AttackSets attack_sets{};
   uint64_t board_key = 0;
   uint64_t hand_key = 0;
   uint64_t pawn_key = ZOBRIST_PAWN_SEED;

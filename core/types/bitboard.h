@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -100,6 +101,13 @@ constexpr Bitboard square_bb(Square sq) {
   bb.set(sq);
   return bb;
 }
+
+// square_bb by table, for the per-move paths: a load instead of the word and bit arithmetic.
+inline constexpr std::array<Bitboard, SQ_NB> SQUARE_BITBOARDS = [] {
+  std::array<Bitboard, SQ_NB> table{};
+  for (uint8_t sq = 0; sq < SQ_NB; ++sq) table[sq] = square_bb(Square(sq));
+  return table;
+}();
 
 // "Bitboard(" and a newline, nine rows of "  " and nine 0/1 digits from file 9 to file 1 (rank i
 // first, rank a last), each with a newline, then ")".

@@ -143,6 +143,26 @@ void release_exclusive(ClassObject<Native>* object) {
   }
 }
 
+// A borrow already taken, released when the scope that holds it ends: what an entry point holds
+// on `self` for the call, with no moved-from state to test on release.
+template <class Native, bool Exclusive>
+class ScopedBorrow {
+ public:
+  explicit ScopedBorrow(ClassObject<Native>* object) : object_(object) {}
+  ScopedBorrow(const ScopedBorrow&) = delete;
+  ScopedBorrow& operator=(const ScopedBorrow&) = delete;
+  ~ScopedBorrow() {
+    if constexpr (Exclusive) {
+      release_exclusive(object_);
+    } else {
+      release_share(object_);
+    }
+  }
+
+ private:
+  ClassObject<Native>* object_;
+};
+
 // A shared borrow, released when it goes.
 template <class Native>
 class SharedBorrow {
@@ -160,26 +180,6 @@ class SharedBorrow {
 
  private:
   explicit SharedBorrow(ClassObject<Native>* object) : object_(object) {}
-  ClassObject<Native>* object_;
-};
-
-// An exclusive borrow for a member that changes the value, released when it goes.
-template <class Native>
-class ExclusiveBorrow {
- public:
-  static Result<ExclusiveBorrow> take(ClassObject<Native>* object) {
-    if (!try_take_exclusive(object)) [[unlikely]] return std::unexpected(already_borrowed());
-    return ExclusiveBorrow(object);
-  }
-  ExclusiveBorrow(ExclusiveBorrow&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  ExclusiveBorrow& operator=(ExclusiveBorrow&&) = delete;
-  ~ExclusiveBorrow() {
-    if (object_ != nullptr) release_exclusive(object_);
-  }
-  Native& value() const { return object_->value; }
-
- private:
-  explicit ExclusiveBorrow(ClassObject<Native>* object) : object_(object) {}
   ClassObject<Native>* object_;
 };
 

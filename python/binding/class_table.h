@@ -177,23 +177,39 @@ class FreeList {
   static inline constinit int count_ = 0;
 };
 
-// A new instance of `type` holding `value`, borrow flag free, owned by the calling thread.
+// Storage for a new instance of `type`, from the class's free list when `reuse` says that
+// `type` is the class's own type and a block is kept; null with the exception set on failure.
 template <RecordedClass Native>
-Result<Ref> create_object(PyTypeObject* type, Native value) {
-  PyObject* object = nullptr;
+PyObject* allocate_instance(PyTypeObject* type, [[maybe_unused]] bool reuse) {
   if constexpr (keeps_free_list<Native>) {
-    if (type == known_type<Native>.load(std::memory_order_relaxed)) object = FreeList<Native>::pop();
-    if (object != nullptr) PyObject_Init(object, type);
+    if (reuse) {
+      if (PyObject* object = FreeList<Native>::pop()) return PyObject_Init(object, type);
+    }
   }
-  if (object == nullptr) {
-    allocfunc alloc = type->tp_alloc != nullptr ? type->tp_alloc : PyType_GenericAlloc;
-    object = alloc(type, 0);
-    if (object == nullptr) [[unlikely]] return fail_fetched();
-  }
+  allocfunc alloc = type->tp_alloc != nullptr ? type->tp_alloc : PyType_GenericAlloc;
+  return alloc(type, 0);
+}
+
+template <RecordedClass Native>
+bool is_known_type(PyTypeObject* type) {
+  return type == known_type<Native>.load(std::memory_order_relaxed);
+}
+
+// Makes the storage an instance holding `value`, borrow flag free, owned by the calling thread.
+template <RecordedClass Native>
+void init_instance(PyObject* object, Native value) {
   ClassObject<Native>* instance = as_class_object<Native>(object);
   std::construct_at(&instance->value, std::move(value));
   std::construct_at(&instance->borrow_flag, BORROW_FREE);
   if constexpr (is_unsendable<Native>) instance->owner.owner_thread = current_thread_id();
+}
+
+// A new instance of `type` holding `value`.
+template <RecordedClass Native>
+Result<Ref> create_object(PyTypeObject* type, Native value) {
+  PyObject* object = allocate_instance<Native>(type, keeps_free_list<Native> && is_known_type<Native>(type));
+  if (object == nullptr) [[unlikely]] return fail_fetched();
+  init_instance<Native>(object, std::move(value));
   return Ref::steal(object);
 }
 
@@ -219,7 +235,7 @@ void dealloc(PyObject* object) {
   std::destroy_at(&instance->value);
   if constexpr (keeps_free_list<Native>) {
     PyTypeObject* type = Py_TYPE(object);
-    if (type == known_type<Native>.load(std::memory_order_relaxed) && FreeList<Native>::push(object)) {
+    if (is_known_type<Native>(type) && FreeList<Native>::push(object)) {
       Py_DECREF(type);
       return;
     }

@@ -243,24 +243,29 @@ struct ToPython<std::tuple<T...>> {
 };
 
 // A new list holding one converted object per item, in order. Items of a bound class are made
-// straight from its type, looked up once per list.
+// straight from its type, looked up once per list, the free list's blocks first (move lists
+// are made and dropped by the hundred).
 template <class Range>
 Result<Ref> create_list(const Range& items) {
   using Item = std::remove_cvref_t<std::ranges::range_reference_t<const Range&>>;
   Result<Ref> list = checked(PyList_New(static_cast<Py_ssize_t>(std::ranges::size(items))));
   if (!list) return list;
-  [[maybe_unused]] PyTypeObject* type = nullptr;
-  if constexpr (RecordedClass<Item>) type = type_object<Item>();
   Py_ssize_t index = 0;
-  for (auto&& item : items) {
-    Result<Ref> object;
-    if constexpr (RecordedClass<Item>) {
-      object = create_object<Item>(type, item);
-    } else {
-      object = to_python(item);
+  if constexpr (RecordedClass<Item>) {
+    PyTypeObject* type = type_object<Item>();
+    const bool reuse = keeps_free_list<Item> && is_known_type<Item>(type);
+    for (auto&& item : items) {
+      PyObject* object = allocate_instance<Item>(type, reuse);
+      if (object == nullptr) [[unlikely]] return fail_fetched();
+      init_instance<Item>(object, item);
+      PyList_SET_ITEM(list->get(), index++, object);
     }
-    if (!object) return object;
-    PyList_SET_ITEM(list->get(), index++, object->release());
+  } else {
+    for (auto&& item : items) {
+      Result<Ref> object = to_python(item);
+      if (!object) return object;
+      PyList_SET_ITEM(list->get(), index++, object->release());
+    }
   }
   return list;
 }

@@ -133,13 +133,13 @@ auto with_self(PyObject* self, Use&& use) -> decltype(use(std::declval<SelfParam
     return std::unexpected(std::move(owned.error()));
   }
   if constexpr (std::is_const_v<std::remove_reference_t<SelfParam>>) {
-    auto borrow = SharedBorrow<Native>::take(instance);
-    if (!borrow) [[unlikely]] return std::unexpected(std::move(borrow.error()));
-    return use(borrow->value());
+    if (!try_share(instance)) [[unlikely]] return std::unexpected(already_mutably_borrowed());
+    const ScopedBorrow<Native, false> borrow(instance);
+    return use(std::as_const(instance->value));
   } else {
-    auto borrow = ExclusiveBorrow<Native>::take(instance);
-    if (!borrow) [[unlikely]] return std::unexpected(std::move(borrow.error()));
-    return use(borrow->value());
+    if (!try_take_exclusive(instance)) [[unlikely]] return std::unexpected(already_borrowed());
+    const ScopedBorrow<Native, true> borrow(instance);
+    return use(instance->value);
   }
 }
 

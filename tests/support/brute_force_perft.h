@@ -3,7 +3,7 @@
 // A move-generator-free perft: every 16-bit move encoding is tried, widened by the position and
 // kept when the full legality test passes. Shared by the perft test and the perft benchmark, it
 // can also check after every move that the incremental state equals a from-scratch rebuild and
-// after every undo that the position is exactly as before.
+// after every undo that the position is exactly as before and its state still that of a rebuild.
 
 #include <cstdint>
 #include <random>
@@ -67,8 +67,8 @@ inline std::string incremental_mismatch(const Position& position) {
     if (position.pieces(c) != fresh.pieces(c)) return "by_color";
     if (position.king_square(c) != fresh.king_square(c)) return "king_squares";
     if (now.non_pawn_key[c] != expected.non_pawn_key[c]) return "non_pawn_key";
-    if (now.pinners[c] != expected.pinners[c]) return "pinners";
-    if (now.blockers_for_king[c] != expected.blockers_for_king[c]) return "blockers_for_king";
+    if (position.pinners(c) != fresh.pinners(c)) return "pinners";
+    if (position.blockers_for_king(c) != fresh.blockers_for_king(c)) return "blockers_for_king";
   }
   if (position.occupied() != fresh.occupied() || position.golds() != fresh.golds() ||
       position.hdk() != fresh.hdk() || position.bishop_horse() != fresh.bishop_horse() ||
@@ -76,7 +76,9 @@ inline std::string incremental_mismatch(const Position& position) {
       position.golds_hdk() != fresh.golds_hdk()) {
     return "unions";
   }
-  if (now.check_squares != expected.check_squares) return "check_squares";
+  for (uint8_t type = 0; type < PIECE_TYPE_NB; ++type) {
+    if (position.check_squares(PieceType(type)) != fresh.check_squares(PieceType(type))) return "check_squares";
+  }
   if (now.pawn_key != expected.pawn_key) return "pawn_key";
   if (now.minor_key != expected.minor_key) return "minor_key";
   if (now.material_key != expected.material_key) return "material_key";
@@ -121,6 +123,10 @@ inline uint64_t perft(Position& position, int depth, Walk& walk) {
     nodes += depth == 1 ? 1 : perft(position, depth - 1, walk);
     if (!position.undo_move().has_value()) walk.report(saved, move, "undo failed");
     if (!(position == saved)) walk.report(saved, move, "undo did not restore the position");
+    // The sets the restored record computed before the move serve the moves still to come.
+    if (const std::string what = incremental_mismatch(position); !what.empty()) {
+      walk.report(saved, move, what + " after undo");
+    }
   });
   return nodes;
 }

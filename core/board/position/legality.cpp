@@ -13,9 +13,15 @@ bool can_promote(Color c, Move move) {
 }
 
 bool Position::is_move_pin_safe(Color c, Square from, Square to) const {
-  if (!blockers_for_king(c).test(from)) return true;
   const Square king = king_squares_[c];
-  return king == SQ_NONE || aligned(from, to, king);
+  AttackSets& sets = state().attack_sets;
+  if ((sets.known_ & AttackSets::pins_bit(c)) == 0) {
+    // Pins not yet worked out are worked out only for a piece on a line through the king (there
+    // is none without a king): off every such line nothing is pinned.
+    if (DIRECTION_TABLE[from][king] == DIR_NONE) return true;
+    compute_blockers(c, sets);
+  }
+  return !sets.blockers_for_king_[c].test(from) || aligned(from, to, king);
 }
 
 Bitboard Position::pieces_of_full_kinds(Color c) const {

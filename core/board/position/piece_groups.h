@@ -36,18 +36,23 @@ constexpr bool is_minor(PieceType pt) { return (MINOR_TYPES >> pt & 1) != 0; }
 // The kind a captured piece becomes in hand; none for kings, empty and type 15.
 constexpr bool has_hand_kind(PieceType pt) { return demote(pt) >= PAWN && demote(pt) <= GOLD; }
 
-// Adds or removes (the same XOR) one piece on one square in the keys of the piece groups.
+// Adds or removes (the same XOR) one piece on one square, given by its key, in the keys of the
+// piece groups; a piece moving without promoting toggles the XOR of its keys on both squares.
 // Written without branches on the piece: set-up runs it on every square, empty ones included
 // (piece 0 has zero keys).
 // Keys takes a StateInfo or anything else with the three key fields (set-up sums in locals).
 template <class Keys>
-inline void toggle_group_keys(Keys& st, Piece piece, Square sq) {
-  const uint64_t key = ZOBRIST_PSQ[piece][sq];
+inline void toggle_group_keys(Keys& st, Piece piece, uint64_t key) {
   const PieceType type = type_of(piece);
   const uint64_t pawn = type == PAWN ? ~uint64_t{0} : 0;
   st.pawn_key ^= key & pawn;
   st.non_pawn_key[color_of(piece)] ^= key & ~pawn;
   st.minor_key ^= key & (uint64_t{0} - static_cast<uint64_t>(is_minor(type)));
+}
+
+template <class Keys>
+inline void toggle_group_keys(Keys& st, Piece piece, Square sq) {
+  toggle_group_keys(st, piece, ZOBRIST_PSQ[piece][sq]);
 }
 
 }  // namespace tavlon

@@ -226,37 +226,27 @@ void Position::scan_hands(StateInfo& root) {
 }
 
 void Position::compute_attack_sets(StateInfo& record) const {
-  for (const Color c : {BLACK, WHITE}) compute_blockers(c, record);
   record.checkers = compute_checkers();
-  compute_check_squares(side_to_move_, record);
   record.several_kings = has_several_kings();
-  record.waiting_side_in_check = is_waiting_side_in_check(record);
+  record.waiting_side_in_check = is_waiting_side_in_check();
 }
 
 bool Position::has_several_kings() const {
   return pieces(BLACK, KING).more_than_one() || pieces(WHITE, KING).more_than_one();
 }
 
-bool Position::is_waiting_side_in_check(const StateInfo& record) const {
-  const Square king = king_squares_[~side_to_move_];
-  return king != SQ_NONE &&
-         attackers_with_reach(side_to_move_, king, record.check_squares[CHECK_BISHOP], record.check_squares[CHECK_ROOK])
-             .any();
+bool Position::is_waiting_side_in_check() const {
+  return attackers_to(side_to_move_, king_squares_[~side_to_move_], occupied_).any();
 }
 
-void Position::do_move(Move32 move) {
-  // A value built without a position (piece field 0) is completed for the check test only.
-  const Move32 full = move.piece_after_move() != NO_PIECE ? move : move32_from_move(move.move());
-  const bool check = king_squares_[~side_to_move_] != SQ_NONE && gives_check(full);
-  make_move<false>(move, check);
-}
+void Position::do_move(Move32 move) { make_move<false>(move, std::nullopt); }
 
 MoveDelta Position::do_move_with_delta(Move32 move, bool gives_check) {
   return make_move<true>(move, gives_check);
 }
 
 template <bool WithDelta>
-MoveDelta Position::make_move(Move32 move, bool gives_check) {
+MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
   const Color us = side_to_move_;
   const Color them = ~us;
   // Records never move, so the previous one stays valid while the new one is filled.
@@ -317,15 +307,21 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
       toggle_group_keys(st, captured, to);
       if constexpr (WithDelta) delta.captured = MoveDelta::Capture{captured, count_before};
     }
-    remove_piece(from);
     const Piece placed = move.is_promotion() ? promote(moved) : moved;
-    put_piece(placed, to);
+    relocate_piece(from, to, placed);
     if (type_of(moved) == KING) king_squares_[us] = highest_square(pieces(us, KING));
-    board_key ^= ZOBRIST_PSQ[moved][from] ^ ZOBRIST_PSQ[placed][to];
-    st.material_key += ZOBRIST_PSQ[placed][SQ_1I] - ZOBRIST_PSQ[moved][SQ_1I];
-    st.material_value += signed_value(placed) - signed_value(moved);
-    toggle_group_keys(st, moved, from);
-    toggle_group_keys(st, placed, to);
+    const uint64_t from_key = ZOBRIST_PSQ[moved][from];
+    const uint64_t to_key = ZOBRIST_PSQ[placed][to];
+    board_key ^= from_key ^ to_key;
+    if (placed == moved) {
+      toggle_group_keys(st, moved, from_key ^ to_key);
+    } else {
+      // Only a promotion changes the material and can move the piece to another key group.
+      st.material_key += ZOBRIST_PSQ[placed][SQ_1I] - ZOBRIST_PSQ[moved][SQ_1I];
+      st.material_value += signed_value(placed) - signed_value(moved);
+      toggle_group_keys(st, moved, from_key);
+      toggle_group_keys(st, placed, to_key);
+    }
     if constexpr (WithDelta) {
       delta.kind = MoveDelta::Kind::Board;
       delta.from = from;
@@ -346,16 +342,24 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   st.hand_key = hand_key;
 
   const bool regular = !prev.several_kings && !prev.waiting_side_in_check;
+  bool gives_check = false;
   if (!regular) [[unlikely]] {
     // A check that stood before the move, or one on a king other than the one the check test
-    // looks at, escapes the incremental answer: take everything from the board (the waiting
-    // side's check once the check squares are known, below).
+    // looks at, escapes the incremental answer: take everything from the board.
     st.checkers = compute_checkers();
     st.several_kings = has_several_kings();
+    st.waiting_side_in_check = is_waiting_side_in_check();
     gives_check = st.checkers.any();
   } else {
     // Every piece of ours that attacks their king: the moved piece and any slider it uncovered.
-    st.checkers = gives_check ? attackers_to(us, king_squares_[them], occupied_) : Bitboard{};
+    const Square from = move.is_drop() ? SQ_NONE : move.from();
+    if (!given_check) {
+      st.checkers = checkers_after_move(from, to);
+      gives_check = st.checkers.any();
+    } else {
+      gives_check = *given_check;
+      st.checkers = gives_check ? checkers_after_move(from, to) : Bitboard{};
+    }
     st.several_kings = false;
     st.waiting_side_in_check = false;
   }
@@ -364,11 +368,8 @@ MoveDelta Position::make_move(Move32 move, bool gives_check) {
   st.plies_from_root = static_cast<uint16_t>(prev.plies_from_root + 1);
   st.side_to_move_hand = hands_[them];
   find_repetition(st);
-
-  compute_blockers(BLACK, st);
-  compute_blockers(WHITE, st);
-  compute_check_squares(them, st);
-  if (!regular) [[unlikely]] st.waiting_side_in_check = is_waiting_side_in_check(st);
+  // Pins and check squares wait for their first reader; the record's old sets are dropped.
+  st.attack_sets.known_ = 0;
   st.last_move = move;
   st.captured_piece = captured;
   return delta;
@@ -398,8 +399,7 @@ std::expected<void, UndoError> Position::undo_move() {
     const Square from = move.from();
     const Piece placed = board_[to];
     const Piece moved = move.is_promotion() ? Piece(make_piece(us, demote(type_of(placed)))) : placed;
-    remove_piece(to);
-    put_piece(moved, from);
+    relocate_piece(to, from, moved);
     if (type_of(moved) == KING) king_squares_[us] = highest_square(pieces(us, KING));
     if (captured != NO_PIECE) {
       put_piece(captured, to);

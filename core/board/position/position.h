@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,12 +99,17 @@ class Position {
   std::size_t state_index() const { return states_.top(); }
   Bitboard checkers() const { return state().checkers; }
   bool in_check() const { return state().checkers.any(); }
-  Bitboard blockers_for_king(Color c) const { return state().blockers_for_king[c]; }
-  Bitboard pinners(Color c) const { return state().pinners[c]; }
+  // These three sit in the loops of move generation and the mate search: always inlined, so
+  // that a set already computed costs a test of its mark and a load. The first read of a ply
+  // fills its sets in, so even const reads of one position belong to one thread at a time.
+  // Pieces of either colour that alone stand between c's king and an enemy slider aimed at it.
+  [[gnu::always_inline]] Bitboard blockers_for_king(Color c) const { return pins_of(c).blockers_for_king_[c]; }
+  // The enemy sliders pinning a piece of c against c's king.
+  [[gnu::always_inline]] Bitboard pinners(Color c) const { return pins_of(c).pinners_[c]; }
   // Squares from which a piece of this type of the side to move would check the enemy king.
-  Bitboard check_squares(PieceType pt) const {
+  [[gnu::always_inline]] Bitboard check_squares(PieceType pt) const {
     const CheckSlot slot = CHECK_SLOT_OF[pt];
-    return slot == NO_CHECK_SLOT ? Bitboard{} : state().check_squares[slot];
+    return slot == NO_CHECK_SLOT ? Bitboard{} : check_sets().check_squares_[slot];
   }
   // A colour with several kings or the side not to move in check: positions only set-up gives,
   // where the move generator and the mate search take the slow road the legality test defines.
@@ -149,15 +155,17 @@ class Position {
   bool gives_check(Move32 move) const;
 
   // ---- Making and unmaking moves (updates.cpp) ----
-  // The move must be legal here. A piece field of 0 is completed from the board for the check
-  // test; the state records the value as given.
+  // The move must be legal here; the state records the value as given (a piece field of 0
+  // included). The checkers are read from the board after the move.
   void do_move(Move32 move);
   // The same with the gives-check answer from the caller, reporting what changed on the board.
   MoveDelta do_move_with_delta(Move32 move, bool gives_check);
   // Takes back the move that led to the current state (read from the state itself).
   std::expected<void, UndoError> undo_move();
 
-  // Field-wise equality, state records from the root to the current ply included.
+  // Field-wise equality, state records from the root to the current ply included; a record's
+  // pins and check squares, which follow from the board of its ply, are compared where both
+  // records have computed them.
   friend bool operator==(const Position&, const Position&) = default;
 
  private:
@@ -169,20 +177,41 @@ class Position {
   void scan_board(StateInfo& root);
   // Set-up: hand key and the hands' material.
   void scan_hands(StateInfo& root);
-  // Pins, checkers, check squares and the flags of positions only set-up gives.
+  // Checkers and the flags of positions only set-up gives; pins and check squares wait for
+  // their first use.
   void compute_attack_sets(StateInfo& record) const;
   Bitboard pieces_of_full_kinds(Color c) const;
-  void compute_blockers(Color c, StateInfo& record) const;
-  void compute_check_squares(Color us, StateInfo& record) const;
+  // The current record's sets, computed from the board first if they are not yet. Readers ask
+  // again and again (a move list, a mate search), and only the first asks for the work: the
+  // test stays small enough to inline and the work stays out of line.
+  [[gnu::always_inline]] const AttackSets& pins_of(Color c) const {
+    AttackSets& sets = state().attack_sets;
+    if ((sets.known_ & AttackSets::pins_bit(c)) == 0) [[unlikely]] compute_blockers(c, sets);
+    return sets;
+  }
+  [[gnu::always_inline]] const AttackSets& check_sets() const {
+    AttackSets& sets = state().attack_sets;
+    if ((sets.known_ & AttackSets::CHECK_SQUARES_BIT) == 0) [[unlikely]] compute_check_squares(sets);
+    return sets;
+  }
+  // Fill in one group of the current record's sets: a cache of what the board implies, which
+  // the record holds as mutable.
+  [[gnu::noinline]] void compute_blockers(Color c, AttackSets& sets) const;
+  [[gnu::noinline]] void compute_check_squares(AttackSets& sets) const;
   Bitboard compute_checkers() const;
+  // Whether the piece on sq attacks target under the current occupancy.
+  bool piece_attacks(Square sq, Square target) const;
+  // After a move from `from` (SQ_NONE for a drop) to `to` by the side that just moved, which
+  // attacked nothing of the enemy king before it: the pieces that attack that king now.
+  Bitboard checkers_after_move(Square from, Square to) const;
   // attackers_to with the squares a bishop and a rook on sq would reach already known.
   Bitboard attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const;
   bool has_several_kings() const;
-  // Reads the slider reach from the enemy king's square in the record's check squares.
-  bool is_waiting_side_in_check(const StateInfo& record) const;
+  bool is_waiting_side_in_check() const;
   void find_repetition(StateInfo& record) const;
+  // Without a check answer from the caller the checkers are read from the board after the move.
   template <bool WithDelta>
-  MoveDelta make_move(Move32 move, bool gives_check);
+  MoveDelta make_move(Move32 move, std::optional<bool> given_check);
 
   // Pieces whose type bits are 0 never enter the bitboards, as in a set-up.
   void put_piece(Piece piece, Square sq) {
@@ -192,6 +221,19 @@ class Position {
     by_type_[type].set(sq);
     by_color_[color_of(piece)].set(sq);
     occupied_.set(sq);
+  }
+  // The piece on `from` goes to the empty `to` as `placed` (itself, promoted or demoted): one
+  // mask of both squares moves the bits of its colour and of the occupancy.
+  void relocate_piece(Square from, Square to, Piece placed) {
+    const Piece moved = board_[from];
+    const Bitboard from_bb = SQUARE_BITBOARDS[from];
+    const Bitboard to_bb = SQUARE_BITBOARDS[to];
+    board_[from] = NO_PIECE;
+    board_[to] = placed;
+    by_type_[type_of(moved)] ^= from_bb;
+    by_type_[type_of(placed)] ^= to_bb;
+    by_color_[color_of(placed)] ^= from_bb | to_bb;
+    occupied_ ^= from_bb | to_bb;
   }
   void remove_piece(Square sq) {
     const Piece piece = board_[sq];

@@ -42,9 +42,11 @@ Result<Move32> csa_move(const Position& position, std::string_view csa) {
 // A special value or a move that could not be widened fails the first step of the legality test.
 bool is_legal(const Position& position, Move32 move) { return is_normal(move) && position.is_legal_move32(move); }
 
-// The legality sequence, then the move; a refused move changes nothing.
+// The legality sequence, then the move; a refused move changes nothing. No special value passes
+// the pseudo-legality test (each names one square as origin and destination), so the widened
+// moves of the Move family need no test of their own.
 Result<Move32> make_legal(Position& position, Move32 move) {
-  if (!is_legal(position, move)) return illegal_move();
+  if (!position.is_legal_move32(move)) return illegal_move();
   position.do_move(move);
   return move;
 }

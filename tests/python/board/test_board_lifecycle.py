@@ -3,7 +3,7 @@ import copy
 import pytest
 
 from _tavlon import Board, Color
-from board_helpers import START, history, play
+from board_helpers import START, history, play, usi_list
 
 
 @pytest.mark.parametrize("make", [lambda: Board(), lambda: Board(None), lambda: Board(sfen=START), lambda: Board(START)])
@@ -114,6 +114,39 @@ def test_copy_is_independent_and_carries_the_history(make_copy):
     assert duplicate.to_sfen() == START
     assert source.last_move().to_usi() == "8h2b+"
     assert source.game_ply == 4
+
+
+def rule_answers(board):
+    return (
+        usi_list(board.legal_moves()),
+        usi_list(board.pseudo_legal_moves()),
+        board.is_in_check(),
+        board.solve_mate_in_one(),
+        board.repetition_state(),
+    )
+
+
+# A copy carries whatever its source had worked out about pins and checks, or nothing of it;
+# either way it answers as a board set up afresh, before and after taking its last move back.
+@pytest.mark.parametrize("asked_before_copy", [False, True])
+@pytest.mark.parametrize(
+    "sfen, moves",
+    [
+        ("4k4/4r4/9/9/4S4/9/2B6/9/4K4 b GLlp 1", "7g6f 5b5c"),  # a pinned silver, a bishop's line
+        ("k8/9/9/9/9/9/9/9/K7K b G 1", "9i9h"),  # two Black kings
+        ("4k3R/9/9/9/9/9/9/9/4K4 b - 1", "5i5h"),  # the side not to move in check
+        (None, "7g7f 3c3d 8h2b+ 3a2b"),
+    ],
+)
+def test_a_copy_answers_as_a_fresh_board_whatever_its_source_was_asked(sfen, moves, asked_before_copy):
+    board = play(sfen, moves)
+    if asked_before_copy:
+        rule_answers(board)
+    duplicate = board.copy()
+    assert rule_answers(duplicate) == rule_answers(Board(board.to_sfen()))
+    assert rule_answers(board) == rule_answers(Board(board.to_sfen()))
+    duplicate.pop()
+    assert rule_answers(duplicate) == rule_answers(Board(duplicate.to_sfen()))
 
 
 def test_sfen_after_one_move_and_reset():

@@ -260,3 +260,23 @@ def test_keywords_match_the_parameter_names():
     board.push_move32(move=board.move32_from_move(mv=Move.from_usi("2g2f")))
     board.undo_move32(move=board.last_move())
     assert board.move_from_csa(csa="+2726FU").to_usi() == "2g2f"
+
+
+# Each special value names one square as both origin and destination; here those squares hold
+# pieces of the side to move, so only the legality test itself can refuse them.
+@pytest.mark.parametrize("special", [Move.MOVE_NONE, Move.MOVE_NULL, Move.MOVE_RESIGN, Move.MOVE_WIN, Move.MOVE_END])
+def test_special_values_are_illegal_moves_even_from_own_pieces(special):
+    board = Board("k8/9/9/9/9/9/9/9/9 b - 1")
+    state = board.to_position_state()
+    for square in range(5):
+        state.set_piece(Square(square), Piece.from_usi("+R"))
+    board.set_position_state(state)
+    origin = special.value >> 7 & 0x7F
+    assert origin == special.value & 0x7F and board.piece_on(Square(origin)) == Piece.from_usi("+R")
+    before = history(board)
+    assert not board.is_legal_move(special)
+    with pytest.raises(ValueError, match="^illegal move$"):
+        board.push_move(special)
+    with pytest.raises(ValueError, match="^illegal move$"):
+        board.apply_move(special)
+    assert history(board) == before

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/brute_force_perft.h"
 #include "support/positions.h"
 #include "board/position/handicap_preset.h"
 #include "board/zobrist.h"
+#include "types/text_form.h"
 
 namespace tavlon {
 namespace {
@@ -201,6 +205,160 @@ TEST(DoMove, KingCaptureLeavesNoKingSquareAndUndoesExactly) {
   ASSERT_TRUE(position.undo_move().has_value());
   EXPECT_EQ(position, before);
   EXPECT_EQ(position.king_square(WHITE), SQ_5A);
+}
+
+// A record's pins and check squares are computed on first use. Whether a record has computed
+// them, when, and on which copy of the position must never show: every reader sees the sets of
+// the same position set up afresh, and equality does not depend on what was asked.
+
+// The groups a reader can ask for first, one bit each: Black's pins, White's pins, the check
+// squares.
+constexpr unsigned ALL_GROUPS = 7;
+
+void ask_for_sets(const Position& position, unsigned groups) {
+  if ((groups & 1) != 0) (void)position.pinners(BLACK);
+  if ((groups & 2) != 0) (void)position.blockers_for_king(WHITE);
+  if ((groups & 4) != 0) (void)position.check_squares(GOLD);
+}
+
+// The first set that differs from the same position set up afresh, or an empty text.
+std::string sets_mismatch(const Position& position) {
+  const Position fresh = Position::from_position_state(position.to_position_state());
+  for (const Color c : {BLACK, WHITE}) {
+    if (position.pinners(c) != fresh.pinners(c)) return format_text("pinners {:?}", c);
+    if (position.blockers_for_king(c) != fresh.blockers_for_king(c)) return format_text("blockers {:?}", c);
+  }
+  for (uint8_t type = 0; type < PIECE_TYPE_NB; ++type) {
+    if (position.check_squares(PieceType(type)) != fresh.check_squares(PieceType(type))) {
+      return format_text("check squares of type {}", type);
+    }
+  }
+  return {};
+}
+
+// Listed on a copy: the legality test asks for the mover's pins, which must stay unasked here.
+std::vector<Move32> legal_moves_unasked(const Position& position) {
+  const Position scratch = position;
+  std::vector<Move32> moves;
+  brute_force::for_each_legal_move(scratch, [&](Move32 move) { moves.push_back(move); });
+  return moves;
+}
+
+constexpr std::array<std::string_view, 7> LAZY_STATE_SFENS{
+    "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1",
+    "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1",
+    // A silver pinned on the king's file, a bishop that can uncover a check.
+    "4k4/4r4/9/9/4S4/9/2B6/9/4K4 b GLlp 1",
+    // Two Black kings.
+    "k8/9/9/9/9/9/9/9/K7K b G 1",
+    // The side not to move in check: its king can be captured.
+    "4k3R/9/9/9/9/9/9/9/4K4 b - 1",
+    // No kings at all.
+    "9/9/9/4p4/9/4P4/9/9/9 b Pp 1",
+    // A lance and a rook behind one another on a king's file.
+    "3gk4/9/4P4/9/4R4/9/4L4/9/4K4 w Pg 1",
+};
+
+class LazyState : public testing::TestWithParam<std::string_view> {};
+
+// Random walks in which each ply asks for a random choice of groups (often none) before and
+// after its move: a copy made before the move, the position after it, and the position taken
+// back on another copy all read the sets of a rebuild, and the taken-back copy equals the one
+// made before the move whatever either had computed.
+TEST_P(LazyState, CopiesAndUndosReadTheSetsOfARebuild) {
+  std::mt19937_64 rng(40);
+  for (int walk = 0; walk < 12; ++walk) {
+    Position position = position_of(GetParam());
+    for (int ply = 0; ply < 10; ++ply) {
+      const std::vector<Move32> moves = legal_moves_unasked(position);
+      if (moves.empty()) break;
+      const Move32 move = moves[rng() % moves.size()];
+      SCOPED_TRACE(position.to_sfen() + " " + move.move().to_usi());
+      ask_for_sets(position, rng() % 8);
+      const Position before = position;
+      position.do_move(move);
+      ask_for_sets(position, rng() % 8);
+      Position back = position;
+      ASSERT_TRUE(back.undo_move().has_value());
+      ask_for_sets(back, rng() % 8);
+      EXPECT_EQ(back, before);
+      EXPECT_EQ(sets_mismatch(back), "");
+      EXPECT_EQ(sets_mismatch(before), "");
+      EXPECT_EQ(sets_mismatch(position), "");
+    }
+  }
+}
+
+// Two positions through the same moves, one asked for every set at every ply and one never
+// asked, are equal, and so are their state stacks; a different last move still tells them apart.
+TEST_P(LazyState, EqualityDoesNotDependOnWhatWasAsked) {
+  std::mt19937_64 rng(41);
+  Position asked = position_of(GetParam());
+  Position unasked = asked;
+  for (int ply = 0; ply < 8; ++ply) {
+    const std::vector<Move32> moves = legal_moves_unasked(unasked);
+    if (moves.empty()) break;
+    const Move32 move = moves[rng() % moves.size()];
+    ask_for_sets(asked, ALL_GROUPS);
+    asked.do_move(move);
+    unasked.do_move(move);
+    ask_for_sets(asked, ALL_GROUPS);
+    EXPECT_EQ(asked, unasked);
+    EXPECT_TRUE(asked.states() == unasked.states());
+    EXPECT_TRUE(unasked.states() == asked.states());
+  }
+  Position other = unasked;
+  if (!other.undo_move().has_value()) return;
+  const std::vector<Move32> moves = legal_moves_unasked(other);
+  const Move32 last = unasked.last_move();
+  for (const Move32 move : moves) {
+    if (move == last) continue;
+    Position changed = other;
+    changed.do_move(move);
+    EXPECT_NE(changed, unasked) << move.move().to_usi();
+    EXPECT_FALSE(changed.states() == unasked.states()) << move.move().to_usi();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, LazyState, testing::ValuesIn(LAZY_STATE_SFENS));
+
+// Past a block of 64 records: a copy made deep in a game takes every move back to the root,
+// reading at each ply sets computed before the copy, after it, or not at all.
+TEST(LazyState, ALongHistoryCopiedAndTakenBackReadsRebuiltSets) {
+  std::mt19937_64 rng(42);
+  Position position;
+  const std::array<std::string_view, 4> shuffle{"2h3h", "8b7b", "3h2h", "7b8b"};
+  std::vector<Position> seen;
+  for (int ply = 0; ply < 70; ++ply) {
+    ask_for_sets(position, rng() % 8);
+    seen.push_back(position);
+    position.do_move(legal_move(position, shuffle[ply % 4]));
+  }
+  Position copy = position;
+  for (int ply = 69; ply >= 0; --ply) {
+    ask_for_sets(copy, rng() % 8);
+    ASSERT_TRUE(copy.undo_move().has_value());
+    EXPECT_EQ(copy, seen[ply]) << ply;
+    EXPECT_EQ(sets_mismatch(copy), "") << ply;
+  }
+  EXPECT_EQ(copy, Position{});
+}
+
+// The sets a record computed stay with it below the top: made again after the undo, the same
+// move finds the sets of the ply it leaves already known and still right.
+TEST(LazyState, SetsAskedBeforeAMoveServeAfterItIsTakenBack) {
+  Position position = position_of(LAZY_STATE_SFENS[2]);
+  ask_for_sets(position, ALL_GROUPS);
+  const Bitboard pinned = position.blockers_for_king(BLACK);
+  EXPECT_TRUE(pinned.test(SQ_5E));
+  EXPECT_TRUE(position.pinners(BLACK).test(SQ_5B));
+  position.do_move(legal_move(position, "7g6f"));
+  EXPECT_TRUE(position.blockers_for_king(BLACK).test(SQ_5E));
+  EXPECT_TRUE(position.pinners(BLACK).test(SQ_5B));
+  ASSERT_TRUE(position.undo_move().has_value());
+  EXPECT_EQ(position.blockers_for_king(BLACK), pinned);
+  EXPECT_FALSE(position.is_legal_move32(position.move32_from_move(Move::from_usi("5e4d").value())));
+  EXPECT_EQ(sets_mismatch(position), "");
 }
 
 }  // namespace

@@ -44,11 +44,11 @@ TEST(PositionSetUp, EmptyBoardWithEitherSideToMove) {
   EXPECT_EQ(black.king_square(WHITE), SQ_NONE);
   const StateInfo& st = black.state();
   for (const Color c : {BLACK, WHITE}) {
-    EXPECT_TRUE(st.pinners[c].empty());
-    EXPECT_TRUE(st.blockers_for_king[c].empty());
+    EXPECT_TRUE(black.pinners(c).empty());
+    EXPECT_TRUE(black.blockers_for_king(c).empty());
   }
   EXPECT_TRUE(st.checkers.empty());
-  for (const Bitboard& slot : st.check_squares) EXPECT_TRUE(slot.empty());
+  for (uint8_t type = 0; type < PIECE_TYPE_NB; ++type) EXPECT_TRUE(black.check_squares(PieceType(type)).empty());
   EXPECT_EQ(st.pawn_key, ZOBRIST_PAWN_SEED);
   EXPECT_EQ(st.material_value, 0);
   EXPECT_EQ(black.key(), 0u);
