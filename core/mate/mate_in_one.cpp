@@ -4,6 +4,7 @@
 #include "board/movegen/legal.h"
 #include "board/movegen/move_list.h"
 #include "mate/check_candidates.h"
+#include "mate/destination_bound.h"
 #include "mate/mate_after_move.h"
 #include "mate/neighbors.h"
 #include "mate/table.h"
@@ -73,7 +74,11 @@ std::optional<Move32> solve(const Position& position) {
   const Square king = position.king_square(~Us);
   if (king == SQ_NONE) return std::nullopt;
   if (position.is_irregular() || position.hand(~Us).has_full_field()) [[unlikely]] return played_out_mate(position);
-  const EscapeCover<Us> cover(position, king, open_escapes<Us>(position, king));
+  const NeighborhoodScan<Us> scan(position, king);
+  // Most positions have no mate, and most of those no move that could even take every escape.
+  const std::optional<Bitboard> bound = mating_destinations<Us>(position, king, scan);
+  if (bound && bound->empty()) return std::nullopt;
+  const EscapeCover<Us> cover(position, king, scan, bound);
   if (const auto move = neighbor_drop_mate<Us>(position, king, cover)) return move;
   // Candidates are tested as they come, so a mate ends the generation.
   class FirstMate final : public CandidateVisitor {
