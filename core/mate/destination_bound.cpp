@@ -82,6 +82,7 @@ Bitboard reachable_checks(const Position& position, Square king, const CoverEntr
   Bitboard found;
   // One byte per direction, the first at the lowest address: std::memcpy keeps that order in the
   // word on a little-endian machine, the only kind the library builds for.
+  uint8_t far_directions = 0;
   for (uint64_t any = movers | drops | far; any != 0;) {
     const int shift = std::countr_zero(any) & ~7;
     any &= ~(uint64_t{0xFF} << shift);
@@ -95,10 +96,22 @@ Bitboard reachable_checks(const Position& position, Square king, const CoverEntr
     }
     if (occupied.test(near)) continue;
     if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0) found.set(near);
-    const auto far_kinds = static_cast<uint8_t>(far >> shift);
-    if (far_kinds == 0) continue;
+    if ((far >> shift & 0xFF) != 0) far_directions |= static_cast<uint8_t>(1u << k);
+  }
+  // Checks from farther away, across an empty neighbour. Once a check next to the king is found the
+  // bound takes in the whole line beyond the neighbour: working out which of its squares a piece
+  // reaches costs more than the few candidates it would save.
+  for (; far_directions != 0; far_directions &= static_cast<uint8_t>(far_directions - 1)) {
+    const int k = std::countr_zero(far_directions);
+    const Square near = NEIGHBOR_SQUARES[king][k];
+    if (found.any()) {
+      found |= k % 2 == 0 ? ROOK_RAYS[near][k / 2] : DIAGONAL_RAYS[near][k / 2];
+      continue;
+    }
     const Square beyond = NEIGHBOR_SQUARES[near][k];
-    if (beyond != SQ_NONE && !ours.test(beyond)) found |= far_checks<Us>(position, k, beyond, far_kinds);
+    if (beyond != SQ_NONE && !ours.test(beyond)) {
+      found |= far_checks<Us>(position, k, beyond, static_cast<uint8_t>(far >> (8 * k)));
+    }
   }
   return found;
 }

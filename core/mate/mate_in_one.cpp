@@ -15,12 +15,12 @@ namespace {
 
 inline constexpr HandPiece NEIGHBOR_DROP_ORDER[] = {HAND_GOLD, HAND_SILVER, HAND_ROOK, HAND_LANCE, HAND_BISHOP};
 
-// A legal move that mates, among moves the escape cover kept. The cheap check test goes first:
-// most candidates give no check. Out of check, and with our hand able to take any capture, the
-// candidates are pseudo-legal by construction, so only the pin and king-safety test remains
-// (drops need none); otherwise the full legality test runs.
+// A legal move that mates, among moves the escape cover kept. Out of check, and with our hand
+// able to take any capture, the candidates are pseudo-legal by construction, so only the pin and
+// king-safety test remains (drops need none); otherwise the full legality test runs. Whether the
+// move checks at all is the verifier's first question: the candidates the cover keeps nearly all
+// do, so a separate check test would only repeat it.
 bool mates(const Position& position, Move32 move) {
-  if (!position.gives_check(move)) return false;
   const bool pseudo_legal = !position.in_check() && !position.hand(position.side_to_move()).has_full_field();
   if (pseudo_legal ? !position.is_legal_after_pseudo(move) : !position.is_legal_move32(move)) return false;
   return is_mate_after_move(position, move);

@@ -56,25 +56,28 @@ inline constexpr auto PATTERN_OF_BOX = [] {
   return table;
 }();
 
-// Where each file of a square's box lies in a Bitboard: the word (2 for a file off the board)
-// and the bit of the box's rank delta 0 in it. Files never straddle the words, so a file's three
-// box bits move as one shift; one more bit of shift keeps rank delta -1 of rank a at bit -1.
-struct BoxFile {
-  uint8_t word;
+// A square's box read from a Bitboard in one shift. The box's three files lie, nine bits apart,
+// in one 64-bit view: the first word for a square on files 1 to 5, else a view starting at file 5
+// (squares 36 to 80). `shift` is the view's bit of the box's first bit plus ten, so that a box
+// reaching past file 1 or rank a still has a shift of zero or more; the bits such a box reads
+// off the board, and the squares that wrap past rank i, are masked away by `on_board`.
+struct BoxPlace {
+  bool high;
   uint8_t shift;
+  uint16_t on_board;
 };
 
-inline constexpr auto BOX_FILES = [] {
-  std::array<std::array<BoxFile, 3>, SQ_NB> table{};
+inline constexpr int HIGH_VIEW_FIRST = 36;
+
+inline constexpr auto BOX_PLACES = [] {
+  std::array<BoxPlace, SQ_NB> table{};
   for (int s = 0; s < SQ_NB; ++s) {
-    for (int j = 0; j < 3; ++j) {
-      const int file = file_of(Square(s)) + j - 1;
-      if (file < 0 || file >= FILE_NB) {
-        table[s][j] = {2, 0};
-        continue;
-      }
-      const int word = file >= 7 ? 1 : 0;
-      table[s][j] = {static_cast<uint8_t>(word), static_cast<uint8_t>(file * 9 - word * 63 + rank_of(Square(s)))};
+    const bool high = file_of(Square(s)) >= 5;
+    const int first = (file_of(Square(s)) - 1) * 9 + rank_of(Square(s)) - 1 - (high ? HIGH_VIEW_FIRST : 0);
+    table[s].high = high;
+    table[s].shift = static_cast<uint8_t>(first + 10);
+    for (int k = 0; k < NEIGHBOR_NB; ++k) {
+      if (NEIGHBOR_SQUARES[s][k] != SQ_NONE) table[s].on_board |= static_cast<uint16_t>(1u << box_bit(k));
     }
   }
   return table;
@@ -85,27 +88,23 @@ inline constexpr auto BOX_FILES = [] {
 // Bit k set when the neighbour of sq (0-80) in direction k is on the board and in bb.
 constexpr uint8_t neighbor_pattern(const Bitboard& bb, Square sq) {
   using namespace neighbor_detail;
-  const Bitboard near = bb & KING_ATTACKS[sq];
-  const uint64_t words[3] = {near.first() << 1, near.second() << 1, 0};
-  unsigned box = 0;
-  for (int j = 0; j < 3; ++j) {
-    const BoxFile file = BOX_FILES[sq][j];
-    box |= static_cast<unsigned>(words[file.word] >> file.shift & 7) << (3 * j);
-  }
-  return PATTERN_OF_BOX[box];
+  const BoxPlace place = BOX_PLACES[sq];
+  const uint64_t view =
+      place.high ? bb.first() >> HIGH_VIEW_FIRST | bb.second() << (63 - HIGH_VIEW_FIRST) : bb.first();
+  const uint64_t bits = (view << 10) >> place.shift;
+  const auto box = static_cast<unsigned>((bits & 7) | (bits >> 6 & 0x38) | (bits >> 12 & 0x1C0));
+  return PATTERN_OF_BOX[box & place.on_board];
 }
 
 // The neighbours of sq (0-80) in the directions of a pattern that lie on the board.
 constexpr Bitboard neighbor_squares(uint8_t pattern, Square sq) {
   using namespace neighbor_detail;
-  const unsigned box = BOX_OF_PATTERN[pattern];
-  uint64_t words[3] = {0, 0, 0};
-  for (int j = 0; j < 3; ++j) {
-    const BoxFile file = BOX_FILES[sq][j];
-    words[file.word] |= (uint64_t{box >> (3 * j) & 7} << file.shift) >> 1;
-  }
-  // A file's rank delta +1 below rank i lands on the next file's rank a.
-  return Bitboard(words[0], words[1]) & KING_ATTACKS[sq];
+  const BoxPlace place = BOX_PLACES[sq];
+  const uint64_t box = BOX_OF_PATTERN[pattern] & place.on_board;
+  const uint64_t bits = (box & 7) | (box & 0x38) << 6 | (box & 0x1C0) << 12;
+  const uint64_t view = (bits << place.shift) >> 10;
+  if (!place.high) return {view, 0};
+  return {(view << HIGH_VIEW_FIRST) & Bitboard::FIRST_MASK, view >> (63 - HIGH_VIEW_FIRST)};
 }
 
 }  // namespace tavlon
