@@ -70,6 +70,8 @@ Bitboard far_checks(const Position& position, int k, Square beyond, uint8_t far)
 template <Color Us>
 Bitboard reachable_checks(const Position& position, Square king, const CoverEntry& entry,
                           const NeighborhoodScan<Us>& scan, Bitboard& unguarded) {
+  // One byte per direction, the first at the lowest address: std::memcpy keeps that order in the
+  // word on a little-endian machine, the only kind the library builds for.
   uint64_t movers;
   uint64_t drops;
   uint64_t far;
@@ -80,8 +82,6 @@ Bitboard reachable_checks(const Position& position, Square king, const CoverEntr
   const Bitboard occupied = position.occupied();
   const uint32_t hand = position.hand(Us).raw();
   Bitboard found;
-  // One byte per direction, the first at the lowest address: std::memcpy keeps that order in the
-  // word on a little-endian machine, the only kind the library builds for.
   uint8_t far_directions = 0;
   for (uint64_t any = movers | drops | far; any != 0;) {
     const int shift = std::countr_zero(any) & ~7;
