@@ -139,10 +139,11 @@ bool may_uncover(const Position& position, Square king, const Bitboard& targets)
 }  // namespace
 
 template <Color Us>
-std::optional<Bitboard> mating_destinations(const Position& position, Square king, const NeighborhoodScan<Us>& scan) {
+std::optional<Bitboard> mating_destinations(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
+                                            uint8_t escapes) {
   // With no escape every check is a candidate.
-  if (scan.escapes.empty()) return std::nullopt;
-  const CoverEntry& entry = COVER_TABLE[Us][neighbor_pattern(scan.escapes, king)];
+  if (escapes == 0) return std::nullopt;
+  const CoverEntry& entry = COVER_TABLE[Us][escapes];
   // An uncovered line could check the king, take an escape, or guard the checker.
   Bitboard targets = scan.escapes | square_bb(king);
   const Bitboard found = reachable_checks<Us>(position, king, entry, scan, targets);
@@ -150,7 +151,9 @@ std::optional<Bitboard> mating_destinations(const Position& position, Square kin
   return found;
 }
 
-template std::optional<Bitboard> mating_destinations<BLACK>(const Position&, Square, const NeighborhoodScan<BLACK>&);
-template std::optional<Bitboard> mating_destinations<WHITE>(const Position&, Square, const NeighborhoodScan<WHITE>&);
+template std::optional<Bitboard> mating_destinations<BLACK>(const Position&, Square, const NeighborhoodScan<BLACK>&,
+                                                            uint8_t);
+template std::optional<Bitboard> mating_destinations<WHITE>(const Position&, Square, const NeighborhoodScan<WHITE>&,
+                                                            uint8_t);
 
 }  // namespace tavlon

@@ -17,8 +17,10 @@ namespace tavlon {
 // (nullopt) when the king has no escape, or when a move could uncover one of our lines onto the
 // king or next to it (discovered checks, a piece lifted from between one of our sliders and an
 // escape or a checker's square): such a move may take escapes the moving piece does not. Us must
-// be the side to move and the position regular; the scan must be of this position and king.
+// be the side to move and the position regular; the scan must be of this position and king, and
+// `escapes` the neighbour pattern of its escapes.
 template <Color Us>
-std::optional<Bitboard> mating_destinations(const Position& position, Square king, const NeighborhoodScan<Us>& scan);
+std::optional<Bitboard> mating_destinations(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
+                                            uint8_t escapes);
 
 }  // namespace tavlon

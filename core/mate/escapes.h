@@ -75,7 +75,9 @@ constexpr Bitboard empty_board_attacks(PieceType pt, Square sq, Color c) {
 // Our pieces grouped by what they may become on a neighbour of the enemy king: pawns, knights,
 // golds and promoted minors (a gold at most), lances, silvers, bishops and horses, rooks and
 // dragons, the king.
-enum ReachGroup : uint8_t { REACH_MINOR, REACH_LANCE, REACH_SILVER, REACH_BISHOP, REACH_ROOK, REACH_KING, REACH_GROUP_NB };
+enum ReachGroup : uint8_t {
+  REACH_MINOR, REACH_LANCE, REACH_SILVER, REACH_BISHOP, REACH_ROOK, REACH_KING, REACH_GROUP_NB,
+};
 
 inline constexpr auto REACH_GROUP_OF = [] {
   std::array<ReachGroup, PIECE_TYPE_NB> table{};
@@ -147,10 +149,10 @@ class EscapeCover {
 
   const Bitboard& escapes() const { return escapes_; }
 
-  // Whether a piece of this type on `from` might move to a destination the bound keeps (false
-  // only when it surely cannot).
-  bool may_reach(PieceType pt, Square from) const {
-    return !bounded_ || (empty_board_attacks(pt, from, Us) & destinations_).any();
+  // Whether our piece on `from` might move to a destination the bound keeps (false only when it
+  // surely cannot).
+  bool may_reach(const Position& position, Square from) const {
+    return !bounded_ || (empty_board_attacks(type_of(position.piece_on(from)), from, Us) & destinations_).any();
   }
 
   // The destinations that pass.

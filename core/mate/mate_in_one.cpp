@@ -32,10 +32,10 @@ constexpr uint32_t NEIGHBOR_DROP_KINDS =
     HAND_MAX_COUNT[HAND_BISHOP] << HAND_SHIFT[HAND_BISHOP];
 
 template <Color Us>
-std::optional<Move32> neighbor_drop_mate(const Position& position, Square king, const EscapeCover<Us>& cover) {
+std::optional<Move32> neighbor_drop_mate(const Position& position, Square king, uint8_t escape,
+                                         const EscapeCover<Us>& cover) {
   if ((position.hand(Us).raw() & NEIGHBOR_DROP_KINDS) == 0) return std::nullopt;
   const Bitboard occupied = position.occupied();
-  const auto escape = neighbor_pattern(cover.escapes(), king);
   const auto drop = neighbor_pattern(~position.pieces(Us), king);
   const uint8_t kinds = MateTable::get().kinds(escape, drop, Us);
   const Hand hand = position.hand(Us);
@@ -75,11 +75,12 @@ std::optional<Move32> solve(const Position& position) {
   if (king == SQ_NONE) return std::nullopt;
   if (position.is_irregular() || position.hand(~Us).has_full_field()) [[unlikely]] return played_out_mate(position);
   const NeighborhoodScan<Us> scan(position, king);
+  const uint8_t escape = neighbor_pattern(scan.escapes, king);
   // Most positions have no mate, and most of those no move that could even take every escape.
-  const std::optional<Bitboard> bound = mating_destinations<Us>(position, king, scan);
+  const std::optional<Bitboard> bound = mating_destinations<Us>(position, king, scan, escape);
   if (bound && bound->empty()) return std::nullopt;
   const EscapeCover<Us> cover(position, king, scan, bound);
-  if (const auto move = neighbor_drop_mate<Us>(position, king, cover)) return move;
+  if (const auto move = neighbor_drop_mate<Us>(position, king, escape, cover)) return move;
   // Candidates are tested as they come, so a mate ends the generation.
   class FirstMate final : public CandidateVisitor {
    public:

@@ -13,6 +13,7 @@
 #include "board/lookup.h"
 #include "board/movegen/legal.h"
 #include "mate/destination_bound.h"
+#include "mate/neighbors.h"
 #include "mate/escapes.h"
 #include "mate/mate_in_one.h"
 #include "records/formats/jkf/jkf_record.h"
@@ -64,7 +65,8 @@ bool uncovers(const Position& position, Square king, Move32 move) {
   if (move.is_drop()) return false;
   const Color us = position.side_to_move();
   const Bitboard occupied = position.occupied();
-  const Bitboard sliders = (position.bishop_horse() | position.rook_dragon() | position.pieces(LANCE)) & position.pieces(us);
+  const Bitboard sliders =
+      (position.bishop_horse() | position.rook_dragon() | position.pieces(LANCE)) & position.pieces(us);
   for (const Square slider : sliders) {
     if (slider == move.from()) continue;
     const PieceType pt = type_of(position.piece_on(slider));
@@ -106,7 +108,8 @@ template <Color Us>
 void check_position(Position& position, BoundCounts& counts) {
   const Square king = position.king_square(~Us);
   const NeighborhoodScan<Us> scan(position, king);
-  const std::optional<Bitboard> bound = mating_destinations<Us>(position, king, scan);
+  const uint8_t escape = neighbor_pattern(scan.escapes, king);
+  const std::optional<Bitboard> bound = mating_destinations<Us>(position, king, scan, escape);
   const EscapeCover<Us> cover(position, king, scan, bound);
   ++counts.positions;
   counts.ruled_out += bound && bound->empty();
@@ -124,7 +127,7 @@ void check_position(Position& position, BoundCounts& counts) {
     if (cover.keep(from, after, square_bb(move.to())).empty()) {
       counts.problem(position, format_text("{} mates but the cover drops it", candidate.to_usi()));
     }
-    if (from != SQ_NONE && !cover.may_reach(type_of(position.piece_on(from)), from)) {
+    if (from != SQ_NONE && !cover.may_reach(position, from)) {
       counts.problem(position, format_text("{} mates from a piece the bound skips", candidate.to_usi()));
     }
   }

@@ -55,7 +55,8 @@ TEST(NeighborPattern, AgreesWithTheNeighbourSquaresOnEverySquare) {
       ASSERT_EQ(neighbor_pattern(squares | noise.andnot(KING_ATTACKS[sq]), sq), neighbor_pattern(expected, sq));
       uint8_t read = 0;
       for (int k = 0; k < NEIGHBOR_NB; ++k) {
-        if (NEIGHBOR_SQUARES[sq][k] != SQ_NONE && noise.test(NEIGHBOR_SQUARES[sq][k])) read |= static_cast<uint8_t>(1u << k);
+        const Square neighbor = NEIGHBOR_SQUARES[sq][k];
+        if (neighbor != SQ_NONE && noise.test(neighbor)) read |= static_cast<uint8_t>(1u << k);
       }
       ASSERT_EQ(neighbor_pattern(noise, sq), read) << "square " << s;
     }
