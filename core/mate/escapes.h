@@ -120,25 +120,17 @@ struct NeighborhoodScan {
   std::array<Bitboard, REACH_GROUP_NB> reach{};
 };
 
-// The open escapes alone.
-template <Color Us>
-Bitboard open_escapes(const Position& position, Square king) {
-  return NeighborhoodScan<Us>(position, king).escapes;
-}
-
 // Which destinations of a move may still take every escape from the king. After a move from
 // `from` (SQ_NONE for a drop) leaving piece type `moved` on `to`, an escape stays open unless the
 // moved piece attacks it from `to`, or it lies on a line through the vacated origin, the only way
 // the move could let another piece of ours reach it. So `to` must lie where a piece of the other
-// side and that type, standing on each remaining escape, would attack. Built from a scan, it also
-// keeps a board move next to the king only where another piece of ours still guards that square,
-// or may once the origin is vacated (else the king takes the checker), and only destinations
-// within a bound known to hold every mating move's.
+// side and that type, standing on each remaining escape, would attack. It also keeps a board move
+// next to the king only where another piece of ours still guards that square, or may once the
+// origin is vacated (else the king takes the checker), and, given a bound known to hold every
+// mating move's destination, only destinations within it.
 template <Color Us>
 class EscapeCover {
  public:
-  EscapeCover(const Position& position, Square king, const Bitboard& escapes)
-      : escapes_(escapes), occupancy_(position.occupied().andnot(square_bb(king))) {}
   EscapeCover(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
               const std::optional<Bitboard>& bound)
       : escapes_(scan.escapes),
@@ -184,8 +176,8 @@ class EscapeCover {
   Bitboard escapes_;
   Bitboard occupancy_;
   Bitboard unguarded_;
-  Bitboard destinations_ = BB_ALL;
-  bool bounded_ = false;
+  Bitboard destinations_;
+  bool bounded_;
 };
 
 }  // namespace tavlon
