@@ -171,6 +171,8 @@ TEST(MatingDestinations, HoldEveryMateOfRandomGames) {
   }
   expect_sound(counts);
   EXPECT_GT(counts.ruled_out, counts.positions / 2);
+  // The sanitized build's fewer games need not meet the rarest kinds.
+  if (test::SANITIZED) return;
   for (int kind = 0; kind < MATE_KIND_NB; ++kind) {
     EXPECT_GT(counts.kinds[kind], 0u) << "no mate by " << MATE_KIND_NAMES[kind];
   }
@@ -226,6 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"1k3pG2/3+B1rP2/2pp+P4/1sn1p2pl/4g2Pp/L1g1P2+RP/L1n2nKSN/4SP2L/1PPS1G3 b BP3p 195", "9f9b+"},
         // A gold dropped next to the king, guarded by a pawn.
         BoundCase{"4k4/9/4P4/9/9/9/9/9/4K4 b G 1", "G*5b"},
+        // A lance moved next to the king mates, promoted or not; so does a pawn, and a knight
+        // checking over the king's own pieces.
+        BoundCase{"8k/6S2/7G1/9/8L/9/9/9/4K4 b - 1", "1e1b+"},
+        BoundCase{"8k/6S2/7GP/9/9/9/9/9/4K4 b - 1", "1c1b+"},
+        BoundCase{"7sk/7nl/9/9/6N2/9/9/9/4K4 b - 1", "3e2c"},
         // The only escape lies on the king's file, which a rook dropped on it covers from afar,
         // but either silver steps in between.
         BoundCase{"3gkg3/3s1s3/9/9/9/9/9/9/4K4 b R 1", "none"},
