@@ -139,8 +139,6 @@ class EscapeCover {
         destinations_(bound.value_or(BB_ALL)),
         bounded_(bound.has_value()) {}
 
-  const Bitboard& escapes() const { return escapes_; }
-
   // Whether our piece on `from` might move to a destination the bound keeps (false only when it
   // surely cannot).
   bool may_reach(const Position& position, Square from) const {

@@ -36,16 +36,6 @@ namespace neighbor_detail {
 // from rank delta -1 to +1; bit 4, the centre, stays clear.
 constexpr int box_bit(int k) { return (NEIGHBOR_FILE_DELTA[k] + 1) * 3 + NEIGHBOR_RANK_DELTA[k] + 1; }
 
-inline constexpr auto BOX_OF_PATTERN = [] {
-  std::array<uint16_t, 256> table{};
-  for (int pattern = 0; pattern < 256; ++pattern) {
-    for (int k = 0; k < NEIGHBOR_NB; ++k) {
-      if ((pattern >> k & 1) != 0) table[pattern] |= static_cast<uint16_t>(1u << box_bit(k));
-    }
-  }
-  return table;
-}();
-
 inline constexpr auto PATTERN_OF_BOX = [] {
   std::array<uint8_t, 512> table{};
   for (int box = 0; box < 512; ++box) {
@@ -94,17 +84,6 @@ constexpr uint8_t neighbor_pattern(const Bitboard& bb, Square sq) {
   const uint64_t bits = (view << 10) >> place.shift;
   const auto box = static_cast<unsigned>((bits & 7) | (bits >> 6 & 0x38) | (bits >> 12 & 0x1C0));
   return PATTERN_OF_BOX[box & place.on_board];
-}
-
-// The neighbours of sq (0-80) in the directions of a pattern that lie on the board.
-constexpr Bitboard neighbor_squares(uint8_t pattern, Square sq) {
-  using namespace neighbor_detail;
-  const BoxPlace place = BOX_PLACES[sq];
-  const uint64_t box = BOX_OF_PATTERN[pattern] & place.on_board;
-  const uint64_t bits = (box & 7) | (box & 0x38) << 6 | (box & 0x1C0) << 12;
-  const uint64_t view = (bits << place.shift) >> 10;
-  if (!place.high) return {view, 0};
-  return {(view << HIGH_VIEW_FIRST) & Bitboard::FIRST_MASK, view >> (63 - HIGH_VIEW_FIRST)};
 }
 
 }  // namespace tavlon

@@ -37,28 +37,30 @@ INSTANTIATE_TEST_SUITE_P(
                     // 5d is direction 0, 6f direction 3, 4e direction 6.
                     PatternCase{SQ_5E, squares({SQ_5D, SQ_4E, SQ_6F}), 0b0100'1001}));
 
-// On every square, every pattern names the neighbours neighbor_squares gives, and neighbor_pattern
-// reads any set of squares back as the neighbours it holds: sets of a few squares around and far
-// from the square, so that wrapping past an edge or across the words would show.
-TEST(NeighborPattern, AgreesWithTheNeighbourSquaresOnEverySquare) {
+// On every square, neighbor_pattern reads any set of squares as the neighbours it holds: each
+// pattern's own neighbours with noise far from the square, and random sets of squares, so that
+// wrapping past an edge or across the words would show.
+TEST(NeighborPattern, ReadsTheNeighboursOnEverySquare) {
   std::mt19937_64 rng(81);
+  const auto read_one_by_one = [](const Bitboard& bb, Square sq) {
+    uint8_t pattern = 0;
+    for (int k = 0; k < NEIGHBOR_NB; ++k) {
+      const Square neighbor = NEIGHBOR_SQUARES[sq][k];
+      if (neighbor != SQ_NONE && bb.test(neighbor)) pattern |= static_cast<uint8_t>(1u << k);
+    }
+    return pattern;
+  };
   for (int s = 0; s < SQ_NB; ++s) {
     const Square sq = Square(s);
     for (int pattern = 0; pattern < 256; ++pattern) {
-      Bitboard expected;
+      Bitboard squares;
       for (int k = 0; k < NEIGHBOR_NB; ++k) {
-        if ((pattern >> k & 1) != 0 && NEIGHBOR_SQUARES[sq][k] != SQ_NONE) expected.set(NEIGHBOR_SQUARES[sq][k]);
+        if ((pattern >> k & 1) != 0 && NEIGHBOR_SQUARES[sq][k] != SQ_NONE) squares.set(NEIGHBOR_SQUARES[sq][k]);
       }
-      const Bitboard squares = neighbor_squares(static_cast<uint8_t>(pattern), sq);
-      ASSERT_EQ(squares, expected) << "square " << s << " pattern " << pattern;
       const Bitboard noise(rng() & Bitboard::FIRST_MASK, rng() & Bitboard::SECOND_MASK);
-      ASSERT_EQ(neighbor_pattern(squares | noise.andnot(KING_ATTACKS[sq]), sq), neighbor_pattern(expected, sq));
-      uint8_t read = 0;
-      for (int k = 0; k < NEIGHBOR_NB; ++k) {
-        const Square neighbor = NEIGHBOR_SQUARES[sq][k];
-        if (neighbor != SQ_NONE && noise.test(neighbor)) read |= static_cast<uint8_t>(1u << k);
-      }
-      ASSERT_EQ(neighbor_pattern(noise, sq), read) << "square " << s;
+      ASSERT_EQ(neighbor_pattern(squares | noise.andnot(KING_ATTACKS[sq]), sq), read_one_by_one(squares, sq))
+          << "square " << s << " pattern " << pattern;
+      ASSERT_EQ(neighbor_pattern(noise, sq), read_one_by_one(noise, sq)) << "square " << s;
     }
   }
 }
