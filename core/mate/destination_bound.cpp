@@ -116,44 +116,43 @@ Bitboard reachable_checks(const Position& position, Square king, const CoverEntr
   return found;
 }
 
-// Whether a move could open one of our lines onto one of the targets: one of our sliders aims at
-// it with exactly one piece in between, and that piece is ours. The targets lie on the king's
-// square or next to it.
+// The pieces whose move could open one of our lines onto one of the targets: each stands alone
+// between one of our sliders and a target, and is ours. The targets lie on the king's square or
+// next to it.
 template <Color Us>
-bool may_uncover(const Position& position, Square king, const Bitboard& targets) {
+Bitboard uncovering_pieces(const Position& position, Square king, const Bitboard& targets) {
   const auto& lines = escape_detail::NEIGHBOR_REACH[king];
   const Bitboard ours = position.pieces(Us);
   const Bitboard occupied = position.occupied();
   const Bitboard sliders = ((lines.orthogonals & (position.rook_dragon() | position.pieces(LANCE))) |
                             (lines.diagonals & position.bishop_horse())) &
                            ours;
+  Bitboard pieces;
   for (const Square sq : sliders) {
     for (const Square target : slider_lines<Us>(type_of(position.piece_on(sq)), sq) & targets) {
       const Bitboard between = between_bb(sq, target) & occupied;
-      if (between.exactly_one() && (between & ours).any()) return true;
+      if (between.exactly_one()) pieces |= between & ours;
     }
   }
-  return false;
+  return pieces;
 }
 
 }  // namespace
 
 template <Color Us>
-std::optional<Bitboard> mating_destinations(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
-                                            uint8_t escapes) {
-  // With no escape every check is a candidate.
+std::optional<MatingBound> mating_destinations(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
+                                               uint8_t escapes) {
   if (escapes == 0) return std::nullopt;
   const CoverEntry& entry = COVER_TABLE[Us][escapes];
   // An uncovered line could check the king, take an escape, or guard the checker.
   Bitboard targets = scan.escapes | square_bb(king);
   const Bitboard found = reachable_checks<Us>(position, king, entry, scan, targets);
-  if (may_uncover<Us>(position, king, targets)) return std::nullopt;
-  return found;
+  return MatingBound{found, uncovering_pieces<Us>(position, king, targets)};
 }
 
-template std::optional<Bitboard> mating_destinations<BLACK>(const Position&, Square, const NeighborhoodScan<BLACK>&,
-                                                            uint8_t);
-template std::optional<Bitboard> mating_destinations<WHITE>(const Position&, Square, const NeighborhoodScan<WHITE>&,
-                                                            uint8_t);
+template std::optional<MatingBound> mating_destinations<BLACK>(const Position&, Square,
+                                                               const NeighborhoodScan<BLACK>&, uint8_t);
+template std::optional<MatingBound> mating_destinations<WHITE>(const Position&, Square,
+                                                               const NeighborhoodScan<WHITE>&, uint8_t);
 
 }  // namespace tavlon

@@ -77,8 +77,8 @@ std::optional<Move32> solve(const Position& position) {
   const NeighborhoodScan<Us> scan(position, king);
   const uint8_t escape = neighbor_pattern(scan.escapes, king);
   // Most positions have no mate, and most of those no move that could even take every escape.
-  const std::optional<Bitboard> bound = mating_destinations<Us>(position, king, scan, escape);
-  if (bound && bound->empty()) return std::nullopt;
+  const std::optional<MatingBound> bound = mating_destinations<Us>(position, king, scan, escape);
+  if (bound && bound->destinations.empty() && bound->free_pieces.empty()) return std::nullopt;
   const EscapeCover<Us> cover(position, king, scan, bound);
   if (const auto move = neighbor_drop_mate<Us>(position, king, escape, cover)) return move;
   // Candidates are tested as they come, so a mate ends the generation.

@@ -109,10 +109,10 @@ void check_position(Position& position, BoundCounts& counts) {
   const Square king = position.king_square(~Us);
   const NeighborhoodScan<Us> scan(position, king);
   const uint8_t escape = neighbor_pattern(scan.escapes, king);
-  const std::optional<Bitboard> bound = mating_destinations<Us>(position, king, scan, escape);
+  const std::optional<MatingBound> bound = mating_destinations<Us>(position, king, scan, escape);
   const EscapeCover<Us> cover(position, king, scan, bound);
   ++counts.positions;
-  counts.ruled_out += bound && bound->empty();
+  counts.ruled_out += bound && bound->destinations.empty() && bound->free_pieces.empty();
   bool any_mate = false;
   for (const Move candidate : generate_all_legal_moves(position)) {
     const Move32 move = position.move32_from_move(candidate);
@@ -120,10 +120,11 @@ void check_position(Position& position, BoundCounts& counts) {
     any_mate = true;
     count_kind(position, king, move, counts);
     const PieceType after = type_of(move.piece_after_move());
-    if (bound && !bound->test(move.to())) {
+    const Square from = move.is_drop() ? SQ_NONE : move.from();
+    const bool free = from != SQ_NONE && bound && bound->free_pieces.test(from);
+    if (bound && !free && !bound->destinations.test(move.to())) {
       counts.problem(position, format_text("{} mates outside the bound", candidate.to_usi()));
     }
-    const Square from = move.is_drop() ? SQ_NONE : move.from();
     if (cover.keep(from, after, square_bb(move.to())).empty()) {
       counts.problem(position, format_text("{} mates but the cover drops it", candidate.to_usi()));
     }
