@@ -100,10 +100,10 @@ void count_kind(const Position& position, Square king, Move32 move, BoundCounts&
   if (uncovers(position, king, move)) ++counts.kinds[UNCOVERING];
 }
 
-// Every mating move must end inside the bound, survive the cover built with it, and come from a
-// piece the generator does not skip; then the search meets the same mating moves in the same
-// order as it did before the bound, and its answer is unchanged. The search must also answer
-// whether there is a mate at all.
+// Every mating move must end inside the bound unless its piece is one the bound leaves free,
+// survive the cover built with it, and come from a piece the generator does not skip; then the
+// search meets the same mating moves in the same order as it did before the bound, and its answer
+// is unchanged. The search must also answer whether there is a mate at all.
 template <Color Us>
 void check_position(Position& position, BoundCounts& counts) {
   const Square king = position.king_square(~Us);
