@@ -49,6 +49,7 @@ class VisitorOut {
 
 // Keeps every destination: the plain candidate list.
 struct AnyDestination {
+  bool may_reach(const Position&, Square) const { return true; }
   Bitboard keep(Square, PieceType, const Bitboard& destinations) const { return destinations; }
 };
 
@@ -163,6 +164,7 @@ void generate(const Position& position, const Filter& filter, Out& list) {
     if (list.stopped()) return;
   }
   for (const Square from : direct.andnot(blockers)) {
+    if (!filter.may_reach(position, from)) continue;
     append_piece_checks<Us>(position, from, ~ours, filter, list);
     if (list.stopped()) return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "board/attack_tables.h"
 #include "board/position/position.h"
@@ -71,44 +72,104 @@ constexpr Bitboard empty_board_attacks(PieceType pt, Square sq, Color c) {
   }
 }
 
-// The squares next to the enemy king it could step to as the position stands: free of its own
-// pieces and attacked by none of ours. Only our pieces that can reach the neighbourhood are
-// looked at. With no check on that king, none of our lines runs through its square, so
-// removing the king would add no attack either.
+// Our pieces grouped by what they may become on a neighbour of the enemy king: pawns, knights,
+// golds and promoted minors (a gold at most), lances, silvers, bishops and horses, rooks and
+// dragons, the king.
+enum ReachGroup : uint8_t {
+  REACH_MINOR, REACH_LANCE, REACH_SILVER, REACH_BISHOP, REACH_ROOK, REACH_KING, REACH_GROUP_NB,
+};
+
+inline constexpr auto REACH_GROUP_OF = [] {
+  std::array<ReachGroup, PIECE_TYPE_NB> table{};
+  table.fill(REACH_MINOR);
+  table[LANCE] = REACH_LANCE;
+  table[SILVER] = REACH_SILVER;
+  table[BISHOP] = table[HORSE] = REACH_BISHOP;
+  table[ROOK] = table[DRAGON] = REACH_ROOK;
+  table[KING] = REACH_KING;
+  return table;
+}();
+
+// One look at our pieces that can reach the enemy king's neighbourhood. The escapes are the
+// squares next to the king it could step to as the position stands: free of its own pieces and
+// attacked by none of ours. With no check on that king, none of our lines runs through its
+// square, so removing the king would add no attack either. `reach` holds, per group, the squares
+// its pieces attack: wherever a piece could move next to the king. A neighbour of the king in
+// `attacked_twice` keeps a defender when one of its attackers moves onto it.
 template <Color Us>
-Bitboard open_escapes(const Position& position, Square king) {
-  const auto& reach = escape_detail::NEIGHBOR_REACH[king];
-  const Bitboard occupied = position.occupied();
-  const Bitboard near = (reach.steps | (reach.orthogonals & (position.rook_dragon() | position.pieces(LANCE))) |
-                         (reach.diagonals & position.bishop_horse())) &
-                        position.pieces(Us);
+struct NeighborhoodScan {
+  NeighborhoodScan(const Position& position, Square king) {
+    const auto& lines = escape_detail::NEIGHBOR_REACH[king];
+    const Bitboard occupied = position.occupied();
+    const Bitboard near = (lines.steps | (lines.orthogonals & (position.rook_dragon() | position.pieces(LANCE))) |
+                           (lines.diagonals & position.bishop_horse())) &
+                          position.pieces(Us);
+    for (const Square sq : near) {
+      const PieceType pt = type_of(position.piece_on(sq));
+      const Bitboard attacks = attacks_from(pt, sq, Us, occupied);
+      attacked_twice |= attacked & attacks;
+      attacked |= attacks;
+      reach[REACH_GROUP_OF[pt]] |= attacks;
+    }
+    escapes = KING_ATTACKS[king].andnot(position.pieces(~Us) | attacked);
+  }
+
+  Bitboard escapes;
   Bitboard attacked;
-  for (const Square sq : near) attacked |= attacks_from(type_of(position.piece_on(sq)), sq, Us, occupied);
-  return KING_ATTACKS[king].andnot(position.pieces(~Us) | attacked);
-}
+  Bitboard attacked_twice;
+  std::array<Bitboard, REACH_GROUP_NB> reach{};
+};
+
+// Where a move of ours that mates could end, bounded before any move is generated: a mating
+// move must check and leave no escape, and the cover table tells from where a check by each kind
+// attacks every open escape; what our pieces reach and our hand holds tells which of those squares
+// a move can get to. A move could also uncover one of our lines onto the king or next to it
+// (discovered checks, a piece lifted from between one of our sliders and an escape or a checker's
+// square) and so take escapes the moving piece does not: the pieces that could are left out of
+// the bound, their moves free to end anywhere.
+struct MatingBound {
+  Bitboard destinations;
+  Bitboard free_pieces;
+};
 
 // Which destinations of a move may still take every escape from the king. After a move from
 // `from` (SQ_NONE for a drop) leaving piece type `moved` on `to`, an escape stays open unless the
 // moved piece attacks it from `to`, or it lies on a line through the vacated origin, the only way
 // the move could let another piece of ours reach it. So `to` must lie where a piece of the other
-// side and that type, standing on each remaining escape, would attack.
+// side and that type, standing on each remaining escape, would attack. It also keeps a board move
+// next to the king only where another piece of ours still guards that square, or may once the
+// origin is vacated (else the king takes the checker), and, given a bound known to hold every
+// mating move's destination, only destinations within it.
 template <Color Us>
 class EscapeCover {
  public:
-  EscapeCover(const Position& position, Square king, const Bitboard& escapes)
-      : escapes_(escapes), occupancy_(position.occupied().andnot(square_bb(king))) {}
+  EscapeCover(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
+              const std::optional<MatingBound>& bound)
+      : escapes_(scan.escapes),
+        occupancy_(position.occupied().andnot(square_bb(king))),
+        unguarded_(KING_ATTACKS[king].andnot(scan.attacked_twice)),
+        destinations_(bound ? bound->destinations : BB_ALL),
+        free_pieces_(bound ? bound->free_pieces : BB_EMPTY),
+        bounded_(bound.has_value()) {}
 
-  const Bitboard& escapes() const { return escapes_; }
+  // Whether our piece on `from` might move to a destination the bound keeps (false only when it
+  // surely cannot).
+  bool may_reach(const Position& position, Square from) const {
+    return !bounded_ || free_pieces_.test(from) ||
+           (empty_board_attacks(type_of(position.piece_on(from)), from, Us) & destinations_).any();
+  }
 
   // The destinations that pass.
   Bitboard keep(Square from, PieceType moved, const Bitboard& destinations) const {
-    Bitboard kept = destinations;
+    Bitboard kept = from != SQ_NONE && free_pieces_.test(from) ? destinations : destinations & destinations_;
     if (kept.empty()) return kept;
     Bitboard need = escapes_;
     Bitboard occupancy = occupancy_;
     if (from != SQ_NONE) {
       need = need.andnot(LINES_THROUGH[from]);
       occupancy.clear(from);
+      kept = kept.andnot(unguarded_.andnot(LINES_THROUGH[from]));
+      if (kept.empty()) return kept;
     }
     // Lines over an empty board first: table reads that settle most cases.
     for (const Square escape : need) {
@@ -126,6 +187,10 @@ class EscapeCover {
  private:
   Bitboard escapes_;
   Bitboard occupancy_;
+  Bitboard unguarded_;
+  Bitboard destinations_;
+  Bitboard free_pieces_;
+  bool bounded_;
 };
 
 }  // namespace tavlon

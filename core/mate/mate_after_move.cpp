@@ -31,11 +31,12 @@ class AfterMove {
     }
   }
 
-  // Our pieces checking the king on `king`. Only the moved piece can, unless the move left a
-  // line to the king that its origin alone blocked.
-  Bitboard checkers(Square king) const {
+  // Our pieces checking the king on `king`, given what the moved piece attacks (with or without
+  // the king on its square: a line that reaches the king holds it either way). Only the moved
+  // piece can check, unless the move left a line to the king that its origin alone blocked.
+  Bitboard checkers(Square king, const Bitboard& moved_reach) const {
     if (may_uncover_) return attackers(king, occupied_);
-    return moved_attacks(occupied_).test(king) ? square_bb(to_) : BB_EMPTY;
+    return moved_reach.test(king) ? square_bb(to_) : BB_EMPTY;
   }
 
   Bitboard occupied() const { return occupied_; }
@@ -102,11 +103,11 @@ bool mate_after(const Position& position, Move32 move) {
   const AfterMove<Us> after(position, move);
   const Bitboard occupied = after.occupied();
 
-  const Bitboard checkers = after.checkers(king);
-  if (checkers.empty()) return false;
-
   const Bitboard without_king = occupied.andnot(square_bb(king));
   const Bitboard moved_covers = after.moved_attacks(without_king);
+  const Bitboard checkers = after.checkers(king, moved_covers);
+  if (checkers.empty()) return false;
+
   for (const Square escape : KING_ATTACKS[king].andnot(after.theirs() | moved_covers)) {
     if (!after.others_attack(escape, without_king)) return false;
   }

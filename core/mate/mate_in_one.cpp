@@ -4,6 +4,7 @@
 #include "board/movegen/legal.h"
 #include "board/movegen/move_list.h"
 #include "mate/check_candidates.h"
+#include "mate/destination_bound.h"
 #include "mate/mate_after_move.h"
 #include "mate/neighbors.h"
 #include "mate/table.h"
@@ -14,12 +15,12 @@ namespace {
 
 inline constexpr HandPiece NEIGHBOR_DROP_ORDER[] = {HAND_GOLD, HAND_SILVER, HAND_ROOK, HAND_LANCE, HAND_BISHOP};
 
-// A legal move that mates, among moves the escape cover kept. The cheap check test goes first:
-// most candidates give no check. Out of check, and with our hand able to take any capture, the
-// candidates are pseudo-legal by construction, so only the pin and king-safety test remains
-// (drops need none); otherwise the full legality test runs.
+// A legal move that mates, among moves the escape cover kept. Out of check, and with our hand
+// able to take any capture, the candidates are pseudo-legal by construction, so only the pin and
+// king-safety test remains (drops need none); otherwise the full legality test runs. Whether the
+// move checks at all is the verifier's first question: the candidates the cover keeps nearly all
+// do, so a separate check test would only repeat it.
 bool mates(const Position& position, Move32 move) {
-  if (!position.gives_check(move)) return false;
   const bool pseudo_legal = !position.in_check() && !position.hand(position.side_to_move()).has_full_field();
   if (pseudo_legal ? !position.is_legal_after_pseudo(move) : !position.is_legal_move32(move)) return false;
   return is_mate_after_move(position, move);
@@ -31,10 +32,10 @@ constexpr uint32_t NEIGHBOR_DROP_KINDS =
     HAND_MAX_COUNT[HAND_BISHOP] << HAND_SHIFT[HAND_BISHOP];
 
 template <Color Us>
-std::optional<Move32> neighbor_drop_mate(const Position& position, Square king, const EscapeCover<Us>& cover) {
+std::optional<Move32> neighbor_drop_mate(const Position& position, Square king, uint8_t escape,
+                                         const EscapeCover<Us>& cover) {
   if ((position.hand(Us).raw() & NEIGHBOR_DROP_KINDS) == 0) return std::nullopt;
   const Bitboard occupied = position.occupied();
-  const auto escape = neighbor_pattern(cover.escapes(), king);
   const auto drop = neighbor_pattern(~position.pieces(Us), king);
   const uint8_t kinds = MateTable::get().kinds(escape, drop, Us);
   const Hand hand = position.hand(Us);
@@ -73,8 +74,13 @@ std::optional<Move32> solve(const Position& position) {
   const Square king = position.king_square(~Us);
   if (king == SQ_NONE) return std::nullopt;
   if (position.is_irregular() || position.hand(~Us).has_full_field()) [[unlikely]] return played_out_mate(position);
-  const EscapeCover<Us> cover(position, king, open_escapes<Us>(position, king));
-  if (const auto move = neighbor_drop_mate<Us>(position, king, cover)) return move;
+  const NeighborhoodScan<Us> scan(position, king);
+  const uint8_t escape = neighbor_pattern(scan.escapes, king);
+  // Most positions have no mate, and most of those no move that could even take every escape.
+  const std::optional<MatingBound> bound = mating_destinations<Us>(position, king, scan, escape);
+  if (bound && bound->destinations.empty() && bound->free_pieces.empty()) return std::nullopt;
+  const EscapeCover<Us> cover(position, king, scan, bound);
+  if (const auto move = neighbor_drop_mate<Us>(position, king, escape, cover)) return move;
   // Candidates are tested as they come, so a mate ends the generation.
   class FirstMate final : public CandidateVisitor {
    public:

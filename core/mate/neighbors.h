@@ -32,11 +32,44 @@ inline constexpr auto NEIGHBOR_SQUARES = [] {
 
 namespace neighbor_detail {
 
-// The direction number of a neighbour, indexed by its square minus the centre square plus 10
-// (a step along a rank is 9 squares, along a file 1).
-inline constexpr auto DIRECTION_OF_OFFSET = [] {
-  std::array<uint8_t, 21> table{};
-  for (int k = 0; k < NEIGHBOR_NB; ++k) table[NEIGHBOR_FILE_DELTA[k] * 9 + NEIGHBOR_RANK_DELTA[k] + 10] = static_cast<uint8_t>(k);
+// The 3x3 box around a square as nine bits, three per file from file delta -1 to +1, each file
+// from rank delta -1 to +1; bit 4, the centre, stays clear.
+constexpr int box_bit(int k) { return (NEIGHBOR_FILE_DELTA[k] + 1) * 3 + NEIGHBOR_RANK_DELTA[k] + 1; }
+
+inline constexpr auto PATTERN_OF_BOX = [] {
+  std::array<uint8_t, 512> table{};
+  for (int box = 0; box < 512; ++box) {
+    for (int k = 0; k < NEIGHBOR_NB; ++k) {
+      if ((box >> box_bit(k) & 1) != 0) table[box] |= static_cast<uint8_t>(1u << k);
+    }
+  }
+  return table;
+}();
+
+// A square's box read from a Bitboard in one shift. The box's three files lie, nine bits apart,
+// in one 64-bit view: the first word for a square on files 1 to 5, else a view starting at file 5
+// (squares 36 to 80). `shift` is the view's bit of the box's first bit plus ten, so that a box
+// reaching past file 1 or rank a still has a shift of zero or more; the bits such a box reads
+// off the board, and the squares that wrap past rank i, are masked away by `on_board`.
+struct BoxPlace {
+  bool high;
+  uint8_t shift;
+  uint16_t on_board;
+};
+
+inline constexpr int HIGH_VIEW_FIRST = 36;
+
+inline constexpr auto BOX_PLACES = [] {
+  std::array<BoxPlace, SQ_NB> table{};
+  for (int s = 0; s < SQ_NB; ++s) {
+    const bool high = file_of(Square(s)) >= 5;
+    const int first = (file_of(Square(s)) - 1) * 9 + rank_of(Square(s)) - 1 - (high ? HIGH_VIEW_FIRST : 0);
+    table[s].high = high;
+    table[s].shift = static_cast<uint8_t>(first + 10);
+    for (int k = 0; k < NEIGHBOR_NB; ++k) {
+      if (NEIGHBOR_SQUARES[s][k] != SQ_NONE) table[s].on_board |= static_cast<uint16_t>(1u << box_bit(k));
+    }
+  }
   return table;
 }();
 
@@ -44,11 +77,13 @@ inline constexpr auto DIRECTION_OF_OFFSET = [] {
 
 // Bit k set when the neighbour of sq (0-80) in direction k is on the board and in bb.
 constexpr uint8_t neighbor_pattern(const Bitboard& bb, Square sq) {
-  uint8_t pattern = 0;
-  for (const Square neighbor : bb & KING_ATTACKS[sq]) {
-    pattern |= static_cast<uint8_t>(1u << neighbor_detail::DIRECTION_OF_OFFSET[neighbor - sq + 10]);
-  }
-  return pattern;
+  using namespace neighbor_detail;
+  const BoxPlace place = BOX_PLACES[sq];
+  const uint64_t view =
+      place.high ? bb.first() >> HIGH_VIEW_FIRST | bb.second() << (63 - HIGH_VIEW_FIRST) : bb.first();
+  const uint64_t bits = (view << 10) >> place.shift;
+  const auto box = static_cast<unsigned>((bits & 7) | (bits >> 6 & 0x38) | (bits >> 12 & 0x1C0));
+  return PATTERN_OF_BOX[box & place.on_board];
 }
 
 }  // namespace tavlon

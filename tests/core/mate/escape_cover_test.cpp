@@ -5,6 +5,8 @@
 #include "core/board/movegen/movegen_test_helpers.h"
 #include "board/attack_tables.h"
 #include "board/movegen/legal.h"
+#include "mate/destination_bound.h"
+#include "mate/neighbors.h"
 #include "mate/escapes.h"
 #include "types/text_form.h"
 
@@ -29,9 +31,10 @@ void check_position(Position& position, CoverCounts& counts) {
   for (const Square sq : KING_ATTACKS[king].andnot(position.pieces(~Us))) {
     if (!position.is_attacked_by(Us, sq, position.occupied())) expected_escapes.set(sq);
   }
-  const Bitboard escapes = open_escapes<Us>(position, king);
-  if (escapes != expected_escapes) counts.problem(position, "open escapes");
-  const EscapeCover<Us> cover(position, king, escapes);
+  const NeighborhoodScan<Us> scan(position, king);
+  if (scan.escapes != expected_escapes) counts.problem(position, "open escapes");
+  const uint8_t escape = neighbor_pattern(scan.escapes, king);
+  const EscapeCover<Us> cover(position, king, scan, mating_destinations<Us>(position, king, scan, escape));
   for (const Move candidate : generate_all_legal_moves(position)) {
     const Move32 move = position.move32_from_move(candidate);
     position.do_move(move);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/square_sets.h"
 
 #include "board/attack_tables.h"
@@ -34,6 +36,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PatternCase{SQ_7I, squares({SQ_8I}), 0b0000'0100},
                     // 5d is direction 0, 6f direction 3, 4e direction 6.
                     PatternCase{SQ_5E, squares({SQ_5D, SQ_4E, SQ_6F}), 0b0100'1001}));
+
+// On every square, neighbor_pattern reads any set of squares as the neighbours it holds: each
+// pattern's own neighbours with noise far from the square, and random sets of squares, so that
+// wrapping past an edge or across the words would show.
+TEST(NeighborPattern, ReadsTheNeighboursOnEverySquare) {
+  std::mt19937_64 rng(81);
+  const auto read_one_by_one = [](const Bitboard& bb, Square sq) {
+    uint8_t pattern = 0;
+    for (int k = 0; k < NEIGHBOR_NB; ++k) {
+      const Square neighbor = NEIGHBOR_SQUARES[sq][k];
+      if (neighbor != SQ_NONE && bb.test(neighbor)) pattern |= static_cast<uint8_t>(1u << k);
+    }
+    return pattern;
+  };
+  for (int s = 0; s < SQ_NB; ++s) {
+    const Square sq = Square(s);
+    for (int pattern = 0; pattern < 256; ++pattern) {
+      Bitboard squares;
+      for (int k = 0; k < NEIGHBOR_NB; ++k) {
+        if ((pattern >> k & 1) != 0 && NEIGHBOR_SQUARES[sq][k] != SQ_NONE) squares.set(NEIGHBOR_SQUARES[sq][k]);
+      }
+      const Bitboard noise(rng() & Bitboard::FIRST_MASK, rng() & Bitboard::SECOND_MASK);
+      ASSERT_EQ(neighbor_pattern(squares | noise.andnot(KING_ATTACKS[sq]), sq), read_one_by_one(squares, sq))
+          << "square " << s << " pattern " << pattern;
+      ASSERT_EQ(neighbor_pattern(noise, sq), read_one_by_one(noise, sq)) << "square " << s;
+    }
+  }
+}
 
 // The neighbours of 5e that a piece of this kind dropped on neighbour c covers, read from the
 // attack tables on a board where only the dropped piece stands (the king has moved away).
