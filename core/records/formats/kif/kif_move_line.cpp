@@ -20,11 +20,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> SPELLINGS
 }};
 
 // Piece names after normalisation and the types they name.
-constexpr std::array<std::string_view, 14> PIECE_NAMES{"歩", "香", "桂", "銀", "金", "角", "飛",
-                                                       "玉", "と", "杏", "圭", "全", "馬", "龍"};
+constexpr std::array<std::string_view, 14> ONE_KANJI_PIECE_NAMES{"歩", "香", "桂", "銀", "金", "角", "飛",
+                                                                 "玉", "と", "杏", "圭", "全", "馬", "龍"};
 constexpr std::array<PieceType, 14> PIECE_TYPES{PAWN, LANCE, KNIGHT, SILVER, GOLD, BISHOP, ROOK,
                                                 KING, PRO_PAWN, PRO_LANCE, PRO_KNIGHT, PRO_SILVER, HORSE, DRAGON};
-constexpr KanjiTable<14> PIECE_NAME_TABLE{std::span(PIECE_NAMES)};
+constexpr KanjiTable<14> PIECE_NAME_TABLE{std::span(ONE_KANJI_PIECE_NAMES)};
 
 constexpr std::string_view PROMOTES = "成";
 constexpr std::string_view DROPS = "打";
@@ -195,7 +195,7 @@ std::optional<ParsedKifMove> read_plain_move_line(std::string_view line, std::op
   text = trim_unicode_white_space_start(text.substr(square->length));
   const int piece = PIECE_NAME_TABLE.find(text);
   if (piece < 0) return std::nullopt;
-  text.remove_prefix(PIECE_NAMES[0].size());
+  text.remove_prefix(ONE_KANJI_PIECE_NAMES[0].size());
   const bool promote = text.starts_with(PROMOTES);
   if (promote) text.remove_prefix(PROMOTES.size());
   text = trim_unicode_white_space_start(text);
@@ -276,7 +276,7 @@ std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line
 
   const int piece = PIECE_NAME_TABLE.find(text);
   if (piece < 0) return fail();
-  text.remove_prefix(PIECE_NAMES[0].size());
+  text.remove_prefix(ONE_KANJI_PIECE_NAMES[0].size());
   const bool promote = text.starts_with(PROMOTES);
   if (promote) text.remove_prefix(PROMOTES.size());
   text = trim_unicode_white_space_start(text);
