@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/movegen/legal.h"
+#include "game_positions.h"
 #include "mate/mate_in_one.h"
 #include "mate/table.h"
 #include "records/formats/jkf/jkf_record.h"
@@ -66,21 +66,9 @@ std::vector<Position> fixture_positions(const std::filesystem::path& directory) 
   return positions;
 }
 
-// Positions along seeded random games of legal moves, restarting after a mate or 200 plies.
+// Positions along seeded random games of legal moves.
 std::vector<Position> random_positions(std::size_t count) {
-  std::mt19937_64 rng(2);
-  std::vector<Position> positions;
-  Position position;
-  while (positions.size() < count) {
-    const MoveList moves = generate_all_legal_moves(position);
-    if (moves.empty() || position.game_ply() > 200) {
-      position.set_startpos();
-      continue;
-    }
-    position.do_move(position.move32_from_move(moves[rng() % moves.size()]));
-    positions.push_back(fresh(position));
-  }
-  return positions;
+  return bench::game_positions(2, count, [](const Position&) { return true; });
 }
 
 void walk(Position& position, int plies, std::vector<Position>& positions) {

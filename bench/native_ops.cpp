@@ -8,13 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <string_view>
 #include <vector>
 
 #include "board/codecs/huffman_coded_pos.h"
 #include "board/codecs/packed_sfen.h"
 #include "board/movegen/legal.h"
+#include "game_positions.h"
 #include "mate/mate_in_one.h"
 
 namespace {
@@ -22,25 +22,6 @@ namespace {
 using namespace tavlon;
 
 constexpr std::size_t POSITION_COUNT = 10000;
-
-// Positions along seeded random games of legal moves, restarting from the start position after
-// a mate or 200 plies. Each position is set up afresh, so it carries no move history.
-template <class Keep>
-std::vector<Position> game_positions(uint64_t seed, std::size_t count, Keep keep) {
-  std::mt19937_64 rng(seed);
-  std::vector<Position> positions;
-  Position position;
-  while (positions.size() < count) {
-    const MoveList moves = generate_all_legal_moves(position);
-    if (moves.empty() || position.game_ply() > 200) {
-      position.set_startpos();
-      continue;
-    }
-    position.do_move(position.move32_from_move(moves[rng() % moves.size()]));
-    if (keep(position)) positions.push_back(Position::from_position_state(position.to_position_state()));
-  }
-  return positions;
-}
 
 // The best time of the rounds, in nanoseconds per operation.
 template <class Body>
@@ -58,7 +39,7 @@ double best_of(int rounds, double operations, Body body) {
 uint64_t sink = 0;
 
 void time_do_undo(int rounds) {
-  std::vector<Position> positions = game_positions(1, 2000, [](const Position&) { return true; });
+  std::vector<Position> positions = bench::game_positions(1, 2000, [](const Position&) { return true; });
   std::vector<MoveList> moves;
   double count = 0;
   for (const Position& position : positions) {
@@ -82,7 +63,7 @@ void time_mate_in_one(int rounds) {
   std::size_t with_mate = 0;
   std::size_t without_mate = 0;
   // Half the set has a mate in one; positions where the side to move is in check are kept too.
-  const std::vector<Position> positions = game_positions(2, POSITION_COUNT, [&](const Position& position) {
+  const std::vector<Position> positions = bench::game_positions(2, POSITION_COUNT, [&](const Position& position) {
     const bool mate = solve_mate_in_one(position).has_value();
     std::size_t& kept = mate ? with_mate : without_mate;
     if (kept >= POSITION_COUNT / 2) return false;
@@ -140,7 +121,7 @@ int main(int argc, char** argv) {
   }
   time_do_undo(rounds);
   time_mate_in_one(rounds);
-  const std::vector<Position> positions = game_positions(3, POSITION_COUNT, [](const Position&) { return true; });
+  const std::vector<Position> positions = bench::game_positions(3, POSITION_COUNT, [](const Position&) { return true; });
   time_setup("packed", rounds, positions, to_packed_sfen,
              [](Position& p, const PositionBytes& b) { return set_packed_sfen(p, b, 1).has_value(); });
   time_setup("HCP", rounds, positions, to_hcp,

@@ -14,7 +14,9 @@ import timeit
 
 import numpy
 
+import training_rows
 from _tavlon import Board, Move, Record, dtype, move_label
+from board_main_road import perft
 
 START = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
 MIDGAME = "l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1"
@@ -23,20 +25,6 @@ ROAD_GAMES = 20
 # Many short repeats: on a busy machine the best of them is still a run nobody interrupted.
 REPEATS = 60
 TARGET_SECONDS = 0.002
-
-
-def perft(board, depth):
-    """Leaves of the move tree through Python, as a user writes it."""
-    moves = board.legal_moves()
-    if depth == 1:
-        return len(moves)
-    total = 0
-    push, pop = board.push_move, board.pop
-    for move in moves:
-        push(move)
-        total += perft(board, depth - 1)
-        pop()
-    return total
 
 
 def push_pop_all(board, moves):
@@ -54,23 +42,8 @@ def csa_fixtures():
 
 @functools.cache
 def road_texts():
-    """CSA and KIF texts of ROAD_GAMES seeded random legal games of 100 to 200 plies, resigned."""
-    rng = random.Random(1)
-    csa, kif = [], []
-    for _ in range(ROAD_GAMES):
-        board = Board()
-        usi = []
-        for _ in range(rng.randrange(100, 201)):
-            moves = board.legal_moves()
-            if not moves:
-                break
-            move = rng.choice(moves)
-            usi.append(move.to_usi())
-            board.push_move(move)
-        record = Record.from_csa_str(Record.from_usi_position("startpos moves " + " ".join(usi)).to_csa() + "%TORYO\n")
-        csa.append(record.to_csa())
-        kif.append(record.to_kif())
-    return csa, kif
+    """CSA and KIF texts of ROAD_GAMES seeded random games."""
+    return training_rows.road_texts(random.Random(1), ROAD_GAMES)
 
 
 @functools.cache

@@ -61,10 +61,10 @@ def random_games(rng):
     return bytes(data), lines
 
 
-def road_texts(rng):
-    """CSA and KIF texts of ROAD_GAMES random legal games of 100 to 200 plies, resigned at the end."""
+def road_texts(rng, games=ROAD_GAMES):
+    """CSA and KIF texts of random legal games of 100 to 200 plies, resigned at the end."""
     csa, kif = [], []
-    for _ in range(ROAD_GAMES):
+    for _ in range(games):
         board = t.Board()
         usi = []
         for _ in range(rng.randrange(100, 201)):
