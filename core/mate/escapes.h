@@ -120,48 +120,32 @@ struct NeighborhoodScan {
   std::array<Bitboard, REACH_GROUP_NB> reach{};
 };
 
-// Where a move of ours that mates could end, bounded before any move is generated: a mating
-// move must check and leave no escape, and the cover table tells from where a check by each kind
-// attacks every open escape; what our pieces reach and our hand holds tells which of those squares
-// a move can get to. A move could also uncover one of our lines onto the king or next to it
-// (discovered checks, a piece lifted from between one of our sliders and an escape or a checker's
-// square) and so take escapes the moving piece does not: the pieces that could are left out of
-// the bound, their moves free to end anywhere.
-struct MatingBound {
-  Bitboard destinations;
-  Bitboard free_pieces;
-};
-
 // Which destinations of a move may still take every escape from the king. After a move from
 // `from` (SQ_NONE for a drop) leaving piece type `moved` on `to`, an escape stays open unless the
 // moved piece attacks it from `to`, or it lies on a line through the vacated origin, the only way
 // the move could let another piece of ours reach it. So `to` must lie where a piece of the other
 // side and that type, standing on each remaining escape, would attack. It also keeps a board move
 // next to the king only where another piece of ours still guards that square, or may once the
-// origin is vacated (else the king takes the checker), and, given a bound known to hold every
-// mating move's destination, only destinations within it.
+// origin is vacated (else the king takes the checker), and, given the only pieces that could
+// mate, only their moves.
 template <Color Us>
 class EscapeCover {
  public:
   EscapeCover(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
-              const std::optional<MatingBound>& bound)
+              const std::optional<Bitboard>& mating_pieces)
       : escapes_(scan.escapes),
         occupancy_(position.occupied().andnot(square_bb(king))),
         unguarded_(KING_ATTACKS[king].andnot(scan.attacked_twice)),
-        destinations_(bound ? bound->destinations : BB_ALL),
-        free_pieces_(bound ? bound->free_pieces : BB_EMPTY),
-        bounded_(bound.has_value()) {}
+        movers_(mating_pieces.value_or(BB_EMPTY)),
+        bounded_(mating_pieces.has_value()) {}
 
-  // Whether our piece on `from` might move to a destination the bound keeps (false only when it
-  // surely cannot).
-  bool may_reach(const Position& position, Square from) const {
-    return !bounded_ || free_pieces_.test(from) ||
-           (empty_board_attacks(type_of(position.piece_on(from)), from, Us) & destinations_).any();
-  }
+  // Whether our piece on `from` may mate at all.
+  bool may_reach(const Position&, Square from) const { return !bounded_ || movers_.test(from); }
 
   // The destinations that pass.
   Bitboard keep(Square from, PieceType moved, const Bitboard& destinations) const {
-    Bitboard kept = from != SQ_NONE && free_pieces_.test(from) ? destinations : destinations & destinations_;
+    if (bounded_ && (from == SQ_NONE || !movers_.test(from))) return BB_EMPTY;
+    Bitboard kept = destinations;
     if (kept.empty()) return kept;
     Bitboard need = escapes_;
     Bitboard occupancy = occupancy_;
@@ -188,8 +172,8 @@ class EscapeCover {
   Bitboard escapes_;
   Bitboard occupancy_;
   Bitboard unguarded_;
-  Bitboard destinations_;
-  Bitboard free_pieces_;
+  // With a bound, the only pieces whose moves may mate (no drop may).
+  Bitboard movers_;
   bool bounded_;
 };
 

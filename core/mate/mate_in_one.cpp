@@ -4,8 +4,8 @@
 #include "board/movegen/legal.h"
 #include "board/movegen/move_list.h"
 #include "mate/check_candidates.h"
-#include "mate/destination_bound.h"
 #include "mate/mate_after_move.h"
+#include "mate/mating_pieces.h"
 #include "mate/neighbors.h"
 #include "mate/table.h"
 
@@ -77,9 +77,9 @@ std::optional<Move32> solve(const Position& position) {
   const NeighborhoodScan<Us> scan(position, king);
   const uint8_t escape = neighbor_pattern(scan.escapes, king);
   // Most positions have no mate, and most of those no move that could even take every escape.
-  const std::optional<MatingBound> bound = mating_destinations<Us>(position, king, scan, escape);
-  if (bound && bound->destinations.empty() && bound->free_pieces.empty()) return std::nullopt;
-  const EscapeCover<Us> cover(position, king, scan, bound);
+  const std::optional<Bitboard> movers = mating_pieces<Us>(position, king, scan, escape);
+  if (movers && movers->empty()) return std::nullopt;
+  const EscapeCover<Us> cover(position, king, scan, movers);
   if (const auto move = neighbor_drop_mate<Us>(position, king, escape, cover)) return move;
   // Candidates are tested as they come, so a mate ends the generation.
   class FirstMate final : public CandidateVisitor {

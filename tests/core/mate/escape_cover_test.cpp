@@ -5,7 +5,7 @@
 #include "core/board/movegen/movegen_test_helpers.h"
 #include "board/attack_tables.h"
 #include "board/movegen/legal.h"
-#include "mate/destination_bound.h"
+#include "mate/mating_pieces.h"
 #include "mate/neighbors.h"
 #include "mate/escapes.h"
 #include "types/text_form.h"
@@ -34,7 +34,7 @@ void check_position(Position& position, CoverCounts& counts) {
   const NeighborhoodScan<Us> scan(position, king);
   if (scan.escapes != expected_escapes) counts.problem(position, "open escapes");
   const uint8_t escape = neighbor_pattern(scan.escapes, king);
-  const EscapeCover<Us> cover(position, king, scan, mating_destinations<Us>(position, king, scan, escape));
+  const EscapeCover<Us> cover(position, king, scan, mating_pieces<Us>(position, king, scan, escape));
   for (const Move candidate : generate_all_legal_moves(position)) {
     const Move32 move = position.move32_from_move(candidate);
     position.do_move(move);

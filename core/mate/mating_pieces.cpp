@@ -1,4 +1,4 @@
-#include "mate/destination_bound.h"
+#include "mate/mating_pieces.h"
 
 #include <bit>
 #include <cstring>
@@ -33,21 +33,20 @@ bool slides_to(const Position& position, const Bitboard& sliders, const Bitboard
   return false;
 }
 
-// The squares of covering checks from two or more squares away along direction k that a piece of
-// ours or a drop can get to. The square next to the king is empty, and `beyond`, two away, is
-// not ours. A bishop or rook that gets there is taken as able to promote.
+// Whether a piece of ours or a drop can give a covering check from two or more squares away
+// along direction k. The square next to the king is empty, and `beyond`, two away, is not ours. A
+// bishop or rook that gets there is taken as able to promote.
 template <Color Us>
-Bitboard far_checks(const Position& position, int k, Square beyond, uint8_t far) {
+bool far_check(const Position& position, int k, Square beyond, uint8_t far) {
   const Bitboard ours = position.pieces(Us);
   const Bitboard occupied = position.occupied();
-  Bitboard found;
   if ((far & (FAR_HORSE | FAR_DRAGON)) != 0) {
     const Bitboard sliders = ((far & FAR_HORSE) != 0 ? position.bishop_horse() : BB_EMPTY) |
                              ((far & FAR_DRAGON) != 0 ? position.rook_dragon() : BB_EMPTY);
-    if (slides_to<Us>(position, sliders & ours, square_bb(beyond))) found.set(beyond);
+    if (slides_to<Us>(position, sliders & ours, square_bb(beyond))) return true;
   }
   const uint8_t lines = far & (FAR_LANCE | FAR_BISHOP | FAR_ROOK);
-  if (lines == 0) return found;
+  if (lines == 0) return false;
   // From two away to the first piece along the line.
   Bitboard squares;
   for (Square sq = beyond; sq != SQ_NONE && !ours.test(sq); sq = NEIGHBOR_SQUARES[sq][k]) {
@@ -58,18 +57,17 @@ Bitboard far_checks(const Position& position, int k, Square beyond, uint8_t far)
   const Bitboard pieces = ((lines & FAR_LANCE) != 0 ? position.pieces(LANCE) : BB_EMPTY) |
                           ((lines & FAR_BISHOP) != 0 ? position.bishop_horse() : BB_EMPTY) |
                           ((lines & FAR_ROOK) != 0 ? position.rook_dragon() : BB_EMPTY);
-  if (droppable || slides_to<Us>(position, pieces & ours, squares)) found |= squares;
-  return found;
+  return droppable || slides_to<Us>(position, pieces & ours, squares);
 }
 
-// The squares of the checks the entry allows that can be given: a neighbour that a piece of the
-// right group attacks while another piece guards it too (else the king takes the checker), an
-// empty neighbour where a kind we hold may be dropped (we guard it, as it is no escape), squares
-// farther along a line. A neighbour such a piece reaches but nothing else guards goes into
-// `unguarded`: a move could still uncover a guard onto it.
+// Whether a check the entry allows can be given: on a neighbour that a piece of the right group
+// attacks while another piece guards it too (else the king takes the checker), on an empty
+// neighbour where a kind we hold may be dropped (we guard it, as it is no escape), or farther
+// along a line. When none can, every neighbour such a piece reaches but nothing else guards has
+// gone into `unguarded`: a move could still uncover a guard onto it.
 template <Color Us>
-Bitboard reachable_checks(const Position& position, Square king, const CoverEntry& entry,
-                          const NeighborhoodScan<Us>& scan, Bitboard& unguarded) {
+bool reaches_covering_check(const Position& position, Square king, const CoverEntry& entry,
+                            const NeighborhoodScan<Us>& scan, Bitboard& unguarded) {
   // One byte per direction, the first at the lowest address: std::memcpy keeps that order in the
   // word on a little-endian machine, the only kind the library builds for.
   uint64_t movers;
@@ -81,7 +79,6 @@ Bitboard reachable_checks(const Position& position, Square king, const CoverEntr
   const Bitboard ours = position.pieces(Us);
   const Bitboard occupied = position.occupied();
   const uint32_t hand = position.hand(Us).raw();
-  Bitboard found;
   uint8_t far_directions = 0;
   for (uint64_t any = movers | drops | far; any != 0;) {
     const int shift = std::countr_zero(any) & ~7;
@@ -91,29 +88,24 @@ Bitboard reachable_checks(const Position& position, Square king, const CoverEntr
     if (near == SQ_NONE || ours.test(near)) continue;
     for (auto groups = static_cast<unsigned>(movers >> shift & 0xFF); groups != 0; groups &= groups - 1) {
       if (scan.reach[std::countr_zero(groups)].test(near)) {
-        (scan.attacked_twice.test(near) ? found : unguarded).set(near);
+        if (scan.attacked_twice.test(near)) return true;
+        unguarded.set(near);
       }
     }
     if (occupied.test(near)) continue;
-    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0) found.set(near);
+    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0) return true;
     if ((far >> shift & 0xFF) != 0) far_directions |= static_cast<uint8_t>(1u << k);
   }
-  // Checks from farther away, across an empty neighbour. Once a check next to the king is found the
-  // bound takes in the whole line beyond the neighbour: working out which of its squares a piece
-  // reaches costs more than the few candidates it would save.
+  // Checks from farther away, across an empty neighbour.
   for (; far_directions != 0; far_directions &= static_cast<uint8_t>(far_directions - 1)) {
     const int k = std::countr_zero(far_directions);
-    const Square near = NEIGHBOR_SQUARES[king][k];
-    if (found.any()) {
-      found |= k % 2 == 0 ? ROOK_RAYS[near][k / 2] : DIAGONAL_RAYS[near][k / 2];
-      continue;
-    }
-    const Square beyond = NEIGHBOR_SQUARES[near][k];
-    if (beyond != SQ_NONE && !ours.test(beyond)) {
-      found |= far_checks<Us>(position, k, beyond, static_cast<uint8_t>(far >> (8 * k)));
+    const Square beyond = NEIGHBOR_SQUARES[NEIGHBOR_SQUARES[king][k]][k];
+    if (beyond != SQ_NONE && !ours.test(beyond) &&
+        far_check<Us>(position, k, beyond, static_cast<uint8_t>(far >> (8 * k)))) {
+      return true;
     }
   }
-  return found;
+  return false;
 }
 
 // The pieces whose move could open one of our lines onto one of the targets: each stands alone
@@ -140,19 +132,18 @@ Bitboard uncovering_pieces(const Position& position, Square king, const Bitboard
 }  // namespace
 
 template <Color Us>
-std::optional<MatingBound> mating_destinations(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
-                                               uint8_t escapes) {
+std::optional<Bitboard> mating_pieces(const Position& position, Square king, const NeighborhoodScan<Us>& scan,
+                                      uint8_t escapes) {
   if (escapes == 0) return std::nullopt;
-  const CoverEntry& entry = COVER_TABLE[Us][escapes];
   // An uncovered line could check the king, take an escape, or guard the checker.
   Bitboard targets = scan.escapes | square_bb(king);
-  const Bitboard found = reachable_checks<Us>(position, king, entry, scan, targets);
-  return MatingBound{found, uncovering_pieces<Us>(position, king, targets)};
+  if (reaches_covering_check<Us>(position, king, COVER_TABLE[Us][escapes], scan, targets)) return std::nullopt;
+  return uncovering_pieces<Us>(position, king, targets);
 }
 
-template std::optional<MatingBound> mating_destinations<BLACK>(const Position&, Square,
-                                                               const NeighborhoodScan<BLACK>&, uint8_t);
-template std::optional<MatingBound> mating_destinations<WHITE>(const Position&, Square,
-                                                               const NeighborhoodScan<WHITE>&, uint8_t);
+template std::optional<Bitboard> mating_pieces<BLACK>(const Position&, Square, const NeighborhoodScan<BLACK>&,
+                                                      uint8_t);
+template std::optional<Bitboard> mating_pieces<WHITE>(const Position&, Square, const NeighborhoodScan<WHITE>&,
+                                                      uint8_t);
 
 }  // namespace tavlon

@@ -12,7 +12,7 @@
 #include "core/records/formats/record_samples.h"
 #include "board/lookup.h"
 #include "board/movegen/legal.h"
-#include "mate/destination_bound.h"
+#include "mate/mating_pieces.h"
 #include "mate/neighbors.h"
 #include "mate/escapes.h"
 #include "mate/mate_in_one.h"
@@ -100,8 +100,8 @@ void count_kind(const Position& position, Square king, Move32 move, BoundCounts&
   if (uncovers(position, king, move)) ++counts.kinds[UNCOVERING];
 }
 
-// Every mating move must end inside the bound unless its piece is one the bound leaves free,
-// survive the cover built with it, and come from a piece the generator does not skip; then the
+// Where the bound holds, every mating move must come from one of the pieces it names, survive
+// the cover built with it, and come from a piece the generator does not skip; then the
 // search meets the same mating moves in the same order as it did before the bound, and its answer
 // is unchanged. The search must also answer whether there is a mate at all.
 template <Color Us>
@@ -109,10 +109,10 @@ void check_position(Position& position, BoundCounts& counts) {
   const Square king = position.king_square(~Us);
   const NeighborhoodScan<Us> scan(position, king);
   const uint8_t escape = neighbor_pattern(scan.escapes, king);
-  const std::optional<MatingBound> bound = mating_destinations<Us>(position, king, scan, escape);
-  const EscapeCover<Us> cover(position, king, scan, bound);
+  const std::optional<Bitboard> movers = mating_pieces<Us>(position, king, scan, escape);
+  const EscapeCover<Us> cover(position, king, scan, movers);
   ++counts.positions;
-  counts.ruled_out += bound && bound->destinations.empty() && bound->free_pieces.empty();
+  counts.ruled_out += movers && movers->empty();
   bool any_mate = false;
   for (const Move candidate : generate_all_legal_moves(position)) {
     const Move32 move = position.move32_from_move(candidate);
@@ -121,9 +121,8 @@ void check_position(Position& position, BoundCounts& counts) {
     count_kind(position, king, move, counts);
     const PieceType after = type_of(move.piece_after_move());
     const Square from = move.is_drop() ? SQ_NONE : move.from();
-    const bool free = from != SQ_NONE && bound && bound->free_pieces.test(from);
-    if (bound && !free && !bound->destinations.test(move.to())) {
-      counts.problem(position, format_text("{} mates outside the bound", candidate.to_usi()));
+    if (movers && (from == SQ_NONE || !movers->test(from))) {
+      counts.problem(position, format_text("{} mates from a piece the bound leaves out", candidate.to_usi()));
     }
     if (cover.keep(from, after, square_bb(move.to())).empty()) {
       counts.problem(position, format_text("{} mates but the cover drops it", candidate.to_usi()));
@@ -152,7 +151,7 @@ void expect_sound(const BoundCounts& counts) {
 
 // Random games from bare kings with full hands and from the start position: drops and mates of
 // every kind come up often.
-TEST(MatingDestinations, HoldEveryMateOfRandomGames) {
+TEST(MatingPieces, HoldEveryMateOfRandomGames) {
   const int games = test::SANITIZED ? 60 : 600;
   BoundCounts counts;
   std::mt19937_64 rng(40);
@@ -180,7 +179,7 @@ TEST(MatingDestinations, HoldEveryMateOfRandomGames) {
 }
 
 // Every position of the fixtures' main lines.
-TEST(MatingDestinations, HoldEveryMateOfTheFixtures) {
+TEST(MatingPieces, HoldEveryMateOfTheFixtures) {
   BoundCounts counts;
   for (const auto& path : test_records::fixture_files(".json")) {
     const auto record = from_jkf_str(test_records::read_file(path));
@@ -202,10 +201,10 @@ struct BoundCase {
   friend void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.sfen; }
 };
 
-class MatingDestinationsAround : public testing::TestWithParam<BoundCase> {};
+class MatingPiecesAround : public testing::TestWithParam<BoundCase> {};
 
 // Mates the bound must not lose, and every position one ply around them.
-TEST_P(MatingDestinationsAround, HoldTheMateAndEveryMateOnePlyAway) {
+TEST_P(MatingPiecesAround, HoldTheMateAndEveryMateOnePlyAway) {
   Position position = position_of(GetParam().sfen);
   const auto answer = solve_mate_in_one(position);
   EXPECT_EQ(answer ? answer->move().to_usi() : "none", GetParam().mate);
@@ -220,7 +219,7 @@ TEST_P(MatingDestinationsAround, HoldTheMateAndEveryMateOnePlyAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Mates, MatingDestinationsAround,
+    Mates, MatingPiecesAround,
     testing::Values(
         // The horse's new square is guarded only through its vacated origin, by the bishop
         // behind it on the diagonal.
