@@ -62,18 +62,26 @@ def run_all():
     return _run_all
 
 
-# The gate also runs these tests against the module built with AddressSanitizer, whose
-# quarantine keeps freed memory resident for a while: a bound on the process's resident memory
-# says nothing there, while its other checks still hold.
+# The gate also runs these tests against the module built with the sanitizers, where some say
+# nothing: AddressSanitizer's quarantine keeps freed memory resident for a while, so a bound on
+# the process's resident memory fails while the module's other checks hold; and runs over
+# thousands of files exercise the command line's pool, not the module, at the unoptimised
+# module's pace. Tests marked so are left out there.
+SKIPPED_WHEN_SANITIZED = {
+    "bounds_resident_memory": "AddressSanitizer's quarantine keeps freed memory resident",
+    "many_files": "a long run through the unoptimised, sanitized module",
+}
+
+
 def pytest_configure(config):
-    config.addinivalue_line(
-        "markers", "bounds_resident_memory: skipped when the module is built with the sanitizers")
+    for marker in SKIPPED_WHEN_SANITIZED:
+        config.addinivalue_line("markers", f"{marker}: skipped when the module is built with the sanitizers")
 
 
 def pytest_collection_modifyitems(config, items):
     if os.environ.get("TAVLON_SANITIZED") != "1":
         return
-    skip = pytest.mark.skip(reason="AddressSanitizer's quarantine keeps freed memory resident")
     for item in items:
-        if "bounds_resident_memory" in item.keywords:
-            item.add_marker(skip)
+        for marker, reason in SKIPPED_WHEN_SANITIZED.items():
+            if marker in item.keywords:
+                item.add_marker(pytest.mark.skip(reason=reason))

@@ -55,17 +55,14 @@ Bitboard Position::attackers_to(Color c, Square sq, Bitboard occupancy) const {
   const Bitboard ours = by_color_[c];
   const bool diagonal = (bishop_horse_ & ours & (lines[LINE_DIAGONAL_10] | lines[LINE_DIAGONAL_8])).any();
   const bool orthogonal = ((by_type_[LANCE] | rook_dragon_) & ours & (lines[LINE_RANK] | lines[LINE_FILE])).any();
-  return attackers_with_reach(c, sq, diagonal ? bishop_attacks(sq, occupancy) : Bitboard{},
-                              orthogonal ? rook_attacks(sq, occupancy) : Bitboard{});
-}
-
-Bitboard Position::attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const {
+  const Bitboard diagonal_reach = diagonal ? bishop_attacks(sq, occupancy) : Bitboard{};
+  const Bitboard orthogonal_reach = orthogonal ? rook_attacks(sq, occupancy) : Bitboard{};
   const Color them = ~c;
   const Bitboard rook_like = (by_type_[LANCE] & ROOK_RAYS[sq][LANCE_SOURCE_RAY[c]]) | rook_dragon_;
   return ((by_type_[PAWN] & PAWN_ATTACKS[sq][them]) | (by_type_[KNIGHT] & KNIGHT_ATTACKS[sq][them]) |
           (silver_hdk_ & SILVER_ATTACKS[sq][them]) | (golds_hdk_ & GOLD_ATTACKS[sq][them]) |
           (bishop_horse_ & diagonal_reach) | (rook_like & orthogonal_reach)) &
-         by_color_[c];
+         ours;
 }
 
 bool Position::piece_attacks(Square sq, Square target) const {

@@ -204,8 +204,6 @@ class Position {
   // After a move from `from` (SQ_NONE for a drop) to `to` by the side that just moved, which
   // attacked nothing of the enemy king before it: the pieces that attack that king now.
   Bitboard checkers_after_move(Square from, Square to) const;
-  // attackers_to with the squares a bishop and a rook on sq would reach already known.
-  Bitboard attackers_with_reach(Color c, Square sq, Bitboard diagonal_reach, Bitboard orthogonal_reach) const;
   bool has_several_kings() const;
   bool is_waiting_side_in_check() const;
   void find_repetition(StateInfo& record) const;

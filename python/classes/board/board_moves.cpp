@@ -39,12 +39,10 @@ Result<Move32> csa_move(const Position& position, std::string_view csa) {
   return *move;
 }
 
-// A special value or a move that could not be widened fails the first step of the legality test.
-bool is_legal(const Position& position, Move32 move) { return is_normal(move) && position.is_legal_move32(move); }
-
-// The legality sequence, then the move; a refused move changes nothing. No special value passes
-// the pseudo-legality test (each names one square as origin and destination), so the widened
-// moves of the Move family need no test of their own.
+// The legality sequence, then the move; a refused move changes nothing. Neither a special value
+// (each names one square as origin and destination) nor a move that could not be widened (its
+// origin holds no piece of ours) passes the pseudo-legality test, so neither needs a test of its
+// own, here or in the is_legal members.
 Result<Move32> make_legal(Position& position, Move32 move) {
   if (!position.is_legal_move32(move)) return illegal_move();
   position.do_move(move);
@@ -76,10 +74,10 @@ Result<void> apply(PyBoard& board, Argument argument) {
   return push(board, argument).transform([](Move32) {});
 }
 
-bool is_legal_move32(const PyBoard& board, const Move32& move) { return is_legal(board.position, move); }
+bool is_legal_move32(const PyBoard& board, const Move32& move) { return board.position.is_legal_move32(move); }
 
 bool is_legal_move(const PyBoard& board, const Move& move) {
-  return is_legal(board.position, board.position.move32_from_move(move));
+  return board.position.is_legal_move32(board.position.move32_from_move(move));
 }
 
 Result<Ref> delta_dict(Move32 move, const MoveDelta& delta) {

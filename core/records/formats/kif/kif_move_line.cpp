@@ -166,13 +166,34 @@ std::optional<MoveLineScan> read_plain_time_column(std::string_view line, std::s
   return scan;
 }
 
+// The piece a move line names after its destination, and whether 成 follows; the text is left
+// after them and the white space about them. Inlined: every move line is read through it.
+struct NamedPiece {
+  PieceType type;
+  bool promote;
+};
+[[gnu::always_inline]] inline std::optional<NamedPiece> read_piece_name(std::string_view& text) {
+  text = trim_unicode_white_space_start(text);
+  const int piece = PIECE_NAME_TABLE.find(text);
+  if (piece < 0) return std::nullopt;
+  text.remove_prefix(ONE_KANJI_PIECE_NAMES[0].size());
+  const bool promote = text.starts_with(PROMOTES);
+  if (promote) text.remove_prefix(PROMOTES.size());
+  text = trim_unicode_white_space_start(text);
+  return NamedPiece{PIECE_TYPES[static_cast<std::size_t>(piece)], promote};
+}
+
+// Only what a hand holds is dropped: neither a promoted piece nor the king.
+std::optional<Move> drop_move(PieceType type, Square to) {
+  if (type < PAWN || type > GOLD) return std::nullopt;
+  return Move::new_drop(type, to);
+}
+
 // The line's move, the origin of a board move straight after the piece name (and its 成).
-std::optional<Move> read_move(std::string_view& text, PieceType type, bool promote, Square to) {
+std::optional<Move> read_move(std::string_view& text, NamedPiece named, Square to) {
   if (text.starts_with(DROPS)) {
     text.remove_prefix(DROPS.size());
-    // Only what a hand holds is dropped: neither a promoted piece nor the king.
-    if (type < PAWN || type > GOLD) return std::nullopt;
-    return Move::new_drop(type, to);
+    return drop_move(named.type, to);
   }
   const auto origin_digit = [](char c) { return c >= '1' && c <= '9'; };
   if (text.size() < 4 || text[0] != '(' || !origin_digit(text[1]) || !origin_digit(text[2]) || text[3] != ')') {
@@ -180,7 +201,7 @@ std::optional<Move> read_move(std::string_view& text, PieceType type, bool promo
   }
   const Square from = make_square(File(text[1] - '1'), Rank(text[2] - '1'));
   text.remove_prefix(4);
-  return promote ? Move::new_promote(from, to) : Move::new_normal(from, to);
+  return named.promote ? Move::new_promote(from, to) : Move::new_normal(from, to);
 }
 
 // The commonest move line in one pass: a ply number, a destination, a piece name spelled the
@@ -192,14 +213,10 @@ std::optional<ParsedKifMove> read_plain_move_line(std::string_view line, std::op
   std::string_view text = skip_ply_number(line);
   const auto square = read_kif_square(text, previous);
   if (!square) return std::nullopt;
-  text = trim_unicode_white_space_start(text.substr(square->length));
-  const int piece = PIECE_NAME_TABLE.find(text);
-  if (piece < 0) return std::nullopt;
-  text.remove_prefix(ONE_KANJI_PIECE_NAMES[0].size());
-  const bool promote = text.starts_with(PROMOTES);
-  if (promote) text.remove_prefix(PROMOTES.size());
-  text = trim_unicode_white_space_start(text);
-  const auto move = read_move(text, PIECE_TYPES[static_cast<std::size_t>(piece)], promote, square->square);
+  text.remove_prefix(square->length);
+  const auto named = read_piece_name(text);
+  if (!named) return std::nullopt;
+  const auto move = read_move(text, *named, square->square);
   if (!move || !move->is_normal()) return std::nullopt;
   ParsedKifMove parsed{*move, square->square, std::nullopt, line};
   const auto rest = static_cast<std::size_t>(text.data() - line.data());
@@ -272,21 +289,13 @@ std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line
   const auto square = parse_kif_square(text, previous);
   if (!square) return std::unexpected(square.error());
   parsed.to = square->square;
-  text = trim_unicode_white_space_start(text.substr(square->length));
+  text.remove_prefix(square->length);
+  const auto named = read_piece_name(text);
+  if (!named) return fail();
 
-  const int piece = PIECE_NAME_TABLE.find(text);
-  if (piece < 0) return fail();
-  text.remove_prefix(ONE_KANJI_PIECE_NAMES[0].size());
-  const bool promote = text.starts_with(PROMOTES);
-  if (promote) text.remove_prefix(PROMOTES.size());
-  text = trim_unicode_white_space_start(text);
-
-  Move move;
+  std::optional<Move> move;
   if (text.starts_with(DROPS)) {
-    // Only what a hand holds is dropped: neither a promoted piece nor the king.
-    const PieceType type = PIECE_TYPES[static_cast<std::size_t>(piece)];
-    if (type < PAWN || type > GOLD) return fail();
-    move = Move::new_drop(type, parsed.to);
+    move = drop_move(named->type, parsed.to);
   } else {
     const std::size_t open = text.find('(');
     const std::size_t close = open == NONE ? open : text.find(')', open);
@@ -294,10 +303,10 @@ std::expected<ParsedKifMove, KifError> parse_kif_move_line(std::string_view line
     const std::string_view origin = text.substr(open + 1, close - open - 1);
     if (origin.size() != 2 || origin[0] < '1' || origin[0] > '9' || origin[1] < '1' || origin[1] > '9') return fail();
     const Square from = make_square(File(origin[0] - '1'), Rank(origin[1] - '1'));
-    move = promote ? Move::new_promote(from, parsed.to) : Move::new_normal(from, parsed.to);
+    move = named->promote ? Move::new_promote(from, parsed.to) : Move::new_normal(from, parsed.to);
   }
-  if (!move.is_normal()) return fail();
-  parsed.move = move;
+  if (!move || !move->is_normal()) return fail();
+  parsed.move = *move;
   return parsed;
 }
 
