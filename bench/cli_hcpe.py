@@ -7,6 +7,9 @@ Run from the repository root inside the dev root, after a build:
 The files are copies of the fixtures (tests/data/records, 30 record files) in a temporary folder;
 each command runs as its own process, as a user runs it, best of three. The machine's load
 average is printed before and after: other work on the machine slows the pool most.
+A last row runs the road over a quarter of the files in each of 4 processes started together: how
+long the slowest takes is the best any 4-process split can reach on this machine, whose cores slow
+each other down when busy together.
 Goals: 4 workers at least 3x as fast as 1 on four free cores; 1 worker within 15% of the road.
 """
 
@@ -24,13 +27,17 @@ EXTENSIONS = (".kif", ".kifu", ".ki2", ".ki2u", ".csa", ".jkf")
 ROUNDS = 3
 
 
-def road(folder, output):
-    """The loop a user writes with the library alone, knowing each file's encoding."""
+def road(folder, output, part=0, parts=1):
+    """The loop a user writes with the library alone, knowing each file's encoding; over the
+    part-th of `parts` equal runs of the copies when asked."""
     import _tavlon as t
 
     readers = {".kif": t.Record.from_kif_str, ".kifu": t.Record.from_kif_str, ".ki2": t.Record.from_ki2_str,
                ".ki2u": t.Record.from_ki2_str, ".csa": t.Record.from_csa_str}
-    paths = sorted((p for p in pathlib.Path(folder).rglob("*") if p.suffix in readers),
+    # A part lists only its own copies' folders: the walk is work the split shares too.
+    tops = sorted(pathlib.Path(folder).iterdir(), key=lambda p: os.fsencode(p.name))
+    tops = tops[len(tops) * part // parts:len(tops) * (part + 1) // parts]
+    paths = sorted((p for top in tops for p in top.rglob("*") if p.suffix in readers),
                    key=lambda p: os.fsencode(p.relative_to(folder).as_posix()))
     with open(output, "wb") as out:
         for path in paths:
@@ -62,9 +69,21 @@ def timed(argv):
     return best
 
 
+def timed_together(argvs):
+    """The seconds from starting every command at once to the end of the slowest, best of three."""
+    best = float("inf")
+    for _ in range(ROUNDS):
+        began = time.perf_counter()
+        running = [subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for argv in argvs]
+        for process in running:
+            process.wait()
+        best = min(best, time.perf_counter() - began)
+    return best
+
+
 def main():
     if sys.argv[1:2] == ["--road"]:
-        road(sys.argv[2], sys.argv[3])
+        road(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:6]))
         return
     copies = int(sys.argv[1]) if len(sys.argv) > 1 else 334
     sources = [p for p in FIXTURES.rglob("*") if p.suffix.lower() in EXTENSIONS]
@@ -84,6 +103,12 @@ def main():
         rows = len(expected) // 38
         print(f"library road:  {road_seconds:6.2f} s  {files / road_seconds:7.0f} files/s  "
               f"{rows / road_seconds:8.0f} rows/s  ({rows} rows)")
+        # The best any split into 4 processes can do here: the road over a quarter of the files in
+        # each of 4 processes started together, which share the machine as 4 workers would.
+        quarters = timed_together([[sys.executable, __file__, "--road", str(folder), f"{output}.{part}", str(part), "4"]
+                                   for part in range(4)])
+        assert b"".join(pathlib.Path(f"{output}.{part}").read_bytes() for part in range(4)) == expected
+        print(f"4 road quarters at once: {quarters:6.2f} s  (the ceiling: {road_seconds / quarters:.2f}x the road)")
         seconds = {}
         for jobs in (1, 2, 4):
             seconds[jobs] = timed([sys.executable, "-m", "tavlon", "hcpe", str(folder), "-o", str(output),
@@ -91,7 +116,8 @@ def main():
             assert output.read_bytes() == expected, f"--jobs {jobs} wrote other rows than the road"
             print(f"tavlon -j {jobs}:   {seconds[jobs]:6.2f} s  {files / seconds[jobs]:7.0f} files/s  "
                   f"{rows / seconds[jobs]:8.0f} rows/s")
-        print(f"4 workers vs 1: {seconds[1] / seconds[4]:.2f}x; 2 vs 1: {seconds[1] / seconds[2]:.2f}x; "
+        print(f"4 workers vs 1: {seconds[1] / seconds[4]:.2f}x (ceiling {road_seconds / quarters:.2f}x); "
+              f"4 workers vs the 4 quarters: {seconds[4] / quarters - 1:+.1%}; 2 vs 1: {seconds[1] / seconds[2]:.2f}x; "
               f"1 worker vs the road: {seconds[1] / road_seconds - 1:+.1%}")
         print(f"load average after {os.getloadavg()[0]:.1f}")
 
