@@ -94,7 +94,7 @@ def _rows(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
     work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
     items = walk(arguments.paths)
     with create(arguments.output) as file, Progress(len(items), "rows", arguments.quiet) as progress:
-        return run(items, work, RowFile(file, arguments.output), jobs, progress), "rows"
+        return run(items, work, RowFile(file, arguments.output, work.row_size), jobs, progress), "rows"
 
 
 def _convert(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:

@@ -20,12 +20,12 @@ class Progress:
 
             self._bar = tqdm(total=total, unit="file", file=sys.stderr, dynamic_ncols=True)
 
-    def advance(self, written: int) -> None:
-        """One more file done, which gave `written` more rows (files, moves)."""
+    def advance(self, files: int, written: int) -> None:
+        """More files done, which gave `written` more rows (files, moves)."""
         self._written += written
         if self._bar is not None:
             self._bar.set_postfix_str(f"{self._written} {self._unit}", refresh=False)
-            self._bar.update(1)
+            self._bar.update(files)
 
     def tell(self, line: str) -> None:
         """A line on standard error, above the bar while it shows."""
