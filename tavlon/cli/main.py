@@ -92,27 +92,27 @@ def parser() -> argparse.ArgumentParser:
 def _rows(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
     work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
-    items = walk(arguments.paths)
-    with create(arguments.output) as file, Progress(len(items), "rows", arguments.quiet) as progress:
+    with create(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
+        items = progress.over(walk(arguments.paths))
         return run(items, work, RowFile(file, arguments.output, work.row_size), jobs, progress), "rows"
 
 
 def _convert(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
-    items = walk(arguments.paths)
     try:
         os.makedirs(arguments.output, exist_ok=True)
     except OSError as failure:
         raise OutputError(f"cannot write {arguments.output}: {failure.strerror or failure}") from None
-    with Progress(len(items), "files", arguments.quiet) as progress:
+    with Progress("files", arguments.quiet) as progress:
+        items = progress.over(walk(arguments.paths))
         work = Convert(arguments.to, arguments.encoding)
         return run(items, work, Files(arguments.output, arguments.to), jobs, progress), "files"
 
 
 def _book(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
-    items = walk(arguments.paths)
     create(arguments.output).close()  # a path that cannot be written fails before the work
     sink = Builder()
-    with Progress(len(items), "moves", arguments.quiet) as progress:
+    with Progress("moves", arguments.quiet) as progress:
+        items = progress.over(walk(arguments.paths))
         tally = run(items, Book(arguments.max_ply, arguments.encoding), sink, jobs, progress)
     book = sink.builder.build_static()
     try:

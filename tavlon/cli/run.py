@@ -3,6 +3,7 @@ order, each failure told and counted, the output written by the command's sink."
 
 import collections
 import dataclasses
+import itertools
 from collections.abc import Iterable, Iterator, Sequence
 from typing import Generic, Protocol, TypeAlias, TypeVar
 
@@ -103,23 +104,32 @@ class _Chunk(Generic[P, Q]):
         return Batch(self.work.gather(kept), skipped, failures)
 
 
-def chunks(items: Sequence[Input], jobs: int) -> Iterator[Sequence[Input]]:
-    """The items in chunks: enough to keep every worker busy to the end, few enough that a chunk's
-    trip between processes costs little beside its work."""
-    size = max(1, min(64, len(items) // (jobs * 8)))
-    return (items[start:start + size] for start in range(0, len(items), size))
+# Files per chunk: the first chunks small, so that every worker starts on the first files found,
+# the later ones larger, so that a file's share of a chunk's trip between processes is small, but
+# not so large that a worker finishing the last one keeps the others waiting long.
+FIRST_CHUNK, CHUNK = 8, 64
 
 
-def run(items: Sequence[Input], work: Work[P, Q], sink: Sink[Q], jobs: int, progress: Progress) -> Tally:
+def chunks(items: Iterable[Input]) -> Iterator[list[Input]]:
+    """The items in chunks of FIRST_CHUNK files, then twice as many each time up to CHUNK."""
+    items = iter(items)
+    size = FIRST_CHUNK
+    while chunk := list(itertools.islice(items, size)):
+        yield chunk
+        size = min(2 * size, CHUNK)
+
+
+def run(items: Iterable[Input], work: Work[P, Q], sink: Sink[Q], jobs: int, progress: Progress) -> Tally:
     """Every item through `work` (pickled to the workers: an instance of a module-level class), in
-    chunks, and each chunk's payload into `sink`, in input order."""
+    chunks, and each chunk's payload into `sink`, in input order. The items are taken as the
+    workers need them: they may be found while the first are done."""
     tally = Tally()
     # ordered_map takes each task as it submits it and gives the results in that order: a chunk's
     # inputs wait here for its result, which names its files only by their index.
     waiting: collections.deque[Sequence[Input]] = collections.deque()
 
     def tasks() -> Iterator[list[str | None]]:
-        for chunk in chunks(items, jobs):
+        for chunk in chunks(items):
             waiting.append(chunk)
             yield [item.path if item.error is None else None for item in chunk]
 

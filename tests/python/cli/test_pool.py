@@ -29,6 +29,21 @@ def test_workers_stay_a_few_tasks_ahead(tmp_path):
         assert len(os.listdir(tmp_path)) <= item + 1 + ahead
 
 
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_tasks_are_taken_as_they_are_submitted(jobs):
+    """The tasks may be made while the workers run (the input walk): none is taken long before its
+    result is given."""
+    taken = []
+
+    def tasks():
+        for task in range(100):
+            taken.append(task)
+            yield task
+
+    for task in ordered_map(abs, tasks(), jobs):
+        assert len(taken) <= task + 2 + AHEAD * jobs
+
+
 def test_a_failure_reaches_the_reader_in_its_place():
     results = ordered_map(fails_on_three, range(10), 2)
     assert [next(results) for _ in range(3)] == [0, 1, 2]
