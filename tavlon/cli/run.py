@@ -104,9 +104,10 @@ class _Chunk(Generic[P, Q]):
         return Batch(self.work.gather(kept), skipped, failures)
 
 
-# Files per chunk: the first chunks small, so that every worker starts on the first files found,
+# Files per chunk: the first chunks small, so that a short run still reaches several workers,
 # the later ones larger, so that a file's share of a chunk's trip between processes is small, but
-# not so large that a worker finishing the last one keeps the others waiting long.
+# not so large that a worker finishing the last one keeps the others waiting long. A chunk costs
+# the parent about 0.2 ms; over 10,000 and 50,000 files, caps from 32 to 512 ran alike.
 FIRST_CHUNK, CHUNK = 8, 64
 
 

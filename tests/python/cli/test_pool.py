@@ -21,7 +21,7 @@ def test_results_in_item_order(tmp_path, jobs):
 @pytest.mark.many_files
 def test_workers_stay_a_few_tasks_ahead(tmp_path):
     """Results wait only while an earlier one is made: the workers never run far ahead of a reader."""
-    items, jobs = 200, 2
+    items, jobs = 2000, 2
     ahead = AHEAD * jobs
     assert ahead < items // 2
     for item, _ in ordered_map(functools.partial(started, str(tmp_path)), range(items), jobs):
