@@ -5,8 +5,9 @@ Run from the repository root inside the dev root, after a build:
     tools/devroot run env PYTHONPATH=build/python:. python3 bench/cli_hcpe.py [COPIES]
 
 The files are copies of the fixtures (tests/data/records, 30 record files) in a temporary folder;
-each command runs as its own process, as a user runs it, best of three. The machine's load
-average is printed before and after: other work on the machine slows the pool most.
+each command runs as its own process, as a user runs it, best of three rounds that take every row in
+turn. The machine's load average is printed before and after: other work on the machine slows the
+pool most.
 A last row runs the road over a quarter of the files in each of 4 processes started together: how
 long the slowest takes is the best any 4-process split can reach on this machine, whose cores slow
 each other down when busy together.
@@ -60,25 +61,13 @@ def road(folder, output, part=0, parts=1):
             out.write(b"".join(rows))
 
 
-def timed(argv):
-    best = float("inf")
-    for _ in range(ROUNDS):
-        began = time.perf_counter()
-        subprocess.run(argv, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        best = min(best, time.perf_counter() - began)
-    return best
-
-
-def timed_together(argvs):
-    """The seconds from starting every command at once to the end of the slowest, best of three."""
-    best = float("inf")
-    for _ in range(ROUNDS):
-        began = time.perf_counter()
-        running = [subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for argv in argvs]
-        for process in running:
-            process.wait()
-        best = min(best, time.perf_counter() - began)
-    return best
+def run_together(argvs):
+    """The seconds from starting every command at once to the end of the slowest."""
+    began = time.perf_counter()
+    running = [subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for argv in argvs]
+    for process in running:
+        process.wait()
+    return time.perf_counter() - began
 
 
 def main():
@@ -98,22 +87,35 @@ def main():
         print(f"{files} files ({copies} copies of {len(sources)} fixtures), {os.cpu_count()} CPUs, "
               f"load average before {os.getloadavg()[0]:.1f}")
         output = pathlib.Path(temporary) / "rows.hcpe"
-        road_seconds = timed([sys.executable, __file__, "--road", str(folder), str(output)])
-        expected = output.read_bytes()
+        # Each row's commands, started together: the road alone; the road over a quarter of the
+        # files in each of 4 processes, which share the machine as 4 workers would (the best any
+        # split into 4 processes can do here); tavlon on 1, 2 and 4 workers.
+        rows_run = {
+            "road": [[sys.executable, __file__, "--road", str(folder), str(output)]],
+            "quarters": [[sys.executable, __file__, "--road", str(folder), f"{output}.{part}", str(part), "4"]
+                         for part in range(4)],
+        }
+        for jobs in (1, 2, 4):
+            rows_run[jobs] = [[sys.executable, "-m", "tavlon", "hcpe", str(folder), "-o", str(output),
+                               "--jobs", str(jobs), "--quiet"]]
+        # Rounds of every row in turn, so that a slow spell of the machine does not fall on one row.
+        seconds = dict.fromkeys(rows_run, float("inf"))
+        expected = None
+        for _ in range(ROUNDS):
+            for name, argvs in rows_run.items():
+                seconds[name] = min(seconds[name], run_together(argvs))
+                if name == "road":
+                    expected = output.read_bytes()
+                elif name == "quarters":
+                    assert b"".join(pathlib.Path(f"{output}.{part}").read_bytes() for part in range(4)) == expected
+                else:
+                    assert output.read_bytes() == expected, f"--jobs {name} wrote other rows than the road"
         rows = len(expected) // 38
+        road_seconds, quarters = seconds["road"], seconds["quarters"]
         print(f"library road:  {road_seconds:6.2f} s  {files / road_seconds:7.0f} files/s  "
               f"{rows / road_seconds:8.0f} rows/s  ({rows} rows)")
-        # The best any split into 4 processes can do here: the road over a quarter of the files in
-        # each of 4 processes started together, which share the machine as 4 workers would.
-        quarters = timed_together([[sys.executable, __file__, "--road", str(folder), f"{output}.{part}", str(part), "4"]
-                                   for part in range(4)])
-        assert b"".join(pathlib.Path(f"{output}.{part}").read_bytes() for part in range(4)) == expected
         print(f"4 road quarters at once: {quarters:6.2f} s  (the ceiling: {road_seconds / quarters:.2f}x the road)")
-        seconds = {}
         for jobs in (1, 2, 4):
-            seconds[jobs] = timed([sys.executable, "-m", "tavlon", "hcpe", str(folder), "-o", str(output),
-                                   "--jobs", str(jobs), "--quiet"])
-            assert output.read_bytes() == expected, f"--jobs {jobs} wrote other rows than the road"
             print(f"tavlon -j {jobs}:   {seconds[jobs]:6.2f} s  {files / seconds[jobs]:7.0f} files/s  "
                   f"{rows / seconds[jobs]:8.0f} rows/s")
         print(f"4 workers vs 1: {seconds[1] / seconds[4]:.2f}x (ceiling {road_seconds / quarters:.2f}x); "
