@@ -12,7 +12,7 @@ from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.hcpe import Hcpe
 from tavlon.cli.inputs import walk
-from tavlon.cli.pool import default_jobs, start_server
+from tavlon.cli.pool import default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.psv import Psv
 from tavlon.cli.rowfile import RowFile, create
@@ -128,8 +128,6 @@ def main(argv: Sequence[str] | None = None) -> int:
     arguments = parser().parse_args(argv)
     jobs = arguments.jobs or default_jobs()
     try:
-        if jobs > 1 and (len(arguments.paths) > 1 or os.path.isdir(arguments.paths[0])):
-            start_server(["tavlon.cli"])
         match arguments.command:
             case "convert":
                 tally, unit = _convert(arguments, jobs)

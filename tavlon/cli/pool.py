@@ -5,10 +5,9 @@ import concurrent.futures
 import itertools
 import multiprocessing
 import multiprocessing.context
-import multiprocessing.forkserver
 import os
 import signal
-from collections.abc import Callable, Iterable, Iterator, Sequence
+from collections.abc import Callable, Iterable, Iterator
 
 
 def default_jobs() -> int:
@@ -16,17 +15,12 @@ def default_jobs() -> int:
     return os.process_cpu_count() or 1
 
 
-def _context() -> multiprocessing.context.ForkServerContext:
-    # Workers fork from a server process, which imports what they need once (start_server),
-    # rather than each starting an interpreter and importing it.
-    return multiprocessing.get_context("forkserver")
-
-
-def start_server(preload: Sequence[str]) -> None:
-    """Starts the process the workers fork from, importing the modules named, so that it boots
-    while the caller lists its work."""
-    _context().set_forkserver_preload(["__main__", *preload])
-    multiprocessing.forkserver.ensure_running()
+def _context() -> multiprocessing.context.ForkContext:
+    # Workers fork from this process, which has imported all they need: a server to fork from
+    # would first have to start an interpreter and import it all again, which costs more than a
+    # short run's work. The executor forks every worker at its first task, before it starts a
+    # thread of its own, and this process runs no other thread (the progress bar keeps none).
+    return multiprocessing.get_context("fork")
 
 
 def _ignore_interrupts() -> None:
@@ -47,16 +41,15 @@ def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int)
     At most AHEAD tasks per worker are in flight: memory does not grow with the number of tasks.
     """
     tasks = iter(tasks)
-    head = list(itertools.islice(tasks, 2))
+    # The first tasks in flight, made before any worker starts: never more workers than tasks.
+    head = list(itertools.islice(tasks, AHEAD * jobs if jobs > 1 else 1))
     if jobs <= 1 or len(head) <= 1:
         yield from map(function, itertools.chain(head, tasks))
         return
-    tasks = itertools.chain(head, tasks)
-    # Workers fork from the server as tasks arrive, never more than there are tasks to run.
-    pool = concurrent.futures.ProcessPoolExecutor(max_workers=jobs, mp_context=_context(),
+    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, len(head)), mp_context=_context(),
                                                 initializer=_ignore_interrupts)
     try:
-        pending = collections.deque(pool.submit(function, task) for task in itertools.islice(tasks, AHEAD * jobs))
+        pending = collections.deque(pool.submit(function, task) for task in head)
         while pending:
             result = pending.popleft().result()
             pending.extend(pool.submit(function, task) for task in itertools.islice(tasks, 1))

@@ -26,6 +26,9 @@ class Progress:
         from tqdm import tqdm  # imported only for a bar that shows: it takes a while
 
         listed = list(items)
+        # No thread of tqdm's to watch the bar: the workers fork from this process, which must run
+        # no other thread then.
+        tqdm.monitor_interval = 0
         self._bar = tqdm(total=len(listed), unit="file", file=sys.stderr, dynamic_ncols=True)
         return listed
 
