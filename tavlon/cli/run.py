@@ -107,8 +107,9 @@ class _Chunk(Generic[P, Q]):
 # Files per chunk: the first chunks small, so that a short run still reaches several workers,
 # the later ones larger, so that a file's share of a chunk's trip between processes is small, but
 # not so large that a worker finishing the last one keeps the others waiting long. A chunk costs
-# the parent about 0.2 ms; over 10,000 and 50,000 files, caps from 32 to 512 ran alike.
-FIRST_CHUNK, CHUNK = 8, 64
+# the parent about 0.2 ms: over 50,000 files on 4 workers a cap of 256 ran 8% faster than 64, and
+# 512 no faster than 256; over 10,000 files they ran alike.
+FIRST_CHUNK, CHUNK = 8, 256
 
 
 def chunks(items: Iterable[Input]) -> Iterator[list[Input]]:
