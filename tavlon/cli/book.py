@@ -1,13 +1,15 @@
 """tavlon book: a static book of the positions before the first moves of every record."""
 
 import dataclasses
+import itertools
+from collections.abc import Sequence
 from typing import TypeAlias
 
 from _tavlon import Board, BookBuilder, Move
 
 from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
-from tavlon.cli.run import Outcome
+from tavlon.cli.run import Failures
 
 # Each position as its SFEN text and the 16-bit value of the move played there: the workers
 # return plain values, and the parent keys them into its one builder.
@@ -16,20 +18,24 @@ Positions: TypeAlias = tuple[tuple[str, int], ...]
 
 @dataclasses.dataclass(frozen=True, slots=True)
 class Book:
-    """The worker's side: the positions before the first `max_ply` main-line moves of a file's
-    record, each with its move."""
+    """The workers' side: the positions before the first `max_ply` main-line moves of a file's
+    record, each with its move; a chunk's positions in one run."""
 
     max_ply: int
     encoding: str | None
 
-    def __call__(self, item: Input) -> Outcome[Positions]:
-        record, _ = read_record(item.path, self.encoding)
+    def __call__(self, path: str) -> Positions:
+        record, _ = read_record(path, self.encoding)
         board = Board(record.init_position_sfen)
         positions = []
         for entry in record.moves[:self.max_ply]:
             positions.append((board.to_sfen(), entry.move.value))
             board.push_move(entry.move)
-        return Outcome(tuple(positions), len(positions))
+        return tuple(positions)
+
+    @staticmethod
+    def gather(kept: list[tuple[int, Positions]]) -> Positions:
+        return tuple(itertools.chain.from_iterable(positions for _, positions in kept))
 
 
 class Builder:
@@ -39,8 +45,8 @@ class Builder:
         self.builder = BookBuilder()
         self._board = Board()
 
-    def take(self, item: Input, payload: Positions) -> str | None:
+    def take(self, items: Sequence[Input], payload: Positions) -> tuple[int, Failures]:
         for sfen, move in payload:
             self._board.set_sfen(sfen)
             self.builder.insert_for_position(self._board, Move(move), 0, 0)
-        return None
+        return len(payload), ()

@@ -2,12 +2,17 @@
 
 import dataclasses
 import os
+from collections.abc import Sequence
+from typing import TypeAlias
 
 from _tavlon import Record
 
 from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
-from tavlon.cli.run import Outcome
+from tavlon.cli.run import Failures
+
+# A chunk's new files, each by the index of its input in the chunk.
+Converted: TypeAlias = tuple[tuple[int, bytes], ...]
 
 # What each target format's file holds before the writer's text: KIF and KI2 files declare their
 # encoding, so that the UTF-8 written here is not read as Shift_JIS.
@@ -31,14 +36,18 @@ def text_of(record: Record, target: str) -> str:
 
 @dataclasses.dataclass(frozen=True, slots=True)
 class Convert:
-    """The worker's side: a file's record as the bytes of its new file."""
+    """The workers' side: a file's record as the bytes of its new file."""
 
     target: str
     encoding: str | None
 
-    def __call__(self, item: Input) -> Outcome[bytes]:
-        record, _ = read_record(item.path, self.encoding)
-        return Outcome(text_of(record, self.target).encode("utf-8"), 1)
+    def __call__(self, path: str) -> bytes:
+        record, _ = read_record(path, self.encoding)
+        return text_of(record, self.target).encode("utf-8")
+
+    @staticmethod
+    def gather(kept: list[tuple[int, bytes]]) -> Converted:
+        return tuple(kept)
 
 
 class Files:
@@ -52,7 +61,14 @@ class Files:
     def output_path(self, item: Input) -> str:
         return os.path.join(self._outdir, os.path.splitext(item.relative)[0] + self._extension)
 
-    def take(self, item: Input, payload: bytes) -> str | None:
+    def take(self, items: Sequence[Input], payload: Converted) -> tuple[int, Failures]:
+        refused = []
+        for index, data in payload:
+            if (failure := self._write(items[index], data)) is not None:
+                refused.append((index, failure))
+        return len(payload) - len(refused), refused
+
+    def _write(self, item: Input, data: bytes) -> str | None:
         path = self.output_path(item)
         key = os.path.normpath(path)
         if key in self._written:
@@ -60,7 +76,7 @@ class Files:
         try:
             os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
             with open(path, "wb") as file:
-                file.write(payload)
+                file.write(data)
         except OSError as failure:
             return f"cannot write {path}: {failure.strerror or failure}"
         self._written.add(key)

@@ -1,13 +1,13 @@
 """tavlon hcpe: a HuffmanCodedPosAndEval row per main-line position of every record kept."""
 
 import dataclasses
+from typing import ClassVar
 
 from _tavlon import Board, GameResult, Record
 
 from tavlon.cli.filters import Filters, keeps
-from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
-from tavlon.cli.run import Outcome
+from tavlon.cli.rowfile import Rows
 
 INT16 = (-32768, 32767)
 
@@ -39,19 +39,19 @@ def rows_of(record: Record, code: int) -> bytes:
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
-class Hcpe:
-    """The worker's side: a file's rows, or a skip."""
+class Hcpe(Rows):
+    """The workers' side: a file's rows, or a skip."""
 
+    row_size: ClassVar[int] = 38
     filters: Filters
     encoding: str | None
 
-    def __call__(self, item: Input) -> Outcome[bytes]:
-        record, text = read_record(item.path, self.encoding)
+    def __call__(self, path: str) -> bytes | None:
+        record, text = read_record(path, self.encoding)
         code = game_result_code(record.result)
         if code is None or not keeps(self.filters, record, text):
-            return Outcome(skipped=True)
+            return None
         try:
-            rows = rows_of(record, code)
+            return rows_of(record, code)
         except ValueError:  # a position the row cannot hold: a mate problem without a king
-            return Outcome(skipped=True)
-        return Outcome(rows, record.move_count)
+            return None

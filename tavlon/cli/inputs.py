@@ -3,7 +3,7 @@
 import dataclasses
 import errno
 import os
-from collections.abc import Iterable
+from collections.abc import Iterable, Iterator
 
 from tavlon.cli.formats import record_format
 
@@ -18,31 +18,46 @@ class Input:
     error: str | None = None
 
 
-def _folder(folder: str) -> list[Input]:
-    found: list[Input] = []
-    failures: list[OSError] = []
-    for top, _, files in os.walk(folder, onerror=failures.append):
-        within = os.path.relpath(top, folder)
-        for name in files:
-            if record_format(name) is not None:
-                found.append(Input(os.path.join(top, name), name if within == "." else os.path.join(within, name)))
-    for failure in failures:
-        where = str(failure.filename)
-        found.append(Input(where, os.path.relpath(where, folder), failure.strerror or str(failure)))
-    # Byte order of the relative paths, whatever the file system lists first.
-    found.sort(key=lambda item: os.fsencode(item.relative))
-    return found
+def _folder(top: str, within: str) -> Iterator[Input]:
+    """The record files under `top` (`within` its path relative to the folder argument), one
+    folder listed at a time."""
+    try:
+        with os.scandir(top) as listing:
+            entries = list(listing)
+    except OSError as failure:
+        yield Input(top, within or os.curdir, failure.strerror or str(failure))
+        return
+    # A folder's files follow its name and a "/", so that sorting each folder's names gives the
+    # byte order of the whole relative paths ("a.kif" < "a/b.kif" < "a0.kif").
+    keyed = []
+    for entry in entries:
+        try:
+            folder = entry.is_dir()
+        except OSError:
+            folder = False
+        if folder:
+            # Links to folders are not followed, as os.walk does not.
+            if not entry.is_symlink():
+                keyed.append((os.fsencode(entry.name) + b"/", entry))
+        elif record_format(entry.name) is not None:
+            keyed.append((os.fsencode(entry.name), entry))
+    keyed.sort(key=lambda pair: pair[0])
+    for key, entry in keyed:
+        relative = os.path.join(within, entry.name) if within else entry.name
+        if key.endswith(b"/"):
+            yield from _folder(entry.path, relative)
+        else:
+            yield Input(entry.path, relative)
 
 
-def walk(paths: Iterable[str]) -> list[Input]:
-    """Every record file of the paths: a folder's files searched recursively by extension, a file
-    taken whatever its name, a missing path kept as a failure in its place."""
-    inputs: list[Input] = []
+def walk(paths: Iterable[str]) -> Iterator[Input]:
+    """Every record file of the paths, found as they are asked for: a folder's files searched
+    recursively by extension in the byte order of their relative paths, a file taken whatever its
+    name, a missing path kept as a failure in its place."""
     for path in paths:
         if os.path.isdir(path):
-            inputs.extend(_folder(path))
+            yield from _folder(path, "")
         elif os.path.exists(path):
-            inputs.append(Input(path, os.path.basename(path)))
+            yield Input(path, os.path.basename(path))
         else:
-            inputs.append(Input(path, os.path.basename(path), os.strerror(errno.ENOENT)))
-    return inputs
+            yield Input(path, os.path.basename(path), os.strerror(errno.ENOENT))

@@ -12,7 +12,7 @@ from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.hcpe import Hcpe
 from tavlon.cli.inputs import walk
-from tavlon.cli.pool import default_jobs, start_server
+from tavlon.cli.pool import default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.psv import Psv
 from tavlon.cli.rowfile import RowFile, create
@@ -92,27 +92,27 @@ def parser() -> argparse.ArgumentParser:
 def _rows(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
     work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
-    items = walk(arguments.paths)
-    with create(arguments.output) as file, Progress(len(items), "rows", arguments.quiet) as progress:
-        return run(items, work, RowFile(file, arguments.output), jobs, progress), "rows"
+    with create(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
+        items = progress.over(walk(arguments.paths))
+        return run(items, work, RowFile(file, arguments.output, work.row_size), jobs, progress), "rows"
 
 
 def _convert(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
-    items = walk(arguments.paths)
     try:
         os.makedirs(arguments.output, exist_ok=True)
     except OSError as failure:
         raise OutputError(f"cannot write {arguments.output}: {failure.strerror or failure}") from None
-    with Progress(len(items), "files", arguments.quiet) as progress:
+    with Progress("files", arguments.quiet) as progress:
+        items = progress.over(walk(arguments.paths))
         work = Convert(arguments.to, arguments.encoding)
         return run(items, work, Files(arguments.output, arguments.to), jobs, progress), "files"
 
 
 def _book(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
-    items = walk(arguments.paths)
     create(arguments.output).close()  # a path that cannot be written fails before the work
     sink = Builder()
-    with Progress(len(items), "moves", arguments.quiet) as progress:
+    with Progress("moves", arguments.quiet) as progress:
+        items = progress.over(walk(arguments.paths))
         tally = run(items, Book(arguments.max_ply, arguments.encoding), sink, jobs, progress)
     book = sink.builder.build_static()
     try:
@@ -128,8 +128,6 @@ def main(argv: Sequence[str] | None = None) -> int:
     arguments = parser().parse_args(argv)
     jobs = arguments.jobs or default_jobs()
     try:
-        if jobs > 1 and (len(arguments.paths) > 1 or os.path.isdir(arguments.paths[0])):
-            start_server(["tavlon.cli"])
         match arguments.command:
             case "convert":
                 tally, unit = _convert(arguments, jobs)

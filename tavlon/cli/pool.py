@@ -2,12 +2,12 @@
 
 import collections
 import concurrent.futures
+import itertools
 import multiprocessing
 import multiprocessing.context
-import multiprocessing.forkserver
 import os
 import signal
-from collections.abc import Callable, Iterator, Sequence
+from collections.abc import Callable, Iterable, Iterator
 
 
 def default_jobs() -> int:
@@ -15,17 +15,12 @@ def default_jobs() -> int:
     return os.process_cpu_count() or 1
 
 
-def _context() -> multiprocessing.context.ForkServerContext:
-    # Workers fork from a server process, which imports what they need once (start_server),
-    # rather than each starting an interpreter and importing it.
-    return multiprocessing.get_context("forkserver")
-
-
-def start_server(preload: Sequence[str]) -> None:
-    """Starts the process the workers fork from, importing the modules named, so that it boots
-    while the caller lists its work."""
-    _context().set_forkserver_preload(["__main__", *preload])
-    multiprocessing.forkserver.ensure_running()
+def _context() -> multiprocessing.context.ForkContext:
+    # Workers fork from this process, which has imported all they need: a server to fork from
+    # would first have to start an interpreter and import it all again, which costs more than a
+    # short run's work. The executor forks every worker at its first task, before it starts a
+    # thread of its own, and this process runs no other thread (the progress bar keeps none).
+    return multiprocessing.get_context("fork")
 
 
 def _ignore_interrupts() -> None:
@@ -33,42 +28,31 @@ def _ignore_interrupts() -> None:
     signal.signal(signal.SIGINT, signal.SIG_IGN)
 
 
-def _run_chunk[T, R](work: Callable[[T], R], chunk: Sequence[T]) -> list[R]:
-    return [work(item) for item in chunk]
+# Tasks in flight per worker: enough that none waits for the next while the parent takes a result,
+# few enough that results wait in memory only while an earlier one is made.
+AHEAD = 4
 
 
-def chunk_size(items: int, jobs: int) -> int:
-    """Items per task: enough tasks to keep every worker busy to the end, few enough that a task's
-    trip between processes costs little beside its work."""
-    return max(1, min(64, items // (jobs * 8)))
+def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int) -> Iterator[R]:
+    """`function(task)` for each task, yielded in task order, from `jobs` worker processes (in this
+    process for one job or a single task). `function` and the tasks go to the workers by pickling;
+    the tasks are taken as they are submitted, so they may be made while the workers run.
 
-
-def ordered_map[T, R](work: Callable[[T], R], items: Sequence[T], jobs: int) -> Iterator[R]:
-    """`work(item)` for each item, yielded in item order, from `jobs` worker processes (in this
-    process for one job). `work` and the items go to the workers by pickling.
-
-    At most a few tasks per worker are in flight, so results wait in memory only while an earlier
-    one is being made: memory does not grow with the number of items.
+    At most AHEAD tasks per worker are in flight: memory does not grow with the number of tasks.
     """
-    if jobs <= 1 or len(items) <= 1:
-        for item in items:
-            yield work(item)
+    tasks = iter(tasks)
+    # The first tasks in flight, made before any worker starts: never more workers than tasks.
+    head = list(itertools.islice(tasks, AHEAD * jobs if jobs > 1 else 1))
+    if jobs <= 1 or len(head) <= 1:
+        yield from map(function, itertools.chain(head, tasks))
         return
-    size = chunk_size(len(items), jobs)
-    chunks: Iterator[Sequence[T]] = (items[start:start + size] for start in range(0, len(items), size))
-    tasks = -(-len(items) // size)
-    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, tasks), mp_context=_context(),
+    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, len(head)), mp_context=_context(),
                                                 initializer=_ignore_interrupts)
     try:
-        pending: collections.deque[concurrent.futures.Future[list[R]]] = collections.deque()
-        for chunk in chunks:
-            pending.append(pool.submit(_run_chunk, work, chunk))
-            if len(pending) == 4 * jobs:
-                break
+        pending = collections.deque(pool.submit(function, task) for task in head)
         while pending:
-            results = pending.popleft().result()
-            if (following := next(chunks, None)) is not None:
-                pending.append(pool.submit(_run_chunk, work, following))
-            yield from results
+            result = pending.popleft().result()
+            pending.extend(pool.submit(function, task) for task in itertools.islice(tasks, 1))
+            yield result
     finally:
         pool.shutdown(wait=True, cancel_futures=True)

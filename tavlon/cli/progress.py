@@ -1,6 +1,7 @@
 """What a run tells on standard error: each failure, a progress bar on a terminal, the summary."""
 
 import sys
+from collections.abc import Iterable
 from typing import TYPE_CHECKING, NoReturn
 
 if TYPE_CHECKING:
@@ -11,21 +12,32 @@ class Progress:
     """Files done of the total with what they gave (rows, files or moves), their rate and the time
     left, as a bar that shows only when standard error is a terminal and the run is not quiet."""
 
-    def __init__(self, total: int, unit: str, quiet: bool) -> None:
+    def __init__(self, unit: str, quiet: bool) -> None:
         self._unit = unit
         self._written = 0
+        self._shows = not quiet and sys.stderr.isatty()
         self._bar: tqdm[NoReturn] | None = None
-        if not quiet and sys.stderr.isatty():
-            from tqdm import tqdm  # imported only for a bar that shows: it takes a while
 
-            self._bar = tqdm(total=total, unit="file", file=sys.stderr, dynamic_ncols=True)
+    def over[T](self, items: Iterable[T]) -> Iterable[T]:
+        """The files of the run. Where the bar shows they are all found first, for their total;
+        elsewhere they are left to be found while the first are done."""
+        if not self._shows:
+            return items
+        from tqdm import tqdm  # imported only for a bar that shows: it takes a while
 
-    def advance(self, written: int) -> None:
-        """One more file done, which gave `written` more rows (files, moves)."""
+        listed = list(items)
+        # No thread of tqdm's to watch the bar: the workers fork from this process, which must run
+        # no other thread then.
+        tqdm.monitor_interval = 0
+        self._bar = tqdm(total=len(listed), unit="file", file=sys.stderr, dynamic_ncols=True)
+        return listed
+
+    def advance(self, files: int, written: int) -> None:
+        """More files done, which gave `written` more rows (files, moves)."""
         self._written += written
         if self._bar is not None:
             self._bar.set_postfix_str(f"{self._written} {self._unit}", refresh=False)
-            self._bar.update(1)
+            self._bar.update(files)
 
     def tell(self, line: str) -> None:
         """A line on standard error, above the bar while it shows."""

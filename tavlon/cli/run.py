@@ -1,41 +1,50 @@
-"""The run every command shares: files to the workers, their outcomes back in input order, each
-failure told and counted, the output written by the command's sink."""
+"""The run every command shares: files to the workers in chunks, each chunk's outcome back in input
+order, each failure told and counted, the output written by the command's sink."""
 
+import collections
 import dataclasses
-from collections.abc import Callable, Sequence
-from typing import Generic, Protocol, TypeVar
+import itertools
+from collections.abc import Iterable, Iterator, Sequence
+from typing import Generic, Protocol, TypeAlias, TypeVar
 
 from tavlon.cli.inputs import Input
 from tavlon.cli.pool import ordered_map
 from tavlon.cli.progress import Progress
 
-
 # Generic in the classic spelling: mypy's stubtest, which checks the package, reads no class
 # type parameters.
 P = TypeVar("P")
-P_contra = TypeVar("P_contra", contravariant=True)
+Q = TypeVar("Q")
+Q_co = TypeVar("Q_co", covariant=True)
+Q_contra = TypeVar("Q_contra", contravariant=True)
+
+# The files of a chunk that failed, by their index in it, each with the message told after its path.
+Failures: TypeAlias = Sequence[tuple[int, str]]
 
 
 class OutputError(Exception):
     """The output cannot be written: the run stops with this message."""
 
 
-@dataclasses.dataclass(frozen=True, slots=True)
-class Outcome(Generic[P]):
-    """What a worker made of one file: the failure that stopped it, or whether a filter or a refusal
-    of the library skipped it, or its payload with the number of rows (files, moves) it holds."""
+class Work(Protocol[P, Q_co]):
+    """The workers' side of a command."""
 
-    payload: P | None = None
-    count: int = 0
-    error: str | None = None
-    skipped: bool = False
+    def __call__(self, path: str) -> P | None:
+        """What the file gives, or None when a filter or a refusal of the library skips it; raises
+        the error that stops it."""
+        ...
+
+    def gather(self, kept: list[tuple[int, P]]) -> Q_co:
+        """One payload for a chunk, from what each file kept gave, by its index in the chunk."""
+        ...
 
 
-class Sink(Protocol[P_contra]):
-    """The parent's side of a command: takes each file's payload in input order."""
+class Sink(Protocol[Q_contra]):
+    """The parent's side of a command: takes each chunk's payload, in input order."""
 
-    def take(self, item: Input, payload: P_contra) -> str | None:
-        """Writes the payload; returns why the file failed after all, or None."""
+    def take(self, items: Sequence[Input], payload: Q_contra) -> tuple[int, Failures]:
+        """Writes the payload of the chunk of `items`; returns the rows (files, moves) written, and
+        the files that failed here after all."""
         ...
 
 
@@ -51,47 +60,94 @@ class Tally:
                 f"{self.written} {unit} written")
 
 
-def guarded(work: Callable[[Input], Outcome[P]], item: Input) -> Outcome[P]:
-    """`work(item)`, with any failure turned into the message the user sees after the path."""
-    if item.error is not None:
-        return Outcome(error=item.error)
-    try:
-        return work(item)
-    except OSError as failure:
-        return Outcome(error=failure.strerror or str(failure))
-    except (ValueError, LookupError) as failure:  # the reader's message, a decoding error
-        return Outcome(error=str(failure))
-    except Exception as failure:
-        return Outcome(error=f"{type(failure).__name__}: {failure}")
+@dataclasses.dataclass(frozen=True, slots=True)
+class Batch(Generic[Q]):
+    """What a worker made of a chunk: its payload, the files skipped, and those that failed."""
+
+    payload: Q
+    skipped: int
+    failures: Failures
 
 
-def run(items: Sequence[Input], work: Callable[[Input], Outcome[P]], sink: Sink[P], jobs: int,
-           progress: Progress) -> Tally:
-    """Every item through `work` (pickled to the workers: an instance of a module-level class) and
-    its payload into `sink`, in input order."""
-    tally = Tally()
-    outcomes = ordered_map(_Guarded(work), items, jobs)
-    for item, outcome in zip(items, outcomes, strict=True):
-        error = outcome.error
-        if error is None and not outcome.skipped and outcome.payload is not None:
-            error = sink.take(item, outcome.payload)
-        if error is not None:
-            tally.failed += 1
-            progress.tell(f"{item.path}: {error}")
-            progress.advance(0)
-            continue
-        tally.read += 1
-        if outcome.skipped:
-            tally.skipped += 1
-        else:
-            tally.written += outcome.count
-        progress.advance(0 if outcome.skipped else outcome.count)
-    return tally
+def message_of(failure: Exception) -> str:
+    """The text the user sees after the path of the file the failure stopped."""
+    if isinstance(failure, OSError):
+        return failure.strerror or str(failure)
+    if isinstance(failure, (ValueError, LookupError)):  # the reader's message, a decoding error
+        return str(failure)
+    return f"{type(failure).__name__}: {failure}"
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
-class _Guarded(Generic[P]):
-    work: Callable[[Input], Outcome[P]]
+class _Chunk(Generic[P, Q]):
+    """A worker's task: the files of a chunk through the command's work, one Batch back. A file that
+    failed before it was opened comes as None and is left to the parent."""
 
-    def __call__(self, item: Input) -> Outcome[P]:
-        return guarded(self.work, item)
+    work: Work[P, Q]
+
+    def __call__(self, paths: Sequence[str | None]) -> Batch[Q]:
+        kept: list[tuple[int, P]] = []
+        failures: list[tuple[int, str]] = []
+        skipped = 0
+        for index, path in enumerate(paths):
+            if path is None:
+                continue
+            try:
+                payload = self.work(path)
+            except Exception as failure:
+                failures.append((index, message_of(failure)))
+                continue
+            if payload is None:
+                skipped += 1
+            else:
+                kept.append((index, payload))
+        return Batch(self.work.gather(kept), skipped, failures)
+
+
+# Files per chunk: the first chunks small, so that a short run still reaches several workers,
+# the later ones larger, so that a file's share of a chunk's trip between processes is small, but
+# not so large that a worker finishing the last one keeps the others waiting long. A chunk costs
+# the parent about 0.2 ms: over 50,000 files on 4 workers a cap of 256 ran 8% faster than 64, and
+# 512 no faster than 256; over 10,000 files they ran alike.
+FIRST_CHUNK, CHUNK = 8, 256
+
+
+def chunks(items: Iterable[Input]) -> Iterator[list[Input]]:
+    """The items in chunks of FIRST_CHUNK files, then twice as many each time up to CHUNK."""
+    items = iter(items)
+    size = FIRST_CHUNK
+    while chunk := list(itertools.islice(items, size)):
+        yield chunk
+        size = min(2 * size, CHUNK)
+
+
+def run(items: Iterable[Input], work: Work[P, Q], sink: Sink[Q], jobs: int, progress: Progress) -> Tally:
+    """Every item through `work` (pickled to the workers: an instance of a module-level class), in
+    chunks, and each chunk's payload into `sink`, in input order. The items are taken as the
+    workers need them: they may be found while the first are done."""
+    tally = Tally()
+    # ordered_map takes each task as it submits it and gives the results in that order: a chunk's
+    # inputs wait here for its result, which names its files only by their index.
+    waiting: collections.deque[Sequence[Input]] = collections.deque()
+
+    def tasks() -> Iterator[list[str | None]]:
+        for chunk in chunks(items):
+            waiting.append(chunk)
+            yield [item.path if item.error is None else None for item in chunk]
+
+    for batch in ordered_map(_Chunk(work), tasks(), jobs):
+        chunk = waiting.popleft()
+        written, refused = sink.take(chunk, batch.payload)
+        failures: Iterable[tuple[int, str]] = (*batch.failures, *refused,
+                                               *((index, item.error) for index, item in enumerate(chunk)
+                                                 if item.error is not None))
+        told = 0
+        for index, message in sorted(failures):
+            progress.tell(f"{chunk[index].path}: {message}")
+            told += 1
+        tally.failed += told
+        tally.read += len(chunk) - told
+        tally.skipped += batch.skipped
+        tally.written += written
+        progress.advance(len(chunk), written)
+    return tally

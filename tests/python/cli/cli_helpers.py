@@ -14,8 +14,23 @@ ROOT = pathlib.Path(__file__).resolve().parents[3]
 FIXTURES = ROOT / "tests" / "data" / "records"
 BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build"))
 EXTENSIONS = {".kif", ".kifu", ".ki2", ".ki2u", ".csa", ".jkf"}
+LINE = "7g7f 3c3d 2g2f 8c8d 2f2e 8d8e 6i7h 4a3b 2e2d".split()
 READERS = {".kif": Record.from_kif_str, ".kifu": Record.from_kif_str, ".ki2": Record.from_ki2_str,
            ".ki2u": Record.from_ki2_str, ".csa": Record.from_csa_str, ".jkf": Record.from_jkf_str}
+
+
+def csa_game(plies, terminal, black_rate=None, white_rate=None, evaluations=True):
+    """A CSA game of the first plies of LINE, each move with an evaluation unless told otherwise,
+    with floodgate's rating lines in its header."""
+    lines = Record.from_usi_position("startpos moves " + " ".join(LINE[:plies])).to_csa().splitlines()
+    header = [f"'black_rate:player+a1b2:{black_rate}"] if black_rate is not None else []
+    header += [f"'white_rate:name:with:colons:{white_rate}"] if white_rate is not None else []
+    body = []
+    for ply, line in enumerate(lines):
+        body.append(line)
+        if evaluations and line[:1] in "+-" and len(line) == 7:
+            body.append(f"'**評価値={ply * 10}")
+    return "\n".join(lines[:1] + header + body[1:] + [terminal, ""])
 
 
 def record_files(folder):

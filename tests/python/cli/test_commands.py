@@ -7,7 +7,8 @@ import os
 import pytest
 from _tavlon import Record, StaticBook
 
-from cli_helpers import FIXTURES, fixture_record, library_book, library_hcpe, library_psv, record_files, run
+from cli_helpers import (FIXTURES, csa_game, fixture_record, library_book, library_hcpe, library_psv, record_files,
+                         run)
 
 # 髙, 﨑 and the full-width tilde exist in cp932, not in Shift_JIS.
 GAME = """先手：髙橋　～
@@ -172,3 +173,74 @@ def test_many_files_in_many_tasks(tmp_path, capsys, command):
         assert sum(len(files) for _, _, files in os.walk(tmp_path / "four")) == 40 * 21
     else:
         assert (tmp_path / "one").read_bytes() == (tmp_path / "four").read_bytes()
+
+
+def mixed_folder(folder, count):
+    """`count` games in a row, among them files every row command keeps, files hcpe or psv skips,
+    files that fail and KIF twins whose converted path is taken, spread so that every chunk mixes
+    them; with the record each readable file holds (None for a failure), in input order."""
+    folder.mkdir()
+    files = []
+    for number in range(count):
+        plies = 1 + number % 9
+        name = f"{number:03d}"
+        match number % 6:
+            case 1:
+                text = csa_game(plies, "%CHUDAN")  # paused: no hcpe rows, psv rows
+            case 2 | 4:
+                text = csa_game(plies, "%TORYO", evaluations=False)  # hcpe rows, no psv rows
+            case 3 if number % 4 == 3:
+                text = ILLEGAL_CSA
+            case _:
+                text = csa_game(plies, "%TORYO")
+        (folder / f"{name}.csa").write_text(text)
+        record = None if text is ILLEGAL_CSA else Record.from_csa_str(text)
+        files.append((folder / f"{name}.csa", record))
+        if record is not None and number % 7 == 5:
+            (folder / f"{name}.kif").write_text(record.to_kif())
+            files.append((folder / f"{name}.kif", record))
+    return files
+
+
+@pytest.mark.parametrize("jobs", [1, 3])
+@pytest.mark.parametrize("command", ["hcpe", "psv", "book", "convert"])
+def test_failures_and_skips_within_chunks(tmp_path, capsys, command, jobs):
+    """Failures (in a worker, before it, and in the parent's writing) and skips in the middle of
+    chunks: told in input order, counted, and the output as if each file were taken alone."""
+    files = mixed_folder(tmp_path / "games", 150)
+    missing = tmp_path / "gone.kif"
+    out = tmp_path / "out"
+    inputs = [*files, (missing, None), *files]
+    failures, kept, skipped, outputs = [], [], 0, {}
+    illegal = error_of(lambda: Record.from_csa_str(ILLEGAL_CSA))
+    for path, record in inputs:
+        if path == missing:
+            failures.append(f"{missing}: No such file or directory")
+        elif record is None:
+            failures.append(f"{path}: {illegal}")
+        elif command == "convert" and (name := path.stem + ".kif") in outputs:
+            failures.append(f"{path}: {out / name} was already written from another input")
+        elif command in ("hcpe", "psv") and (library_hcpe if command == "hcpe" else library_psv)(record) is None:
+            skipped += 1
+        else:
+            kept.append(record)
+            if command == "convert":
+                outputs[path.stem + ".kif"] = record
+    assert len(failures) > 10 and len(kept) > 150 // 2 and (skipped > 0) == (command in ("hcpe", "psv"))
+    options = ["--to", "kif"] if command == "convert" else []
+    status, err = run([command, tmp_path / "games", missing, tmp_path / "games", *options, "-o", out,
+                       "--jobs", jobs], capsys)
+    if command == "convert":
+        made = f"{len(kept)} files"
+        assert sorted(os.listdir(out)) == sorted(outputs)
+        assert all((out / name).read_bytes() == written(record, "kif") for name, record in outputs.items())
+    elif command == "book":
+        data = library_book(kept)
+        made = f"{sum(min(record.move_count, 32) for record in kept)} moves of {len(StaticBook.from_bytes(data))} positions"
+        assert out.read_bytes() == data
+    else:
+        data = b"".join(map(library_hcpe if command == "hcpe" else library_psv, kept))
+        made = f"{len(data) // (38 if command == 'hcpe' else 40)} rows"
+        assert out.read_bytes() == data
+    assert (status, err) == (1, failures + [
+        f"{len(inputs) - len(failures)} files read, {len(failures)} failed, {skipped} skipped, {made} written"])

@@ -3,24 +3,7 @@
 import pytest
 from _tavlon import Record
 
-from cli_helpers import library_hcpe, library_psv, run
-
-LINE = "7g7f 3c3d 2g2f 8c8d 2f2e 8d8e 6i7h 4a3b 2e2d".split()
-
-
-def csa_game(plies, terminal, black_rate=None, white_rate=None):
-    """A CSA game of the first plies of LINE, each move with an evaluation, with floodgate's rating
-    lines in its header."""
-    lines = Record.from_usi_position("startpos moves " + " ".join(LINE[:plies])).to_csa().splitlines()
-    header = [f"'black_rate:player+a1b2:{black_rate}"] if black_rate is not None else []
-    header += [f"'white_rate:name:with:colons:{white_rate}"] if white_rate is not None else []
-    body = []
-    for ply, line in enumerate(lines):
-        body.append(line)
-        if line[:1] in "+-" and len(line) == 7:
-            body.append(f"'**評価値={ply * 10}")
-    return "\n".join(lines[:1] + header + body[1:] + [terminal, ""])
-
+from cli_helpers import csa_game, library_hcpe, library_psv, run
 
 GAMES = {
     "a_long_win.csa": csa_game(9, "%TORYO", 2000, 1900.5),

@@ -6,26 +6,31 @@ from tavlon.cli.inputs import Input, walk
 
 
 def touch(folder, *names):
+    """Empty files, and a folder for each name ending in "/"."""
     for name in names:
         path = folder / name
+        if name.endswith("/"):
+            path.mkdir(parents=True)
+            continue
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(b"")
 
 
 def test_folder_in_byte_order_of_relative_paths(tmp_path):
-    touch(tmp_path, "b.csa", "a/z.KIF", "a.kif", "B/x.Ki2u", "a/y/w.jkf", "é.kifu", "Z.csa",
-          "notes.txt", "game.json", "a/y/readme", "kif")
-    found = walk([str(tmp_path)])
-    # "/" (0x2f) sorts after "." (0x2e); capitals before small letters; UTF-8 bytes last.
+    touch(tmp_path, "b.csa", "a/z.KIF", "a.kif", "B/x.Ki2u", "a/y/w.jkf", "é.kifu", "Z.csa", "a0.csa",
+          "a/y.csa", "a-b/c.csa", "notes.txt", "game.json", "a/y/readme", "kif", "empty/")
+    found = list(walk([str(tmp_path)]))
+    # "/" (0x2f) sorts after "-" (0x2d) and "." (0x2e), before "0"; capitals before small letters;
+    # UTF-8 bytes last.
     assert [item.relative for item in found] == [
-        "B/x.Ki2u", "Z.csa", "a.kif", "a/y/w.jkf", "a/z.KIF", "b.csa", "é.kifu"]
+        "B/x.Ki2u", "Z.csa", "a-b/c.csa", "a.kif", "a/y.csa", "a/y/w.jkf", "a/z.KIF", "a0.csa", "b.csa", "é.kifu"]
     assert all(item.path == os.path.join(str(tmp_path), item.relative) and item.error is None for item in found)
 
 
 def test_paths_in_the_order_given(tmp_path):
     touch(tmp_path, "one/b.csa", "one/a.csa", "two/c.csa", "direct.txt")
     one, two, direct, missing = (str(tmp_path / name) for name in ("one", "two", "direct.txt", "gone.kif"))
-    assert walk([two, direct, missing, one, one]) == [
+    assert list(walk([two, direct, missing, one, one])) == [
         Input(os.path.join(two, "c.csa"), "c.csa"),
         Input(direct, "direct.txt"),  # a file given directly is taken whatever its extension
         Input(missing, "gone.kif", "No such file or directory"),
@@ -37,4 +42,4 @@ def test_paths_in_the_order_given(tmp_path):
 
 
 def test_empty_folder(tmp_path):
-    assert walk([str(tmp_path)]) == []
+    assert list(walk([str(tmp_path)])) == []

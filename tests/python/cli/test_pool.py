@@ -6,7 +6,7 @@ import os
 import pytest
 
 from pool_work import fails_on_three, started
-from tavlon.cli.pool import chunk_size, ordered_map
+from tavlon.cli.pool import AHEAD, ordered_map
 
 
 @pytest.mark.parametrize("jobs", [1, 2, 3])
@@ -22,12 +22,26 @@ def test_results_in_item_order(tmp_path, jobs):
 def test_workers_stay_a_few_tasks_ahead(tmp_path):
     """Results wait only while an earlier one is made: the workers never run far ahead of a reader."""
     items, jobs = 2000, 2
-    size = chunk_size(items, jobs)
-    ahead = 4 * jobs * size
+    ahead = AHEAD * jobs
     assert ahead < items // 2
     for item, _ in ordered_map(functools.partial(started, str(tmp_path)), range(items), jobs):
-        # The task holding the item, and those in flight behind it.
-        assert len(os.listdir(tmp_path)) <= (item // size + 1) * size + ahead
+        # The task given, and those in flight behind it.
+        assert len(os.listdir(tmp_path)) <= item + 1 + ahead
+
+
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_tasks_are_taken_as_they_are_submitted(jobs):
+    """The tasks may be made while the workers run (the input walk): none is taken long before its
+    result is given."""
+    taken = []
+
+    def tasks():
+        for task in range(100):
+            taken.append(task)
+            yield task
+
+    for task in ordered_map(abs, tasks(), jobs):
+        assert len(taken) <= task + 2 + AHEAD * jobs
 
 
 def test_a_failure_reaches_the_reader_in_its_place():
