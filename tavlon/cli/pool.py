@@ -7,6 +7,7 @@ import multiprocessing
 import multiprocessing.context
 import os
 import signal
+import threading
 from collections.abc import Callable, Iterable, Iterator
 
 
@@ -15,12 +16,14 @@ def default_jobs() -> int:
     return os.process_cpu_count() or 1
 
 
-def _context() -> multiprocessing.context.ForkContext:
+def _context() -> multiprocessing.context.BaseContext:
     # Workers fork from this process, which has imported all they need: a server to fork from
     # would first have to start an interpreter and import it all again, which costs more than a
     # short run's work. The executor forks every worker at its first task, before it starts a
-    # thread of its own, and this process runs no other thread (the progress bar keeps none).
-    return multiprocessing.get_context("fork")
+    # thread of its own, and the command runs no other thread (the progress bar keeps none). A
+    # program that calls the command line while it runs threads of its own gets the fork server,
+    # since a fork would copy locks those threads may hold.
+    return multiprocessing.get_context("fork" if threading.active_count() == 1 else "forkserver")
 
 
 def _ignore_interrupts() -> None:

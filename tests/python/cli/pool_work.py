@@ -14,3 +14,8 @@ def fails_on_three(item):
     if item == 3:
         raise ValueError("three")
     return item
+
+
+def parent(item):
+    """The item and the process the worker was started from."""
+    return item, os.getppid()

@@ -2,10 +2,11 @@
 
 import functools
 import os
+import threading
 
 import pytest
 
-from pool_work import fails_on_three, started
+from pool_work import fails_on_three, parent, started
 from tavlon.cli.pool import AHEAD, ordered_map
 
 
@@ -42,6 +43,24 @@ def test_tasks_are_taken_as_they_are_submitted(jobs):
 
     for task in ordered_map(abs, tasks(), jobs):
         assert len(taken) <= task + 2 + AHEAD * jobs
+
+
+@pytest.mark.parametrize("threads", [0, 1])
+def test_workers_fork_from_the_caller_only_when_it_runs_no_other_thread(threads):
+    """A fork would copy the locks another thread may hold: a caller running threads of its own gets
+    workers from the fork server, with the same results."""
+    stop = threading.Event()
+    running = [threading.Thread(target=stop.wait) for _ in range(threads)]
+    for thread in running:
+        thread.start()
+    try:
+        results = list(ordered_map(parent, range(20), 2))
+    finally:
+        stop.set()
+        for thread in running:
+            thread.join()
+    assert [item for item, _ in results] == list(range(20))
+    assert ({ppid for _, ppid in results} == {os.getpid()}) == (threads == 0)
 
 
 def test_a_failure_reaches_the_reader_in_its_place():
