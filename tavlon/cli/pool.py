@@ -32,8 +32,9 @@ def _ignore_interrupts() -> None:
 
 
 # Tasks in flight per worker: enough that none waits for the next while the parent takes a result,
-# few enough that results wait in memory only while an earlier one is made.
-AHEAD = 4
+# few enough that results wait in memory only while an earlier one is made (4 per worker ran no
+# faster than 2 over 10,000 and 50,000 files, and held twice the chunks in memory).
+AHEAD = 2
 
 
 def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int) -> Iterator[R]:
