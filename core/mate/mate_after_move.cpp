@@ -4,6 +4,7 @@
 #include "board/lookup.h"
 #include "board/movegen/rank_sets.h"
 #include "mate/escapes.h"
+#include "mate/interposing_drops.h"
 
 namespace tavlon {
 
@@ -86,13 +87,9 @@ class AfterMove {
 // pawns the move captured.
 template <Color Them>
 bool can_drop_on(Hand hand, Square sq, const Bitboard& their_pawns) {
-  const uint8_t rank = RELATIVE_RANK<Them>[sq];
-  const bool pawn = hand.has(HAND_PAWN) && rank != 0 && (their_pawns & FILE_MASKS[file_of(sq)]).empty();
-  const bool silver_or_better =
-      hand.has(HAND_SILVER) || hand.has(HAND_BISHOP) || hand.has(HAND_ROOK) || hand.has(HAND_GOLD);
-  if (rank == 0) return silver_or_better;
-  if (rank == 1) return silver_or_better || hand.has(HAND_LANCE) || pawn;
-  return silver_or_better || hand.has(HAND_LANCE) || hand.has(HAND_KNIGHT) || pawn;
+  const bool pawn =
+      hand.has(HAND_PAWN) && RELATIVE_RANK<Them>[sq] != 0 && (their_pawns & FILE_MASKS[file_of(sq)]).empty();
+  return pawn || can_drop_piece_on<Them>(hand, sq);
 }
 
 template <Color Us>

@@ -6,6 +6,7 @@
 #include "board/attack_tables.h"
 #include "board/lookup.h"
 #include "mate/cover_table.h"
+#include "mate/interposing_drops.h"
 #include "mate/neighbors.h"
 
 namespace tavlon {
@@ -96,10 +97,14 @@ bool reaches_covering_check(const Position& position, Square king, const CoverEn
     if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0) return true;
     if ((far >> shift & 0xFF) != 0) far_directions |= static_cast<uint8_t>(1u << k);
   }
-  // Checks from farther away, across an empty neighbour.
+  // Checks from farther away, across an empty neighbour. A piece dropped there stops one, so
+  // then it mates only as a discovered check too, whose mover uncovers a line onto the king.
+  const Hand their_hand = position.hand(~Us);
   for (; far_directions != 0; far_directions &= static_cast<uint8_t>(far_directions - 1)) {
     const int k = std::countr_zero(far_directions);
-    const Square beyond = NEIGHBOR_SQUARES[NEIGHBOR_SQUARES[king][k]][k];
+    const Square near = NEIGHBOR_SQUARES[king][k];
+    if (can_drop_piece_on<~Us>(their_hand, near)) continue;
+    const Square beyond = NEIGHBOR_SQUARES[near][k];
     if (beyond != SQ_NONE && !ours.test(beyond) &&
         far_check<Us>(position, k, beyond, static_cast<uint8_t>(far >> (8 * k)))) {
       return true;
