@@ -61,6 +61,15 @@ bool far_check(const Position& position, int k, Square beyond, uint8_t far) {
   return droppable || slides_to<Us>(position, pieces & ours, squares);
 }
 
+// Whether a piece of the defender's other than the king, pinned by none of ours, attacks the empty
+// square sq: a piece dropped there to check would be taken. The drop moves no piece of ours, so
+// it pins nothing new next to the king.
+template <Color Us>
+bool taken_back(const Position& position, Square sq) {
+  const Bitboard takers = position.attackers_to(~Us, sq, position.occupied()).andnot(position.pieces(KING));
+  return takers.any() && takers.andnot(position.blockers_for_king(~Us)).any();
+}
+
 // Whether a check the entry allows can be given: on a neighbour that a piece of the right group
 // attacks while another piece guards it too (else the king takes the checker), on an empty
 // neighbour where a kind we hold may be dropped (we guard it, as it is no escape), or farther
@@ -94,7 +103,9 @@ bool reaches_covering_check(const Position& position, Square king, const CoverEn
       }
     }
     if (occupied.test(near)) continue;
-    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0) return true;
+    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0 && !taken_back<Us>(position, near)) {
+      return true;
+    }
     if ((far >> shift & 0xFF) != 0) far_directions |= static_cast<uint8_t>(1u << k);
   }
   // Checks from farther away, across an empty neighbour. A piece dropped there stops one, so
