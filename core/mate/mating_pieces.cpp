@@ -61,13 +61,30 @@ bool far_check(const Position& position, int k, Square beyond, uint8_t far) {
   return droppable || slides_to<Us>(position, pieces & ours, squares);
 }
 
-// Whether a piece of the defender's other than the king, pinned by none of ours, attacks the empty
-// square sq: a piece dropped there to check would be taken. The drop moves no piece of ours, so
-// it pins nothing new next to the king.
+// Whether no move of ours can pin this piece of the defender's: it stands on no line through
+// their king, or the first piece beyond it, seen from the king, is not ours, so that no square
+// a move of ours vacates opens a line through it onto the king.
 template <Color Us>
-bool taken_back(const Position& position, Square sq) {
+bool never_pinned(const Position& position, Square king, Square piece) {
+  if (direction_table()[piece][king] == DIR_NONE) return true;
+  const Bitboard occupied = position.occupied();
+  const Bitboard reach = ORTHOGONAL_LINES[king].test(piece) ? rook_attacks(piece, occupied) : bishop_attacks(piece, occupied);
+  const Bitboard beyond = (reach & line_table()[king][line_code(king, piece)]).andnot(between_bb(king, piece) | square_bb(king));
+  return (beyond & occupied & position.pieces(Us)).empty();
+}
+
+// Whether a piece of the defender's other than the king attacks sq, next to the king, and would
+// take a piece of ours that checks from there: one that no piece of ours pins, and, where our
+// check is a move rather than a drop, that the move cannot pin either (a drop vacates no square,
+// and a piece next to the king pins nothing).
+template <Color Us>
+bool taken_back(const Position& position, Square king, Square sq, bool moved) {
   const Bitboard takers = position.attackers_to(~Us, sq, position.occupied()).andnot(position.pieces(KING));
-  return takers.any() && takers.andnot(position.blockers_for_king(~Us)).any();
+  if (takers.empty()) return false;
+  for (const Square taker : takers.andnot(position.blockers_for_king(~Us))) {
+    if (!moved || never_pinned<Us>(position, king, taker)) return true;
+  }
+  return false;
 }
 
 // Whether a check the entry allows can be given: on a neighbour that a piece of the right group
@@ -97,13 +114,16 @@ bool reaches_covering_check(const Position& position, Square king, const CoverEn
     const Square near = NEIGHBOR_SQUARES[king][k];
     if (near == SQ_NONE || ours.test(near)) continue;
     for (auto groups = static_cast<unsigned>(movers >> shift & 0xFF); groups != 0; groups &= groups - 1) {
-      if (scan.reach[std::countr_zero(groups)].test(near)) {
-        if (scan.attacked_twice.test(near)) return true;
+      if (!scan.reach[std::countr_zero(groups)].test(near)) continue;
+      if (!scan.attacked_twice.test(near)) {
         unguarded.set(near);
+      } else if (!taken_back<Us>(position, king, near, true)) {
+        return true;
       }
+      break;
     }
     if (occupied.test(near)) continue;
-    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0 && !taken_back<Us>(position, near)) {
+    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0 && !taken_back<Us>(position, king, near, false)) {
       return true;
     }
     if ((far >> shift & 0xFF) != 0) far_directions |= static_cast<uint8_t>(1u << k);

@@ -239,6 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The gold on 5b uncovers the rook on 5e: a discovered check.
         BoundCase{"3gkg3/9/4G4/9/9/9/9/9/4R3K b - 1", "none"},
         BoundCase{"R8/2K1S1SSk/4B4/9/9/9/9/9/1L1L1L3 b RBGSNLP3g3n17p 1", "G*2c"},
+        // The silver on 1c would take a gold dropped on 2b, but the lance pins it.
+        BoundCase{"8k/9/7Ps/9/9/9/9/9/4K3L b G 1", "G*2b"},
+        // It would take the knight promoting on 2b, but the knight's move opens the lance's file
+        // and pins it.
+        BoundCase{"8k/9/7Ps/8N/9/9/9/9/4K3L b - 1", "1d2b+"},
         BoundCase{"l6nl/5+P1gk/2np1S3/p1p4Pp/3P2Sp1/1PPb2P1P/P5GS1/R8/LN4bKL w RGgsn5p 1", "none"}));
 
 }  // namespace
