@@ -89,8 +89,10 @@ bool taken_back(const Position& position, Square king, Square sq, bool moved) {
 
 // Whether a check the entry allows can be given: on a neighbour that a piece of the right group
 // attacks while another piece guards it too (else the king takes the checker), on an empty
-// neighbour where a kind we hold may be dropped (we guard it, as it is no escape), or farther
-// along a line. When none can, every neighbour such a piece reaches but nothing else guards has
+// neighbour where a kind we hold may be dropped (we guard it, as it is no escape), in either case
+// unless another defender would take the checker, or farther along a line where the defender
+// cannot drop a piece in between. A check answered so mates only if it uncovers a second one,
+// and the uncovering pieces hold its mover. When none can, every neighbour such a piece reaches but nothing else guards has
 // gone into `unguarded`: a move could still uncover a guard onto it.
 template <Color Us>
 bool reaches_covering_check(const Position& position, Square king, const CoverEntry& entry,

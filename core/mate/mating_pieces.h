@@ -13,7 +13,9 @@ namespace tavlon {
 // Which pieces of ours could mate, bounded before any move is generated. A mating move must
 // check and leave no escape; the cover table tells from where a check by each kind attacks every
 // open escape, and what our pieces reach and our hand holds tells whether a move can get to one of
-// those squares. When none can, only a move that uncovers one of our lines onto the king or next
+// those squares with a check the defender cannot answer by taking the checker with a piece other
+// than the king or by dropping a piece in its way. When none can, only a move that uncovers one of
+// our lines onto the king or next
 // to it (a discovered check, a piece lifted from between one of our sliders and an escape or a
 // checker's square) could take escapes the moving piece does not: the pieces that could are the
 // answer, and an empty set means nothing mates. None when no such bound holds (the king has no
