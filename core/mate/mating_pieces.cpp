@@ -68,8 +68,10 @@ template <Color Us>
 bool never_pinned(const Position& position, Square king, Square piece) {
   if (direction_table()[piece][king] == DIR_NONE) return true;
   const Bitboard occupied = position.occupied();
-  const Bitboard reach = ORTHOGONAL_LINES[king].test(piece) ? rook_attacks(piece, occupied) : bishop_attacks(piece, occupied);
-  const Bitboard beyond = (reach & line_table()[king][line_code(king, piece)]).andnot(between_bb(king, piece) | square_bb(king));
+  const Bitboard reach =
+      ORTHOGONAL_LINES[king].test(piece) ? rook_attacks(piece, occupied) : bishop_attacks(piece, occupied);
+  const Bitboard line = line_table()[king][line_code(king, piece)];
+  const Bitboard beyond = (reach & line).andnot(between_bb(king, piece) | square_bb(king));
   return (beyond & occupied & position.pieces(Us)).empty();
 }
 
@@ -92,8 +94,8 @@ bool taken_back(const Position& position, Square king, Square sq, bool moved) {
 // neighbour where a kind we hold may be dropped (we guard it, as it is no escape), in either case
 // unless another defender would take the checker, or farther along a line where the defender
 // cannot drop a piece in between. A check answered so mates only if it uncovers a second one,
-// and the uncovering pieces hold its mover. When none can, every neighbour such a piece reaches but nothing else guards has
-// gone into `unguarded`: a move could still uncover a guard onto it.
+// and the uncovering pieces hold its mover. When none can, every neighbour such a piece reaches
+// but nothing else guards has gone into `unguarded`: a move could still uncover a guard onto it.
 template <Color Us>
 bool reaches_covering_check(const Position& position, Square king, const CoverEntry& entry,
                             const NeighborhoodScan<Us>& scan, Bitboard& unguarded) {
@@ -125,7 +127,8 @@ bool reaches_covering_check(const Position& position, Square king, const CoverEn
       break;
     }
     if (occupied.test(near)) continue;
-    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0 && !taken_back<Us>(position, king, near, false)) {
+    if ((hand & DROPPED_KIND_FIELDS[static_cast<uint8_t>(drops >> shift)]) != 0 &&
+        !taken_back<Us>(position, king, near, false)) {
       return true;
     }
     if ((far >> shift & 0xFF) != 0) far_directions |= static_cast<uint8_t>(1u << k);
