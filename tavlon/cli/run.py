@@ -138,15 +138,12 @@ def run(items: Iterable[Input], work: Work[P, Q], sink: Sink[Q], jobs: int, prog
     for batch in ordered_map(_Chunk(work), tasks(), jobs):
         chunk = waiting.popleft()
         written, refused = sink.take(chunk, batch.payload)
-        failures: Iterable[tuple[int, str]] = (*batch.failures, *refused,
-                                               *((index, item.error) for index, item in enumerate(chunk)
-                                                 if item.error is not None))
-        told = 0
-        for index, message in sorted(failures):
+        missing = [(index, item.error) for index, item in enumerate(chunk) if item.error is not None]
+        failures = sorted([*batch.failures, *refused, *missing])
+        for index, message in failures:
             progress.tell(f"{chunk[index].path}: {message}")
-            told += 1
-        tally.failed += told
-        tally.read += len(chunk) - told
+        tally.failed += len(failures)
+        tally.read += len(chunk) - len(failures)
         tally.skipped += batch.skipped
         tally.written += written
         progress.advance(len(chunk), written)
