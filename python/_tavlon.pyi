@@ -266,17 +266,40 @@ class _RecordDictIn(TypedDict, total=False):
 
 @final
 class Color:
+    """A side: Black (0), who moves first, or White (1).
+
+    Instances compare with ``==`` and ``!=`` against a ``Color`` or an int; comparing with
+    anything else (None included) raises ``TypeError``, and ordering is refused.
+    """
     BLACK: ClassVar[Color]
     WHITE: ClassVar[Color]
-    def __new__(cls, value: int | None) -> Color: ...
+    def __new__(cls, value: int | None) -> Color:
+        """Make the colour with the given number.
+
+        Args:
+            value: 0 for Black, 1 for White; None gives Black.
+
+        Raises:
+            ValueError: "invalid color value".
+        """
     @classmethod
-    def from_usi(cls, usi: str) -> Color: ...
+    def from_usi(cls, usi: str) -> Color:
+        """Read a colour from its letter ("b", "w", either case) or name ("black", "white", any case).
+
+        Raises:
+            ValueError: "invalid color string: ..." for any other text.
+        """
     @property
-    def value(self) -> int: ...
-    def is_black(self) -> bool: ...
-    def is_white(self) -> bool: ...
-    def flip(self) -> Color: ...
-    def opponent(self) -> Color: ...
+    def value(self) -> int:
+        """The colour's number: 0 for Black, 1 for White."""
+    def is_black(self) -> bool:
+        """Tell whether this is Black."""
+    def is_white(self) -> bool:
+        """Tell whether this is White."""
+    def flip(self) -> Color:
+        """Return the other colour."""
+    def opponent(self) -> Color:
+        """Return the other colour (the same as :meth:`flip`)."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -284,6 +307,12 @@ class Color:
 
 @final
 class PieceType:
+    """A kind of piece without its colour: pawn to king (1–8), the promoted kinds (9–14).
+
+    ``NO_PIECE_TYPE`` (0) stands for no piece; ``GOLD_LIKE`` (15) for the pieces that move as a
+    gold. Instances compare with ``==`` and ``!=`` against a ``PieceType`` or an int; comparing with
+    anything else (None included) raises ``TypeError``.
+    """
     NO_PIECE_TYPE: ClassVar[PieceType]
     PAWN: ClassVar[PieceType]
     LANCE: ClassVar[PieceType]
@@ -300,16 +329,32 @@ class PieceType:
     HORSE: ClassVar[PieceType]
     DRAGON: ClassVar[PieceType]
     GOLD_LIKE: ClassVar[PieceType]
-    def __new__(cls, value: int | None) -> PieceType: ...
+    def __new__(cls, value: int | None) -> PieceType:
+        """Make the piece type with the given number, 0–15; None gives ``NO_PIECE_TYPE``.
+
+        Raises:
+            ValueError: "invalid piece type value".
+        """
     @classmethod
-    def from_usi(cls, usi: str) -> PieceType: ...
+    def from_usi(cls, usi: str) -> PieceType:
+        """Read a piece type from its USI letters: P, L, N, S, B, R, G, K, or +P to +R (upper case).
+
+        Raises:
+            ValueError: "invalid piece type: ..." for any other text.
+        """
     @property
-    def value(self) -> int: ...
-    def to_usi(self) -> str: ...
-    def is_promotable(self) -> bool: ...
-    def is_promoted(self) -> bool: ...
-    def promote(self) -> PieceType: ...
-    def demote(self) -> PieceType: ...
+    def value(self) -> int:
+        """The piece type's number, 0–15."""
+    def to_usi(self) -> str:
+        """Return the USI letters, such as "P" or "+R"; "?" for ``NO_PIECE_TYPE`` and ``GOLD_LIKE``."""
+    def is_promotable(self) -> bool:
+        """Tell whether this kind can promote (pawn, lance, knight, silver, bishop, rook)."""
+    def is_promoted(self) -> bool:
+        """Tell whether this is a promoted kind (``GOLD_LIKE`` counts as one)."""
+    def promote(self) -> PieceType:
+        """Return the promoted kind, or this kind unchanged when it cannot promote."""
+    def demote(self) -> PieceType:
+        """Return the unpromoted kind of a promoted one, or this kind unchanged."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -317,21 +362,47 @@ class PieceType:
 
 @final
 class Piece:
-    def __new__(cls, value: int | None) -> Piece: ...
+    """A piece with its colour, or the empty square (0): piece type plus 16 for White.
+
+    Instances compare with ``==`` and ``!=`` against a ``Piece`` or an int; comparing with anything
+    else (None included) raises ``TypeError``.
+    """
+    def __new__(cls, value: int | None) -> Piece:
+        """Make the piece with the given number: 0, 1–15 (Black) or 17–31 (White); None gives the empty piece.
+
+        Raises:
+            ValueError: "invalid piece value".
+        """
     @classmethod
-    def from_color_type(cls, color: Color, piece_type: PieceType) -> Piece: ...
+    def from_color_type(cls, color: Color, piece_type: PieceType) -> Piece:
+        """Make the piece of ``color`` and ``piece_type``."""
     @classmethod
-    def from_usi(cls, usi: str) -> Piece: ...
+    def from_usi(cls, usi: str) -> Piece:
+        """Read a piece from its USI letters: upper case for Black ("P", "+R"), lower case for White ("p", "+r"), a blank for the empty piece.
+
+        Raises:
+            ValueError: "invalid piece type: ..." for an unknown letter.
+        """
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """The piece's number: piece type plus 16 for White; 0 for the empty square."""
     @property
-    def color(self) -> Color: ...
+    def color(self) -> Color:
+        """The piece's colour (Black for the empty piece)."""
     @property
-    def piece_type(self) -> PieceType: ...
-    def is_promoted(self) -> bool: ...
-    def promote(self) -> Piece: ...
-    def unpromoted_piece(self) -> Piece: ...
-    def base_piece_type(self) -> PieceType: ...
+    def piece_type(self) -> PieceType:
+        """The piece's kind, without colour."""
+    def is_promoted(self) -> bool:
+        """Tell whether the piece is promoted."""
+    def promote(self) -> Piece:
+        """Return the promoted piece, or this piece unchanged when its kind cannot promote."""
+    def unpromoted_piece(self) -> Piece:
+        """Return the piece with its promotion removed, same colour (a gold-like piece gives a gold).
+
+        A king has no unpromoted form: the Black king gives the empty piece, so test for kings first.
+        """
+    def base_piece_type(self) -> PieceType:
+        """Return the kind with colour and promotion removed (a horse gives the bishop); a king gives ``NO_PIECE_TYPE``."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -339,25 +410,59 @@ class Piece:
 
 @final
 class Square:
+    """A square of the board: file-major, 1a is 0, 1b is 1, …, 9i is 80; ``NONE`` (81) is no square.
+
+    USI names a square by its file digit and rank letter, such as "7g" (60). Instances compare with
+    ``==`` and ``!=`` against a ``Square`` or an int; comparing with anything else (None included)
+    raises ``TypeError``.
+    """
     NONE: ClassVar[Square]
-    def __new__(cls, value: int | None) -> Square: ...
+    def __new__(cls, value: int | None) -> Square:
+        """Make the square with the given number, 0–80, or 81 for ``NONE``; None gives ``NONE``.
+
+        Raises:
+            ValueError: "invalid square value".
+        """
     @classmethod
-    def from_index(cls, idx: int) -> Square: ...
+    def from_index(cls, idx: int) -> Square:
+        """Make the board square with the given number, 0–80.
+
+        Raises:
+            ValueError: "square index out of range" (81 included).
+        """
     @classmethod
-    def from_file_rank(cls, file: int, rank: int) -> Square: ...
+    def from_file_rank(cls, file: int, rank: int) -> Square:
+        """Make the square from a 0-based file (0 for file 1) and a 0-based rank (0 for rank a).
+
+        Raises:
+            ValueError: "file and rank must be in 0..8".
+        """
     @classmethod
-    def from_usi(cls, usi: str) -> Square: ...
+    def from_usi(cls, usi: str) -> Square:
+        """Read a square from USI text, such as "7g"; "NONE" gives ``NONE``.
+
+        Raises:
+            ValueError: "invalid square string: ..." and the like for malformed text.
+        """
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """The square's number: 0–80, or 81 for ``NONE``."""
     @property
-    def file(self) -> int: ...
+    def file(self) -> int:
+        """The 0-based file (0 for file 1), or -1 for ``NONE``."""
     @property
-    def rank(self) -> int: ...
-    def to_usi(self) -> str: ...
-    def is_none(self) -> bool: ...
-    def is_valid(self) -> bool: ...
-    def mirror_file(self) -> Square: ...
-    def flip_side(self) -> Square: ...
+    def rank(self) -> int:
+        """The 0-based rank (0 for rank a), or -1 for ``NONE``."""
+    def to_usi(self) -> str:
+        """Return the USI name, such as "7g"; "NONE" for ``NONE``, "INVALID" for a number above 81."""
+    def is_none(self) -> bool:
+        """Tell whether this is ``NONE``."""
+    def is_valid(self) -> bool:
+        """Tell whether this is a board square or ``NONE``."""
+    def mirror_file(self) -> Square:
+        """Return the square with its file mirrored (7g gives 3g); ``NONE`` gives an invalid square."""
+    def flip_side(self) -> Square:
+        """Return the square seen from the other side (7g gives 3c); ``NONE`` gives an invalid square."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -365,95 +470,181 @@ class Square:
 
 @final
 class Bitboard:
+    """A mutable set of board squares, held in two 64-bit words (squares 0–62, then 63–80).
+
+    ``set``, ``clear`` and ``pop_lsb`` change the set in place, so changing the shared ``EMPTY`` or
+    ``ALL`` changes them for everyone. Bitboards compare by identity: compare ``packed`` instead.
+    """
     EMPTY: ClassVar[Bitboard]
     ALL: ClassVar[Bitboard]
-    def __new__(cls) -> Bitboard: ...
+    def __new__(cls) -> Bitboard:
+        """Make an empty set."""
     @classmethod
-    def from_parts(cls, low: int, high: int) -> Bitboard: ...
+    def from_parts(cls, low: int, high: int) -> Bitboard:
+        """Make a set from its two words; bits outside the 81 squares are dropped.
+
+        Raises:
+            OverflowError: A word is negative or wider than 64 bits.
+        """
     @classmethod
-    def from_square(cls, square: Square) -> Bitboard: ...
+    def from_square(cls, square: Square) -> Bitboard:
+        """Make the set holding one square."""
     @property
-    def parts(self) -> tuple[int, int]: ...
+    def parts(self) -> tuple[int, int]:
+        """The two words: squares 0–62 in the first, squares 63–80 in bits 0–17 of the second."""
     @property
-    def packed(self) -> int: ...
-    def set(self, square: Square) -> None: ...
-    def clear(self, square: Square) -> None: ...
-    def test(self, square: Square) -> bool: ...
-    def count(self) -> int: ...
-    def is_empty(self) -> bool: ...
-    def pop_lsb(self) -> Square | None: ...
-    def mirror_file(self) -> Bitboard: ...
-    def flip_side(self) -> Bitboard: ...
+    def packed(self) -> int:
+        """The set as one integer whose bit ``s`` is square ``s``."""
+    def set(self, square: Square) -> None:
+        """Add ``square`` to the set."""
+    def clear(self, square: Square) -> None:
+        """Remove ``square`` from the set."""
+    def test(self, square: Square) -> bool:
+        """Tell whether ``square`` is in the set."""
+    def count(self) -> int:
+        """Return the number of squares in the set."""
+    def is_empty(self) -> bool:
+        """Tell whether the set is empty."""
+    def pop_lsb(self) -> Square | None:
+        """Remove and return the lowest-numbered square, or return None when the set is empty."""
+    def mirror_file(self) -> Bitboard:
+        """Return a new set with every square's file mirrored."""
+    def flip_side(self) -> Bitboard:
+        """Return a new set with every square seen from the other side."""
     def __int__(self) -> int: ...
 
 @final
 class Hand:
+    """The pieces one side holds in hand, packed into one 32-bit word (a count per kind).
+
+    ``add`` and ``sub`` change the hand in place without checking the counts' limits. Hands compare by
+    identity: compare ``value`` instead.
+    """
     ZERO: ClassVar[Hand]
-    def __new__(cls) -> Hand: ...
+    def __new__(cls) -> Hand:
+        """Make an empty hand."""
     @property
-    def value(self) -> int: ...
-    def count(self, piece_type: PieceType) -> int: ...
-    def add(self, piece_type: PieceType, amount: int | None) -> None: ...
-    def sub(self, piece_type: PieceType, amount: int | None) -> None: ...
-    def is_empty(self) -> bool: ...
+    def value(self) -> int:
+        """The packed word: pawns in bits 0–4, lances 8–10, knights 12–14, silvers 16–18, bishops 20–21, rooks 24–25, golds 28–30."""
+    def count(self, piece_type: PieceType) -> int:
+        """Return how many pieces of ``piece_type`` (pawn to gold) the hand holds.
+
+        Raises:
+            ValueError: "piece type ... cannot be converted to a hand piece" for another kind.
+        """
+    def add(self, piece_type: PieceType, amount: int | None) -> None:
+        """Add ``amount`` pieces of ``piece_type`` (None adds one).
+
+        Raises:
+            ValueError: "piece type ... cannot be converted to a hand piece" for a kind that cannot be held.
+            OverflowError: ``amount`` is negative or wider than 32 bits.
+        """
+    def sub(self, piece_type: PieceType, amount: int | None) -> None:
+        """Take ``amount`` pieces of ``piece_type`` away (None takes one); the count is not checked.
+
+        Raises:
+            ValueError: "piece type ... cannot be converted to a hand piece" for a kind that cannot be held.
+            OverflowError: ``amount`` is negative or wider than 32 bits.
+        """
+    def is_empty(self) -> bool:
+        """Tell whether the hand holds nothing."""
     def __int__(self) -> int: ...
 
 @final
 class MoveType:
+    """The kind of a move: ``NORMAL``, ``PROMOTION`` or ``DROP``.
+
+    Instances compare with ``==`` and ``!=`` against another ``MoveType`` only; comparing with anything
+    else (an int or None included) raises ``TypeError``.
+    """
     NORMAL: ClassVar[MoveType]
     PROMOTION: ClassVar[MoveType]
     DROP: ClassVar[MoveType]
-    def __new__(cls) -> MoveType: ...
-    def is_normal(self) -> bool: ...
-    def is_promotion(self) -> bool: ...
-    def is_drop(self) -> bool: ...
+    def __new__(cls) -> MoveType:
+        """Make ``NORMAL``."""
+    def is_normal(self) -> bool:
+        """Tell whether this is ``NORMAL``."""
+    def is_promotion(self) -> bool:
+        """Tell whether this is ``PROMOTION``."""
+    def is_drop(self) -> bool:
+        """Tell whether this is ``DROP``."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
 
 @final
 class RepetitionState:
+    """A repetition verdict for the side to move, as :meth:`Board.repetition_state` gives it.
+
+    ``WIN``: the opponent checked on every move of the cycle; ``LOSE``: the side to move did;
+    ``DRAW``: a plain repetition; ``SUPERIOR`` or ``INFERIOR``: the board recurs with more or fewer
+    pieces in hand; ``NONE``: none. Instances compare with ``==`` and ``!=`` against another
+    ``RepetitionState`` only; comparing with anything else raises ``TypeError``.
+    """
     NONE: ClassVar[RepetitionState]
     WIN: ClassVar[RepetitionState]
     LOSE: ClassVar[RepetitionState]
     DRAW: ClassVar[RepetitionState]
     SUPERIOR: ClassVar[RepetitionState]
     INFERIOR: ClassVar[RepetitionState]
-    def __new__(cls) -> RepetitionState: ...
-    def to_usi(self) -> str: ...
+    def __new__(cls) -> RepetitionState:
+        """Make ``NONE``."""
+    def to_usi(self) -> str:
+        """Return the USI word: "rep_none", "rep_win", "rep_lose", "rep_draw", "rep_sup" or "rep_inf"."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
 
 @final
 class Svg:
+    """An SVG image of a board, as :meth:`Board.to_svg` draws it; ``str()`` gives the document."""
     def _repr_svg_(self) -> str: ...
 
 @final
 class ValidationIssue:
+    """One problem of a position, found by ``validate_all``.
+
+    ``kind`` names the problem; ``color``, ``count``, ``square``, ``file_usi`` and ``piece_type`` hold
+    its details where the kind has them, and None otherwise. Issues compare with ``==`` and ``!=``
+    (an object of another type is simply unequal) and cannot be hashed.
+    """
     @property
-    def kind(self) -> Literal["NO_KING", "TWO_KINGS", "DOUBLE_PAWN", "INVALID_HAND_COUNT", "INVALID_PLACEMENT"]: ...
+    def kind(self) -> Literal["NO_KING", "TWO_KINGS", "DOUBLE_PAWN", "INVALID_HAND_COUNT", "INVALID_PLACEMENT"]:
+        """The problem: "NO_KING", "TWO_KINGS", "DOUBLE_PAWN" (two unpromoted pawns of a side on one file), "INVALID_HAND_COUNT" or "INVALID_PLACEMENT" (a piece that can never move again)."""
     @property
-    def color(self) -> Color | None: ...
+    def color(self) -> Color | None:
+        """The side concerned, for "NO_KING", "TWO_KINGS" and "DOUBLE_PAWN"; None otherwise."""
     @property
-    def count(self) -> int | None: ...
+    def count(self) -> int | None:
+        """The count found in the hand, for "INVALID_HAND_COUNT"; None otherwise."""
     @property
-    def square(self) -> Square | None: ...
+    def square(self) -> Square | None:
+        """The square of the piece, for "INVALID_PLACEMENT"; None otherwise."""
     @property
-    def file_usi(self) -> str | None: ...
+    def file_usi(self) -> str | None:
+        """The file's digit, "1" to "9", for "DOUBLE_PAWN"; None otherwise."""
     @property
-    def piece_type(self) -> PieceType | None: ...
+    def piece_type(self) -> PieceType | None:
+        """The kind of piece, for "INVALID_PLACEMENT" and "INVALID_HAND_COUNT"; None otherwise."""
     @property
-    def message(self) -> str: ...
+    def message(self) -> str:
+        """The problem in words, such as "Black king is missing"; ``str()`` gives the same."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     __hash__: ClassVar[None]  # type: ignore[assignment]
 
 @final
 class ValidationReport:
+    """Every problem of one position, in the order they were found; ``len()`` counts them.
+
+    Reports compare with ``==`` and ``!=`` (equal when they hold equal issues in the same order; an
+    object of another type is unequal) and cannot be hashed.
+    """
     @property
-    def issues(self) -> list[ValidationIssue]: ...
-    def is_valid(self) -> bool: ...
+    def issues(self) -> list[ValidationIssue]:
+        """The problems found, in order."""
+    def is_valid(self) -> bool:
+        """Tell whether the report holds no problem."""
     def __len__(self) -> int: ...
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
@@ -461,112 +652,383 @@ class ValidationReport:
 
 @final
 class PositionState:
-    def __new__(cls, sfen: str | None = None) -> PositionState: ...
+    """The raw parts of a position (81 squares, both hands, side to move, ply), free to edit.
+
+    Nothing is checked while editing: any piece may stand anywhere and a hand may hold any count.
+    Use :meth:`validate_all` to find the problems, then :meth:`Board.set_position_state` to play from
+    it. States compare with ``==`` and ``!=`` (an object of another type is unequal) and cannot be
+    hashed.
+    """
+    def __new__(cls, sfen: str | None = None) -> PositionState:
+        """Make a state from SFEN text, or an empty one (no pieces, empty hands, Black to move, ply 1).
+
+        Raises:
+            ValueError: The SFEN text is malformed.
+        """
     @classmethod
-    def from_sfen(cls, sfen: str) -> PositionState: ...
+    def from_sfen(cls, sfen: str) -> PositionState:
+        """Make a state from SFEN text.
+
+        Raises:
+            ValueError: The SFEN text is malformed.
+        """
     @property
-    def board(self) -> list[Piece]: ...
+    def board(self) -> list[Piece]:
+        """The 81 pieces in square order (1a, 1b, …, 9i); the empty piece on an empty square."""
     @property
-    def side_to_move(self) -> Color: ...
+    def side_to_move(self) -> Color:
+        """The side to move."""
     @side_to_move.setter
     def side_to_move(self, value: Color) -> None: ...
     @property
-    def ply(self) -> int: ...
+    def ply(self) -> int:
+        """The game ply, 0–65535.
+
+        Raises:
+            ValueError: "ply must fit in uint16 range (0..65535)" when set above 65535.
+        """
     @ply.setter
     def ply(self, value: int) -> None: ...
     @property
-    def hands(self) -> tuple[Hand, Hand]: ...
-    def piece_on(self, square: Square) -> Piece: ...
-    def set_piece(self, square: Square, piece: Piece) -> None: ...
-    def hand(self, color: Color) -> Hand: ...
-    def set_hand(self, color: Color, hand: Hand) -> None: ...
-    def to_sfen(self, include_ply: bool = True) -> str: ...
-    def copy(self) -> PositionState: ...
-    def __copy__(self) -> PositionState: ...
-    def is_valid(self) -> bool: ...
-    def validate(self) -> None: ...
-    def validate_all(self) -> ValidationReport: ...
+    def hands(self) -> tuple[Hand, Hand]:
+        """Black's hand and White's hand (copies)."""
+    def piece_on(self, square: Square) -> Piece:
+        """Return the piece on ``square``.
+
+        Raises:
+            ValueError: "square must be on board" for ``Square.NONE``.
+        """
+    def set_piece(self, square: Square, piece: Piece) -> None:
+        """Put ``piece`` on ``square`` (the empty piece empties it).
+
+        Raises:
+            ValueError: "square must be on board" for ``Square.NONE``.
+        """
+    def hand(self, color: Color) -> Hand:
+        """Return a copy of the hand of ``color``; change it and store it with :meth:`set_hand`."""
+    def set_hand(self, color: Color, hand: Hand) -> None:
+        """Give ``color`` the hand ``hand``."""
+    def to_sfen(self, include_ply: bool = True) -> str:
+        """Return the state as SFEN text, with the ply as its fourth field unless ``include_ply`` is False."""
+    def copy(self) -> PositionState:
+        """Return an independent copy."""
+    def __copy__(self) -> PositionState:
+        """Return an independent copy; used by :func:`copy.copy`."""
+    def is_valid(self) -> bool:
+        """Tell whether the position has none of the problems :meth:`validate_all` reports, a missing king excepted."""
+    def validate(self) -> None:
+        """Check the position as :meth:`is_valid` does.
+
+        Raises:
+            ValueError: The first problem found, with its message.
+        """
+    def validate_all(self) -> ValidationReport:
+        """Return every problem of the position, missing kings included, in a report."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     __hash__: ClassVar[None]  # type: ignore[assignment]
 
 @final
 class Board:
-    def __new__(cls, sfen: str | None = None) -> Board: ...
-    def copy(self) -> Board: ...
-    def __copy__(self) -> Board: ...
-    def reset(self) -> None: ...
-    def set_sfen(self, sfen: str) -> None: ...
-    def set_usi_position(self, position: str) -> None: ...
-    def to_sfen(self) -> str: ...
+    """A shogi position with the history of the moves played on it.
+
+    A board holds the pieces, both hands, the side to move, the game ply and one record per move
+    made since it was last filled, so moves can be taken back and repetitions detected. It
+    belongs to the thread that created it: a call from another thread raises ``RuntimeError``.
+    Boards compare and hash by identity.
+
+    Calling a member that changes the board from inside a call that is reading it (from a
+    callback) raises ``RuntimeError`` "Already mutably borrowed" or "Already borrowed".
+    """
+
+    def __new__(cls, sfen: str | None = None) -> Board:
+        """Create a board from SFEN text, or at the start position.
+
+        Args:
+            sfen: The position as SFEN text (board, side to move, hands, ply); ``None`` gives the
+                start position.
+
+        Raises:
+            ValueError: The SFEN text is malformed (the message names the fault).
+            TypeError: ``sfen`` is neither a str nor None.
+        """
+    def copy(self) -> Board:
+        """Return an independent copy, move history included (so the copy can undo past moves)."""
+    def __copy__(self) -> Board:
+        """Return :meth:`copy`'s result; used by :func:`copy.copy`."""
+    def reset(self) -> None:
+        """Return to the start position with an empty move history."""
+    def set_sfen(self, sfen: str) -> None:
+        """Replace the position by one given as SFEN text and drop the move history.
+
+        Raises:
+            ValueError: The SFEN text is malformed; the board is left as it was.
+        """
+    def set_usi_position(self, position: str) -> None:
+        """Replace the position by the one a USI ``position`` command reaches.
+
+        The command may start with ``position``, names ``startpos`` or ``sfen`` with the four
+        SFEN fields, and may end with ``moves`` and USI move texts. Afterwards the move history
+        holds the command's moves, so :meth:`pop` takes them back one by one.
+
+        Raises:
+            ValueError: The command is malformed or one of its moves is illegal; the board is
+                left as it was.
+        """
+    def to_sfen(self) -> str:
+        """Return the position as SFEN text with its game ply, such as ``"... b - 1"``."""
     @property
-    def turn(self) -> Color: ...
+    def turn(self) -> Color:
+        """The side to move."""
     @property
-    def game_ply(self) -> int: ...
+    def game_ply(self) -> int:
+        """The game ply: 1 at the start, one more after each move."""
     # Moves
-    def push_move32(self, move: Move32) -> Move32: ...
-    def apply_move32(self, move: Move32) -> None: ...
-    def is_legal_move32(self, move: Move32) -> bool: ...
-    def push_move(self, move: Move) -> Move32: ...
-    def apply_move(self, move: Move) -> None: ...
-    def is_legal_move(self, move: Move) -> bool: ...
-    def push_usi(self, usi: str) -> Move32: ...
-    def apply_usi(self, usi: str) -> None: ...
-    def push_usi_with_delta(self, usi: str) -> _DropDelta | _BoardDelta: ...
-    def apply_csa(self, csa: str) -> None: ...
-    def move_from_csa(self, csa: str) -> Move32: ...
-    def move32_from_move(self, mv: Move) -> Move32: ...
-    def apery_move32_from_move(self, mv: Move) -> AperyMove32: ...
-    def apery_move32_from_move32(self, mv: Move32) -> AperyMove32: ...
-    def undo_move32(self, move: Move32) -> None: ...
-    def undo_move(self, move: Move) -> None: ...
-    def pop(self) -> Move32 | None: ...
-    def last_move(self) -> Move32 | None: ...
+    def push_move32(self, move: Move32) -> Move32:
+        """Play a ``Move32`` and return it as given.
+
+        Raises:
+            ValueError: "invalid move value" when the value is a special move or malformed,
+                "illegal move" when it breaks a rule here.
+        """
+    def apply_move32(self, move: Move32) -> None:
+        """Play a ``Move32`` like :meth:`push_move32`, returning nothing.
+
+        Raises:
+            ValueError: "invalid move value" or "illegal move", as :meth:`push_move32`.
+        """
+    def is_legal_move32(self, move: Move32) -> bool:
+        """Tell whether the ``Move32`` is a legal move of the side to move; special values are not."""
+    def push_move(self, move: Move) -> Move32:
+        """Play a 16-bit ``Move`` and return it widened with the piece it leaves on its destination.
+
+        Raises:
+            ValueError: "illegal move" when the move does not fit the position or breaks a rule.
+        """
+    def apply_move(self, move: Move) -> None:
+        """Play a 16-bit ``Move`` like :meth:`push_move`, returning nothing.
+
+        Raises:
+            ValueError: "illegal move".
+        """
+    def is_legal_move(self, move: Move) -> bool:
+        """Tell whether the 16-bit ``Move`` is a legal move of the side to move."""
+    def push_usi(self, usi: str) -> Move32:
+        """Play a move given as USI text, such as ``"7g7f"`` or ``"P*5e"``, and return it.
+
+        Returns:
+            The move made, widened with the piece it leaves on its destination.
+
+        Raises:
+            ValueError: "invalid USI move" when the text is no USI move, "invalid move value" when
+                it cannot be a move of the side to move here (such as an empty origin, or
+                ``"resign"``), "illegal move" when it breaks a rule.
+        """
+    def apply_usi(self, usi: str) -> None:
+        """Play a move given as USI text like :meth:`push_usi`, returning nothing.
+
+        Raises:
+            ValueError: "invalid USI move", "invalid move value" or "illegal move".
+        """
+    def push_usi_with_delta(self, usi: str) -> _DropDelta | _BoardDelta:
+        """Play a move given as USI text and describe what it changed.
+
+        Returns:
+            A dict with ``move``, ``move_usi``, ``kind`` ("DROP" or "BOARD") and ``color``; a drop
+            adds ``piece_type``, ``to`` and ``hand_count_before`` (the mover's count of that kind
+            before the drop); a board move adds ``from``, ``to``, ``moved_piece_before``,
+            ``moved_piece_after`` and ``captured`` (None, or a dict with the captured ``piece``
+            and the mover's ``hand_count_before`` of its unpromoted kind).
+
+        Raises:
+            ValueError: As :meth:`push_usi`.
+        """
+    def apply_csa(self, csa: str) -> None:
+        """Play a move given as CSA text, such as ``"+7776FU"``.
+
+        Raises:
+            ValueError: "invalid CSA move" when the text does not parse, has the wrong side's
+                sign or does not fit the position; "illegal move" when it breaks a rule.
+        """
+    def move_from_csa(self, csa: str) -> Move32:
+        """Read CSA move text against this position without playing it (no legality test).
+
+        Raises:
+            ValueError: "invalid CSA move".
+        """
+    def move32_from_move(self, mv: Move) -> Move32:
+        """Widen a 16-bit ``Move`` with the piece it would leave on its destination here.
+
+        No legality test is made.
+
+        Raises:
+            ValueError: "invalid move value" when the move does not fit the position.
+        """
+    def apery_move32_from_move(self, mv: Move) -> AperyMove32:
+        """Convert a ``Move`` to the Apery 32-bit form, reading the moved and captured pieces here."""
+    def apery_move32_from_move32(self, mv: Move32) -> AperyMove32:
+        """Convert a ``Move32`` to the Apery 32-bit form; its piece field is ignored."""
+    def undo_move32(self, move: Move32) -> None:
+        """Take back the last move, which must equal ``move`` in all 32 bits.
+
+        Raises:
+            ValueError: "can only undo the last move" when there is no move to take back or
+                ``move`` is not the last one.
+        """
+    def undo_move(self, move: Move) -> None:
+        """Take back the last move, whose low 16 bits must equal ``move``.
+
+        Raises:
+            ValueError: "can only undo the last move".
+        """
+    def pop(self) -> Move32 | None:
+        """Take back the last move and return it, or return None when there is none."""
+    def last_move(self) -> Move32 | None:
+        """Return the last move played, or None at the start of the history."""
     # Queries
-    def piece_on(self, square: Square) -> Piece: ...
-    def is_square_empty(self, square: Square) -> bool: ...
-    def hand(self, color: Color) -> Hand: ...
-    def hand_counts(self, color: Color) -> _HandCounts: ...
-    def king_square(self, color: Color) -> Square: ...
-    def pieces(self) -> Bitboard: ...
-    def empties(self) -> Bitboard: ...
-    def pieces_by_type(self, piece_type: PieceType) -> Bitboard: ...
-    def pieces_by_color(self, color: Color) -> Bitboard: ...
-    def pieces_for(self, piece_type: PieceType, color: Color) -> Bitboard: ...
-    def golds(self) -> Bitboard: ...
-    def bishop_horse(self) -> Bitboard: ...
-    def rook_dragon(self) -> Bitboard: ...
-    def iter_pieces(self) -> list[tuple[Square, Piece]]: ...
-    def attackers_to(self, square: Square, occupied: Bitboard) -> Bitboard: ...
-    def attackers_to_color(self, color: Color, square: Square, occupied: Bitboard) -> Bitboard: ...
-    def attackers_to_color_current(self, color: Color, square: Square) -> Bitboard: ...
-    def is_attacked_by(self, square: Square, by_color: Color) -> bool: ...
-    def attacks_by(self, color: Color, piece_type: PieceType) -> Bitboard: ...
-    def is_in_check(self) -> bool: ...
-    def zobrist_hash(self) -> int: ...
+    def piece_on(self, square: Square) -> Piece:
+        """Return the piece on ``square`` (the empty piece, value 0, for an empty square or ``Square.NONE``)."""
+    def is_square_empty(self, square: Square) -> bool:
+        """Tell whether no piece stands on ``square`` (True for ``Square.NONE``)."""
+    def hand(self, color: Color) -> Hand:
+        """Return a copy of the hand of ``color``."""
+    def hand_counts(self, color: Color) -> _HandCounts:
+        """Return the hand of ``color`` as counts keyed "P", "L", "N", "S", "B", "R", "G"."""
+    def king_square(self, color: Color) -> Square:
+        """Return the square of the king of ``color``, or ``Square.NONE`` when it has none."""
+    def pieces(self) -> Bitboard:
+        """Return the squares holding a piece of either side."""
+    def empties(self) -> Bitboard:
+        """Return the squares holding no piece."""
+    def pieces_by_type(self, piece_type: PieceType) -> Bitboard:
+        """Return the squares holding a piece of ``piece_type`` of either side."""
+    def pieces_by_color(self, color: Color) -> Bitboard:
+        """Return the squares holding a piece of ``color``."""
+    def pieces_for(self, piece_type: PieceType, color: Color) -> Bitboard:
+        """Return the squares holding a piece of ``piece_type`` and ``color``."""
+    def golds(self) -> Bitboard:
+        """Return the squares of the pieces that move as a gold (golds and promoted minor pieces)."""
+    def bishop_horse(self) -> Bitboard:
+        """Return the squares of the bishops and horses of both sides."""
+    def rook_dragon(self) -> Bitboard:
+        """Return the squares of the rooks and dragons of both sides."""
+    def iter_pieces(self) -> list[tuple[Square, Piece]]:
+        """Return every piece on the board with its square, in square order (1a, 1b, …, 9i)."""
+    def attackers_to(self, square: Square, occupied: Bitboard) -> Bitboard:
+        """Return the pieces of both sides that attack ``square``.
+
+        Args:
+            square: The square attacked; ``Square.NONE`` gives an empty set.
+            occupied: The occupancy that stops the sliding pieces' lines (the pieces themselves
+                come from the board).
+        """
+    def attackers_to_color(self, color: Color, square: Square, occupied: Bitboard) -> Bitboard:
+        """Return the pieces of ``color`` that attack ``square`` with the occupancy ``occupied``."""
+    def attackers_to_color_current(self, color: Color, square: Square) -> Bitboard:
+        """Return the pieces of ``color`` that attack ``square`` with the board's own occupancy."""
+    def is_attacked_by(self, square: Square, by_color: Color) -> bool:
+        """Tell whether a piece of ``by_color`` attacks ``square`` (False for ``Square.NONE``)."""
+    def attacks_by(self, color: Color, piece_type: PieceType) -> Bitboard:
+        """Return every square attacked by the pieces of ``color`` and ``piece_type``, own pieces' squares included."""
+    def is_in_check(self) -> bool:
+        """Tell whether the side to move is in check."""
+    def zobrist_hash(self) -> int:
+        """Return the position's 64-bit hash key (pieces, hands and side to move), never negative.
+
+        The same position reached by different move orders gives the same key; opening books
+        look positions up by it.
+        """
     # Rules and move lists
-    def legal_moves(self) -> list[Move]: ...
-    def legal_moves_full(self) -> list[Move32]: ...
-    def pseudo_legal_moves(self) -> list[Move]: ...
-    def pseudo_legal_moves_full(self) -> list[Move32]: ...
-    def is_repetition(self, threshold: int = 3) -> bool: ...
-    def repetition_state(self) -> RepetitionState: ...
-    def evaluate_declaration(self) -> _Declaration: ...
-    def can_declare_win(self) -> bool: ...
-    def solve_mate_in_one(self) -> Move32 | None: ...
-    def is_mated(self) -> bool: ...
-    def is_valid(self) -> bool: ...
-    def validate(self) -> None: ...
-    def validate_all(self) -> ValidationReport: ...
+    def legal_moves(self) -> list[Move]:
+        """Return every legal move of the side to move, each non-promotion included."""
+    def legal_moves_full(self) -> list[Move32]:
+        """Return :meth:`legal_moves` widened to ``Move32`` values, in the same order."""
+    def pseudo_legal_moves(self) -> list[Move]:
+        """Return the moves of the side to move without the king-safety test.
+
+        In check only evasions are listed; a pinned piece leaving its line or a king stepping
+        onto an attacked square may appear. Non-promotions that are never better than promoting
+        are left out: a pawn's into the promotion zone, a lance's to the second-last rank, and a
+        bishop's or rook's where it may promote.
+        """
+    def pseudo_legal_moves_full(self) -> list[Move32]:
+        """Return :meth:`pseudo_legal_moves` widened to ``Move32`` values, in the same order."""
+    def is_repetition(self, threshold: int = 3) -> bool:
+        """Tell whether the current position has occurred ``threshold`` times before.
+
+        With the default 3 this is the fourth occurrence, the end of the game by repetition;
+        0 is always True.
+
+        Raises:
+            OverflowError: ``threshold`` is outside 0–255.
+        """
+    def repetition_state(self) -> RepetitionState:
+        """Return the repetition state seen from the side to move.
+
+        WIN, LOSE and DRAW are given only at the fourth occurrence; SUPERIOR and INFERIOR
+        (the same board with more or fewer pieces in hand) as soon as they arise.
+        """
+    def evaluate_declaration(self) -> _Declaration:
+        """Return the entering-king declaration answer as a dict.
+
+        A board carries no declaration rule, so this is always ``{"rule": "None",
+        "can_declare": False, "detail_type": "NO_RULE"}``.
+        """
+    def can_declare_win(self) -> bool:
+        """Tell whether the side to move may declare a win; always False, as a board carries no declaration rule."""
+    def solve_mate_in_one(self) -> Move32 | None:
+        """Return a move that mates at once, or None when there is none or the defender has no king.
+
+        Drop mates come first; a mate by dropping a pawn is never returned, as the rules forbid it.
+        """
+    def is_mated(self) -> bool:
+        """Tell whether the side to move has no legal move (checkmate, or no move at all)."""
+    def is_valid(self) -> bool:
+        """Tell whether the position has none of the problems :meth:`validate_all` reports, a missing king excepted."""
+    def validate(self) -> None:
+        """Check the position as :meth:`is_valid` does.
+
+        Raises:
+            ValueError: The first problem found, with its message (such as "Black has two or more
+                kings"); a missing king is not a problem here.
+        """
+    def validate_all(self) -> ValidationReport:
+        """Return every problem of the position, missing kings included, in a report."""
     # Binary encodings: bytes, or written into `out`
     @overload
     def to_hcp(self, out: None = None) -> bytes: ...
     @overload
-    def to_hcp(self, out: _WritableRow) -> None: ...
+    def to_hcp(self, out: _WritableRow) -> None:
+        """Encode the position as a 32-byte HuffmanCodedPos.
+
+        Args:
+            out: Where to write the 32 bytes instead of returning them: a writable buffer or
+                sequence of 32 items, or a numpy array of ``dtype.HuffmanCodedPos`` (its first row
+                is written).
+
+        Returns:
+            The 32 bytes, or None when written into ``out``.
+
+        Raises:
+            TypeError: ``out`` cannot take the bytes.
+        """
     @overload
     def to_packed_sfen(self, out: None = None) -> bytes: ...
     @overload
-    def to_packed_sfen(self, out: _WritableRow) -> None: ...
+    def to_packed_sfen(self, out: _WritableRow) -> None:
+        """Encode the position as a 32-byte packed SFEN (it holds no ply).
+
+        Args:
+            out: Where to write the 32 bytes instead of returning them: a writable buffer or
+                sequence of 32 items, or a numpy array of ``dtype.PackedSfen`` (its first row is
+                written).
+
+        Returns:
+            The 32 bytes, or None when written into ``out``.
+
+        Raises:
+            TypeError: ``out`` cannot take the bytes.
+        """
     @overload
     def to_psv(
         self,
@@ -585,13 +1047,44 @@ class Board:
         game_ply: int | None = None,
         *,
         out: _WritableRow,
-    ) -> None: ...
+    ) -> None:
+        """Write a 40-byte PackedSfenValue training row for the position.
+
+        Args:
+            mv: The move stored in the row (a ``Move``, the low 16 bits of a ``Move32``, an int or
+                USI text; not checked against the position); None stores 0.
+            score: The evaluation, a signed 16-bit value stored as it is.
+            game_result: The game's result; None stores ``GameResult.INVALID`` (7).
+            game_ply: The ply stored in the row, 0–65535; None stores the board's own ply.
+            out: Where to write the row instead of returning it: a writable buffer or sequence of
+                40 items, or a numpy array or row of ``dtype.PackedSfenValue`` (the first row of
+                an array is written).
+
+        Returns:
+            The 40 bytes, or None when written into ``out``.
+
+        Raises:
+            ValueError: "game_ply must fit in uint16 range (0..65535)", or an unreadable move or
+                result.
+            OverflowError: ``score`` is outside −32768..32767, or ``game_ply`` is negative.
+            TypeError: ``out`` cannot take the row, or an argument has the wrong type.
+        """
+    # The game result is required: without it the call raises ValueError.
     @overload
     def to_hcpe(
         self,
         best_move: AperyMove | AperyMove32 | _MoveLike | None = None,
         score: int = 0,
-        game_result: _GameResultLike | None = None,
+        *,
+        game_result: _GameResultLike,
+        out: None = None,
+    ) -> bytes: ...
+    @overload
+    def to_hcpe(
+        self,
+        best_move: AperyMove | AperyMove32 | _MoveLike | None,
+        score: int,
+        game_result: _GameResultLike,
         out: None = None,
     ) -> bytes: ...
     @overload
@@ -599,18 +1092,96 @@ class Board:
         self,
         best_move: AperyMove | AperyMove32 | _MoveLike | None = None,
         score: int = 0,
-        game_result: _GameResultLike | None = None,
         *,
+        game_result: _GameResultLike,
         out: _WritableRow,
     ) -> None: ...
-    def set_hcp(self, hcp: _PositionBytes, game_ply: int = 1) -> None: ...
-    def set_packed_sfen(self, psfen: _PositionBytes) -> None: ...
+    @overload
+    def to_hcpe(
+        self,
+        best_move: AperyMove | AperyMove32 | _MoveLike | None,
+        score: int,
+        game_result: _GameResultLike,
+        out: _WritableRow,
+    ) -> None:
+        """Write a 38-byte HuffmanCodedPosAndEval training row for the position.
+
+        Args:
+            best_move: The move stored in the row, in the Apery 16-bit form: an ``AperyMove`` or
+                ``AperyMove32`` as it is, a ``Move``, ``Move32`` or USI text converted, an int taken
+                as an Apery value; None stores 0.
+            score: The evaluation, a signed 16-bit value stored as it is.
+            game_result: Required: a draw, a Black win or a White win, as the ``GameResult``
+                members ``BLACK_WIN``, ``WHITE_WIN`` and the three draws, the ints 0 (draw), 1
+                (Black) and 2 (White), or the text "DRAW", "BLACK_WIN" or "WHITE_WIN" in any case.
+            out: Where to write the row instead of returning it: a writable buffer or sequence of
+                38 items, or a numpy array or row of ``dtype.HuffmanCodedPosAndEval``.
+
+        Returns:
+            The 38 bytes, or None when written into ``out``.
+
+        Raises:
+            ValueError: "game_result is required for hcpe export" without a result;
+                "unsupported GameResult for hcpe export: ..." for another ``GameResult`` member;
+                "invalid hcpe game result: ..." or "invalid hcpe game result name: ..." for another
+                int or text; "best_move must be valid USI move when passed as str".
+            OverflowError: ``score`` is outside −32768..32767.
+            TypeError: ``out`` cannot take the row, or ``best_move`` or ``game_result`` has the
+                wrong type.
+        """
+    def set_hcp(self, hcp: _PositionBytes, game_ply: int = 1) -> None:
+        """Replace the position by a decoded 32-byte HuffmanCodedPos and drop the move history.
+
+        Args:
+            hcp: The 32 bytes: bytes-like, a sequence of ints, a ``uint8[32]`` array, or a numpy
+                array or row of ``dtype.HuffmanCodedPos`` (its ``hcp`` field is read).
+            game_ply: The ply of the new position, 0–65535.
+
+        Raises:
+            ValueError: "hcp must be 32 bytes", "game_ply must fit in uint16 range (0..65535)", or
+                the bytes are no valid position (such as "invalid huffman piece code"); the board is
+                left as it was.
+            TypeError: ``hcp`` holds no bytes.
+        """
+    def set_packed_sfen(self, psfen: _PositionBytes) -> None:
+        """Replace the position by a decoded 32-byte packed SFEN at ply 1 and drop the move history.
+
+        Args:
+            psfen: The 32 bytes: bytes-like, a sequence of ints, a ``uint8[32]`` array, or a numpy
+                array or row of ``dtype.PackedSfen`` (its ``sfen`` field is read).
+
+        Raises:
+            ValueError: "psfen must be 32 bytes", or the bytes are no valid position ("InvalidCursor",
+                "InvalidPieceCode"); the board is left as it was.
+            TypeError: ``psfen`` holds no bytes.
+        """
     # Text renderings
-    def to_csa(self) -> str: ...
-    def to_bod(self) -> str: ...
-    def to_svg(self, last_move: Move32 | Move | None = None, scale: float = 1.0) -> Svg: ...
-    def to_position_state(self) -> PositionState: ...
-    def set_position_state(self, state: PositionState) -> None: ...
+    def to_csa(self) -> str:
+        """Return the position as CSA board lines: P1 to P9, the hands P+ and P-, and the side to move."""
+    def to_bod(self) -> str:
+        """Return the position as a BOD diagram in Japanese, followed by a line naming the last move.
+
+        Raises:
+            ValueError: "invalid move" when the last move cannot be written in Japanese notation.
+        """
+    def to_svg(self, last_move: Move32 | Move | None = None, scale: float = 1.0) -> Svg:
+        """Draw the position as an SVG image (230 by 192 at scale 1), which a notebook displays.
+
+        Args:
+            last_move: A move to highlight; a ``Move`` is widened against the position.
+            scale: The size factor; a value not above 0 draws at 1.0.
+
+        Raises:
+            TypeError: "move must be Move32 or Move" for another kind of ``last_move``.
+            ValueError: "invalid move value" when ``last_move`` is a special value or malformed.
+        """
+    def to_position_state(self) -> PositionState:
+        """Return the position's raw parts (pieces, hands, side to move, ply) for editing."""
+    def set_position_state(self, state: PositionState) -> None:
+        """Replace the position by ``state``, taken as it is, and drop the move history.
+
+        The state is not validated: use :meth:`validate_all` afterwards to find its problems.
+        """
 
 @final
 class Move:
