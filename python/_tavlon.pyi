@@ -1185,30 +1185,71 @@ class Board:
 
 @final
 class Move:
+    """A move in 16 bits, without the piece it moves: destination, origin (or dropped kind), drop and promotion flags.
+
+    Bits 0–6 hold the destination square, bits 7–13 the origin square or, for a drop, the dropped
+    piece type, bit 14 marks a drop and bit 15 a promotion. Five special values stand for no move
+    (``MOVE_NONE``), a pass (``MOVE_NULL``), resigning, declaring a win and an end marker. The
+    constructor stores any 16-bit value unchecked; :meth:`is_normal` tells whether it is a move.
+
+    A ``Move`` compares with ``==`` and ``!=`` against a ``Move`` or an int; comparing it with a
+    ``Move32``, an Apery move, None or anything else raises ``TypeError`` (so ``move32 in
+    board.legal_moves()`` raises: compare ``move32.to_move()``). A move hashes as its value.
+    """
     MOVE_NONE: ClassVar[Move]
+    """No move (0)."""
     MOVE_NULL: ClassVar[Move]
+    """A pass (129); USI "null"."""
     MOVE_RESIGN: ClassVar[Move]
+    """Resigning (258); USI "resign"."""
     MOVE_WIN: ClassVar[Move]
+    """Declaring a win (387); USI "win"."""
     MOVE_END: ClassVar[Move]
-    def __new__(cls, value: int) -> Move: ...
+    """An end marker (516); it has no USI text."""
+    def __new__(cls, value: int) -> Move:
+        """Make the move holding ``value``, 0–65535, unchecked.
+
+        Raises:
+            OverflowError: ``value`` is negative or wider than 16 bits.
+        """
     @classmethod
-    def from_usi(cls, usi: str) -> Move: ...
+    def from_usi(cls, usi: str) -> Move:
+        """Read a move from USI text, such as "7g7f", "8h2b+" or "P*5e".
+
+        Raises:
+            ValueError: "invalid USI move" for malformed text and for the special words ("resign", "win", "none", "null").
+        """
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """The 16-bit value."""
     @property
-    def to_sq(self) -> Square: ...
+    def to_sq(self) -> Square:
+        """The destination square."""
     @property
-    def from_sq(self) -> Square: ...
+    def from_sq(self) -> Square:
+        """The origin square; for a drop, the square numbered by the dropped piece type (not ``Square.NONE``)."""
     @property
-    def move_type(self) -> MoveType: ...
+    def move_type(self) -> MoveType:
+        """``DROP``, ``PROMOTION`` or ``NORMAL`` (special values are ``NORMAL``)."""
     @property
-    def dropped_piece_type(self) -> PieceType | None: ...
-    def is_drop(self) -> bool: ...
-    def is_promotion(self) -> bool: ...
-    def is_normal(self) -> bool: ...
-    def to_usi(self) -> str: ...
-    def to_apery(self) -> AperyMove: ...
-    def to_ki2(self, board: Board) -> str | None: ...
+    def dropped_piece_type(self) -> PieceType | None:
+        """The dropped kind for a drop, else None."""
+    def is_drop(self) -> bool:
+        """Tell whether the move is a drop."""
+    def is_promotion(self) -> bool:
+        """Tell whether the move promotes."""
+    def is_normal(self) -> bool:
+        """Tell whether the value is a well-formed move and not a special value."""
+    def to_usi(self) -> str:
+        """Return the USI text: "7g7f", "P*5e"; "none", "null", "resign", "win"; "" for ``MOVE_END`` and malformed values."""
+    def to_apery(self) -> AperyMove:
+        """Return the move in the Apery 16-bit form (drops as origins 81–87, promotion in bit 14)."""
+    def to_ki2(self, board: Board) -> str | None:
+        """Return the move in Japanese KI2 notation on ``board``'s position, such as "▲７六歩", or None where none can be formed.
+
+        Raises:
+            ValueError: "invalid move value" for a special value or a move that does not fit the position.
+        """
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -1216,24 +1257,50 @@ class Move:
 
 @final
 class AperyMove:
-    def __new__(cls, value: int) -> AperyMove: ...
+    """A move in the Apery engine's 16-bit form: destination, origin (81–87 for a drop of piece type 1–7), promotion in bit 14.
+
+    The constructor stores any 16-bit value unchecked. An ``AperyMove`` compares with ``==`` and
+    ``!=`` against an ``AperyMove`` or an int; comparing it with any other move class, None or
+    anything else raises ``TypeError``.
+    """
+    def __new__(cls, value: int) -> AperyMove:
+        """Make the move holding ``value``, 0–65535, unchecked.
+
+        Raises:
+            OverflowError: ``value`` is negative or wider than 16 bits.
+        """
     @classmethod
-    def from_usi(cls, usi: str) -> AperyMove: ...
+    def from_usi(cls, usi: str) -> AperyMove:
+        """Read a move from USI text; the special words ("resign", "win", "none", "null") give their special values.
+
+        Raises:
+            ValueError: "invalid USI move".
+        """
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """The 16-bit value."""
     @property
-    def to_sq(self) -> Square: ...
+    def to_sq(self) -> Square:
+        """The destination square."""
     @property
-    def from_sq(self) -> Square: ...
+    def from_sq(self) -> Square:
+        """The origin square, or ``Square.NONE`` for a drop."""
     @property
-    def move_type(self) -> MoveType: ...
+    def move_type(self) -> MoveType:
+        """``DROP``, ``PROMOTION`` or ``NORMAL``."""
     @property
-    def dropped_piece_type(self) -> PieceType | None: ...
-    def is_drop(self) -> bool: ...
-    def is_promotion(self) -> bool: ...
-    def is_normal(self) -> bool: ...
-    def to_usi(self) -> str: ...
-    def to_move(self) -> Move: ...
+    def dropped_piece_type(self) -> PieceType | None:
+        """The dropped kind for a drop, else None."""
+    def is_drop(self) -> bool:
+        """Tell whether the move is a drop."""
+    def is_promotion(self) -> bool:
+        """Tell whether the move promotes."""
+    def is_normal(self) -> bool:
+        """Tell whether the value is a well-formed move and not a special value."""
+    def to_usi(self) -> str:
+        """Return the USI text of the move ("" for a malformed value)."""
+    def to_move(self) -> Move:
+        """Return the move as this library's 16-bit ``Move``."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -1241,34 +1308,76 @@ class AperyMove:
 
 @final
 class Move32:
+    """A move in 32 bits: a ``Move`` in bits 0–15 and the piece on its destination after the move in bits 16–20.
+
+    Only a position can add the piece: a board's ``push_*`` members, :meth:`Board.legal_moves_full`
+    and :meth:`Board.move32_from_move` return complete values, while :meth:`from_usi` and the
+    constructor leave the piece empty, so such a value is not equal to the same move made on a board.
+
+    A ``Move32`` compares with ``==`` and ``!=`` against a ``Move32`` or an int; comparing it with a
+    ``Move``, an Apery move, None or anything else raises ``TypeError`` (compare :meth:`to_move` results
+    instead). A move hashes as its value.
+    """
     MOVE_NONE: ClassVar[Move32]
+    """No move (0)."""
     MOVE_NULL: ClassVar[Move32]
+    """A pass (129); USI "null"."""
     MOVE_RESIGN: ClassVar[Move32]
+    """Resigning (258); USI "resign"."""
     MOVE_WIN: ClassVar[Move32]
+    """Declaring a win (387); USI "win"."""
     MOVE_END: ClassVar[Move32]
-    def __new__(cls, value: int) -> Move32: ...
+    """An end marker (516); it has no USI text."""
+    def __new__(cls, value: int) -> Move32:
+        """Make the move holding ``value``, 0–4294967295, unchecked.
+
+        Raises:
+            OverflowError: ``value`` is negative or wider than 32 bits.
+        """
     @classmethod
-    def from_usi(cls, usi: str) -> Move32: ...
+    def from_usi(cls, usi: str) -> Move32:
+        """Read a move from USI text; the piece field is left empty (0).
+
+        Raises:
+            ValueError: "invalid USI move" for malformed text and for the special words.
+        """
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """The 32-bit value."""
     @property
-    def to_sq(self) -> Square: ...
+    def to_sq(self) -> Square:
+        """The destination square."""
     @property
-    def from_sq(self) -> Square: ...
+    def from_sq(self) -> Square:
+        """The origin square; for a drop, the square numbered by the dropped piece type."""
     @property
-    def move_type(self) -> MoveType: ...
+    def move_type(self) -> MoveType:
+        """``DROP``, ``PROMOTION`` or ``NORMAL``."""
     @property
-    def dropped_piece_type(self) -> PieceType | None: ...
+    def dropped_piece_type(self) -> PieceType | None:
+        """The dropped kind for a drop, else None."""
     @property
-    def piece_after_move(self) -> Piece: ...
-    def is_drop(self) -> bool: ...
-    def is_promotion(self) -> bool: ...
-    def is_normal(self) -> bool: ...
-    def to_usi(self) -> str: ...
-    def to_move(self) -> Move: ...
-    def to_csa(self) -> str | None: ...
-    def to_ki2(self, board: Board) -> str | None: ...
-    def to_apery(self, board: Board) -> AperyMove32: ...
+    def piece_after_move(self) -> Piece:
+        """The piece on the destination after the move (promoted when promoting); the empty piece when unknown."""
+    def is_drop(self) -> bool:
+        """Tell whether the move is a drop."""
+    def is_promotion(self) -> bool:
+        """Tell whether the move promotes."""
+    def is_normal(self) -> bool:
+        """Tell whether the low 16 bits are a well-formed move and not a special value."""
+    def to_usi(self) -> str:
+        """Return the USI text of the move."""
+    def to_move(self) -> Move:
+        """Return the 16-bit ``Move`` (the piece dropped)."""
+    def to_csa(self) -> str | None:
+        """Return the move as CSA text, such as "+7776FU", or None for special values and values without a piece."""
+    def to_ki2(self, board: Board) -> str | None:
+        """Return the move in Japanese KI2 notation on ``board``'s position, or None where none can be formed."""
+    def to_apery(self, board: Board) -> AperyMove32:
+        """Return the move in the Apery 32-bit form, with the moved and captured kinds read from ``board``.
+
+        Call it before the move is made: the kinds come from the squares as they stand.
+        """
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -1276,31 +1385,58 @@ class Move32:
 
 @final
 class AperyMove32:
-    def __new__(cls, value: int) -> AperyMove32: ...
+    """A move in the Apery engine's 32-bit form: the 16-bit form plus the moved kind (bits 16–19) and the captured kind (bits 20–23).
+
+    The constructor stores any 32-bit value unchecked. An ``AperyMove32`` compares with ``==`` and
+    ``!=`` against an ``AperyMove32`` or an int; comparing it with any other move class, None or
+    anything else raises ``TypeError``.
+    """
+    def __new__(cls, value: int) -> AperyMove32:
+        """Make the move holding ``value``, 0–4294967295, unchecked.
+
+        Raises:
+            OverflowError: ``value`` is negative or wider than 32 bits.
+        """
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """The 32-bit value."""
     @property
-    def to_sq(self) -> Square: ...
+    def to_sq(self) -> Square:
+        """The destination square."""
     @property
-    def from_sq(self) -> Square: ...
+    def from_sq(self) -> Square:
+        """The origin square, or ``Square.NONE`` for a drop."""
     @property
-    def move_type(self) -> MoveType: ...
+    def move_type(self) -> MoveType:
+        """``DROP``, ``PROMOTION`` or ``NORMAL``."""
     @property
-    def dropped_piece_type(self) -> PieceType | None: ...
+    def dropped_piece_type(self) -> PieceType | None:
+        """The dropped kind for a drop, else None."""
     @property
-    def piece_type_before(self) -> PieceType: ...
+    def piece_type_before(self) -> PieceType:
+        """The kind moved, as stored (``NO_PIECE_TYPE`` for a drop)."""
     @property
-    def piece_type_after(self) -> PieceType: ...
+    def piece_type_after(self) -> PieceType:
+        """The kind on the destination after the move: promoted when the move promotes; the dropped kind for a drop."""
     @property
-    def captured_piece_type(self) -> PieceType: ...
-    def is_drop(self) -> bool: ...
-    def is_promotion(self) -> bool: ...
-    def is_normal(self) -> bool: ...
-    def is_capture(self) -> bool: ...
-    def to_usi(self) -> str: ...
-    def to_apery_move(self) -> AperyMove: ...
-    def to_move(self) -> Move: ...
-    def to_move32(self, board: Board) -> Move32: ...
+    def captured_piece_type(self) -> PieceType:
+        """The kind captured, or ``NO_PIECE_TYPE``."""
+    def is_drop(self) -> bool:
+        """Tell whether the move is a drop."""
+    def is_promotion(self) -> bool:
+        """Tell whether the move promotes."""
+    def is_normal(self) -> bool:
+        """Tell whether the low 16 bits are a well-formed move and not a special value."""
+    def is_capture(self) -> bool:
+        """Tell whether the move captures."""
+    def to_usi(self) -> str:
+        """Return the USI text of the move."""
+    def to_apery_move(self) -> AperyMove:
+        """Return the 16-bit Apery form (the low 16 bits)."""
+    def to_move(self) -> Move:
+        """Return the move as this library's 16-bit ``Move``."""
+    def to_move32(self, board: Board) -> Move32:
+        """Return the move as a ``Move32`` widened on ``board``'s position (``MOVE_NONE`` when it does not fit there)."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
@@ -1308,6 +1444,12 @@ class AperyMove32:
 
 @final
 class GameResult:
+    """How a game ended: a win of either side (by mate or resignation, declaration, forfeit, illegal move, timeout or the try rule), a draw, or ``ERROR``, ``INVALID`` or ``PAUSED``.
+
+    Wherever the library takes a game result it also accepts the number (0–13, 16, 17, 20, 21) or the
+    member name in any case (such as "black_win"). Instances compare with ``==`` and ``!=`` against a
+    ``GameResult`` or an int; comparing with anything else (None included) raises ``TypeError``.
+    """
     BLACK_WIN: ClassVar[GameResult]
     WHITE_WIN: ClassVar[GameResult]
     DRAW_BY_REPETITION: ClassVar[GameResult]
@@ -1327,19 +1469,39 @@ class GameResult:
     BLACK_WIN_BY_TRY_RULE: ClassVar[GameResult]
     WHITE_WIN_BY_TRY_RULE: ClassVar[GameResult]
     __members__: ClassVar[dict[str, GameResult]]
-    def __new__(cls, value: int) -> GameResult: ...
+    """Every member by name: a dict from the eighteen names to results."""
+    def __new__(cls, value: int) -> GameResult:
+        """Make the result with the given number.
+
+        Raises:
+            ValueError: "invalid GameResult value" for a number that is no result.
+            OverflowError: ``value`` is outside 0–255.
+        """
     @classmethod
-    def from_str(cls, name: str) -> GameResult: ...
+    def from_str(cls, name: str) -> GameResult:
+        """Make the result from its member name, such as "BLACK_WIN" (any case).
+
+        Raises:
+            ValueError: "invalid GameResult name: ...".
+        """
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """The result's number."""
     @property
-    def name(self) -> str: ...
-    def is_black_win(self) -> bool: ...
-    def is_white_win(self) -> bool: ...
-    def is_win(self) -> bool: ...
-    def is_draw(self) -> bool: ...
-    def is_win_by_declaration(self) -> bool: ...
-    def is_win_by_try_rule(self) -> bool: ...
+    def name(self) -> str:
+        """The member name, such as "BLACK_WIN_BY_TIMEOUT"."""
+    def is_black_win(self) -> bool:
+        """Tell whether Black won, in whatever way."""
+    def is_white_win(self) -> bool:
+        """Tell whether White won, in whatever way."""
+    def is_win(self) -> bool:
+        """Tell whether either side won."""
+    def is_draw(self) -> bool:
+        """Tell whether the game was drawn (repetition, maximum plies or impasse)."""
+    def is_win_by_declaration(self) -> bool:
+        """Tell whether a side won by entering-king declaration."""
+    def is_win_by_try_rule(self) -> bool:
+        """Tell whether a side won by the try rule."""
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
     def __hash__(self) -> int: ...
