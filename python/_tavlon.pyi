@@ -1509,34 +1509,70 @@ class GameResult:
 
 @final
 class GameResultInfo:
+    """How a record's main line ends: the result, the number of moves and the terminal's details."""
     @property
-    def result(self) -> GameResult: ...
+    def result(self) -> GameResult:
+        """The result; ``GameResult.INVALID`` when the main line has no terminal."""
     @property
-    def ply_count(self) -> int: ...
+    def ply_count(self) -> int:
+        """The number of moves on the main line."""
     @property
-    def reason(self) -> str | None: ...
+    def reason(self) -> str | None:
+        """The terminal's raw text (the token it was read from), or None."""
     @property
-    def end_time_ms(self) -> int | None: ...
+    def end_time_ms(self) -> int | None:
+        """The time spent on the terminal, in milliseconds, or None."""
     @property
-    def end_comment(self) -> str | None: ...
+    def end_comment(self) -> str | None:
+        """The terminal's comment, or None."""
 
 @final
 class TimeControl:
-    def __new__(cls, base_seconds: int, byoyomi_seconds: int, increment_seconds: int) -> TimeControl: ...
+    """A time allowance in whole seconds: base time, byoyomi (per move once the base is used up) and increment (added per move).
+
+    Its text form, the spec, is "base+byoyomi+increment", such as "600+30+0". Time controls compare
+    by identity: compare :meth:`to_spec` instead.
+    """
+    def __new__(cls, base_seconds: int, byoyomi_seconds: int, increment_seconds: int) -> TimeControl:
+        """Make a time control from its three numbers of seconds, each 0–4294967295.
+
+        Raises:
+            OverflowError: A number is negative or too large.
+        """
     @classmethod
-    def from_spec(cls, spec: str) -> TimeControl: ...
+    def from_spec(cls, spec: str) -> TimeControl:
+        """Read a time control from its spec, such as "600+30+0" (blanks and whole floats such as "1e3" allowed).
+
+        Raises:
+            ValueError: "invalid time control spec".
+        """
     @classmethod
-    def normalize_spec(cls, spec: str) -> str: ...
+    def normalize_spec(cls, spec: str) -> str:
+        """Return a spec in its canonical form ("600 + 30 + 0" gives "600+30+0").
+
+        Raises:
+            ValueError: "invalid time control spec".
+        """
     @property
-    def base_seconds(self) -> int: ...
+    def base_seconds(self) -> int:
+        """The base time, in seconds."""
     @property
-    def byoyomi_seconds(self) -> int: ...
+    def byoyomi_seconds(self) -> int:
+        """The time per move once the base time is used up, in seconds."""
     @property
-    def increment_seconds(self) -> int: ...
-    def to_spec(self) -> str: ...
+    def increment_seconds(self) -> int:
+        """The time added per move, in seconds."""
+    def to_spec(self) -> str:
+        """Return the spec text, such as "600+30+0"."""
 
 @final
 class EngineInfo:
+    """What a search engine reported for a move: evaluation, depth, nodes, selective depth and any further named values (extras).
+
+    An evaluation of magnitude 32001 or more counts as a mate score; values beyond the signed 16-bit
+    range are clamped. The wall-clock time and latency are kept as the extras "wall_time_ms" and
+    "latency_delta_ms". Engine infos compare by identity.
+    """
     def __new__(
         cls,
         eval: int | None = None,
@@ -1546,41 +1582,77 @@ class EngineInfo:
         wall_time_ms: int | None = None,
         latency_delta_ms: int | None = None,
         extras: dict[str, _ExtraValue] | None = None,
-    ) -> EngineInfo: ...
+    ) -> EngineInfo:
+        """Make an engine report; every field is optional.
+
+        Args:
+            eval: The evaluation, clamped to -32768..32767.
+            depth: The search depth, 0–65535.
+            nodes: The nodes searched.
+            seldepth: The selective depth, 0–65535.
+            wall_time_ms: The wall-clock time of the search, in milliseconds (stored among the extras).
+            latency_delta_ms: The latency, in milliseconds (stored among the extras).
+            extras: Further values by name; an entry named like one of the two times wins over it.
+
+        Raises:
+            TypeError: "extras must be dict[str, str|int|float|bool]", "extras keys must be str", "extras values must be str, int, float, or bool".
+            ValueError: "extras float values must be finite".
+            OverflowError: A number is out of its range.
+        """
     @property
-    def eval(self) -> int | None: ...
+    def eval(self) -> int | None:
+        """The evaluation, or None; a setting beyond -32768..32767 is clamped."""
     @eval.setter
     def eval(self, value: int | None) -> None: ...
     @property
-    def depth(self) -> int | None: ...
+    def depth(self) -> int | None:
+        """The search depth, or None."""
     @depth.setter
     def depth(self, value: int | None) -> None: ...
     @property
-    def nodes(self) -> int | None: ...
+    def nodes(self) -> int | None:
+        """The nodes searched, or None."""
     @nodes.setter
     def nodes(self, value: int | None) -> None: ...
     @property
-    def seldepth(self) -> int | None: ...
+    def seldepth(self) -> int | None:
+        """The selective search depth, or None."""
     @seldepth.setter
     def seldepth(self, value: int | None) -> None: ...
     @property
-    def wall_time_ms(self) -> int | None: ...
+    def wall_time_ms(self) -> int | None:
+        """The wall-clock time in milliseconds, kept as the extra "wall_time_ms" (or read from "arena.wall_time_ms"), or None."""
     @wall_time_ms.setter
     def wall_time_ms(self, value: int | None) -> None: ...
     @property
-    def latency_delta_ms(self) -> int | None: ...
+    def latency_delta_ms(self) -> int | None:
+        """The latency in milliseconds, kept as the extra "latency_delta_ms" (or read from "arena.latency_delta_ms"), or None."""
     @latency_delta_ms.setter
     def latency_delta_ms(self, value: int | None) -> None: ...
     @property
-    def extras(self) -> dict[str, _ExtraValue]: ...
+    def extras(self) -> dict[str, _ExtraValue]:
+        """The further values by name (a new dict each time); setting replaces them all, None empties them."""
     @extras.setter
     def extras(self, value: dict[str, _ExtraValue] | None) -> None: ...
-    def set_extra(self, key: str, value: _ExtraValue) -> None: ...
-    def remove_extra(self, key: str) -> _ExtraValue | None: ...
-    def clear_extras(self) -> None: ...
+    def set_extra(self, key: str, value: _ExtraValue) -> None:
+        """Store one extra value under ``key``, replacing any value there.
+
+        Raises:
+            TypeError: "extras values must be str, int, float, or bool".
+            ValueError: "extras float values must be finite".
+        """
+    def remove_extra(self, key: str) -> _ExtraValue | None:
+        """Remove the extra ``key`` and return its value, or None when it was absent."""
+    def clear_extras(self) -> None:
+        """Remove every extra, the two times included."""
 
 @final
 class MoveEntry:
+    """A move of a game record with its annotation: elapsed time, comment and engine report.
+
+    Entries are values: the getters return copies, so change an entry's ``engine_info`` by assigning
+    it back.
+    """
     def __new__(
         cls,
         move: _MoveLike,
@@ -1588,19 +1660,36 @@ class MoveEntry:
         time_ms: int | None = None,
         comment: str | None = None,
         engine_info: EngineInfo | _EngineInfoDictIn | None = None,
-    ) -> MoveEntry: ...
+    ) -> MoveEntry:
+        """Make an entry for a normal move.
+
+        Args:
+            move: The move: a ``Move``, ``Move32``, int or USI text; special moves are refused.
+            time_ms: The time spent on the move, in milliseconds.
+            comment: A comment on the move.
+            engine_info: The engine's report, as an ``EngineInfo`` or a dict with "eval", "depth",
+                "nodes", "seldepth" and "extras".
+
+        Raises:
+            ValueError: The move is malformed or special.
+            TypeError: An argument has the wrong type.
+        """
     @property
-    def move(self) -> Move: ...
+    def move(self) -> Move:
+        """The move."""
     @property
-    def comment(self) -> str | None: ...
+    def comment(self) -> str | None:
+        """The comment, or None."""
     @comment.setter
     def comment(self, value: str | None) -> None: ...
     @property
-    def time_ms(self) -> int | None: ...
+    def time_ms(self) -> int | None:
+        """The time spent on the move in milliseconds, or None."""
     @time_ms.setter
     def time_ms(self, value: int | None) -> None: ...
     @property
-    def engine_info(self) -> EngineInfo | None: ...
+    def engine_info(self) -> EngineInfo | None:
+        """A copy of the engine report, or None; assign an ``EngineInfo`` to change it."""
     @engine_info.setter
     def engine_info(self, value: EngineInfo | None) -> None: ...
 
@@ -1625,6 +1714,12 @@ _SpecialKind: TypeAlias = Literal[
 
 @final
 class SpecialMoveEntry:
+    """A record's terminal entry: how the game ended (resignation, repetition, timeout, …) and its result.
+
+    ``kind`` is one of "INTERRUPT", "RESIGN", "MAX_MOVES", "IMPASSE", "DRAW", "REPETITION_DRAW",
+    "MATE", "NO_MATE", "TIMEOUT", "WIN_BY_ILLEGAL_MOVE", "LOSE_BY_ILLEGAL_MOVE", "WIN_BY_DECLARATION",
+    "WIN_BY_DEFAULT", "LOSE_BY_DEFAULT", "TRY" or "UNKNOWN".
+    """
     def __new__(
         cls,
         kind: str,
@@ -1633,56 +1728,103 @@ class SpecialMoveEntry:
         comment: str | None = None,
         time_ms: int | None = None,
         raw: str | None = None,
-    ) -> SpecialMoveEntry: ...
+    ) -> SpecialMoveEntry:
+        """Make a terminal entry of ``kind`` (any letter case) with its result.
+
+        Args:
+            kind: The kind's name; "UNKNOWN" keeps ``unknown_name`` as its name.
+            result: The game's result, as a ``GameResult``, its number or its name.
+            unknown_name: The name of an "UNKNOWN" kind.
+            comment: A comment on the terminal.
+            time_ms: The time spent, in milliseconds.
+            raw: The text the terminal was read from.
+
+        Raises:
+            ValueError: "invalid SpecialMove kind: ..." or an unreadable result ("invalid GameResult value", "invalid GameResult name: ...").
+            TypeError: "result must be GameResult, int, or str".
+        """
     @classmethod
     def from_result(
         cls, result: _GameResultLike, time_ms: int | None = None, comment: str | None = None, raw: str | None = None
-    ) -> SpecialMoveEntry: ...
+    ) -> SpecialMoveEntry:
+        """Make a terminal entry whose kind follows from ``result`` (a Black or White win gives "RESIGN", ``PAUSED`` "INTERRUPT", …).
+
+        Raises:
+            ValueError: An unreadable result.
+        """
     @property
-    def kind(self) -> _SpecialKind: ...
+    def kind(self) -> _SpecialKind:
+        """The kind's name; "UNKNOWN" for a kind with a name of its own."""
     @property
-    def unknown_name(self) -> str | None: ...
+    def unknown_name(self) -> str | None:
+        """The name of an "UNKNOWN" kind, else None."""
     @property
-    def result(self) -> GameResult: ...
+    def result(self) -> GameResult:
+        """The game's result."""
     @property
-    def raw(self) -> str | None: ...
+    def raw(self) -> str | None:
+        """The text the terminal was read from, or None."""
     @raw.setter
     def raw(self, value: str | None) -> None: ...
     @property
-    def comment(self) -> str | None: ...
+    def comment(self) -> str | None:
+        """The comment, or None."""
     @comment.setter
     def comment(self, value: str | None) -> None: ...
     @property
-    def time_ms(self) -> int | None: ...
+    def time_ms(self) -> int | None:
+        """The time spent in milliseconds, or None."""
     @time_ms.setter
     def time_ms(self, value: int | None) -> None: ...
 
 @final
 class RecordEntry:
+    """What a record node holds: a move (``kind`` "move") or a terminal (``kind`` "special")."""
     @property
-    def kind(self) -> Literal["move", "special"]: ...
+    def kind(self) -> Literal["move", "special"]:
+        """"move" or "special"."""
     @property
-    def move(self) -> MoveEntry | None: ...
+    def move(self) -> MoveEntry | None:
+        """The move entry for a move node, else None."""
     @property
-    def special(self) -> SpecialMoveEntry | None: ...
+    def special(self) -> SpecialMoveEntry | None:
+        """The terminal entry for a special node, else None."""
 
 @final
 class UsiPositionParts:
+    """The parts of a USI ``position`` command: start position, moves, and the position they reach."""
     @property
-    def initial_sfen(self) -> str: ...
+    def initial_sfen(self) -> str:
+        """The SFEN of the start position (the standard one for "startpos")."""
     @property
-    def moves(self) -> list[Move]: ...
+    def moves(self) -> list[Move]:
+        """The moves, in order."""
     @property
-    def move_usi(self) -> list[str]: ...
+    def move_usi(self) -> list[str]:
+        """The moves' USI texts, in order."""
     @property
-    def final_sfen(self) -> str: ...
-    def to_dict(self) -> _UsiPositionPartsDict: ...
+    def final_sfen(self) -> str:
+        """The SFEN of the position after all moves, with its ply."""
+    def to_dict(self) -> _UsiPositionPartsDict:
+        """Return the four parts as a dict with the keys "initial_sfen", "moves", "move_usi" and "final_sfen"."""
 
 @final
 class RecordNodeId:
-    def __new__(cls, raw: SupportsIndex) -> RecordNodeId: ...
+    """A record node's id as an object; every member that takes a node id also takes a plain int (the root is 0).
+
+    Ids compare with ``==`` and ``!=`` against an id or an int; anything else is unequal, and the
+    ordering operators always answer False. Ids cannot be hashed.
+    """
+    def __new__(cls, raw: SupportsIndex) -> RecordNodeId:
+        """Make the id of node ``raw``.
+
+        Raises:
+            IndexError: "node_id out of range" for 4294967295 or more.
+            OverflowError: ``raw`` is negative.
+        """
     @property
-    def raw(self) -> int: ...
+    def raw(self) -> int:
+        """The node's number (the root is 0)."""
     def __int__(self) -> int: ...
     def __index__(self) -> int: ...
     def __eq__(self, value: object, /) -> bool: ...
@@ -1696,6 +1838,10 @@ class RecordNodeId:
 
 @final
 class RecordMetadataKey:
+    """The names of a record's standard header values, as the properties and dict keys of ``RecordMetadata`` spell them.
+
+    A namespace of str constants: calling the class raises ``TypeError``.
+    """
     EVENT: ClassVar[Literal["event"]]
     SITE: ClassVar[Literal["site"]]
     BLACK_PLAYER: ClassVar[Literal["black_player"]]
@@ -1707,10 +1853,20 @@ class RecordMetadataKey:
     UPDATED_DATE: ClassVar[Literal["updated_date"]]
     COMMENT: ClassVar[Literal["comment"]]
     # A namespace of constants: calling the class raises TypeError.
-    def __new__(cls) -> NoReturn: ...
+    def __new__(cls) -> NoReturn:
+        """Refused: the class is a namespace of constants.
+
+        Raises:
+            TypeError: "RecordMetadataKey is a constants namespace".
+        """
 
 @final
 class RecordMetadata:
+    """A game record's header: event, site, players, names, dates, comment, time controls, move limit, entering-king rule, and custom attributes.
+
+    Standard values are str or None (the empty text is a value); custom attributes map str keys to
+    str values, apart from the standard values even when named alike. Metadata compares by identity.
+    """
     def __new__(
         cls,
         event: str | None = None,
@@ -1729,97 +1885,181 @@ class RecordMetadata:
         updated_date: str | None = None,
         comment: str | None = None,
         attributes: dict[str, str] | None = None,
-    ) -> RecordMetadata: ...
+    ) -> RecordMetadata:
+        """Make a header; every value is optional and the time controls must be ``TimeControl`` objects.
+
+        Raises:
+            TypeError: An argument has the wrong type (a spec text or dict for a time control included).
+            OverflowError: ``max_moves`` is outside 0–4294967295.
+        """
     @property
-    def event(self) -> str | None: ...
+    def event(self) -> str | None:
+        """The event (tournament) name, or None."""
     @event.setter
     def event(self, value: str | None) -> None: ...
     @property
-    def site(self) -> str | None: ...
+    def site(self) -> str | None:
+        """Where the game was played, or None."""
     @site.setter
     def site(self, value: str | None) -> None: ...
     @property
-    def black_player(self) -> str | None: ...
+    def black_player(self) -> str | None:
+        """Black's player, or None."""
     @black_player.setter
     def black_player(self, value: str | None) -> None: ...
     @property
-    def white_player(self) -> str | None: ...
+    def white_player(self) -> str | None:
+        """White's player, or None."""
     @white_player.setter
     def white_player(self, value: str | None) -> None: ...
     @property
-    def game_name(self) -> str | None: ...
+    def game_name(self) -> str | None:
+        """The game's name, or None."""
     @game_name.setter
     def game_name(self, value: str | None) -> None: ...
     @property
-    def game_type(self) -> str | None: ...
+    def game_type(self) -> str | None:
+        """The game's type, or None."""
     @game_type.setter
     def game_type(self, value: str | None) -> None: ...
     @property
-    def start_date(self) -> str | None: ...
+    def start_date(self) -> str | None:
+        """When the game started, as free text, or None."""
     @start_date.setter
     def start_date(self, value: str | None) -> None: ...
     @property
-    def end_date(self) -> str | None: ...
+    def end_date(self) -> str | None:
+        """When the game ended, as free text, or None."""
     @end_date.setter
     def end_date(self, value: str | None) -> None: ...
     @property
-    def updated_date(self) -> str | None: ...
+    def updated_date(self) -> str | None:
+        """When the record was last updated, as free text, or None."""
     @updated_date.setter
     def updated_date(self, value: str | None) -> None: ...
     @property
-    def comment(self) -> str | None: ...
+    def comment(self) -> str | None:
+        """A comment on the whole game, or None."""
     @comment.setter
     def comment(self, value: str | None) -> None: ...
     @property
-    def impasse_rule(self) -> str | None: ...
+    def impasse_rule(self) -> str | None:
+        """The entering-king rule's name, as free text, or None."""
     @impasse_rule.setter
     def impasse_rule(self, value: str | None) -> None: ...
     @property
-    def max_moves(self) -> int | None: ...
+    def max_moves(self) -> int | None:
+        """The limit on the number of moves, or None."""
     @max_moves.setter
     def max_moves(self, value: int | None) -> None: ...
     @property
-    def time_control(self) -> TimeControl | None: ...
+    def time_control(self) -> TimeControl | None:
+        """The time control of both sides, or None."""
     @time_control.setter
     def time_control(self, value: TimeControl | None) -> None: ...
     @property
-    def black_time_control(self) -> TimeControl | None: ...
+    def black_time_control(self) -> TimeControl | None:
+        """Black's own time control, or None."""
     @black_time_control.setter
     def black_time_control(self, value: TimeControl | None) -> None: ...
     @property
-    def white_time_control(self) -> TimeControl | None: ...
+    def white_time_control(self) -> TimeControl | None:
+        """White's own time control, or None."""
     @white_time_control.setter
     def white_time_control(self, value: TimeControl | None) -> None: ...
     @property
-    def attributes(self) -> dict[str, str]: ...
+    def attributes(self) -> dict[str, str]:
+        """The custom attributes (a new dict each time, in no fixed order); setting replaces them all."""
     @attributes.setter
     def attributes(self, value: dict[str, str]) -> None: ...
-    def set_attribute(self, key: str, value: str) -> None: ...
-    def remove_attribute(self, key: str) -> str | None: ...
-    def clear_attributes(self) -> None: ...
+    def set_attribute(self, key: str, value: str) -> None:
+        """Set the custom attribute ``key`` to ``value``."""
+    def remove_attribute(self, key: str) -> str | None:
+        """Remove the custom attribute ``key`` and return its value, or None when it was absent."""
+    def clear_attributes(self) -> None:
+        """Remove every custom attribute; the standard values stay."""
 
 @final
 class RecordEditor:
-    def __new__(cls, init_position: str) -> RecordEditor: ...
+    """A cursor over a record's tree with the position at the cursor, for adding moves and variations.
+
+    Moves are checked for legality as they are added and as the cursor moves onto them. Once
+    :meth:`into_record` has taken the record, every other member raises ``ValueError`` "RecordEditor
+    has already been consumed".
+    """
+    def __new__(cls, init_position: str) -> RecordEditor:
+        """Make an editor over a new record starting at ``init_position`` (SFEN text, or "startpos").
+
+        Raises:
+            ValueError: "initial position SFEN cannot be empty" or "invalid initial position SFEN: ...".
+        """
     @classmethod
-    def from_record(cls, record: Record) -> RecordEditor: ...
-    def record(self) -> Record: ...
-    def into_record(self) -> Record: ...
-    def go_to(self, node_id: SupportsIndex) -> None: ...
-    def go_back(self) -> bool: ...
-    def go_forward(self, child_index: SupportsIndex = 0) -> bool: ...
-    def branch_to(self, child_index: SupportsIndex = 0) -> bool: ...
-    def append_move(self, move: MoveEntry) -> int: ...
-    def append_special(self, special: SpecialMoveEntry) -> int: ...
+    def from_record(cls, record: Record) -> RecordEditor:
+        """Make an editor over a copy of ``record``, with the cursor at the root.
+
+        Raises:
+            ValueError: "invalid initial position SFEN: ...".
+        """
+    def record(self) -> Record:
+        """Return a copy of the record being edited."""
+    def into_record(self) -> Record:
+        """Return the record itself and end the editor."""
+    def go_to(self, node_id: SupportsIndex) -> None:
+        """Move the cursor to the node ``node_id`` (an int or ``RecordNodeId``; the root is 0).
+
+        Raises:
+            IndexError: "node_id out of range".
+            ValueError: "invalid record node id ...", or "illegal move at current editor position" on the path.
+        """
+    def go_back(self) -> bool:
+        """Move the cursor to its parent; return False at the root."""
+    def go_forward(self, child_index: SupportsIndex = 0) -> bool:
+        """Move the cursor to its child ``child_index`` (0 follows the main line); return False when there is no such child.
+
+        Raises:
+            ValueError: "illegal move at current editor position".
+        """
+    def branch_to(self, child_index: SupportsIndex = 0) -> bool:
+        """Like :meth:`go_forward`, after making that child the first, so it becomes the main line from here.
+
+        Raises:
+            ValueError: "illegal move at current editor position".
+        """
+    def append_move(self, move: MoveEntry) -> int:
+        """Add ``move`` as the last child of the cursor's node, move the cursor onto it and return its id.
+
+        The first child continues the main line; a later one starts a variation.
+
+        Raises:
+            ValueError: "illegal move at current editor position", or "cannot append a child under terminal node ..." when the cursor is on a terminal.
+        """
+    def append_special(self, special: SpecialMoveEntry) -> int:
+        """Add a terminal entry as a child of the cursor's node, move the cursor onto it and return its id.
+
+        Raises:
+            ValueError: "cannot append a child under terminal node ...".
+        """
     @property
-    def position(self) -> Board: ...
+    def position(self) -> Board:
+        """A copy of the position at the cursor, with the moves that lead there as its history."""
     @property
-    def position_sfen(self) -> str: ...
+    def position_sfen(self) -> str:
+        """The SFEN text of the position at the cursor."""
     @property
-    def current_node(self) -> int: ...
+    def current_node(self) -> int:
+        """The id of the cursor's node (the root is 0)."""
 
 @final
 class Record:
+    """A game record: a start position, a tree of moves with variations and annotations, a terminal entry and a header.
+
+    Read one with ``from_kif_str``, ``from_ki2_str``, ``from_csa_str``, ``from_jkf_str``, their
+    ``*_file`` twins, :meth:`from_usi_position` or :meth:`from_dict`, and write it with the matching
+    ``to_*`` and ``write_*`` members. Nodes are named by int ids, the root being 0; the main line is
+    the chain of first children. The constructors store the moves without replaying them: legality is
+    checked where a position is built from the record (the editor, the writers, the training rows).
+    Records compare by identity.
+    """
     def __new__(
         cls,
         init_position_sfen: str,
@@ -1827,7 +2067,19 @@ class Record:
         metadata: RecordMetadata | None = None,
         terminal: SpecialMoveEntry | None = None,
         initial_comment: str | None = None,
-    ) -> Record: ...
+    ) -> Record:
+        """Make a record from a start position, main-line moves and an optional terminal.
+
+        Args:
+            init_position_sfen: The start position's SFEN text, stored as it is.
+            moves: The main line's move entries.
+            metadata: The header.
+            terminal: The entry that ends the main line.
+            initial_comment: A comment before the first move.
+
+        Raises:
+            ValueError: "initial position SFEN cannot be empty".
+        """
     @classmethod
     def from_main_line(
         cls,
@@ -1836,63 +2088,147 @@ class Record:
         terminal: SpecialMoveEntry | None = None,
         metadata: RecordMetadata | None = None,
         initial_comment: str | None = None,
-    ) -> Record: ...
+    ) -> Record:
+        """Make a record as the constructor does, with the moves required.
+
+        Raises:
+            ValueError: "initial position SFEN cannot be empty".
+        """
     # The tree; node ids are ints (a RecordNodeId serves too), the root is 0.
-    def root_node_id(self) -> int: ...
-    def main_line_ids(self) -> list[int]: ...
-    def children(self, node_id: SupportsIndex) -> list[int]: ...
-    def node_parent(self, node_id: SupportsIndex) -> int | None: ...
-    def node_entry(self, node_id: SupportsIndex) -> RecordEntry | None: ...
-    def node_move(self, node_id: SupportsIndex) -> MoveEntry | None: ...
-    def node_terminal(self, node_id: SupportsIndex) -> SpecialMoveEntry | None: ...
-    def extend_main_line(self, moves: Sequence[MoveEntry]) -> list[int]: ...
-    def set_main_terminal(self, terminal: SpecialMoveEntry) -> int: ...
-    def into_editor(self) -> RecordEditor: ...
+    def root_node_id(self) -> int:
+        """Return the root's id, 0."""
+    def main_line_ids(self) -> list[int]:
+        """Return the ids of the main line's move nodes, in order (the root and the terminal left out)."""
+    def children(self, node_id: SupportsIndex) -> list[int]:
+        """Return the ids of the node's children; the first continues the main line.
+
+        Raises:
+            IndexError: "node_id out of range".
+        """
+    def node_parent(self, node_id: SupportsIndex) -> int | None:
+        """Return the id of the node's parent, or None for the root.
+
+        Raises:
+            IndexError: "node_id out of range".
+        """
+    def node_entry(self, node_id: SupportsIndex) -> RecordEntry | None:
+        """Return what the node holds, or None for the root.
+
+        Raises:
+            IndexError: "node_id out of range".
+        """
+    def node_move(self, node_id: SupportsIndex) -> MoveEntry | None:
+        """Return the node's move entry, or None when it holds no move.
+
+        Raises:
+            IndexError: "node_id out of range".
+        """
+    def node_terminal(self, node_id: SupportsIndex) -> SpecialMoveEntry | None:
+        """Return the node's terminal entry, or None when it holds none.
+
+        Raises:
+            IndexError: "node_id out of range".
+        """
+    def extend_main_line(self, moves: Sequence[MoveEntry]) -> list[int]:
+        """Append moves to the end of the main line and return their new ids.
+
+        Raises:
+            ValueError: "cannot append a child under terminal node ..." when the main line ends in a terminal.
+        """
+    def set_main_terminal(self, terminal: SpecialMoveEntry) -> int:
+        """End the main line with ``terminal`` (replacing the terminal it has) and return its id."""
+    def into_editor(self) -> RecordEditor:
+        """Return an editor over a copy of the record, with the cursor at the root.
+
+        Raises:
+            ValueError: "invalid initial position SFEN: ...".
+        """
     # Properties and metadata
     @property
-    def init_position_sfen(self) -> str: ...
+    def init_position_sfen(self) -> str:
+        """The start position's SFEN text (the standard start position when the record has none)."""
     @property
-    def moves(self) -> list[MoveEntry]: ...
+    def moves(self) -> list[MoveEntry]:
+        """The main line's move entries, in order (copies; the terminal is not among them)."""
     @property
-    def move_count(self) -> int: ...
+    def move_count(self) -> int:
+        """The number of moves on the main line."""
     @property
-    def result(self) -> GameResult: ...
+    def result(self) -> GameResult:
+        """The result of the main line's terminal, or ``GameResult.INVALID`` when it has none."""
     @property
-    def result_info(self) -> GameResultInfo: ...
+    def result_info(self) -> GameResultInfo:
+        """The main line's result with its ply count and the terminal's details."""
     @property
-    def main_terminal(self) -> SpecialMoveEntry | None: ...
+    def main_terminal(self) -> SpecialMoveEntry | None:
+        """A copy of the entry that ends the main line, or None; setting it replaces or adds the terminal.
+
+        Raises:
+            ValueError: "main_terminal cannot be cleared (set a SpecialMoveEntry)" when set to None.
+        """
     @main_terminal.setter
     def main_terminal(self, value: SpecialMoveEntry) -> None: ...
     @property
-    def end_comment(self) -> str | None: ...
+    def end_comment(self) -> str | None:
+        """The comment of the main line's terminal, or None."""
     @property
-    def end_time_ms(self) -> int | None: ...
+    def end_time_ms(self) -> int | None:
+        """The time spent on the main line's terminal in milliseconds, or None."""
     @property
-    def initial_comment(self) -> str | None: ...
+    def initial_comment(self) -> str | None:
+        """The comment before the first move, or None."""
     @initial_comment.setter
     def initial_comment(self, value: str | None) -> None: ...
     @property
-    def metadata(self) -> RecordMetadata: ...
+    def metadata(self) -> RecordMetadata:
+        """A copy of the header; assign a ``RecordMetadata`` to replace it."""
     @metadata.setter
     def metadata(self, value: RecordMetadata) -> None: ...
     @property
-    def game_name(self) -> str | None: ...
+    def game_name(self) -> str | None:
+        """The header's game name, or None."""
     @property
-    def game_type(self) -> str | None: ...
+    def game_type(self) -> str | None:
+        """The header's game type, or None."""
     @property
-    def updated_date(self) -> str | None: ...
+    def updated_date(self) -> str | None:
+        """The header's update date, or None."""
     @property
-    def black_time_control(self) -> TimeControl | None: ...
+    def black_time_control(self) -> TimeControl | None:
+        """The header's time control of Black, or None."""
     @property
-    def white_time_control(self) -> TimeControl | None: ...
-    def update_metadata(self, patch: RecordMetadata | _MetadataDictIn, *, strict: bool = False) -> None: ...
-    def set_metadata_attribute(self, key: str, value: str) -> None: ...
-    def remove_metadata_attribute(self, key: str) -> str | None: ...
-    def clear_metadata_attributes(self) -> None: ...
+    def white_time_control(self) -> TimeControl | None:
+        """The header's time control of White, or None."""
+    def update_metadata(self, patch: RecordMetadata | _MetadataDictIn, *, strict: bool = False) -> None:
+        """Change the header by a patch: a ``RecordMetadata`` replaces it, a dict changes the keys it names (None removes a value).
+
+        In a dict patch, a key that is no standard name sets a custom attribute (a str) or removes it
+        (None), unless ``strict`` refuses unknown keys.
+
+        Raises:
+            TypeError: "update_metadata expects RecordMetadata or dict", or a value of the wrong type ("update_metadata: 'event' must be str or None", …).
+            ValueError: "update_metadata: unknown key '...'" in strict mode.
+        """
+    def set_metadata_attribute(self, key: str, value: str) -> None:
+        """Set the header's custom attribute ``key`` to ``value``."""
+    def remove_metadata_attribute(self, key: str) -> str | None:
+        """Remove the header's custom attribute ``key`` and return its value, or None when it was absent."""
+    def clear_metadata_attributes(self) -> None:
+        """Remove every custom attribute of the header."""
     # USI position commands
     @classmethod
-    def from_usi_position(cls, position: str, *, allow_special_tokens: bool = False) -> Record: ...
-    def to_usi_position(self, *, include_special_tokens: bool = False) -> str: ...
+    def from_usi_position(cls, position: str, *, allow_special_tokens: bool = False) -> Record:
+        """Make a record from a USI ``position`` command, such as "position startpos moves 7g7f 3c3d".
+
+        Args:
+            position: The command; "position" and "moves" may be left out.
+            allow_special_tokens: Accept a final "resign", "win" or the like as the record's terminal.
+
+        Raises:
+            ValueError: The command is malformed or a move is illegal ("invalid move token at index ...", "record construction failed: illegal move at current editor position", …).
+        """
+    def to_usi_position(self, *, include_special_tokens: bool = False) -> str:
+        """Return the main line as a USI ``position`` command, with its terminal as a final token when ``include_special_tokens`` is set."""
     @classmethod
     def from_usi_main_line(
         cls,
@@ -1908,52 +2244,202 @@ class Record:
         latency_deltas_ms: Sequence[int | None] | None = None,
         metadata: RecordMetadata | None = None,
         initial_comment: str | None = None,
-    ) -> Record: ...
+    ) -> Record:
+        """Make a record from USI move texts and, per move, the optional annotations of an engine game.
+
+        Args:
+            init_position_sfen: The start position's SFEN text.
+            usi_moves: The moves played.
+            result: The game's result; it makes the terminal.
+            move_times_ms: The time spent on each move, in milliseconds (None where unknown).
+            evals: Each move's evaluation.
+            nodes: Each move's node count.
+            depths: Each move's search depth.
+            seldepths: Each move's selective depth.
+            wall_times_ms: Each move's wall-clock time, in milliseconds.
+            latency_deltas_ms: Each move's latency, in milliseconds.
+            metadata: The header.
+            initial_comment: A comment before the first move.
+
+        Raises:
+            ValueError: A move is malformed or illegal, or a list's length differs from the moves'.
+        """
     # The dict form (main line only)
-    def to_dict(self) -> _RecordDict: ...
+    def to_dict(self) -> _RecordDict:
+        """Return the main line as a versioned dict: "version" (1), "init_position_sfen", "initial_comment", "moves", "metadata" and "result"."""
     @classmethod
-    def from_dict(cls, data: _RecordDictIn, *, strict: bool = False) -> Record: ...
+    def from_dict(cls, data: _RecordDictIn, *, strict: bool = False) -> Record:
+        """Make a record from the dict :meth:`to_dict` writes; moves are replayed and checked.
+
+        Args:
+            data: The dict; only "init_position_sfen" is required, moves may be dicts, entries or bare moves, and "result" a dict or a bare result.
+            strict: Refuse unknown keys.
+
+        Raises:
+            TypeError: "from_dict expects dict", or a value of the wrong type.
+            ValueError: A missing or unknown key, or a move that is malformed or illegal ("from_dict: moves[3] is illegal in current position").
+        """
     # Training data
-    def to_psv(self, *, include_main: bool = True, include_variations: bool = False) -> list[bytes]: ...
+    def to_psv(self, *, include_main: bool = True, include_variations: bool = False) -> list[bytes]:
+        """Return one 40-byte PackedSfenValue row per annotated move: the position before it, its evaluation, the move, the ply and the game's result.
+
+        Args:
+            include_main: Take the main line's moves.
+            include_variations: Take the variations' moves too.
+
+        Raises:
+            ValueError: "to_psv: missing eval at node_id=... (move=...)" for a move without an evaluation, or a start position that does not parse.
+        """
     def to_sbinpack(
         self,
         stem_score: int = 0,
         include_main: bool = True,
         include_variations: bool = False,
         metadata: _ByteData | None = None,
-    ) -> bytes: ...
+    ) -> bytes:
+        """Return the record as an sbinpack block: each line stored from its start as move indices with their evaluations.
+
+        Args:
+            stem_score: The score stored for the start position, -32768..32767.
+            include_main: Write the main line.
+            include_variations: Write each variation as a line of its own.
+            metadata: Up to 127 bytes stored with each line.
+
+        Raises:
+            ValueError: "sbinpack: ..." for a move without an evaluation, too much metadata, or nothing to write.
+        """
     @classmethod
-    def from_sbinpack(cls, data: _ByteData) -> Record: ...
+    def from_sbinpack(cls, data: _ByteData) -> Record:
+        """Read a record from an sbinpack block holding one line; its metadata is dropped.
+
+        Raises:
+            ValueError: "sbinpack: no chains found", "sbinpack: multiple chains not supported", or malformed data.
+        """
     @classmethod
-    def from_sbinpack_with_metadata(cls, data: _ByteData) -> tuple[Record, bytes]: ...
-    def to_pack(self) -> bytes: ...
+    def from_sbinpack_with_metadata(cls, data: _ByteData) -> tuple[Record, bytes]:
+        """Read a record and its metadata bytes from an sbinpack block holding one line.
+
+        Raises:
+            ValueError: As :meth:`from_sbinpack`.
+        """
+    def to_pack(self) -> bytes:
+        """Return the main line as one pack record: start position, moves with their evaluations, outcome and end reason.
+
+        Raises:
+            ValueError: "pack: ..." when a move has no evaluation or the record has no terminal result.
+        """
     @classmethod
-    def from_pack(cls, data: _ByteData) -> Record: ...
+    def from_pack(cls, data: _ByteData) -> Record:
+        """Read a record from pack data holding one game.
+
+        Raises:
+            ValueError: "pack: no games found", "pack: multiple games not supported", or malformed data.
+        """
     # Text formats and files
     @classmethod
-    def from_csa_str(cls, text: str) -> Record: ...
-    def to_csa(self) -> str: ...
+    def from_csa_str(cls, text: str) -> Record:
+        """Read a record from CSA text.
+
+        Raises:
+            ValueError: The text is malformed or a move is illegal (the message says where).
+        """
+    def to_csa(self) -> str:
+        """Return the record as CSA text.
+
+        Raises:
+            ValueError: The record cannot be written (such as an illegal move).
+        """
     @classmethod
-    def from_csa_file(cls, path: _StrPath, encoding: str = "shift_jis") -> Record: ...
-    def write_csa(self, path: _StrPath, encoding: str = "shift_jis") -> None: ...
+    def from_csa_file(cls, path: _StrPath, encoding: str = "shift_jis") -> Record:
+        """Read a record from a CSA file (Shift_JIS unless ``encoding`` says otherwise).
+
+        Raises:
+            ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
+        """
+    def write_csa(self, path: _StrPath, encoding: str = "shift_jis") -> None:
+        """Write the record to a CSA file (Shift_JIS unless ``encoding`` says otherwise).
+
+        Raises:
+            ValueError: The record cannot be written.
+        """
     @classmethod
-    def from_jkf_str(cls, text: str) -> Record: ...
-    def to_jkf(self) -> str: ...
+    def from_jkf_str(cls, text: str) -> Record:
+        """Read a record from JKF (JSON) text.
+
+        Raises:
+            ValueError: The text is malformed or a move is illegal.
+        """
+    def to_jkf(self) -> str:
+        """Return the record as JKF (JSON) text.
+
+        Raises:
+            ValueError: The record cannot be written.
+        """
     @classmethod
-    def from_jkf_file(cls, path: _StrPath, encoding: str = "utf-8") -> Record: ...
-    def write_jkf(self, path: _StrPath, encoding: str = "utf-8") -> None: ...
+    def from_jkf_file(cls, path: _StrPath, encoding: str = "utf-8") -> Record:
+        """Read a record from a JKF file (UTF-8 unless ``encoding`` says otherwise).
+
+        Raises:
+            ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
+        """
+    def write_jkf(self, path: _StrPath, encoding: str = "utf-8") -> None:
+        """Write the record to a JKF file (UTF-8 unless ``encoding`` says otherwise).
+
+        Raises:
+            ValueError: The record cannot be written.
+        """
     @classmethod
-    def from_kif_str(cls, text: str) -> Record: ...
-    def to_kif(self) -> str: ...
+    def from_kif_str(cls, text: str) -> Record:
+        """Read a record from KIF text.
+
+        Raises:
+            ValueError: The text is malformed or a move is illegal.
+        """
+    def to_kif(self) -> str:
+        """Return the record as KIF text, variations included.
+
+        Raises:
+            ValueError: The record cannot be written.
+        """
     @classmethod
-    def from_kif_file(cls, path: _StrPath, encoding: str | None = None) -> Record: ...
-    def write_kif(self, path: _StrPath, encoding: str | None = None) -> None: ...
+    def from_kif_file(cls, path: _StrPath, encoding: str | None = None) -> Record:
+        """Read a record from a KIF file: UTF-8 for a ".kifu" path, Shift_JIS otherwise, unless ``encoding`` says otherwise.
+
+        Raises:
+            ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
+        """
+    def write_kif(self, path: _StrPath, encoding: str | None = None) -> None:
+        """Write the record to a KIF file: UTF-8 for a ".kifu" path, Shift_JIS otherwise, unless ``encoding`` says otherwise.
+
+        Raises:
+            ValueError: The record cannot be written.
+        """
     @classmethod
-    def from_ki2_str(cls, text: str) -> Record: ...
-    def to_ki2(self) -> str: ...
+    def from_ki2_str(cls, text: str) -> Record:
+        """Read a record from KI2 text.
+
+        Raises:
+            ValueError: The text is malformed or a move is illegal.
+        """
+    def to_ki2(self) -> str:
+        """Return the record as KI2 text.
+
+        Raises:
+            ValueError: The record cannot be written.
+        """
     @classmethod
-    def from_ki2_file(cls, path: _StrPath, encoding: str | None = None) -> Record: ...
-    def write_ki2(self, path: _StrPath, encoding: str | None = None) -> None: ...
+    def from_ki2_file(cls, path: _StrPath, encoding: str | None = None) -> Record:
+        """Read a record from a KI2 file (Shift_JIS unless ``encoding`` says otherwise).
+
+        Raises:
+            ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
+        """
+    def write_ki2(self, path: _StrPath, encoding: str | None = None) -> None:
+        """Write the record to a KI2 file (Shift_JIS unless ``encoding`` says otherwise).
+
+        Raises:
+            ValueError: The record cannot be written.
+        """
 
 @final
 class BookKey:
