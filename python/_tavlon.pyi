@@ -2443,10 +2443,16 @@ class Record:
 
 @final
 class BookKey:
+    """The key an opening book finds a position by: the position's 64-bit hash (pieces, hands, side to move; not the ply).
+
+    Keys compare with ``==`` and ``!=`` against another ``BookKey``, and hash by their value.
+    """
     @property
-    def low(self) -> int: ...
+    def low(self) -> int:
+        """The key as an int, 0 to 2**64 - 1."""
     @property
-    def high(self) -> Literal[0]: ...
+    def high(self) -> Literal[0]:
+        """Always 0 (the key has 64 bits)."""
     def __int__(self) -> int: ...
     def __eq__(self, value: object, /) -> bool: ...
     def __ne__(self, value: object, /) -> bool: ...
@@ -2454,203 +2460,405 @@ class BookKey:
 
 @final
 class BookMove:
-    def __new__(cls, mv: Move, score: int, depth: int) -> BookMove: ...
+    """A move of an opening book with its score and search depth.
+
+    Book moves compare by identity.
+    """
+    def __new__(cls, mv: Move, score: int, depth: int) -> BookMove:
+        """Make a book move; nothing is checked.
+
+        Args:
+            mv: The move (special values allowed).
+            score: The score, -32768..32767.
+            depth: The search depth, 0–65535.
+
+        Raises:
+            OverflowError: ``score`` or ``depth`` is out of its range.
+        """
     @property
-    def mv(self) -> Move: ...
+    def mv(self) -> Move:
+        """The move."""
     @property
-    def score(self) -> int: ...
+    def score(self) -> int:
+        """The score."""
     @property
-    def depth(self) -> int: ...
+    def depth(self) -> int:
+        """The search depth."""
 
 @final
 class BookEntry:
+    """What a book holds for one key: the key and its moves in the book's order; ``len()`` counts the moves."""
     @property
-    def key(self) -> BookKey: ...
+    def key(self) -> BookKey:
+        """The key looked up."""
     @property
-    def moves(self) -> list[BookMove]: ...
+    def moves(self) -> list[BookMove]:
+        """The moves, in the book's order."""
     def __len__(self) -> int: ...
 
 @final
 class YaneuraOuBookDiagnostics:
+    """Whether a YaneuraOu DB book's positions are in sorted order, as far as they were checked.
+
+    ``kind`` is "sorted" (the fast lookup works, once ``complete``), "unsorted" (with where the order
+    breaks) or "invalid_header".
+    """
     @property
-    def kind(self) -> Literal["sorted", "unsorted", "invalid_header"]: ...
+    def kind(self) -> Literal["sorted", "unsorted", "invalid_header"]:
+        """"sorted", "unsorted" or "invalid_header"."""
     @property
-    def complete(self) -> bool | None: ...
+    def complete(self) -> bool | None:
+        """For "sorted": whether every row was checked (opening checks the first 10000); else None."""
     @property
-    def checked_rows(self) -> int | None: ...
+    def checked_rows(self) -> int | None:
+        """The number of rows checked, or None for "invalid_header"."""
     @property
-    def line_number(self) -> int | None: ...
+    def line_number(self) -> int | None:
+        """For "unsorted": the line where the order breaks; else None."""
     @property
-    def previous_sfen(self) -> str | None: ...
+    def previous_sfen(self) -> str | None:
+        """For "unsorted": the position before the break; else None."""
     @property
-    def current_sfen(self) -> str | None: ...
+    def current_sfen(self) -> str | None:
+        """For "unsorted": the position out of order; else None."""
 
 @final
 class YaneuraOuBookMove:
+    """A move of a YaneuraOu DB book entry with the engine's expected reply and numbers."""
     @property
-    def mv(self) -> Move: ...
+    def mv(self) -> Move:
+        """The move."""
     @property
-    def ponder(self) -> Move: ...
+    def ponder(self) -> Move:
+        """The reply the engine expects (``Move.MOVE_NONE`` for "none")."""
     @property
-    def score(self) -> int | None: ...
+    def score(self) -> int | None:
+        """The evaluation, or None."""
     @property
-    def depth(self) -> int | None: ...
+    def depth(self) -> int | None:
+        """The search depth, or None."""
     @property
-    def count(self) -> int | None: ...
+    def count(self) -> int | None:
+        """How often the move was chosen, or None."""
     @property
-    def comment(self) -> str: ...
+    def comment(self) -> str:
+        """The move's comments, joined by newlines; empty when there are none."""
 
 @final
 class YaneuraOuBookEntry:
+    """A position of a YaneuraOu DB book with its moves; ``len()`` counts the moves."""
     @property
-    def sfen(self) -> str: ...
+    def sfen(self) -> str:
+        """The position as SFEN text with ply 1, as the book keys it."""
     @property
-    def min_ply(self) -> int: ...
+    def min_ply(self) -> int:
+        """The ply written on the book's position line."""
     @property
-    def comment(self) -> str: ...
+    def comment(self) -> str:
+        """The position's comment lines, joined by newlines; empty when there are none."""
     @property
-    def moves(self) -> list[YaneuraOuBookMove]: ...
+    def moves(self) -> list[YaneuraOuBookMove]:
+        """The moves, in file order."""
     def __len__(self) -> int: ...
 
 @final
 class YaneuraOuBook:
+    """A YaneuraOu DB text book ("#YANEURAOU-DB2016 1.00"), read from its file at each lookup.
+
+    Opening checks that the first 10000 positions are sorted, which the fast lookup needs;
+    :meth:`validate_full` checks them all, and :meth:`lookup_sfen_by_scan` works on any book.
+    """
     @classmethod
-    def open(cls, path: str) -> YaneuraOuBook: ...
-    def validate_full(self) -> YaneuraOuBookDiagnostics: ...
-    def diagnostics(self) -> YaneuraOuBookDiagnostics: ...
-    def lookup_sfen(self, sfen: str) -> YaneuraOuBookEntry | None: ...
-    def lookup_position(self, board: Board) -> YaneuraOuBookEntry | None: ...
-    def lookup_sfen_by_scan(self, sfen: str) -> YaneuraOuBookEntry | None: ...
+    def open(cls, path: str) -> YaneuraOuBook:
+        """Open the book at ``path`` and check the order of its first rows.
+
+        Raises:
+            ValueError: "book error: io error: ..." when the file cannot be read.
+        """
+    def validate_full(self) -> YaneuraOuBookDiagnostics:
+        """Check the order of every row, remember the answer for :meth:`lookup_sfen` and return it.
+
+        Raises:
+            ValueError: "book error: ..." when the file cannot be read.
+        """
+    def diagnostics(self) -> YaneuraOuBookDiagnostics:
+        """Return the answer of the last order check."""
+    def lookup_sfen(self, sfen: str) -> YaneuraOuBookEntry | None:
+        """Find a position by SFEN text (its ply is ignored) with a binary search, or return None.
+
+        Raises:
+            ValueError: "book error: unsupported feature: ..." when the book is not known to be sorted
+                (call :meth:`validate_full`, or use :meth:`lookup_sfen_by_scan`), or an unreadable file or SFEN.
+        """
+    def lookup_position(self, board: Board) -> YaneuraOuBookEntry | None:
+        """Find the board's position as :meth:`lookup_sfen` does, or return None.
+
+        Raises:
+            ValueError: As :meth:`lookup_sfen`.
+        """
+    def lookup_sfen_by_scan(self, sfen: str) -> YaneuraOuBookEntry | None:
+        """Find a position by reading the whole file, sorted or not, or return None.
+
+        Raises:
+            ValueError: "book error: ..." for an unreadable file or SFEN.
+        """
 
 @final
 class SbkDiagnostics:
+    """What opening an SBK book found amiss."""
     @property
-    def duplicate_positions(self) -> int: ...
+    def duplicate_positions(self) -> int:
+        """The number of states whose position another state already had."""
     @property
-    def unresolved_next_states(self) -> int: ...
+    def unresolved_next_states(self) -> int:
+        """The number of moves whose next state could not be found."""
 
 @final
 class SbkOpenProgress:
+    """How far the opening of an SBK book has come, as given to the callback of :meth:`SbkBook.open_with_control`."""
     @property
-    def indexed_states(self) -> int: ...
+    def indexed_states(self) -> int:
+        """The number of states indexed so far."""
     @property
-    def total_states(self) -> int: ...
+    def total_states(self) -> int:
+        """The number of states in the book."""
 
 @final
 class SbkEval:
+    """An engine evaluation stored with an SBK book position."""
     @property
-    def evaluation_value(self) -> int | None: ...
+    def evaluation_value(self) -> int | None:
+        """The evaluation, or None."""
     @property
-    def depth(self) -> int | None: ...
+    def depth(self) -> int | None:
+        """The search depth, or None."""
     @property
-    def sel_depth(self) -> int | None: ...
+    def sel_depth(self) -> int | None:
+        """The selective depth, or None."""
     @property
-    def nodes(self) -> int | None: ...
+    def nodes(self) -> int | None:
+        """The nodes searched, or None."""
     @property
-    def variation(self) -> str | None: ...
+    def variation(self) -> str | None:
+        """The principal variation as text, or None."""
     @property
-    def engine_name(self) -> str | None: ...
+    def engine_name(self) -> str | None:
+        """The engine's name, or None."""
 
 @final
 class SbkMove:
+    """A move of an SBK book position with its evaluation, weight and the state it leads to."""
     @property
-    def mv(self) -> Move: ...
+    def mv(self) -> Move:
+        """The move."""
     @property
-    def raw_move(self) -> int: ...
+    def raw_move(self) -> int:
+        """The move as stored in the file, a signed 32-bit int."""
     @property
-    def evaluation(self) -> int | None: ...
+    def evaluation(self) -> int | None:
+        """The evaluation, or None."""
     @property
-    def weight(self) -> int | None: ...
+    def weight(self) -> int | None:
+        """The move's weight, or None."""
     @property
-    def next_state_id(self) -> int | None: ...
+    def next_state_id(self) -> int | None:
+        """The id of the state the move leads to, or None."""
 
 @final
 class SbkEntry:
+    """A position of an SBK book with its statistics, moves and evaluations; ``len()`` counts the moves."""
     @property
-    def sfen(self) -> str: ...
+    def sfen(self) -> str:
+        """The position as SFEN text."""
     @property
-    def state_index(self) -> int: ...
+    def state_index(self) -> int:
+        """The position's index among the file's states (0-based)."""
     @property
-    def state_id(self) -> int | None: ...
+    def state_id(self) -> int | None:
+        """The state's id as stored, or None."""
     @property
-    def games(self) -> int | None: ...
+    def games(self) -> int | None:
+        """The number of games through this position, or None."""
     @property
-    def won_black(self) -> int | None: ...
+    def won_black(self) -> int | None:
+        """The number of those games Black won, or None."""
     @property
-    def won_white(self) -> int | None: ...
+    def won_white(self) -> int | None:
+        """The number of those games White won, or None."""
     @property
-    def comment(self) -> str | None: ...
+    def comment(self) -> str | None:
+        """The comment, or None."""
     @property
-    def moves(self) -> list[SbkMove]: ...
+    def moves(self) -> list[SbkMove]:
+        """The moves, in file order."""
     @property
-    def evals(self) -> list[SbkEval]: ...
+    def evals(self) -> list[SbkEval]:
+        """The evaluations, in file order."""
     def __len__(self) -> int: ...
 
 @final
 class SbkBook:
+    """An SBK (protocol buffers) book, indexed by position when opened and read from its file at each lookup."""
     @classmethod
-    def open(cls, path: str) -> SbkBook: ...
+    def open(cls, path: str) -> SbkBook:
+        """Open the book at ``path`` and index its positions.
+
+        Raises:
+            ValueError: "book error: ..." when the file cannot be read or is malformed.
+        """
     # The callback sees each visited state; a false result (None excepted) cancels the opening.
     @classmethod
-    def open_with_control(cls, path: str, callback: Callable[[SbkOpenProgress], object]) -> SbkBook: ...
-    def lookup_sfen(self, sfen: str) -> SbkEntry | None: ...
-    def lookup_position(self, board: Board) -> SbkEntry | None: ...
-    def lookup_state_index(self, state_index: int) -> SbkEntry | None: ...
-    def lookup_state_id(self, state_id: int) -> SbkEntry | None: ...
-    def child_entry(self, parent: SbkEntry, move_index: int) -> SbkEntry | None: ...
-    def diagnostics(self) -> SbkDiagnostics: ...
+    def open_with_control(cls, path: str, callback: Callable[[SbkOpenProgress], object]) -> SbkBook:
+        """Open the book as :meth:`open` does, calling ``callback`` with the progress after each state.
+
+        A result that is false (None excepted) cancels the opening; an exception the callback raises
+        passes through.
+
+        Raises:
+            ValueError: "book error: book operation cancelled" when cancelled, or as :meth:`open`.
+        """
+    def lookup_sfen(self, sfen: str) -> SbkEntry | None:
+        """Find a position by SFEN text, or return None.
+
+        Raises:
+            ValueError: "book error: ..." (a malformed SFEN included).
+        """
+    def lookup_position(self, board: Board) -> SbkEntry | None:
+        """Find the board's position, or return None.
+
+        Raises:
+            ValueError: "book error: ...".
+        """
+    def lookup_state_index(self, state_index: int) -> SbkEntry | None:
+        """Find a position by its index among the file's states, or return None.
+
+        Raises:
+            ValueError: "book error: ...".
+        """
+    def lookup_state_id(self, state_id: int) -> SbkEntry | None:
+        """Find a position by its stored state id, or return None.
+
+        Raises:
+            ValueError: "book error: ...".
+        """
+    def child_entry(self, parent: SbkEntry, move_index: int) -> SbkEntry | None:
+        """Return the position that the move ``move_index`` of ``parent`` leads to, or None.
+
+        Raises:
+            ValueError: "book error: ...".
+        """
+    def diagnostics(self) -> SbkDiagnostics:
+        """Return what opening the book found amiss."""
     @property
-    def author(self) -> str | None: ...
+    def author(self) -> str | None:
+        """The book's author, or None."""
     @property
-    def description(self) -> str | None: ...
+    def description(self) -> str | None:
+        """The book's description, or None."""
     def __len__(self) -> int: ...
 
 @final
 class MemoryBook:
-    def __new__(cls) -> MemoryBook: ...
-    def insert_move(self, key: BookKey, book_move: BookMove) -> None: ...
-    def get(self, key: BookKey) -> BookEntry | None: ...
-    def contains(self, key: BookKey) -> bool: ...
+    """An opening book held in memory: moves by ``BookKey``, each key's moves in insertion order; ``len()`` counts the keys."""
+    def __new__(cls) -> MemoryBook:
+        """Make an empty book."""
+    def insert_move(self, key: BookKey, book_move: BookMove) -> None:
+        """Append ``book_move`` to the moves of ``key``."""
+    def get(self, key: BookKey) -> BookEntry | None:
+        """Return the key's moves, or None when the book has none."""
+    def contains(self, key: BookKey) -> bool:
+        """Tell whether the book has moves for ``key``."""
     def __len__(self) -> int: ...
 
 @final
 class StaticBook:
+    """A compact, read-only opening book that can be stored as a file; ``len()`` counts the keys."""
     @classmethod
-    def from_bytes(cls, data: _ByteData) -> StaticBook: ...
+    def from_bytes(cls, data: _ByteData) -> StaticBook:
+        """Read a book from its file image.
+
+        Raises:
+            ValueError: "book error: ..." for malformed data (such as "book error: invalid book format: magic mismatch").
+            TypeError: ``data`` is a str.
+        """
     @classmethod
-    def from_file(cls, path: str) -> StaticBook: ...
+    def from_file(cls, path: str) -> StaticBook:
+        """Read a book from the file at ``path``.
+
+        Raises:
+            ValueError: "book error: ..." when the file cannot be read or is malformed.
+        """
     @classmethod
-    def from_memory_book(cls, book: MemoryBook) -> StaticBook: ...
-    def to_bytes(self) -> bytes: ...
-    def write_file(self, path: str) -> None: ...
-    def get(self, key: BookKey) -> BookEntry | None: ...
-    def contains(self, key: BookKey) -> bool: ...
+    def from_memory_book(cls, book: MemoryBook) -> StaticBook:
+        """Make a book holding what ``book`` holds; each key's moves keep their order."""
+    def to_bytes(self) -> bytes:
+        """Return the book's file image."""
+    def write_file(self, path: str) -> None:
+        """Write the book's file image to ``path``.
+
+        Raises:
+            ValueError: "book error: io error: ..." when the file cannot be written.
+        """
+    def get(self, key: BookKey) -> BookEntry | None:
+        """Return the key's moves, or None when the book has none."""
+    def contains(self, key: BookKey) -> bool:
+        """Tell whether the book has moves for ``key``."""
     def __len__(self) -> int: ...
 
 @final
 class BookBuilder:
-    def __new__(cls) -> BookBuilder: ...
-    def insert(self, key: BookKey, mv: Move, score: int, depth: int) -> None: ...
-    def insert_for_position(self, board: Board, mv: Move, score: int, depth: int) -> None: ...
-    def extend_from_game_record(self, record: Record, default_score: int = 0, default_depth: int = 0) -> None: ...
-    def into_memory(self) -> MemoryBook: ...
-    def build_static(self) -> StaticBook: ...
+    """Collects book moves from single moves or whole game records, then gives a ``MemoryBook`` or a ``StaticBook``."""
+    def __new__(cls) -> BookBuilder:
+        """Make an empty builder."""
+    def insert(self, key: BookKey, mv: Move, score: int, depth: int) -> None:
+        """Add the move ``mv`` with ``score`` and ``depth`` under ``key``; nothing is checked."""
+    def insert_for_position(self, board: Board, mv: Move, score: int, depth: int) -> None:
+        """Add the move ``mv`` with ``score`` and ``depth`` under the key of the board's position; the move is not checked."""
+    def extend_from_game_record(self, record: Record, default_score: int = 0, default_depth: int = 0) -> None:
+        """Add every move of every line of ``record`` under the key of the position before it.
+
+        Each move takes its node's engine evaluation and depth, or the defaults where the node has none.
+
+        Raises:
+            ValueError: "book error: illegal move at node ... (ply ...)" or a start position that does not parse.
+        """
+    def into_memory(self) -> MemoryBook:
+        """Return everything collected as a ``MemoryBook`` and leave the builder empty."""
+    def build_static(self) -> StaticBook:
+        """Return everything collected as a ``StaticBook`` (each key's moves sorted) and leave the builder empty."""
 
 MOVE_LABEL_COUNT: Final = 2187
+"""The number of policy labels: 2187 (81 destinations by 27 directions and drops)."""
 COMPACT_MOVE_LABEL_COUNT: Final = 1496
+"""The number of labels some move can have, numbered by the compact labels: 1496."""
 MOVE_LABEL_TO_COMPACT: list[int | None]
+"""The compact label of each policy label, or None where no move has that label."""
 COMPACT_TO_MOVE_LABEL: list[int]
+"""The policy label of each compact label."""
 
 @final
 class SazPolicyEntry:
-    def __new__(cls, mv: _MoveLike, visits: int) -> SazPolicyEntry: ...
+    """A move of a search's visit distribution with its visit count."""
+    def __new__(cls, mv: _MoveLike, visits: int) -> SazPolicyEntry:
+        """Make an entry; the move (a ``Move``, ``Move32``, int or USI text) is not checked.
+
+        Raises:
+            OverflowError: ``visits`` is outside 0–4294967295.
+        """
     @property
-    def mv(self) -> str: ...
+    def mv(self) -> str:
+        """The move's USI text."""
     @property
-    def visits(self) -> int: ...
+    def visits(self) -> int:
+        """The raw visit count, before normalising."""
 
 @final
 class SazMove:
+    """A move of a sazpack game with its training targets: the root value, a mate value, a visit distribution and opaque metadata.
+
+    A move without a visit distribution is a hard target (the move played); one with a distribution is
+    a soft target.
+    """
     def __new__(
         cls,
         played: _MoveLike,
@@ -2660,53 +2868,182 @@ class SazMove:
         mate: int | None = None,
         policy: Sequence[SazPolicyEntry] | None = None,
         metadata: _ByteData | None = None,
-    ) -> SazMove: ...
+    ) -> SazMove:
+        """Make a move; the move itself (a ``Move``, ``Move32``, int or USI text) is checked when the game is replayed.
+
+        Args:
+            played: The move played.
+            score_q: The root value from the mover's side, scaled to -32767..32767.
+            has_score_q: Whether ``score_q`` holds a value.
+            mate: A mate distance, -128..127, or None.
+            policy: The visit counts per move, or None for a hard target.
+            metadata: Opaque bytes kept with the move.
+        """
     @property
-    def played(self) -> str: ...
+    def played(self) -> str:
+        """The played move's USI text."""
     @property
-    def score_q(self) -> int: ...
+    def score_q(self) -> int:
+        """The root value from the mover's side (0 when ``has_score_q`` is False)."""
     @property
-    def has_score_q(self) -> bool: ...
+    def has_score_q(self) -> bool:
+        """Whether ``score_q`` holds a value."""
     @property
-    def mate(self) -> int | None: ...
+    def mate(self) -> int | None:
+        """The mate distance, or None."""
     @property
-    def policy(self) -> list[SazPolicyEntry]: ...
+    def policy(self) -> list[SazPolicyEntry]:
+        """The visit counts per move (empty for a hard target)."""
     @property
-    def metadata(self) -> bytes: ...
+    def metadata(self) -> bytes:
+        """The opaque metadata (empty when there is none)."""
     @property
-    def has_policy_distribution(self) -> bool: ...
+    def has_policy_distribution(self) -> bool:
+        """Whether the move carries a visit distribution (a soft target)."""
 
 @final
 class SazGame:
-    def __new__(cls, stem: str | _ByteData, game_result: _GameResultLike, moves: Sequence[SazMove]) -> SazGame: ...
-    @property
-    def stem_sfen(self) -> str: ...
-    @property
-    def stem_packed_sfen(self) -> bytes: ...
-    @property
-    def game_result(self) -> GameResult: ...
-    @property
-    def moves(self) -> list[SazMove]: ...
-    def played_compact_labels(self) -> list[int]: ...
-    def expand_policies(self) -> list[list[float]]: ...
+    """A sazpack game: a start position, the game's result and its moves with their training targets."""
+    def __new__(cls, stem: str | _ByteData, game_result: _GameResultLike, moves: Sequence[SazMove]) -> SazGame:
+        """Make a game; the moves are checked when the game is replayed.
 
-def write_sazpack(games: Iterable[SazGame]) -> bytes: ...
-def write_sazpack_file(path: _StrPath, games: Iterable[SazGame]) -> None: ...
-def decode_sazpack(data: _ByteData) -> list[SazGame]: ...
-def decode_sazpack_file(path: _StrPath) -> list[SazGame]: ...
-def book_key_from_position(board: Board) -> BookKey: ...
-def book_key_after(board: Board, mv: Move) -> BookKey: ...
-def book_builder_from_game_record(record: Record, default_score: int = 0, default_depth: int = 0) -> MemoryBook: ...
-def parse_usi_position(position: str) -> Board: ...
-def parse_usi_position_parts(position: str) -> UsiPositionParts: ...
-def normalize_usi_position(position: str) -> str: ...
-def to_move(move: _MoveLike) -> Move: ...
-def decode_pack(data: _ByteData) -> list[Record]: ...
-def decode_pack_file(path: _StrPath) -> list[Record]: ...
-def decode_sbinpack(data: _ByteData) -> list[tuple[Record, bytes]]: ...
-def decode_sbinpack_file(path: _StrPath) -> list[tuple[Record, bytes]]: ...
-def write_pack(records: Iterable[Record]) -> bytes: ...
-def write_pack_file(path: _StrPath, records: Iterable[Record]) -> None: ...
+        Args:
+            stem: The start position, as SFEN text or a 32-byte packed SFEN.
+            game_result: The game's result, as a ``GameResult``, its number or its name.
+            moves: The moves, in order.
+
+        Raises:
+            ValueError: "sazpack: invalid stem sfen: ...", "sazpack: stem packed sfen must be 32 bytes", or an unreadable result.
+        """
+    @property
+    def stem_sfen(self) -> str:
+        """The start position as SFEN text.
+
+        Raises:
+            ValueError: "sazpack: invalid stem packed sfen: ..." when the stored bytes do not decode.
+        """
+    @property
+    def stem_packed_sfen(self) -> bytes:
+        """The start position's 32 stored bytes."""
+    @property
+    def game_result(self) -> GameResult:
+        """The game's result."""
+    @property
+    def moves(self) -> list[SazMove]:
+        """The moves, in order."""
+    def played_compact_labels(self) -> list[int]:
+        """Replay the game and return each played move's compact policy label (0–1495).
+
+        Raises:
+            ValueError: "sazpack: illegal sazpack move: ..." for a move that is illegal where it is played.
+        """
+    def expand_policies(self) -> list[list[float]]:
+        """Replay the game and return, per move, the visit distribution as 1496 probabilities by compact label (all 0 for a hard target).
+
+        Raises:
+            ValueError: "sazpack: ..." for an illegal move or an undecodable start position.
+        """
+
+def write_sazpack(games: Iterable[SazGame]) -> bytes:
+    """Return the games as one sazpack chunk.
+
+    Raises:
+        ValueError: "games must contain SazGame instances", or "sazpack: ..." when a game cannot be written.
+    """
+def write_sazpack_file(path: _StrPath, games: Iterable[SazGame]) -> None:
+    """Write the games to ``path`` as one sazpack chunk.
+
+    Raises:
+        ValueError: As :func:`write_sazpack`, or "failed to write sazpack file '...': ...".
+    """
+def decode_sazpack(data: _ByteData) -> list[SazGame]:
+    """Read the games of a sazpack chunk.
+
+    Raises:
+        ValueError: "sazpack: ..." for malformed data.
+    """
+def decode_sazpack_file(path: _StrPath) -> list[SazGame]:
+    """Read the games of a sazpack chunk file.
+
+    Raises:
+        ValueError: "sazpack: ..." for malformed data, or "failed to read sazpack file '...': ...".
+    """
+def book_key_from_position(board: Board) -> BookKey:
+    """Return the book key of the board's position."""
+def book_key_after(board: Board, mv: Move) -> BookKey:
+    """Return the book key of the position after ``mv``, without making the move."""
+def book_builder_from_game_record(record: Record, default_score: int = 0, default_depth: int = 0) -> MemoryBook:
+    """Return a ``MemoryBook`` of every move of every line of ``record``, as :meth:`BookBuilder.extend_from_game_record` collects them.
+
+    Raises:
+        ValueError: "book error: illegal move at node ... (ply ...)".
+    """
+def parse_usi_position(position: str) -> Board:
+    """Return a board at the position a USI ``position`` command reaches, with the command's moves as its history.
+
+    Raises:
+        ValueError: The command is malformed or a move is illegal ("illegal move '7g7e' in USI position: ...").
+    """
+def parse_usi_position_parts(position: str) -> UsiPositionParts:
+    """Return the start position, the moves and the final position of a USI ``position`` command.
+
+    Raises:
+        ValueError: The command is malformed or a move is illegal.
+    """
+def normalize_usi_position(position: str) -> str:
+    """Return the position a USI ``position`` command reaches, as "startpos" or as bare SFEN text.
+
+    "startpos" is given only for the start position reached without a "moves" token; the empty text
+    gives "startpos" too.
+
+    Raises:
+        ValueError: The command is malformed or a move is illegal.
+    """
+def to_move(move: _MoveLike) -> Move:
+    """Return a ``Move`` for any move form: a ``Move``, the low 16 bits of a ``Move32``, an int or USI text.
+
+    Raises:
+        ValueError: "move must be valid USI move when passed as str", or an int outside 0–65535.
+        TypeError: "move must be Move, Move32, int, or USI str".
+    """
+def decode_pack(data: _ByteData) -> list[Record]:
+    """Read every game of pack data, in order.
+
+    Raises:
+        ValueError: "pack: ..." for malformed data.
+    """
+def decode_pack_file(path: _StrPath) -> list[Record]:
+    """Read every game of a pack file, in order.
+
+    Raises:
+        ValueError: "pack: ..." for malformed data, or "failed to read pack file '...': ...".
+    """
+def decode_sbinpack(data: _ByteData) -> list[tuple[Record, bytes]]:
+    """Read every line of sbinpack data as a record with its metadata bytes.
+
+    Raises:
+        ValueError: "sbinpack: ..." for malformed data.
+    """
+def decode_sbinpack_file(path: _StrPath) -> list[tuple[Record, bytes]]:
+    """Read every line of an sbinpack file as a record with its metadata bytes.
+
+    Raises:
+        ValueError: "sbinpack: ..." for malformed data, or "failed to read sbinpack file '...': ...".
+    """
+def write_pack(records: Iterable[Record]) -> bytes:
+    """Return the records' main lines as pack data, one pack record each, in order.
+
+    Raises:
+        TypeError: "records must contain Record instances".
+        ValueError: "pack: ..." when a move has no evaluation or a record has no terminal result.
+    """
+def write_pack_file(path: _StrPath, records: Iterable[Record]) -> None:
+    """Write the records' main lines to ``path`` as pack data.
+
+    Raises:
+        TypeError: "records must contain Record instances".
+        ValueError: As :func:`write_pack`, or "failed to write pack file '...': ...".
+    """
 def write_sbinpack(
     records: Iterable[Record],
     *,
@@ -2714,7 +3051,19 @@ def write_sbinpack(
     include_main: bool = True,
     include_variations: bool = False,
     metadatas: Sequence[_ByteData] | None = None,
-) -> bytes: ...
+) -> bytes:
+    """Return the records' lines as one sbinpack block.
+
+    Args:
+        records: The records.
+        stem_score: The score stored for each line's start position, -32768..32767.
+        include_main: Write each record's main line.
+        include_variations: Write each variation as a line of its own.
+        metadatas: Up to 127 bytes per record, stored with each of its lines; as many as there are records.
+
+    Raises:
+        ValueError: "sbinpack: metadatas length must match records length", "sbinpack: no chains to serialize", or "sbinpack: ..." for a move without an evaluation.
+    """
 def write_sbinpack_file(
     path: _StrPath,
     records: Iterable[Record],
@@ -2723,12 +3072,38 @@ def write_sbinpack_file(
     include_main: bool = True,
     include_variations: bool = False,
     metadatas: Sequence[_ByteData] | None = None,
-) -> None: ...
-def move_label(move: _MoveLike, turn: Color) -> int: ...
-def compact_move_label(move: _MoveLike, turn: Color) -> int | None: ...
-def move_label_to_compact(label: int) -> int | None: ...
-def compact_move_label_to_move_label(label: int) -> int: ...
-def is_structurally_valid_move_label(label: int) -> bool: ...
+) -> None:
+    """Write the records' lines to ``path`` as one sbinpack block, as :func:`write_sbinpack` makes it.
+
+    Raises:
+        ValueError: As :func:`write_sbinpack`, or "failed to write sbinpack file '...': ...".
+    """
+def move_label(move: _MoveLike, turn: Color) -> int:
+    """Return the policy label of a move of ``turn``: its direction (or dropped kind) and destination, seen from the mover.
+
+    Raises:
+        ValueError: "move cannot be encoded as a policy label".
+    """
+def compact_move_label(move: _MoveLike, turn: Color) -> int | None:
+    """Return the compact policy label (0–1495) of a move of ``turn``, or None when it has none."""
+def move_label_to_compact(label: int) -> int | None:
+    """Return the compact label of a policy label, or None when no move has that label.
+
+    Raises:
+        ValueError: "move label must be in 0..2187".
+    """
+def compact_move_label_to_move_label(label: int) -> int:
+    """Return the policy label of a compact label.
+
+    Raises:
+        ValueError: "compact move label must be in 0..1496".
+    """
+def is_structurally_valid_move_label(label: int) -> bool:
+    """Tell whether some move of some piece has the policy label ``label``.
+
+    Raises:
+        ValueError: "move label must be in 0..2187".
+    """
 
 class _DtypeModule(ModuleType):
     PackedSfen: numpy.dtype[numpy.void]
@@ -2738,4 +3113,8 @@ class _DtypeModule(ModuleType):
 
 # The numpy structured dtypes of the binary rows a board writes.
 dtype: _DtypeModule
+"""The numpy structured dtypes of the binary rows a board writes: ``PackedSfen``, ``PackedSfenValue``, ``HuffmanCodedPos`` and ``HuffmanCodedPosAndEval``.
+
+Looking one up raises ``ImportError`` while numpy cannot be imported.
+"""
 
