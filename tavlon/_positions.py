@@ -27,6 +27,7 @@ from _tavlon import (
 )
 
 START_SFEN = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
+"""The SFEN text of the standard start position."""
 
 # --- Book keys -----------------------------------------------------------------------------------
 #
