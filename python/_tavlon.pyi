@@ -445,7 +445,7 @@ class Square:
         """Read a square from USI text, such as "7g"; "NONE" gives ``NONE``.
 
         Raises:
-            ValueError: "invalid square string: ..." and the like for malformed text.
+            ValueError: The text is no square (such as "invalid file character: z").
         """
     @property
     def value(self) -> int:
@@ -737,7 +737,8 @@ class Board:
 
     A board holds the pieces, both hands, the side to move, the game ply and one record per move
     made since it was last filled, so moves can be taken back and repetitions detected. It
-    belongs to the thread that created it: a call from another thread raises ``RuntimeError``.
+    belongs to the thread that created it: a call from another thread raises the module's
+    ``InternalError`` ("... is unsendable, but sent to another thread").
     Boards compare and hash by identity.
 
     Calling a member that changes the board from inside a call that is reading it (from a
@@ -2265,7 +2266,7 @@ class Record:
             initial_comment: A comment before the first move.
 
         Raises:
-            ValueError: A move is malformed or illegal, or a list's length differs from the moves'.
+            ValueError: A move is malformed or illegal ("illegal move at index 0: 7g7e").
         """
     # The dict form (main line only)
     def to_dict(self) -> _RecordDict:
@@ -2824,7 +2825,7 @@ class BookBuilder:
         Each move takes its node's engine evaluation and depth, or the defaults where the node has none.
 
         Raises:
-            ValueError: "book error: illegal move at node ... (ply ...)" or a start position that does not parse.
+            ValueError: "book error: ..." for an illegal move ("... illegal move at node 1 (ply 1)") or a start position that does not parse.
         """
     def into_memory(self) -> MemoryBook:
         """Return everything collected as a ``MemoryBook`` and leave the builder empty."""
@@ -2873,7 +2874,7 @@ class SazMove:
         policy: Sequence[SazPolicyEntry] | None = None,
         metadata: _ByteData | None = None,
     ) -> SazMove:
-        """Make a move; the move itself (a ``Move``, ``Move32``, int or USI text) is checked when the game is replayed.
+        """Make a move; the move (a ``Move``, ``Move32``, int or USI text) is checked for legality when the game is replayed.
 
         Args:
             played: The move played.
@@ -2980,7 +2981,7 @@ def book_builder_from_game_record(record: Record, default_score: int = 0, defaul
     """Return a ``MemoryBook`` of every move of every line of ``record``, as :meth:`BookBuilder.extend_from_game_record` collects them.
 
     Raises:
-        ValueError: "book error: illegal move at node ... (ply ...)".
+        ValueError: "book error: ..." for an illegal move ("... illegal move at node 1 (ply 1)").
     """
 def parse_usi_position(position: str) -> Board:
     """Return a board at the position a USI ``position`` command reaches, with the command's moves as its history.
@@ -3003,12 +3004,12 @@ def normalize_usi_position(position: str) -> str:
     Raises:
         ValueError: The command is malformed or a move is illegal.
     """
-def to_move(move: _MoveLike) -> Move:
-    """Return a ``Move`` for any move form: a ``Move``, the low 16 bits of a ``Move32``, an int or USI text.
+def to_move(move: Move | Move32 | int) -> Move:
+    """Return a ``Move`` for a ``Move``, the low 16 bits of a ``Move32``, or an int; USI text is refused (use ``Move.from_usi``).
 
     Raises:
-        ValueError: "move must be valid USI move when passed as str", or an int outside 0–65535.
-        TypeError: "move must be Move, Move32, int, or USI str".
+        ValueError: "move must fit in uint16 range" for an int outside 0–65535.
+        TypeError: "to_move() expects Move, Move32, or int".
     """
 def decode_pack(data: _ByteData) -> list[Record]:
     """Read every game of pack data, in order.

@@ -32,3 +32,5 @@ row: bytes = board.to_hcpe(game_result=GameResult.BLACK_WIN, out=array)  # mista
 # Keys of a book are BookKey objects, not ints.
 tavlon.MemoryBook().get(board.zobrist_hash())  # mistake [arg-type]
 key: BookKey = tavlon.book_key_after(board, move32)  # mistake [arg-type]
+# to_move reads no text.
+tavlon.to_move("7g7f")  # mistake [arg-type]
