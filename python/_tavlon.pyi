@@ -1,4 +1,9 @@
-"""Type information for the extension module `_tavlon`, checked against it by mypy's stubtest."""
+"""Shogi positions, moves, game records, training data and opening books: the extension module.
+
+This stub gives the module's types and documentation to type checkers, editors and the API
+reference; mypy's stubtest checks it against the built module. Every name here is also a name of
+the package ``tavlon``.
+"""
 
 import os
 from collections.abc import Callable, Iterable, MutableSequence, Sequence
@@ -2285,14 +2290,15 @@ class Record:
         """
     # Training data
     def to_psv(self, *, include_main: bool = True, include_variations: bool = False) -> list[bytes]:
-        """Return one 40-byte PackedSfenValue row per annotated move: the position before it, its evaluation, the move, the ply and the game's result.
+        """Return one 40-byte PackedSfenValue row per move of the chosen lines: the position before it, the move's evaluation, the move, the ply and the game's result.
 
         Args:
             include_main: Take the main line's moves.
             include_variations: Take the variations' moves too.
 
         Raises:
-            ValueError: "to_psv: missing eval at node_id=... (move=...)" for a move without an evaluation, or a start position that does not parse.
+            ValueError: "to_psv: missing eval at node_id=... (move=...)" for a move without an evaluation (every
+                move taken needs one), or a start position that does not parse.
         """
     def to_sbinpack(
         self,
@@ -3112,9 +3118,16 @@ def is_structurally_valid_move_label(label: int) -> bool:
 
 class _DtypeModule(ModuleType):
     PackedSfen: numpy.dtype[numpy.void]
+    """A packed SFEN position: ``sfen``, 32 bytes (as :meth:`Board.to_packed_sfen` writes it)."""
     PackedSfenValue: numpy.dtype[numpy.void]
+    """A 40-byte training row (as :meth:`Board.to_psv` writes it): ``sfen`` (32 bytes), ``score``
+    (int16), ``move`` (uint16), ``game_ply`` (uint16), ``game_result`` (int8), ``padding`` (uint8)."""
     HuffmanCodedPos: numpy.dtype[numpy.void]
+    """A HuffmanCodedPos position: ``hcp``, 32 bytes (as :meth:`Board.to_hcp` writes it)."""
     HuffmanCodedPosAndEval: numpy.dtype[numpy.void]
+    """A 38-byte training row (as :meth:`Board.to_hcpe` writes it): ``hcp`` (32 bytes), ``eval``
+    (int16), ``bestMove16`` (uint16, an Apery move), ``gameResult`` (int8: 0 draw, 1 Black won, 2
+    White won), ``dummy`` (uint8)."""
 
 # The numpy structured dtypes of the binary rows a board writes.
 dtype: _DtypeModule
