@@ -280,7 +280,9 @@ class Color:
     anything else (None included) raises ``TypeError``, and ordering is refused.
     """
     BLACK: ClassVar[Color]
+    """Black (0), who moves first."""
     WHITE: ClassVar[Color]
+    """White (1)."""
     def __new__(cls, value: int | None) -> Color:
         """Make the colour with the given number.
 
@@ -322,21 +324,37 @@ class PieceType:
     anything else (None included) raises ``TypeError``.
     """
     NO_PIECE_TYPE: ClassVar[PieceType]
+    """No piece (0)."""
     PAWN: ClassVar[PieceType]
+    """Pawn (1); USI "P"."""
     LANCE: ClassVar[PieceType]
+    """Lance (2); USI "L"."""
     KNIGHT: ClassVar[PieceType]
+    """Knight (3); USI "N"."""
     SILVER: ClassVar[PieceType]
+    """Silver (4); USI "S"."""
     BISHOP: ClassVar[PieceType]
+    """Bishop (5); USI "B"."""
     ROOK: ClassVar[PieceType]
+    """Rook (6); USI "R"."""
     GOLD: ClassVar[PieceType]
+    """Gold (7); USI "G"."""
     KING: ClassVar[PieceType]
+    """King (8); USI "K"."""
     PRO_PAWN: ClassVar[PieceType]
+    """Promoted pawn (9); USI "+P"."""
     PRO_LANCE: ClassVar[PieceType]
+    """Promoted lance (10); USI "+L"."""
     PRO_KNIGHT: ClassVar[PieceType]
+    """Promoted knight (11); USI "+N"."""
     PRO_SILVER: ClassVar[PieceType]
+    """Promoted silver (12); USI "+S"."""
     HORSE: ClassVar[PieceType]
+    """Horse, the promoted bishop (13); USI "+B"."""
     DRAGON: ClassVar[PieceType]
+    """Dragon, the promoted rook (14); USI "+R"."""
     GOLD_LIKE: ClassVar[PieceType]
+    """The pieces that move as a gold (15); no piece has this type."""
     def __new__(cls, value: int | None) -> PieceType:
         """Make the piece type with the given number, 0–15; None gives ``NO_PIECE_TYPE``.
 
@@ -425,6 +443,7 @@ class Square:
     raises ``TypeError``.
     """
     NONE: ClassVar[Square]
+    """No square (81)."""
     def __new__(cls, value: int | None) -> Square:
         """Make the square with the given number, 0–80, or 81 for ``NONE``; None gives ``NONE``.
 
@@ -484,7 +503,9 @@ class Bitboard:
     ``ALL`` changes them for everyone. Bitboards compare by identity: compare ``packed`` instead.
     """
     EMPTY: ClassVar[Bitboard]
+    """The empty set, shared: do not change it in place."""
     ALL: ClassVar[Bitboard]
+    """The 81 squares, shared: do not change it in place."""
     def __new__(cls) -> Bitboard:
         """Make an empty set."""
     @classmethod
@@ -529,6 +550,7 @@ class Hand:
     identity: compare ``value`` instead.
     """
     ZERO: ClassVar[Hand]
+    """An empty hand, shared: do not change it in place."""
     def __new__(cls) -> Hand:
         """Make an empty hand."""
     @property
@@ -566,8 +588,11 @@ class MoveType:
     else (an int or None included) raises ``TypeError``.
     """
     NORMAL: ClassVar[MoveType]
+    """A board move that does not promote."""
     PROMOTION: ClassVar[MoveType]
+    """A board move that promotes."""
     DROP: ClassVar[MoveType]
+    """A drop from the hand."""
     def __new__(cls) -> MoveType:
         """Make ``NORMAL``."""
     def is_normal(self) -> bool:
@@ -590,11 +615,17 @@ class RepetitionState:
     ``RepetitionState`` only; comparing with anything else raises ``TypeError``.
     """
     NONE: ClassVar[RepetitionState]
+    """No repetition; "rep_none"."""
     WIN: ClassVar[RepetitionState]
+    """The opponent checked on every move of the cycle: the side to move wins; "rep_win"."""
     LOSE: ClassVar[RepetitionState]
+    """The side to move checked on every move of the cycle and loses; "rep_lose"."""
     DRAW: ClassVar[RepetitionState]
+    """A plain repetition, a draw; "rep_draw"."""
     SUPERIOR: ClassVar[RepetitionState]
+    """The board recurs with at least as many pieces in hand for the side to move; "rep_sup"."""
     INFERIOR: ClassVar[RepetitionState]
+    """The board recurs with at most as many pieces in hand for the side to move; "rep_inf"."""
     def __new__(cls) -> RepetitionState:
         """Make ``NONE``."""
     def to_usi(self) -> str:
@@ -1460,23 +1491,41 @@ class GameResult:
     ``GameResult`` or an int; comparing with anything else (None included) raises ``TypeError``.
     """
     BLACK_WIN: ClassVar[GameResult]
+    """Black won (0)."""
     WHITE_WIN: ClassVar[GameResult]
+    """White won (1)."""
     DRAW_BY_REPETITION: ClassVar[GameResult]
+    """Drawn by repetition (2)."""
     ERROR: ClassVar[GameResult]
+    """An error ended the game (3)."""
     BLACK_WIN_BY_DECLARATION: ClassVar[GameResult]
+    """Black won by entering-king declaration (4)."""
     WHITE_WIN_BY_DECLARATION: ClassVar[GameResult]
+    """White won by entering-king declaration (5)."""
     DRAW_BY_MAX_PLIES: ClassVar[GameResult]
+    """Drawn at the move limit (6)."""
     INVALID: ClassVar[GameResult]
+    """No result (7)."""
     BLACK_WIN_BY_FORFEIT: ClassVar[GameResult]
+    """Black won by forfeit (8)."""
     WHITE_WIN_BY_FORFEIT: ClassVar[GameResult]
+    """White won by forfeit (9)."""
     DRAW_BY_IMPASSE: ClassVar[GameResult]
+    """Drawn by impasse (10)."""
     PAUSED: ClassVar[GameResult]
+    """The game was interrupted (11)."""
     BLACK_WIN_BY_ILLEGAL_MOVE: ClassVar[GameResult]
+    """Black won by White's illegal move (12)."""
     WHITE_WIN_BY_ILLEGAL_MOVE: ClassVar[GameResult]
+    """White won by Black's illegal move (13)."""
     BLACK_WIN_BY_TIMEOUT: ClassVar[GameResult]
+    """Black won on time (16)."""
     WHITE_WIN_BY_TIMEOUT: ClassVar[GameResult]
+    """White won on time (17)."""
     BLACK_WIN_BY_TRY_RULE: ClassVar[GameResult]
+    """Black won by the try rule (20)."""
     WHITE_WIN_BY_TRY_RULE: ClassVar[GameResult]
+    """White won by the try rule (21)."""
     __members__: ClassVar[dict[str, GameResult]]
     """Every member by name: a dict from the eighteen names to results."""
     def __new__(cls, value: int) -> GameResult:
@@ -1852,15 +1901,25 @@ class RecordMetadataKey:
     A namespace of str constants: calling the class raises ``TypeError``.
     """
     EVENT: ClassVar[Literal["event"]]
+    """The key "event"."""
     SITE: ClassVar[Literal["site"]]
+    """The key "site"."""
     BLACK_PLAYER: ClassVar[Literal["black_player"]]
+    """The key "black_player"."""
     WHITE_PLAYER: ClassVar[Literal["white_player"]]
+    """The key "white_player"."""
     GAME_NAME: ClassVar[Literal["game_name"]]
+    """The key "game_name"."""
     GAME_TYPE: ClassVar[Literal["game_type"]]
+    """The key "game_type"."""
     START_DATE: ClassVar[Literal["start_date"]]
+    """The key "start_date"."""
     END_DATE: ClassVar[Literal["end_date"]]
+    """The key "end_date"."""
     UPDATED_DATE: ClassVar[Literal["updated_date"]]
+    """The key "updated_date"."""
     COMMENT: ClassVar[Literal["comment"]]
+    """The key "comment"."""
     # A namespace of constants: calling the class raises TypeError.
     def __new__(cls) -> NoReturn:
         """Refused: the class is a namespace of constants.

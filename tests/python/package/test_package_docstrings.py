@@ -48,7 +48,7 @@ def public(name):
 
 def stub_members():
     """(qualified name, documented) for every public class, function, method, property getter and
-    module-level constant of the stub. A property's setter shares its getter's docstring, and a
+    constant (of the module or of a class) of the stub. A property's setter shares its getter's docstring, and a
     group of overloads is documented by its last one, which is where the reference reads it."""
     body = ast.parse(STUB.read_text(encoding="utf-8")).body
     for index, node in enumerate(body):
@@ -59,6 +59,9 @@ def stub_members():
             last = {item.name: item for item in functions}
             for name, item in last.items():
                 yield f"{node.name}.{name}", has_docstring(item)
+            for position, item in enumerate(node.body):
+                if (name := assigned_name(item)) is not None and public(name):
+                    yield f"{node.name}.{name}", followed_by_string(node.body, position)
         elif isinstance(node, ast.FunctionDef) and public(node.name):
             if node is [f for f in body if isinstance(f, ast.FunctionDef) and f.name == node.name][-1]:
                 yield node.name, has_docstring(node)
