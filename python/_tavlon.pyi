@@ -404,7 +404,8 @@ class Piece:
         """Make the piece of ``color`` and ``piece_type``."""
     @classmethod
     def from_usi(cls, usi: str) -> Piece:
-        """Read a piece from its USI letters: upper case for Black ("P", "+R"), lower case for White ("p", "+r"), a blank for the empty piece.
+        """Read a piece from its USI letters: upper case for Black ("P", "+R"), lower case for White ("p",
+        "+r"), a blank for the empty piece.
 
         Raises:
             ValueError: "invalid piece type: ..." for an unknown letter.
@@ -428,7 +429,9 @@ class Piece:
         A king has no unpromoted form: the Black king gives the empty piece, so test for kings first.
         """
     def base_piece_type(self) -> PieceType:
-        """Return the kind with colour and promotion removed (a horse gives the bishop); a king gives ``NO_PIECE_TYPE``."""
+        """Return the kind with colour and promotion removed (a horse gives the bishop); a king gives
+        ``NO_PIECE_TYPE``.
+        """
     def __eq__(self, value: Piece | SupportsIndex, /) -> bool: ...  # type: ignore[override]
     def __ne__(self, value: Piece | SupportsIndex, /) -> bool: ...  # type: ignore[override]
     def __hash__(self) -> int: ...
@@ -555,7 +558,9 @@ class Hand:
         """Make an empty hand."""
     @property
     def value(self) -> int:
-        """The packed word: pawns in bits 0–4, lances 8–10, knights 12–14, silvers 16–18, bishops 20–21, rooks 24–25, golds 28–30."""
+        """The packed word: pawns in bits 0–4, lances 8–10, knights 12–14, silvers 16–18, bishops 20–21, rooks
+        24–25, golds 28–30.
+        """
     def count(self, piece_type: PieceType) -> int:
         """Return how many pieces of ``piece_type`` (pawn to gold) the hand holds.
 
@@ -649,7 +654,9 @@ class ValidationIssue:
     """
     @property
     def kind(self) -> Literal["NO_KING", "TWO_KINGS", "DOUBLE_PAWN", "INVALID_HAND_COUNT", "INVALID_PLACEMENT"]:
-        """The problem: "NO_KING", "TWO_KINGS", "DOUBLE_PAWN" (two unpromoted pawns of a side on one file), "INVALID_HAND_COUNT" or "INVALID_PLACEMENT" (a piece that can never move again)."""
+        """The problem: "NO_KING", "TWO_KINGS", "DOUBLE_PAWN" (two unpromoted pawns of a side on one file),
+        "INVALID_HAND_COUNT" or "INVALID_PLACEMENT" (a piece that can never move again).
+        """
     @property
     def color(self) -> Color | None:
         """The side concerned, for "NO_KING", "TWO_KINGS" and "DOUBLE_PAWN"; None otherwise."""
@@ -754,7 +761,9 @@ class PositionState:
     def __copy__(self) -> PositionState:
         """Return an independent copy; used by :func:`copy.copy`."""
     def is_valid(self) -> bool:
-        """Tell whether the position has none of the problems :meth:`validate_all` reports, a missing king excepted."""
+        """Tell whether the position has none of the problems :meth:`validate_all` reports, a missing king
+        excepted.
+        """
     def validate(self) -> None:
         """Check the position as :meth:`is_valid` does.
 
@@ -927,7 +936,8 @@ class Board:
         """Return the last move played, or None at the start of the history."""
     # Queries
     def piece_on(self, square: Square) -> Piece:
-        """Return the piece on ``square`` (the empty piece, value 0, for an empty square or ``Square.NONE``)."""
+        """Return the piece on ``square`` (the empty piece, value 0, for an empty square or ``Square.NONE``).
+        """
     def is_square_empty(self, square: Square) -> bool:
         """Tell whether no piece stands on ``square`` (True for ``Square.NONE``)."""
     def hand(self, color: Color) -> Hand:
@@ -969,7 +979,9 @@ class Board:
     def is_attacked_by(self, square: Square, by_color: Color) -> bool:
         """Tell whether a piece of ``by_color`` attacks ``square`` (False for ``Square.NONE``)."""
     def attacks_by(self, color: Color, piece_type: PieceType) -> Bitboard:
-        """Return every square attacked by the pieces of ``color`` and ``piece_type``, own pieces' squares included."""
+        """Return every square attacked by the pieces of ``color`` and ``piece_type``, own pieces' squares
+        included.
+        """
     def is_in_check(self) -> bool:
         """Tell whether the side to move is in check."""
     def zobrist_hash(self) -> int:
@@ -1015,7 +1027,9 @@ class Board:
         "can_declare": False, "detail_type": "NO_RULE"}``.
         """
     def can_declare_win(self) -> bool:
-        """Tell whether the side to move may declare a win; always False, as a board carries no declaration rule."""
+        """Tell whether the side to move may declare a win; always False, as a board carries no declaration
+        rule.
+        """
     def solve_mate_in_one(self) -> Move32 | None:
         """Return a move that mates at once, or None when there is none or the defender has no king.
 
@@ -1024,7 +1038,9 @@ class Board:
     def is_mated(self) -> bool:
         """Tell whether the side to move has no legal move (checkmate, or no move at all)."""
     def is_valid(self) -> bool:
-        """Tell whether the position has none of the problems :meth:`validate_all` reports, a missing king excepted."""
+        """Tell whether the position has none of the problems :meth:`validate_all` reports, a missing king
+        excepted.
+        """
     def validate(self) -> None:
         """Check the position as :meth:`is_valid` does.
 
@@ -1199,7 +1215,7 @@ class Board:
     def to_csa(self) -> str:
         """Return the position as CSA board lines: P1 to P9, the hands P+ and P-, and the side to move."""
     def to_bod(self) -> str:
-        """Return the position as a BOD diagram in Japanese, followed by a line naming the last move.
+        """Return the position as a BOD diagram in Japanese and, after a move, a line naming the last move.
 
         Raises:
             ValueError: "invalid move" when the last move cannot be written in Japanese notation.
@@ -1225,7 +1241,8 @@ class Board:
 
 @final
 class Move:
-    """A move in 16 bits, without the piece it moves: destination, origin (or dropped kind), drop and promotion flags.
+    """A move in 16 bits, without the piece it moves: destination, origin (or dropped kind), drop and
+    promotion flags.
 
     Bits 0–6 hold the destination square, bits 7–13 the origin square or, for a drop, the dropped
     piece type, bit 14 marks a drop and bit 15 a promotion. Five special values stand for no move
@@ -1257,7 +1274,8 @@ class Move:
         """Read a move from USI text, such as "7g7f", "8h2b+" or "P*5e".
 
         Raises:
-            ValueError: "invalid USI move" for malformed text and for the special words ("resign", "win", "none", "null").
+            ValueError: "invalid USI move" for malformed text and for the special words ("resign", "win",
+                "none", "null").
         """
     @property
     def value(self) -> int:
@@ -1267,7 +1285,8 @@ class Move:
         """The destination square."""
     @property
     def from_sq(self) -> Square:
-        """The origin square; for a drop, the square numbered by the dropped piece type (not ``Square.NONE``)."""
+        """The origin square; for a drop, the square numbered by the dropped piece type (not ``Square.NONE``).
+        """
     @property
     def move_type(self) -> MoveType:
         """``DROP``, ``PROMOTION`` or ``NORMAL`` (special values are ``NORMAL``)."""
@@ -1281,11 +1300,14 @@ class Move:
     def is_normal(self) -> bool:
         """Tell whether the value is a well-formed move and not a special value."""
     def to_usi(self) -> str:
-        """Return the USI text: "7g7f", "P*5e"; "none", "null", "resign", "win"; "" for ``MOVE_END`` and malformed values."""
+        """Return the USI text: "7g7f", "P*5e"; "none", "null", "resign", "win"; "" for ``MOVE_END`` and
+        malformed values.
+        """
     def to_apery(self) -> AperyMove:
         """Return the move in the Apery 16-bit form (drops as origins 81–87, promotion in bit 14)."""
     def to_ki2(self, board: Board) -> str | None:
-        """Return the move in Japanese KI2 notation on ``board``'s position, such as "▲７六歩", or None where none can be formed.
+        """Return the move in Japanese KI2 notation on ``board``'s position, such as "▲７六歩", or None where
+        none can be formed.
 
         Raises:
             ValueError: "invalid move value" for a special value or a move that does not fit the position.
@@ -1297,7 +1319,8 @@ class Move:
 
 @final
 class AperyMove:
-    """A move in the Apery engine's 16-bit form: destination, origin (81–87 for a drop of piece type 1–7), promotion in bit 14.
+    """A move in the Apery engine's 16-bit form: destination, origin (81–87 for a drop of piece type 1–7),
+    promotion in bit 14.
 
     The constructor stores any 16-bit value unchecked. An ``AperyMove`` compares with ``==`` and
     ``!=`` against an ``AperyMove`` or an int; comparing it with any other move class, None or
@@ -1311,7 +1334,8 @@ class AperyMove:
         """
     @classmethod
     def from_usi(cls, usi: str) -> AperyMove:
-        """Read a move from USI text; the special words ("resign", "win", "none", "null") give their special values.
+        """Read a move from USI text; the special words ("resign", "win", "none", "null") give their special
+        values.
 
         Raises:
             ValueError: "invalid USI move".
@@ -1348,7 +1372,8 @@ class AperyMove:
 
 @final
 class Move32:
-    """A move in 32 bits: a ``Move`` in bits 0–15 and the piece on its destination after the move in bits 16–20.
+    """A move in 32 bits: a ``Move`` in bits 0–15 and the piece on its destination after the move in bits
+    16–20.
 
     Only a position can add the piece: a board's ``push_*`` members, :meth:`Board.legal_moves_full`
     and :meth:`Board.move32_from_move` return complete values, while :meth:`from_usi` and the
@@ -1398,7 +1423,9 @@ class Move32:
         """The dropped kind for a drop, else None."""
     @property
     def piece_after_move(self) -> Piece:
-        """The piece on the destination after the move (promoted when promoting); the empty piece when unknown."""
+        """The piece on the destination after the move (promoted when promoting); the empty piece when
+        unknown.
+        """
     def is_drop(self) -> bool:
         """Tell whether the move is a drop."""
     def is_promotion(self) -> bool:
@@ -1410,9 +1437,12 @@ class Move32:
     def to_move(self) -> Move:
         """Return the 16-bit ``Move`` (the piece dropped)."""
     def to_csa(self) -> str | None:
-        """Return the move as CSA text, such as "+7776FU", or None for special values and values without a piece."""
+        """Return the move as CSA text, such as "+7776FU", or None for special values and values without a
+        piece.
+        """
     def to_ki2(self, board: Board) -> str | None:
-        """Return the move in Japanese KI2 notation on ``board``'s position, or None where none can be formed."""
+        """Return the move in Japanese KI2 notation on ``board``'s position, or None where none can be formed.
+        """
     def to_apery(self, board: Board) -> AperyMove32:
         """Return the move in the Apery 32-bit form, with the moved and captured kinds read from ``board``.
 
@@ -1425,7 +1455,8 @@ class Move32:
 
 @final
 class AperyMove32:
-    """A move in the Apery engine's 32-bit form: the 16-bit form plus the moved kind (bits 16–19) and the captured kind (bits 20–23).
+    """A move in the Apery engine's 32-bit form: the 16-bit form plus the moved kind (bits 16–19) and the
+    captured kind (bits 20–23).
 
     The constructor stores any 32-bit value unchecked. An ``AperyMove32`` compares with ``==`` and
     ``!=`` against an ``AperyMove32`` or an int; comparing it with any other move class, None or
@@ -1457,7 +1488,9 @@ class AperyMove32:
         """The kind moved, as stored (``NO_PIECE_TYPE`` for a drop)."""
     @property
     def piece_type_after(self) -> PieceType:
-        """The kind on the destination after the move: promoted when the move promotes; the dropped kind for a drop."""
+        """The kind on the destination after the move: promoted when the move promotes; the dropped kind for a
+        drop.
+        """
     @property
     def captured_piece_type(self) -> PieceType:
         """The kind captured, or ``NO_PIECE_TYPE``."""
@@ -1476,7 +1509,9 @@ class AperyMove32:
     def to_move(self) -> Move:
         """Return the move as this library's 16-bit ``Move``."""
     def to_move32(self, board: Board) -> Move32:
-        """Return the move as a ``Move32`` widened on ``board``'s position (``MOVE_NONE`` when it does not fit there)."""
+        """Return the move as a ``Move32`` widened on ``board``'s position (``MOVE_NONE`` when it does not fit
+        there).
+        """
     def __eq__(self, value: AperyMove32 | SupportsIndex, /) -> bool: ...  # type: ignore[override]
     def __ne__(self, value: AperyMove32 | SupportsIndex, /) -> bool: ...  # type: ignore[override]
     def __hash__(self) -> int: ...
@@ -1484,7 +1519,8 @@ class AperyMove32:
 
 @final
 class GameResult:
-    """How a game ended: a win of either side (by mate or resignation, declaration, forfeit, illegal move, timeout or the try rule), a draw, or ``ERROR``, ``INVALID`` or ``PAUSED``.
+    """How a game ended: a win of either side (by mate or resignation, declaration, forfeit, illegal move,
+    timeout or the try rule), a draw, or ``ERROR``, ``INVALID`` or ``PAUSED``.
 
     Wherever the library takes a game result it also accepts the number (0–13, 16, 17, 20, 21) or the
     member name in any case (such as "black_win"). Instances compare with ``==`` and ``!=`` against a
@@ -1586,7 +1622,8 @@ class GameResultInfo:
 
 @final
 class TimeControl:
-    """A time allowance in whole seconds: base time, byoyomi (per move once the base is used up) and increment (added per move).
+    """A time allowance in whole seconds: base time, byoyomi (per move once the base is used up) and increment
+    (added per move).
 
     Its text form, the spec, is "base+byoyomi+increment", such as "600+30+0". Time controls compare
     by identity: compare :meth:`to_spec` instead.
@@ -1599,7 +1636,8 @@ class TimeControl:
         """
     @classmethod
     def from_spec(cls, spec: str) -> TimeControl:
-        """Read a time control from its spec, such as "600+30+0" (blanks and whole floats such as "1e3" allowed).
+        """Read a time control from its spec, such as "600+30+0" (blanks and whole floats such as "1e3"
+        allowed).
 
         Raises:
             ValueError: "invalid time control spec".
@@ -1625,7 +1663,8 @@ class TimeControl:
 
 @final
 class EngineInfo:
-    """What a search engine reported for a move: evaluation, depth, nodes, selective depth and any further named values (extras).
+    """What a search engine reported for a move: evaluation, depth, nodes, selective depth and any further
+    named values (extras).
 
     An evaluation of magnitude 32001 or more counts as a mate score; values beyond the signed 16-bit
     range are clamped. The wall-clock time and latency are kept as the extras "wall_time_ms" and
@@ -1653,7 +1692,8 @@ class EngineInfo:
             extras: Further values by name; an entry named like one of the two times wins over it.
 
         Raises:
-            TypeError: "extras must be dict[str, str|int|float|bool]", "extras keys must be str", "extras values must be str, int, float, or bool".
+            TypeError: "extras must be dict[str, str|int|float|bool]", "extras keys must be str", "extras
+                values must be str, int, float, or bool".
             ValueError: "extras float values must be finite".
             OverflowError: A number is out of its range.
         """
@@ -1679,12 +1719,16 @@ class EngineInfo:
     def seldepth(self, value: int | None) -> None: ...
     @property
     def wall_time_ms(self) -> int | None:
-        """The wall-clock time in milliseconds, kept as the extra "wall_time_ms" (or read from "arena.wall_time_ms"), or None."""
+        """The wall-clock time in milliseconds, kept as the extra "wall_time_ms" (or read from
+        "arena.wall_time_ms"), or None.
+        """
     @wall_time_ms.setter
     def wall_time_ms(self, value: int | None) -> None: ...
     @property
     def latency_delta_ms(self) -> int | None:
-        """The latency in milliseconds, kept as the extra "latency_delta_ms" (or read from "arena.latency_delta_ms"), or None."""
+        """The latency in milliseconds, kept as the extra "latency_delta_ms" (or read from
+        "arena.latency_delta_ms"), or None.
+        """
     @latency_delta_ms.setter
     def latency_delta_ms(self, value: int | None) -> None: ...
     @property
@@ -1798,14 +1842,16 @@ class SpecialMoveEntry:
             raw: The text the terminal was read from.
 
         Raises:
-            ValueError: "invalid SpecialMove kind: ..." or an unreadable result ("invalid GameResult value", "invalid GameResult name: ...").
+            ValueError: "invalid SpecialMove kind: ..." or an unreadable result ("invalid GameResult value",
+                "invalid GameResult name: ...").
             TypeError: "result must be GameResult, int, or str".
         """
     @classmethod
     def from_result(
         cls, result: _GameResultLike, time_ms: int | None = None, comment: str | None = None, raw: str | None = None
     ) -> SpecialMoveEntry:
-        """Make a terminal entry whose kind follows from ``result`` (a Black or White win gives "RESIGN", ``PAUSED`` "INTERRUPT", …).
+        """Make a terminal entry whose kind follows from ``result`` (a Black or White win gives "RESIGN",
+        ``PAUSED`` "INTERRUPT", …).
 
         Raises:
             ValueError: An unreadable result.
@@ -1864,11 +1910,13 @@ class UsiPositionParts:
     def final_sfen(self) -> str:
         """The SFEN of the position after all moves, with its ply."""
     def to_dict(self) -> _UsiPositionPartsDict:
-        """Return the four parts as a dict with the keys "initial_sfen", "moves", "move_usi" and "final_sfen"."""
+        """Return the four parts as a dict with the keys "initial_sfen", "moves", "move_usi" and "final_sfen".
+        """
 
 @final
 class RecordNodeId:
-    """A record node's id as an object; every member that takes a node id also takes a plain int (the root is 0).
+    """A record node's id as an object; every member that takes a node id also takes a plain int (the root is
+    0).
 
     Ids compare with ``==`` and ``!=`` against an id or an int; anything else is unequal, and the
     ordering operators always answer False. Ids cannot be hashed.
@@ -1896,7 +1944,8 @@ class RecordNodeId:
 
 @final
 class RecordMetadataKey:
-    """The names of a record's standard header values, as the properties and dict keys of ``RecordMetadata`` spell them.
+    """The names of a record's standard header values, as the properties and dict keys of ``RecordMetadata``
+    spell them.
 
     A namespace of str constants: calling the class raises ``TypeError``.
     """
@@ -1930,7 +1979,8 @@ class RecordMetadataKey:
 
 @final
 class RecordMetadata:
-    """A game record's header: event, site, players, names, dates, comment, time controls, move limit, entering-king rule, and custom attributes.
+    """A game record's header: event, site, players, names, dates, comment, time controls, move limit,
+    entering-king rule, and custom attributes.
 
     Standard values are str or None (the empty text is a value); custom attributes map str keys to
     str values, apart from the standard values even when named alike. Metadata compares by identity.
@@ -2077,12 +2127,14 @@ class RecordEditor:
 
         Raises:
             IndexError: "node_id out of range".
-            ValueError: "invalid record node id ...", or "illegal move at current editor position" on the path.
+            ValueError: "invalid record node id ...", or "illegal move at current editor position" on the
+                path.
         """
     def go_back(self) -> bool:
         """Move the cursor to its parent; return False at the root."""
     def go_forward(self, child_index: SupportsIndex = 0) -> bool:
-        """Move the cursor to its child ``child_index`` (0 follows the main line); return False when there is no such child.
+        """Move the cursor to its child ``child_index`` (0 follows the main line); return False when there is
+        no such child.
 
         Raises:
             ValueError: "illegal move at current editor position".
@@ -2099,7 +2151,8 @@ class RecordEditor:
         The first child continues the main line; a later one starts a variation.
 
         Raises:
-            ValueError: "illegal move at current editor position", or "cannot append a child under terminal node ..." when the cursor is on a terminal.
+            ValueError: "illegal move at current editor position", or "cannot append a child under terminal
+                node ..." when the cursor is on a terminal.
         """
     def append_special(self, special: SpecialMoveEntry) -> int:
         """Add a terminal entry as a child of the cursor's node, move the cursor onto it and return its id.
@@ -2119,7 +2172,8 @@ class RecordEditor:
 
 @final
 class Record:
-    """A game record: a start position, a tree of moves with variations and annotations, a terminal entry and a header.
+    """A game record: a start position, a tree of moves with variations and annotations, a terminal entry and
+    a header.
 
     Read one with ``from_kif_str``, ``from_ki2_str``, ``from_csa_str``, ``from_jkf_str``, their
     ``*_file`` twins, :meth:`from_usi_position` or :meth:`from_dict`, and write it with the matching
@@ -2268,13 +2322,15 @@ class Record:
     def white_time_control(self) -> TimeControl | None:
         """The header's time control of White, or None."""
     def update_metadata(self, patch: RecordMetadata | _MetadataDictIn, *, strict: bool = False) -> None:
-        """Change the header by a patch: a ``RecordMetadata`` replaces it, a dict changes the keys it names (None removes a value).
+        """Change the header by a patch: a ``RecordMetadata`` replaces it, a dict changes the keys it names
+        (None removes a value).
 
         In a dict patch, a key that is no standard name sets a custom attribute (a str) or removes it
         (None), unless ``strict`` refuses unknown keys.
 
         Raises:
-            TypeError: "update_metadata expects RecordMetadata or dict", or a value of the wrong type ("update_metadata: 'event' must be str or None", …).
+            TypeError: "update_metadata expects RecordMetadata or dict", or a value of the wrong type
+                ("update_metadata: 'event' must be str or None", …).
             ValueError: "update_metadata: unknown key '...'" in strict mode.
         """
     def set_metadata_attribute(self, key: str, value: str) -> None:
@@ -2293,10 +2349,13 @@ class Record:
             allow_special_tokens: Accept a final "resign", "win" or the like as the record's terminal.
 
         Raises:
-            ValueError: The command is malformed or a move is illegal ("invalid move token at index ...", "record construction failed: illegal move at current editor position", …).
+            ValueError: The command is malformed or a move is illegal ("invalid move token at index ...",
+                "record construction failed: illegal move at current editor position", …).
         """
     def to_usi_position(self, *, include_special_tokens: bool = False) -> str:
-        """Return the main line as a USI ``position`` command, with its terminal as a final token when ``include_special_tokens`` is set."""
+        """Return the main line as a USI ``position`` command, with its terminal as a final token when
+        ``include_special_tokens`` is set.
+        """
     @classmethod
     def from_usi_main_line(
         cls,
@@ -2334,30 +2393,35 @@ class Record:
         """
     # The dict form (main line only)
     def to_dict(self) -> _RecordDict:
-        """Return the main line as a versioned dict: "version" (1), "init_position_sfen", "initial_comment", "moves", "metadata" and "result"."""
+        """Return the main line as a versioned dict: "version" (1), "init_position_sfen", "initial_comment",
+        "moves", "metadata" and "result".
+        """
     @classmethod
     def from_dict(cls, data: _RecordDictIn, *, strict: bool = False) -> Record:
         """Make a record from the dict :meth:`to_dict` writes; moves are replayed and checked.
 
         Args:
-            data: The dict; only "init_position_sfen" is required, moves may be dicts, entries or bare moves, and "result" a dict or a bare result.
+            data: The dict; only "init_position_sfen" is required, moves may be dicts, entries or bare moves,
+                and "result" a dict or a bare result.
             strict: Refuse unknown keys.
 
         Raises:
             TypeError: "from_dict expects dict", or a value of the wrong type.
-            ValueError: A missing or unknown key, or a move that is malformed or illegal ("from_dict: moves[3] is illegal in current position").
+            ValueError: A missing or unknown key, or a move that is malformed or illegal ("from_dict: moves[3]
+                is illegal in current position").
         """
     # Training data
     def to_psv(self, *, include_main: bool = True, include_variations: bool = False) -> list[bytes]:
-        """Return one 40-byte PackedSfenValue row per move of the chosen lines: the position before it, the move's evaluation, the move, the ply and the game's result.
+        """Return one 40-byte PackedSfenValue row per move of the chosen lines: the position before it, the
+        move's evaluation, the move, the ply and the game's result.
 
         Args:
             include_main: Take the main line's moves.
             include_variations: Take the variations' moves too.
 
         Raises:
-            ValueError: "to_psv: missing eval at node_id=... (move=...)" for a move without an evaluation (every
-                move taken needs one), or a start position that does not parse.
+            ValueError: "to_psv: missing eval at node_id=... (move=...)" for a move without an evaluation
+                (every move taken needs one), or a start position that does not parse.
         """
     def to_sbinpack(
         self,
@@ -2366,7 +2430,8 @@ class Record:
         include_variations: bool = False,
         metadata: _ByteData | None = None,
     ) -> bytes:
-        """Return the record as an sbinpack block: each line stored from its start as move indices with their evaluations.
+        """Return the record as an sbinpack block: each line stored from its start as move indices with their
+        evaluations.
 
         Args:
             stem_score: The score stored for the start position, -32768..32767.
@@ -2375,14 +2440,16 @@ class Record:
             metadata: Up to 127 bytes stored with each line.
 
         Raises:
-            ValueError: "sbinpack: ..." for a move without an evaluation, too much metadata, or nothing to write.
+            ValueError: "sbinpack: ..." for a move without an evaluation, too much metadata, or nothing to
+                write.
         """
     @classmethod
     def from_sbinpack(cls, data: _ByteData) -> Record:
         """Read a record from an sbinpack block holding one line; its metadata is dropped.
 
         Raises:
-            ValueError: "sbinpack: no chains found", "sbinpack: multiple chains not supported", or malformed data.
+            ValueError: "sbinpack: no chains found", "sbinpack: multiple chains not supported", or malformed
+                data.
         """
     @classmethod
     def from_sbinpack_with_metadata(cls, data: _ByteData) -> tuple[Record, bytes]:
@@ -2392,7 +2459,8 @@ class Record:
             ValueError: As :meth:`from_sbinpack`.
         """
     def to_pack(self) -> bytes:
-        """Return the main line as one pack record: start position, moves with their evaluations, outcome and end reason.
+        """Return the main line as one pack record: start position, moves with their evaluations, outcome and
+        end reason.
 
         Raises:
             ValueError: "pack: ..." when a move has no evaluation or the record has no terminal result.
@@ -2472,13 +2540,15 @@ class Record:
         """
     @classmethod
     def from_kif_file(cls, path: _StrPath, encoding: str | None = None) -> Record:
-        """Read a record from a KIF file: UTF-8 for a ".kifu" path, Shift_JIS otherwise, unless ``encoding`` says otherwise.
+        """Read a record from a KIF file: UTF-8 for a ".kifu" path, Shift_JIS otherwise, unless ``encoding``
+        says otherwise.
 
         Raises:
             ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
         """
     def write_kif(self, path: _StrPath, encoding: str | None = None) -> None:
-        """Write the record to a KIF file: UTF-8 for a ".kifu" path, Shift_JIS otherwise, unless ``encoding`` says otherwise.
+        """Write the record to a KIF file: UTF-8 for a ".kifu" path, Shift_JIS otherwise, unless ``encoding``
+        says otherwise.
 
         Raises:
             ValueError: The record cannot be written.
@@ -2512,7 +2582,8 @@ class Record:
 
 @final
 class BookKey:
-    """The key an opening book finds a position by: the position's 64-bit hash (pieces, hands, side to move; not the ply).
+    """The key an opening book finds a position by: the position's 64-bit hash (pieces, hands, side to move;
+    not the ply).
 
     Keys compare with ``==`` and ``!=`` against another ``BookKey`` only (comparing with an int,
     None or anything else raises ``TypeError``), and hash by their value.
@@ -2557,7 +2628,8 @@ class BookMove:
 
 @final
 class BookEntry:
-    """What a book holds for one key: the key and its moves in the book's order; ``len()`` counts the moves."""
+    """What a book holds for one key: the key and its moves in the book's order; ``len()`` counts the moves.
+    """
     @property
     def key(self) -> BookKey:
         """The key looked up."""
@@ -2658,7 +2730,8 @@ class YaneuraOuBook:
 
         Raises:
             ValueError: "book error: unsupported feature: ..." when the book is not known to be sorted
-                (call :meth:`validate_full`, or use :meth:`lookup_sfen_by_scan`), or an unreadable file or SFEN.
+                (call :meth:`validate_full`, or use :meth:`lookup_sfen_by_scan`), or an unreadable file
+                or SFEN.
         """
     def lookup_position(self, board: Board) -> YaneuraOuBookEntry | None:
         """Find the board's position as :meth:`lookup_sfen` does, or return None.
@@ -2685,7 +2758,9 @@ class SbkDiagnostics:
 
 @final
 class SbkOpenProgress:
-    """How far the opening of an SBK book has come, as given to the callback of :meth:`SbkBook.open_with_control`."""
+    """How far the opening of an SBK book has come, as given to the callback of
+    :meth:`SbkBook.open_with_control`.
+    """
     @property
     def indexed_states(self) -> int:
         """The number of states indexed so far."""
@@ -2768,7 +2843,8 @@ class SbkEntry:
 
 @final
 class SbkBook:
-    """An SBK (protocol buffers) book, indexed by position when opened and read from its file at each lookup."""
+    """An SBK (protocol buffers) book, indexed by position when opened and read from its file at each lookup.
+    """
     @classmethod
     def open(cls, path: str) -> SbkBook:
         """Open the book at ``path`` and index its positions.
@@ -2829,7 +2905,9 @@ class SbkBook:
 
 @final
 class MemoryBook:
-    """An opening book held in memory: moves by ``BookKey``, each key's moves in insertion order; ``len()`` counts the keys."""
+    """An opening book held in memory: moves by ``BookKey``, each key's moves in insertion order; ``len()``
+    counts the keys.
+    """
     def __new__(cls) -> MemoryBook:
         """Make an empty book."""
     def insert_move(self, key: BookKey, book_move: BookMove) -> None:
@@ -2848,7 +2926,8 @@ class StaticBook:
         """Read a book from its file image.
 
         Raises:
-            ValueError: "book error: ..." for malformed data (such as "book error: invalid book format: magic mismatch").
+            ValueError: "book error: ..." for malformed data (such as "book error: invalid book format: magic
+                mismatch").
             TypeError: ``data`` is a str.
         """
     @classmethod
@@ -2877,25 +2956,32 @@ class StaticBook:
 
 @final
 class BookBuilder:
-    """Collects book moves from single moves or whole game records, then gives a ``MemoryBook`` or a ``StaticBook``."""
+    """Collects book moves from single moves or whole game records, then gives a ``MemoryBook`` or a
+    ``StaticBook``.
+    """
     def __new__(cls) -> BookBuilder:
         """Make an empty builder."""
     def insert(self, key: BookKey, mv: Move, score: int, depth: int) -> None:
         """Add the move ``mv`` with ``score`` and ``depth`` under ``key``; nothing is checked."""
     def insert_for_position(self, board: Board, mv: Move, score: int, depth: int) -> None:
-        """Add the move ``mv`` with ``score`` and ``depth`` under the key of the board's position; the move is not checked."""
+        """Add the move ``mv`` with ``score`` and ``depth`` under the key of the board's position; the move is
+        not checked.
+        """
     def extend_from_game_record(self, record: Record, default_score: int = 0, default_depth: int = 0) -> None:
         """Add every move of every line of ``record`` under the key of the position before it.
 
         Each move takes its node's engine evaluation and depth, or the defaults where the node has none.
 
         Raises:
-            ValueError: "book error: ..." for an illegal move ("... illegal move at node 1 (ply 1)") or a start position that does not parse.
+            ValueError: "book error: ..." for an illegal move ("... illegal move at node 1 (ply 1)") or a
+                start position that does not parse.
         """
     def into_memory(self) -> MemoryBook:
         """Return everything collected as a ``MemoryBook`` and leave the builder empty."""
     def build_static(self) -> StaticBook:
-        """Return everything collected as a ``StaticBook`` (each key's moves sorted) and leave the builder empty."""
+        """Return everything collected as a ``StaticBook`` (each key's moves sorted) and leave the builder
+        empty.
+        """
 
 MOVE_LABEL_COUNT: Final = 2187
 """The number of policy labels: 2187 (81 destinations by 27 directions and drops)."""
@@ -2924,7 +3010,8 @@ class SazPolicyEntry:
 
 @final
 class SazMove:
-    """A move of a sazpack game with its training targets: the root value, a mate value, a visit distribution and opaque metadata.
+    """A move of a sazpack game with its training targets: the root value, a mate value, a visit distribution
+    and opaque metadata.
 
     A move without a visit distribution is a hard target (the move played); one with a distribution is
     a soft target.
@@ -2939,7 +3026,8 @@ class SazMove:
         policy: Sequence[SazPolicyEntry] | None = None,
         metadata: _ByteData | None = None,
     ) -> SazMove:
-        """Make a move; the move (a ``Move``, ``Move32``, int or USI text) is checked for legality when the game is replayed.
+        """Make a move; the move (a ``Move``, ``Move32``, int or USI text) is checked for legality when the
+        game is replayed.
 
         Args:
             played: The move played.
@@ -2983,7 +3071,8 @@ class SazGame:
             moves: The moves, in order.
 
         Raises:
-            ValueError: "sazpack: invalid stem sfen: ...", "sazpack: stem packed sfen must be 32 bytes", or an unreadable result.
+            ValueError: "sazpack: invalid stem sfen: ...", "sazpack: stem packed sfen must be 32 bytes", or an
+                unreadable result.
         """
     @property
     def stem_sfen(self) -> str:
@@ -3008,7 +3097,8 @@ class SazGame:
             ValueError: "sazpack: illegal sazpack move: ..." for a move that is illegal where it is played.
         """
     def expand_policies(self) -> list[list[float]]:
-        """Replay the game and return, per move, the visit distribution as 1496 probabilities by compact label (all 0 for a hard target).
+        """Replay the game and return, per move, the visit distribution as 1496 probabilities by compact label
+        (all 0 for a hard target).
 
         Raises:
             ValueError: "sazpack: ..." for an illegal move or an undecodable start position.
@@ -3043,16 +3133,19 @@ def book_key_from_position(board: Board) -> BookKey:
 def book_key_after(board: Board, mv: Move) -> BookKey:
     """Return the book key of the position after ``mv``, without making the move."""
 def book_builder_from_game_record(record: Record, default_score: int = 0, default_depth: int = 0) -> MemoryBook:
-    """Return a ``MemoryBook`` of every move of every line of ``record``, as :meth:`BookBuilder.extend_from_game_record` collects them.
+    """Return a ``MemoryBook`` of every move of every line of ``record``, as
+    :meth:`BookBuilder.extend_from_game_record` collects them.
 
     Raises:
         ValueError: "book error: ..." for an illegal move ("... illegal move at node 1 (ply 1)").
     """
 def parse_usi_position(position: str) -> Board:
-    """Return a board at the position a USI ``position`` command reaches, with the command's moves as its history.
+    """Return a board at the position a USI ``position`` command reaches, with the command's moves as its
+    history.
 
     Raises:
-        ValueError: The command is malformed or a move is illegal ("illegal move '7g7e' in USI position: ...").
+        ValueError: The command is malformed or a move is illegal ("illegal move '7g7e' in USI position:
+            ...").
     """
 def parse_usi_position_parts(position: str) -> UsiPositionParts:
     """Return the start position, the moves and the final position of a USI ``position`` command.
@@ -3070,7 +3163,8 @@ def normalize_usi_position(position: str) -> str:
         ValueError: The command is malformed or a move is illegal.
     """
 def to_move(move: Move | Move32 | int) -> Move:
-    """Return a ``Move`` for a ``Move``, the low 16 bits of a ``Move32``, or an int; USI text is refused (use ``Move.from_usi``).
+    """Return a ``Move`` for a ``Move``, the low 16 bits of a ``Move32``, or an int; USI text is refused (use
+    ``Move.from_usi``).
 
     Raises:
         ValueError: "move must fit in uint16 range" for an int outside 0–65535.
@@ -3132,7 +3226,8 @@ def write_sbinpack(
         metadatas: Up to 127 bytes per record, stored with each of its lines; as many as there are records.
 
     Raises:
-        ValueError: "sbinpack: metadatas length must match records length", "sbinpack: no chains to serialize", or "sbinpack: ..." for a move without an evaluation.
+        ValueError: "sbinpack: metadatas length must match records length", "sbinpack: no chains to
+            serialize", or "sbinpack: ..." for a move without an evaluation.
     """
 def write_sbinpack_file(
     path: _StrPath,
@@ -3149,7 +3244,8 @@ def write_sbinpack_file(
         ValueError: As :func:`write_sbinpack`, or "failed to write sbinpack file '...': ...".
     """
 def move_label(move: _MoveLike, turn: Color) -> int:
-    """Return the policy label of a move of ``turn``: its direction (or dropped kind) and destination, seen from the mover.
+    """Return the policy label of a move of ``turn``: its direction (or dropped kind) and destination, seen
+    from the mover.
 
     Raises:
         ValueError: "move cannot be encoded as a policy label".
@@ -3190,7 +3286,8 @@ class _DtypeModule(ModuleType):
 
 # The numpy structured dtypes of the binary rows a board writes.
 dtype: _DtypeModule
-"""The numpy structured dtypes of the binary rows a board writes: ``PackedSfen``, ``PackedSfenValue``, ``HuffmanCodedPos`` and ``HuffmanCodedPosAndEval``.
+"""The numpy structured dtypes of the binary rows a board writes: ``PackedSfen``, ``PackedSfenValue``,
+``HuffmanCodedPos`` and ``HuffmanCodedPosAndEval``.
 
 Looking one up raises ``ImportError`` while numpy cannot be imported.
 """
