@@ -1097,6 +1097,15 @@ class Board:
     @overload
     def to_psv(
         self,
+        mv: _MoveLike | None,
+        score: int,
+        game_result: _GameResultLike | None,
+        game_ply: int | None,
+        out: _WritableRow,
+    ) -> None: ...
+    @overload
+    def to_psv(
+        self,
         mv: _MoveLike | None = None,
         score: int = 0,
         game_result: _GameResultLike | None = None,
@@ -1773,8 +1782,9 @@ class MoveEntry:
                 "nodes", "seldepth" and "extras".
 
         Raises:
-            ValueError: The move is malformed or special.
-            TypeError: An argument has the wrong type.
+            ValueError: "move must be a normal move" for a special or malformed value, or
+                "move must be valid USI move when passed as str".
+            TypeError: "move must be Move, Move32, int, or USI str", or another argument has the wrong type.
         """
     @property
     def move(self) -> Move:
@@ -3031,7 +3041,7 @@ class SazMove:
 
         Args:
             played: The move played.
-            score_q: The root value from the mover's side, scaled to -32767..32767.
+            score_q: The search's root value q from the mover's side, stored as q × 32767.
             has_score_q: Whether ``score_q`` holds a value.
             mate: A mate distance, -128..127, or None.
             policy: The visit counts per move, or None for a hard target.
@@ -3042,7 +3052,7 @@ class SazMove:
         """The played move's USI text."""
     @property
     def score_q(self) -> int:
-        """The root value from the mover's side (0 when ``has_score_q`` is False)."""
+        """The search's root value q from the mover's side as q × 32767 (0 when ``has_score_q`` is False)."""
     @property
     def has_score_q(self) -> bool:
         """Whether ``score_q`` holds a value."""
