@@ -1444,7 +1444,7 @@ class Move32:
     def to_usi(self) -> str:
         """Return the USI text of the move."""
     def to_move(self) -> Move:
-        """Return the 16-bit ``Move`` (the piece dropped)."""
+        """Return the 16-bit ``Move``, without the piece field."""
     def to_csa(self) -> str | None:
         """Return the move as CSA text, such as "+7776FU", or None for special values and values without a
         piece.
