@@ -108,7 +108,7 @@ def documented_value(module, name):
             return followed_by_string(body, index)
         if isinstance(statement, ast.ImportFrom) and any((alias.asname or alias.name) == name
                                                           for alias in statement.names):
-            source = importlib.import_module(statement.module or "", module.__package__ if statement.level else None)
+            source = importlib.import_module("." * statement.level + (statement.module or ""), module.__package__)
             return documented_value(source, name)
     return False
 
@@ -135,6 +135,8 @@ def package_members():
     for module in package_modules():
         yield module.__name__, documented(module)
         for name in own_names(module):
+            if name.startswith("__") and name.endswith("__"):
+                continue  # the interpreter's conventions, such as __version__
             value = getattr(module, name)
             qualified = f"{module.__name__}.{name}"
             if getattr(_tavlon, name, None) is value:
