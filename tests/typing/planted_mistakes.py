@@ -34,3 +34,6 @@ tavlon.MemoryBook().get(board.zobrist_hash())  # mistake [arg-type]
 key: BookKey = tavlon.book_key_after(board, move32)  # mistake [arg-type]
 # to_move reads no text.
 tavlon.to_move("7g7f")  # mistake [arg-type]
+# A board's members take the class they name, never another encoding or a bare int.
+board.push_move(move32)  # mistake [arg-type]
+board.piece_on(0)  # mistake [arg-type]
