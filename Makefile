@@ -59,10 +59,12 @@ check: build build-sanitize build-compilers
 	tools/check-wheel
 
 # The stub against the built module (and the package against both), then the examples and the
-# package as a user's type checker sees them.
+# package as a user's type checker sees them. The allowlist names where the stub is stricter than
+# the module's signature on purpose, each with its reason.
 # stubtest keeps its cache in the directory it runs in: the build's.
 check-types:
-	cd $(BUILD) && MYPYPATH=python:$(CURDIR) PYTHONPATH=python:$(CURDIR) python3 -m mypy.stubtest _tavlon _tavlon_ext tavlon
+	cd $(BUILD) && MYPYPATH=python:$(CURDIR) PYTHONPATH=python:$(CURDIR) python3 -m mypy.stubtest _tavlon _tavlon_ext tavlon \
+	  --allowlist $(CURDIR)/python/stubtest-allowlist.txt
 	MYPYPATH=$(BUILD)/python python3 -m mypy --strict --cache-dir $(BUILD)/mypy-cache examples/ tavlon/
 
 run-example: build

@@ -17,6 +17,7 @@ def board_svg(board: Board) -> str:
 
 
 def register() -> None:
+    """Show a `Board` as its diagram in the running IPython shell; nothing happens outside one."""
     ipython = sys.modules.get("IPython")
     get_ipython = getattr(ipython, "get_ipython", None)
     shell = get_ipython() if get_ipython is not None else None

@@ -69,14 +69,17 @@ _Reduced = tuple[Callable[..., object], tuple[object, ...]]
 
 
 def color(value: int) -> Color:
+    """The `Color` of number `value`, as a pickle stores it."""
     return Color(value)
 
 
 def piece_type(value: int) -> PieceType:
+    """The `PieceType` of number `value`, as a pickle stores it."""
     return PieceType(value)
 
 
 def piece(value: int) -> Piece:
+    """The `Piece` of number `value`, as a pickle stores it."""
     return Piece(value)
 
 
@@ -114,6 +117,7 @@ def _walk(move_value: int, steps: str) -> Square:
 
 
 def square(value: int) -> Square:
+    """The `Square` holding the byte `value`, invalid squares included, as a pickle stores it."""
     byte = value & 0xFF
     if byte <= 81:
         return Square(byte)
@@ -121,30 +125,37 @@ def square(value: int) -> Square:
 
 
 def move(value: int) -> Move:
+    """The `Move` holding `value`, as a pickle stores it."""
     return Move(value)
 
 
 def move32(value: int) -> Move32:
+    """The `Move32` holding `value`, as a pickle stores it."""
     return Move32(value)
 
 
 def apery_move(value: int) -> AperyMove:
+    """The `AperyMove` holding `value`, as a pickle stores it."""
     return AperyMove(value)
 
 
 def apery_move32(value: int) -> AperyMove32:
+    """The `AperyMove32` holding `value`, as a pickle stores it."""
     return AperyMove32(value)
 
 
 def game_result(value: int) -> GameResult:
+    """The `GameResult` of number `value`, as a pickle stores it."""
     return GameResult(value)
 
 
 def record_node_id(raw: int) -> RecordNodeId:
+    """The `RecordNodeId` of node `raw`, as a pickle stores it."""
     return RecordNodeId(raw)
 
 
 def hand(value: int) -> Hand:
+    """A new `Hand` holding the packed word `value`."""
     made = Hand()
     # Adding to the pawn field adds to the whole word, modulo 2**32.
     made.add(PieceType.PAWN, value)
@@ -152,6 +163,7 @@ def hand(value: int) -> Hand:
 
 
 def bitboard(first: int, second: int) -> Bitboard:
+    """A new `Bitboard` of the two words `first` and `second`, the bit of `Square.NONE` included."""
     made = Bitboard.from_parts(first, second)
     # The bit of Square.NONE lies outside the board, where from_parts keeps nothing.
     if second >> 18 & 1:
@@ -160,11 +172,13 @@ def bitboard(first: int, second: int) -> Bitboard:
 
 
 def move_type(name: str) -> MoveType:
+    """The `MoveType` member named `name`."""
     made: MoveType = getattr(MoveType, name)
     return made
 
 
 def repetition_state(name: str) -> RepetitionState:
+    """The `RepetitionState` member named `name`."""
     made: RepetitionState = getattr(RepetitionState, name)
     return made
 
@@ -177,6 +191,7 @@ _REPETITION_NAMES = {"rep_none": "NONE", "rep_win": "WIN", "rep_lose": "LOSE", "
 
 
 def position_state(board: bytes, black_hand: int, white_hand: int, side_to_move: int, ply: int) -> PositionState:
+    """A new `PositionState` of 81 piece bytes, both packed hands, the side to move and the ply."""
     made = PositionState()
     for index, value in enumerate(board):
         if value:
@@ -194,6 +209,7 @@ def _position_state_args(state: PositionState) -> tuple[bytes, int, int, int, in
 
 
 def board(root: PositionState, moves: tuple[int, ...]) -> Board:
+    """A new `Board` at the position `root` with the moves `moves` (`Move32` values) played, so they can be undone."""
     made = Board()
     made.set_position_state(root)
     for value in moves:
@@ -212,10 +228,12 @@ def _reduce_board(value: Board) -> _Reduced:
 
 
 def validation_report(root: PositionState) -> ValidationReport:
+    """The `ValidationReport` of the position `root`."""
     return root.validate_all()
 
 
 def validation_issue(root: PositionState) -> ValidationIssue:
+    """The one `ValidationIssue` of the position `root`."""
     return root.validate_all().issues[0]
 
 
@@ -238,6 +256,7 @@ def _reduce_issue(value: ValidationIssue) -> _Reduced:
 
 
 def time_control(base_seconds: int, byoyomi_seconds: int, increment_seconds: int) -> TimeControl:
+    """A new `TimeControl` of the three numbers of seconds."""
     return TimeControl(base_seconds, byoyomi_seconds, increment_seconds)
 
 
@@ -248,6 +267,7 @@ _EngineState = tuple[int | None, int | None, int | None, int | None, _Extras]
 def engine_info(
     eval: int | None, depth: int | None, nodes: int | None, seldepth: int | None, extras: _Extras
 ) -> EngineInfo:
+    """A new `EngineInfo` of the four numbers and the extras."""
     return EngineInfo(eval=eval, depth=depth, nodes=nodes, seldepth=seldepth, extras=extras)
 
 
@@ -258,6 +278,7 @@ def _engine_state(info: EngineInfo) -> _EngineState:
 def move_entry(
     move: int, time_ms: int | None, comment: str | None, engine: _EngineState | None
 ) -> MoveEntry:
+    """A new `MoveEntry` of the move's value and its annotation."""
     info = None if engine is None else engine_info(*engine)
     return MoveEntry(move, time_ms=time_ms, comment=comment, engine_info=info)
 
@@ -273,6 +294,7 @@ def _move_entry_state(entry: MoveEntry) -> _MoveEntryState:
 def special_move_entry(
     kind: str, result: int, unknown_name: str | None, comment: str | None, time_ms: int | None, raw: str | None
 ) -> SpecialMoveEntry:
+    """A new `SpecialMoveEntry` of its kind, result number and annotation."""
     return SpecialMoveEntry(kind, result, unknown_name, comment, time_ms, raw)
 
 
@@ -286,12 +308,14 @@ def _special_state(entry: SpecialMoveEntry) -> _SpecialState:
 def record_entry_move(
     move: int, time_ms: int | None, comment: str | None, engine: _EngineState | None
 ) -> RecordEntry:
+    """A `RecordEntry` holding the move entry that `move_entry` makes of the same arguments."""
     return _positions.move_record_entry(move_entry(move, time_ms, comment, engine))
 
 
 def record_entry_special(
     kind: str, result: int, unknown_name: str | None, comment: str | None, time_ms: int | None, raw: str | None
 ) -> RecordEntry:
+    """A `RecordEntry` holding the terminal that `special_move_entry` makes of the same arguments."""
     return _positions.special_record_entry(special_move_entry(kind, result, unknown_name, comment, time_ms, raw))
 
 
@@ -305,10 +329,12 @@ def _reduce_record_entry(value: RecordEntry) -> _Reduced:
 def game_result_info(
     result: int, ply_count: int, reason: str | None, end_time_ms: int | None, end_comment: str | None
 ) -> GameResultInfo:
+    """A `GameResultInfo` holding exactly these fields."""
     return _positions.result_info(GameResult(result), ply_count, reason, end_time_ms, end_comment)
 
 
 def usi_position_parts(command: str) -> UsiPositionParts:
+    """The `UsiPositionParts` of the USI position command `command`."""
     return _tavlon.parse_usi_position_parts(command)
 
 
@@ -323,6 +349,7 @@ _METADATA_FIELDS = ("event", "site", "black_player", "white_player", "game_name"
 
 
 def record_metadata(*fields: Any) -> RecordMetadata:
+    """A new `RecordMetadata` of the constructor's fields, in its parameter order."""
     return RecordMetadata(*fields)
 
 
@@ -399,6 +426,7 @@ def record(
     metadata: RecordMetadata,
     initial_comment: str | None,
 ) -> Record:
+    """A new `Record` of its start, its nodes and their child orders, its metadata and initial comment."""
     made = _build_editor(start, nodes, orders).into_record()
     made.metadata = metadata
     made.initial_comment = initial_comment
@@ -410,6 +438,7 @@ def _reduce_record(value: Record) -> _Reduced:
 
 
 def record_editor(state: _RecordState | None, current_node: int) -> RecordEditor:
+    """A new `RecordEditor` over the record `state` with its cursor on `current_node`; a consumed one for None."""
     if state is None:
         consumed = RecordEditor("startpos")
         consumed.into_record()
@@ -429,10 +458,12 @@ def _reduce_editor(value: RecordEditor) -> _Reduced:
 
 
 def book_key(value: int) -> BookKey:
+    """The `BookKey` of value `value`."""
     return _positions.book_key(value)
 
 
 def book_move(move: int, score: int, depth: int) -> BookMove:
+    """A new `BookMove` of the move's value, the score and the depth."""
     return BookMove(Move(move), score, depth)
 
 
@@ -441,6 +472,7 @@ def _book_move_state(value: BookMove) -> tuple[int, int, int]:
 
 
 def book_entry(key: int, moves: tuple[tuple[int, int, int], ...]) -> BookEntry:
+    """A `BookEntry` of key `key` holding `moves` (move value, score, depth) in order."""
     made_key = book_key(key)
     book = MemoryBook()
     for state in moves:
@@ -465,6 +497,7 @@ def _keys_of(image: bytes) -> list[int]:
 
 
 def static_book(image: bytes) -> StaticBook:
+    """The `StaticBook` of the file image `image`."""
     return StaticBook.from_bytes(image)
 
 
@@ -480,12 +513,14 @@ def _fill(image: bytes, insert: Callable[[BookKey, BookMove], None]) -> None:
 
 
 def memory_book(image: bytes) -> MemoryBook:
+    """A new `MemoryBook` holding what the static book image `image` holds."""
     made = MemoryBook()
     _fill(image, made.insert_move)
     return made
 
 
 def book_builder(image: bytes) -> BookBuilder:
+    """A new `BookBuilder` that has collected what the static book image `image` holds."""
     made = BookBuilder()
     _fill(image, lambda key, book_move_value: made.insert(key, book_move_value.mv, book_move_value.score,
                                                           book_move_value.depth))
@@ -525,12 +560,14 @@ def _move_of(text: str) -> str | int:
 
 
 def saz_policy_entry(mv: str, visits: int) -> SazPolicyEntry:
+    """A new `SazPolicyEntry` of the move's USI text and its visits."""
     return SazPolicyEntry(_move_of(mv), visits)
 
 
 def saz_move(
     played: str, score_q: int, has_score_q: bool, mate: int | None, policy: tuple[tuple[str, int], ...], metadata: bytes
 ) -> SazMove:
+    """A new `SazMove` of the played move's USI text and its training targets."""
     return SazMove(_move_of(played), score_q=score_q, has_score_q=has_score_q, mate=mate,
                    policy=[saz_policy_entry(*entry) for entry in policy], metadata=metadata)
 
@@ -544,6 +581,7 @@ def _saz_move_state(value: SazMove) -> _SazMoveState:
 
 
 def saz_game(stem: bytes, result: int, moves: tuple[_SazMoveState, ...]) -> SazGame:
+    """A new `SazGame` of the packed start position, the result's number and the moves' states."""
     return SazGame(stem, result, [saz_move(*state) for state in moves])
 
 
@@ -604,5 +642,6 @@ _REDUCERS: dict[type, Callable[[Any], _Reduced]] = {
 
 
 def register() -> None:
+    """Give `copyreg` the reducer of every class of the module; `import tavlon` calls it."""
     for cls, reducer in _REDUCERS.items():
         copyreg.pickle(cls, reducer)

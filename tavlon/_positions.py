@@ -27,6 +27,7 @@ from _tavlon import (
 )
 
 START_SFEN = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
+"""The SFEN text of the standard start position."""
 
 # --- Book keys -----------------------------------------------------------------------------------
 #
@@ -205,6 +206,7 @@ def position_for_move(move: Move) -> str:
 
 
 def move_record_entry(entry: MoveEntry) -> RecordEntry:
+    """A `RecordEntry` holding the move entry `entry` (a record node is the only maker of one)."""
     record = Record(position_for_move(entry.move), moves=[entry])
     made = record.node_entry(1)
     assert made is not None
@@ -212,6 +214,7 @@ def move_record_entry(entry: MoveEntry) -> RecordEntry:
 
 
 def special_record_entry(entry: SpecialMoveEntry) -> RecordEntry:
+    """A `RecordEntry` holding the terminal entry `entry`."""
     record = Record(START_SFEN, terminal=entry)
     made = record.node_entry(1)
     assert made is not None
