@@ -48,7 +48,8 @@ std::expected<std::vector<HcpeRow>, std::string> collect_hcpe_rows(const Record&
   const std::optional<uint8_t> outcome = hcpe_outcome_code(record.result());
   if (!outcome) return std::unexpected(format_text("the game has no outcome a row holds: {:?}", record.result()));
   std::vector<HcpeRow> rows;
-  rows.reserve(record.move_count());
+  // Every node but the root may be a main-line move: a bound known without walking the line.
+  rows.reserve(record.node_count() - 1);
   HcpeRowVisitor visitor(rows, *outcome);
   // The game ply is not in the row, so a long line may run it past 16 bits.
   const RecordWalkOptions options{RecordWalkScope::MainLine, false};
