@@ -3,7 +3,9 @@
 Every class, constant and function of the extension module `_tavlon` is here under the same name,
 the very same object. Importing tavlon also registers what the module cannot do itself: pickling
 and copying of its values (`tavlon._pickling`) and, inside a running IPython, a board shown as its
-diagram (`tavlon._display`).
+diagram (`tavlon._display`). The package's own names follow the module's in `__all__`: the road
+from a file to its rows that the tavlon command takes, `read_record`, `decode_record` and the
+`rows` submodule.
 """
 
 from _tavlon import (
@@ -87,7 +89,9 @@ from _tavlon import (
     dtype,
 )
 
-from . import _display, _pickling
+from . import _display, _pickling, rows
+from ._encoding import decode_record
+from ._reading import read_record
 
 _pickling.register()
 _display.register()
@@ -171,4 +175,7 @@ __all__ = [
     "compact_move_label_to_move_label",
     "is_structurally_valid_move_label",
     "dtype",
+    "read_record",
+    "decode_record",
+    "rows",
 ]

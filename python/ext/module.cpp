@@ -6,6 +6,7 @@
 #include "classes/board/board.h"
 #include "classes/move.h"
 #include "classes/records/record.h"
+#include "ext/record_rows.h"
 
 #include <Python.h>
 
@@ -20,6 +21,7 @@ Result<void> adopt_module_classes(PyObject*) {
 // after them reads or makes their objects.
 constexpr Registration REGISTRATIONS[] = {
     adopt_module_classes,
+    register_record_rows,
 };
 
 PyModuleDef module_definition = {

@@ -5,7 +5,7 @@ import errno
 import os
 from collections.abc import Iterable, Iterator
 
-from tavlon.cli.formats import record_format
+from tavlon._formats import record_format
 
 
 @dataclasses.dataclass(frozen=True, slots=True)

@@ -82,10 +82,13 @@ def parser() -> argparse.ArgumentParser:
         command.add_argument("-o", "--output", required=True, metavar="FILE")
     book = commands.add_parser("book", parents=[common], help="write a static opening book",
                                description="Write a static book of the positions before the first moves of "
-                               "every record's main line, each with the move played.")
+                               "every record's main line, each with the moves played there, most played "
+                               "first, the number of games as the move's depth.")
     book.add_argument("-o", "--output", required=True, metavar="FILE")
     book.add_argument("--max-ply", type=_count, default=32, metavar="N",
                       help="the moves of each record taken (default 32)")
+    book.add_argument("--min-count", type=_count, default=1, metavar="N",
+                      help="keep the moves played in at least N games (default 1)")
     return top
 
 
@@ -110,11 +113,11 @@ def _convert(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
 
 def _book(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
     create(arguments.output).close()  # a path that cannot be written fails before the work
-    sink = Builder()
+    sink = Builder(arguments.min_count)
     with Progress("moves", arguments.quiet) as progress:
         items = progress.over(walk(arguments.paths))
         tally = run(items, Book(arguments.max_ply, arguments.encoding), sink, jobs, progress)
-    book = sink.builder.build_static()
+    book = sink.build()
     try:
         book.write_file(arguments.output)
     except ValueError as failure:  # "book error: io error: …"

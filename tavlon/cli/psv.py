@@ -1,12 +1,12 @@
-"""tavlon psv: the PackedSfenValue rows Record.to_psv gives for every record kept."""
+"""tavlon psv: the PackedSfenValue rows of every record kept, as tavlon.rows.psv makes them."""
 
 import dataclasses
 from typing import ClassVar
 
-from tavlon.cli.filters import Filters, keeps
+from tavlon import rows
+from tavlon.cli.filters import Filters
 from tavlon.cli.records import read_record
 from tavlon.cli.rowfile import Rows
-
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -19,9 +19,4 @@ class Psv(Rows):
 
     def __call__(self, path: str) -> bytes | None:
         record, text = read_record(path, self.encoding)
-        if not keeps(self.filters, record, text):
-            return None
-        try:
-            return b"".join(record.to_psv())
-        except ValueError:  # a move without an evaluation, or a position a row cannot hold
-            return None
+        return rows.psv(record) if self.filters.keep(record, text) else None

@@ -1,31 +1,24 @@
-"""Reading one record file: its format by extension, its text decoded, the library's reader."""
-
-from collections.abc import Callable
+"""Reading one record file for a command: the package's road, with a decoding failure told as the
+user can mend it."""
 
 from _tavlon import Record
 
-from tavlon.cli.encoding import decode
-from tavlon.cli.formats import FORMAT_OF_EXTENSION, record_format
-
-READERS: dict[str, Callable[[str], Record]] = {
-    "kif": Record.from_kif_str,
-    "ki2": Record.from_ki2_str,
-    "csa": Record.from_csa_str,
-    "jkf": Record.from_jkf_str,
-}
+from tavlon._encoding import decode_record
+from tavlon._reading import format_of_path, parse_record
 
 
 def read_text(path: str, encoding: str | None) -> tuple[str, str]:
     """The record format of the file and its decoded text; raises the error that stops it."""
-    found = record_format(path)
-    if found is None:
-        raise ValueError("not a record file: the extension is none of " + ", ".join(FORMAT_OF_EXTENSION))
+    found = format_of_path(path, None)
     with open(path, "rb") as file:
         data = file.read()
-    return found, decode(data, found, encoding)
+    try:
+        return found, decode_record(data, found, encoding or "auto")
+    except UnicodeDecodeError as failure:
+        raise ValueError(f"cannot be decoded ({failure}); name its encoding with --encoding") from None
 
 
 def read_record(path: str, encoding: str | None) -> tuple[Record, str]:
-    """The record a file holds, with its text."""
+    """The record a file holds, with its text; a file that holds none fails."""
     found, text = read_text(path, encoding)
-    return READERS[found](text), text
+    return parse_record(text, found), text

@@ -1,12 +1,13 @@
 """The library's own road over record files, the oracle of the command line's outputs, and ways to
 run the command line."""
 
+import collections
 import os
 import pathlib
 import subprocess
 import sys
 
-from _tavlon import Board, BookBuilder, Record
+from _tavlon import Board, BookBuilder, Move, Record, book_key_from_position
 
 from tavlon.cli import main
 
@@ -62,6 +63,7 @@ def library_hcpe(record):
     rows = b""
     for entry in record.moves:
         score = entry.engine_info.eval if entry.engine_info is not None and entry.engine_info.eval is not None else 0
+        score = max(score, -32767)  # the range kept symmetric: -32768 has no negation
         try:
             rows += board.to_hcpe(best_move=entry.move, score=score, game_result=code)
         except ValueError:
@@ -77,14 +79,25 @@ def library_psv(record):
         return None
 
 
-def library_book(records, max_ply=32):
-    """The static book's bytes: insert_for_position for the first moves of every record."""
-    builder = BookBuilder()
+def library_book(records, max_ply=32, min_count=1):
+    """The static book's bytes: for the first moves of every record, the games that played each move
+    of each position (a game once however often it did), by the position's key; each move played
+    at least min_count times inserted with its count as its depth."""
+    games = collections.Counter()
+    keys = {}
     for record in records:
         board = Board(record.init_position_sfen)
+        played = set()
         for entry in record.moves[:max_ply]:
-            builder.insert_for_position(board, entry.move, 0, 0)
+            key = book_key_from_position(board)
+            keys[key.low] = key
+            played.add((key.low, entry.move.value))
             board.push_move(entry.move)
+        games.update(played)
+    builder = BookBuilder()
+    for (key, move), count in games.items():
+        if count >= min_count:
+            builder.insert(keys[key], Move(move), 0, count)
     return builder.build_static().to_bytes()
 
 

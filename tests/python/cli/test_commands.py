@@ -65,7 +65,8 @@ def hard_cases(tmp_path):
             records[name] = reader(text)
     missing = tmp_path / "gone.kif"
     failures = [f"{folder / 'illegal.csa'}: {error_of(lambda: Record.from_csa_str(ILLEGAL_CSA))}",
-                f"{folder / 'undecodable.kif'}: {error_of(lambda: UNDECODABLE.decode('cp932'))}",
+                f"{folder / 'undecodable.kif'}: cannot be decoded ({error_of(lambda: UNDECODABLE.decode('cp932'))}); "
+                "name its encoding with --encoding",
                 f"{missing}: No such file or directory"]
     return [folder, missing], records, failures
 

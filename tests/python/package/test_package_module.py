@@ -13,11 +13,15 @@ STUB = ROOT / "python" / "_tavlon.pyi"
 BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build"))
 
 
-def test_the_package_gives_every_name_of_the_module_as_the_same_object():
+def test_the_package_gives_every_name_of_the_module_as_the_same_object_then_its_own():
     assert len(_tavlon.__all__) == 78
-    assert tavlon.__all__ == _tavlon.__all__
+    assert tavlon.__all__[:len(_tavlon.__all__)] == _tavlon.__all__
     for name in _tavlon.__all__:
         assert getattr(tavlon, name) is getattr(_tavlon, name), name
+    own = tavlon.__all__[len(_tavlon.__all__):]
+    assert {"read_record", "decode_record", "rows"} <= set(own)
+    for name in own:
+        assert not hasattr(_tavlon, name) and getattr(tavlon, name).__doc__, name
     assert tavlon.dtype is _tavlon.dtype
     # The module itself is as it was: its classes still name "builtins" as their module.
     assert tavlon.Board.__module__ == "builtins"

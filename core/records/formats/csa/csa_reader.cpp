@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <span>
 
@@ -170,6 +171,14 @@ std::expected<void, CsaError> append_terminal(RecordEditor& editor, AnnotatedSpe
   return {};
 }
 
+// floodgate ends a game stopped at its move limit with no terminal line, only its summary comment
+// "'summary:max_moves:BLACK draw:WHITE draw" after the last move; other summaries follow a terminal.
+bool ended_by_move_limit(Statements statements) {
+  return std::ranges::any_of(statements, [](std::string_view statement) {
+    return trim_unicode_white_space(statement).starts_with("'summary:max_moves:");
+  });
+}
+
 std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& editor,
                                          std::optional<std::string>& initial_comment) {
   std::optional<uint32_t> pending_time;
@@ -230,7 +239,8 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
     }
     ++i;
   }
-  return {};
+  if (!ended_by_move_limit(statements)) return {};
+  return append_terminal(editor, {parse_csa_special("%MAX_MOVES", editor.position().side_to_move()), {}});
 }
 
 }  // namespace

@@ -253,6 +253,36 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalCase{"+\n%%TORYO\n", SpecialMoveKind::unknown("TORYO"), GameResult::Paused},
                     TerminalCase{"+\n%%\n", SpecialMoveKind::unknown(""), GameResult::Paused}));
 
+struct SummaryCase {
+  std::string_view text;
+  // The terminal read, nothing where the main line ends with its last move.
+  std::optional<SpecialMove> terminal;
+};
+
+class CsaSummaryLine : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(CsaSummaryLine, EndsAGameWithoutATerminalAtTheMoveLimitOnly) {
+  const Record record = read(GetParam().text);
+  EXPECT_EQ(record.move_count(), 2u);
+  const SpecialMove* special = record.node(record.main_line_last()).special();
+  EXPECT_EQ(special == nullptr ? std::nullopt : std::optional(*special), GetParam().terminal);
+}
+
+const SpecialMove MOVE_LIMIT{std::nullopt, SpecialKind::MaxMoves, GameResult::DrawByMaxPlies};
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CsaSummaryLine,
+    testing::Values(SummaryCase{"+\n+7776FU\nT1\n-3334FU\nT2\n'summary:max_moves:a draw:b draw\n'$END_TIME:x\n", MOVE_LIMIT},
+                    SummaryCase{"+\n+7776FU\n-3334FU\n  'summary:max_moves:a draw:b draw  \n", MOVE_LIMIT},
+                    SummaryCase{"+\n+7776FU\n'summary:max_moves:a draw:b draw\n-3334FU\n", MOVE_LIMIT},
+                    // A terminal line says how the game ended, whatever the summary says.
+                    SummaryCase{"+\n+7776FU\n-3334FU\n%CHUDAN\n'summary:max_moves:a draw:b draw\n",
+                                SpecialMove{"%CHUDAN", SpecialKind::Interrupt, GameResult::Paused}},
+                    SummaryCase{"+\n+7776FU\n-3334FU\n'summary:toryo:a win:b lose\n", std::nullopt},
+                    SummaryCase{"+\n+7776FU\n-3334FU\n'summary:abnormal:a draw:b draw\n", std::nullopt},
+                    SummaryCase{"+\n+7776FU\n-3334FU\n'*summary:max_moves:a draw:b draw\n", std::nullopt},
+                    SummaryCase{"+\n+7776FU\n-3334FU\n'summary:max_move\n", std::nullopt}));
+
 TEST(CsaReader, KeepsTheTerminalsCommentAndTimeAndIgnoresTheRest) {
   const Record record = read("+\n+7776FU\n%TORYO\n'*end\nT3\n/\n+\n+2726FU\n%CHUDAN\n");
   EXPECT_EQ(record.move_count(), 1u);

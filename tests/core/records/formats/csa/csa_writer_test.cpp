@@ -63,6 +63,22 @@ TEST(CsaWriter, WritesTimesCommentsAndTheTerminal) {
   EXPECT_TRUE(written(record).ends_with("'*b\n%FOO\n"));
 }
 
+// A game stopped at its move limit, known only by its summary line, keeps that ending through a
+// writing and a reading.
+TEST(CsaWriter, WritesTheMoveLimitOfASummaryLineSoThatItReadsBack) {
+  const auto read = from_csa_str("+\n+7776FU\n-3334FU\n'summary:max_moves:a draw:b draw\n");
+  ASSERT_TRUE(read.has_value());
+  const std::string text = written(*read);
+  EXPECT_EQ(text, "V2.2\nPI\n+\n+7776FU\nT0\n-3334FU\nT0\n%MAX_MOVES\n");
+  const auto again = from_csa_str(text);
+  ASSERT_TRUE(again.has_value());
+  const SpecialMove* special = again->node(again->main_line_last()).special();
+  ASSERT_NE(special, nullptr);
+  EXPECT_EQ(special->kind, SpecialKind::MaxMoves);
+  EXPECT_EQ(special->result, GameResult::DrawByMaxPlies);
+  EXPECT_EQ(again->move_count(), 2u);
+}
+
 struct TerminalName {
   SpecialKind kind;
   std::string_view line;

@@ -1,8 +1,8 @@
-"""Decoding a record file: the user's codec, else a byte-order mark, a declaration, UTF-8, cp932."""
+"""tavlon.decode_record: the caller's codec, else a byte-order mark, a declaration, UTF-8, cp932."""
 
 import pytest
 
-from tavlon.cli.encoding import decode
+from tavlon import decode_record
 
 NAMES = "先手：髙橋　～\n後手：﨑山\n"  # 髙, 﨑 and the full-width tilde exist in cp932 only
 KIF_UTF8 = "#KIF version=2.0 encoding=UTF-8\n"
@@ -33,7 +33,7 @@ KI2_EUC = "# written by hand\n#KI2 version=2.0 encoding=EUC-JP\n"
     ('{"header": {"先手": "髙橋"}}'.encode(), "jkf", '{"header": {"先手": "髙橋"}}'),
 ])
 def test_auto(data, record_format, text):
-    assert decode(data, record_format) == text
+    assert decode_record(data, record_format) == text
 
 
 @pytest.mark.parametrize(("data", "record_format", "forced", "text"), [
@@ -44,15 +44,20 @@ def test_auto(data, record_format, text):
     ((KIF_UTF8 + "先手：山田\n").encode("euc_jp"), "kif", "euc_jp", KIF_UTF8 + "先手：山田\n"),
 ])
 def test_forced(data, record_format, forced, text):
-    assert decode(data, record_format, forced) == text
+    assert decode_record(data, record_format, forced) == text
 
 
 @pytest.mark.parametrize(("data", "record_format", "forced"), [
     (NAMES.encode("cp932"), "kif", "shift_jis"),
-    (NAMES.encode("cp932"), "jkf", None),
-    (b"\xef\xbb\xbf\xff", "kif", None),
-    (b"\x82\xff", "kif", None),  # neither UTF-8 nor cp932
+    (NAMES.encode("cp932"), "jkf", "auto"),
+    (b"\xef\xbb\xbf\xff", "kif", "auto"),
+    (b"\x82\xff", "kif", "auto"),  # neither UTF-8 nor cp932
 ])
 def test_undecodable(data, record_format, forced):
     with pytest.raises(UnicodeDecodeError):
-        decode(data, record_format, forced)
+        decode_record(data, record_format, forced)
+
+
+def test_an_unknown_format_is_refused():
+    with pytest.raises(ValueError, match="unknown record format 'kifu'"):
+        decode_record(b"", "kifu")

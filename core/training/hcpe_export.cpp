@@ -1,0 +1,62 @@
+#include "training/hcpe_export.h"
+
+#include <algorithm>
+
+#include "board/codecs/apery_move.h"
+#include "board/codecs/huffman_coded_pos.h"
+#include "records/record_walk.h"
+#include "types/text_form.h"
+
+namespace tavlon {
+namespace {
+
+// One row for each main-line move, from the position before it.
+class HcpeRowVisitor {
+ public:
+  using Error = std::string;
+
+  HcpeRowVisitor(std::vector<HcpeRow>& rows, uint8_t outcome) : rows_(rows), outcome_(outcome) {}
+
+  std::expected<void, std::string> move(const RecordWalkStep& step, Move32 move) {
+    const auto hcp = to_hcp(step.position);
+    if (!hcp) return std::unexpected(format_text("a position the row cannot hold: {}", hcp.error()));
+    const std::optional<EngineInfo>& info = step.node.engine_info();
+    const int16_t eval = info && info->eval ? std::max(info->eval->value, static_cast<int16_t>(-HCPE_EVAL_LIMIT)) : 0;
+    rows_.push_back({*hcp, eval, to_apery(move.move()), outcome_});
+    return {};
+  }
+  std::expected<void, std::string> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
+  void begin_variation(const RecordWalkStep&) {}
+  void end_line() {}
+  std::string failed(const RecordWalkStep&, const RecordWalkError& error) { return error.message(); }
+
+ private:
+  std::vector<HcpeRow>& rows_;
+  uint8_t outcome_;
+};
+
+}  // namespace
+
+std::optional<uint8_t> hcpe_outcome_code(GameResult result) {
+  if (is_black_win(result)) return uint8_t{1};
+  if (is_white_win(result)) return uint8_t{2};
+  if (is_draw(result)) return uint8_t{0};
+  return std::nullopt;
+}
+
+std::expected<std::vector<HcpeRow>, std::string> collect_hcpe_rows(const Record& record) {
+  const std::optional<uint8_t> outcome = hcpe_outcome_code(record.result());
+  if (!outcome) return std::unexpected(format_text("the game has no outcome a row holds: {:?}", record.result()));
+  std::vector<HcpeRow> rows;
+  // Every node but the root may be a main-line move: a bound known without walking the line.
+  rows.reserve(record.node_count() - 1);
+  HcpeRowVisitor visitor(rows, *outcome);
+  // The game ply is not in the row, so a long line may run it past 16 bits.
+  const RecordWalkOptions options{RecordWalkScope::MainLine, false};
+  if (auto walked = walk_record(record, record_start_position(record), visitor, options); !walked) {
+    return std::unexpected(std::move(walked.error()));
+  }
+  return rows;
+}
+
+}  // namespace tavlon

@@ -1,0 +1,56 @@
+#include "ext/record_rows.h"
+
+#include "binding/class_def.h"
+#include "classes/records/record.h"
+#include "training/hcpe_export.h"
+#include "training/psv_export.h"
+
+#include <cstring>
+#include <tuple>
+#include <utility>
+
+namespace tavlon::py {
+namespace {
+
+// The rows' bytes one after another, written straight into one new bytes object.
+template <class Row>
+Result<Ref> joined_rows(const std::vector<Row>& rows) {
+  constexpr std::size_t size = std::tuple_size_v<decltype(std::declval<const Row&>().bytes())>;
+  Result<Ref> bytes = checked(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(rows.size() * size)));
+  if (!bytes) return bytes;
+  char* out = PyBytes_AS_STRING(bytes->get());
+  for (const Row& row : rows) {
+    std::memcpy(out, row.bytes().data(), size);
+    out += size;
+  }
+  return bytes;
+}
+
+// Rows made, or None for a record skipped.
+template <class Row>
+Result<Ref> rows_or_none(const std::expected<std::vector<Row>, std::string>& rows) {
+  if (!rows) return Ref::borrow(Py_None);
+  return joined_rows(*rows);
+}
+
+template <class Row>
+std::optional<std::string> skip_of(std::expected<std::vector<Row>, std::string> rows) {
+  if (rows) return std::nullopt;
+  return std::move(rows.error());
+}
+
+Result<Ref> hcpe_rows(const Record& record) { return rows_or_none(collect_hcpe_rows(record)); }
+std::optional<std::string> hcpe_skip(const Record& record) { return skip_of(collect_hcpe_rows(record)); }
+Result<Ref> psv_rows(const Record& record) { return rows_or_none(collect_psv_records(record, true, false)); }
+std::optional<std::string> psv_skip(const Record& record) { return skip_of(collect_psv_records(record, true, false)); }
+
+}  // namespace
+
+Result<void> register_record_rows(PyObject* module) {
+  return add_function<"hcpe_rows(record)", &hcpe_rows>(module)
+      .and_then([&] { return add_function<"hcpe_skip(record)", &hcpe_skip>(module); })
+      .and_then([&] { return add_function<"psv_rows(record)", &psv_rows>(module); })
+      .and_then([&] { return add_function<"psv_skip(record)", &psv_skip>(module); });
+}
+
+}  // namespace tavlon::py

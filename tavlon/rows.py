@@ -1,0 +1,98 @@
+"""The training rows of one record as the tavlon command writes them, and its record filters.
+
+``hcpe(record)`` gives the 38-byte HuffmanCodedPosAndEval rows of the main line, ``psv(record)`` the
+40-byte PackedSfenValue rows of ``Record.to_psv()``, each as one bytes object made in C++, or None
+for a record the command skips (``hcpe_skip`` and ``psv_skip`` say why); ``hcpe_array`` and
+``psv_array`` give the same rows as numpy arrays of the library's dtypes. ``keeps`` applies the
+command's ``--min-moves``, ``--decisive`` and ``--min-rating``.
+"""
+
+import numpy
+import numpy.typing
+
+import _tavlon_ext
+from _tavlon import Record, dtype
+
+__all__ = ["hcpe", "psv", "hcpe_array", "psv_array", "hcpe_skip", "psv_skip", "keeps", "ratings"]
+
+
+def hcpe(record: Record) -> bytes | None:
+    """The record's hcpe rows: before each main-line move, the position, the move's evaluation
+    clamped to ±32767 (0 where it has none), the move as the best move, and the game's outcome, 1
+    for any win of Black, 2 for any win of White, 0 for any draw. None for a record skipped: a game
+    with another result (interrupted, unfinished) or holding a position the row cannot hold."""
+    return _tavlon_ext.hcpe_rows(record)
+
+
+def psv(record: Record) -> bytes | None:
+    """The rows of ``Record.to_psv()`` joined; None for a record it refuses (a move without an
+    evaluation, a position the row cannot hold)."""
+    return _tavlon_ext.psv_rows(record)
+
+
+def hcpe_skip(record: Record) -> str | None:
+    """Why ``hcpe`` skips the record; None when it gives rows."""
+    return _tavlon_ext.hcpe_skip(record)
+
+
+def psv_skip(record: Record) -> str | None:
+    """Why ``psv`` skips the record; None when it gives rows."""
+    return _tavlon_ext.psv_skip(record)
+
+
+def _array(rows: bytes | None, row_dtype: numpy.dtype[numpy.void]) -> numpy.typing.NDArray[numpy.void] | None:
+    return None if rows is None else numpy.frombuffer(rows, dtype=row_dtype).copy()
+
+
+def hcpe_array(record: Record) -> numpy.typing.NDArray[numpy.void] | None:
+    """``hcpe(record)`` as a writable array of ``dtype.HuffmanCodedPosAndEval``, or None."""
+    return _array(hcpe(record), dtype.HuffmanCodedPosAndEval)
+
+
+def psv_array(record: Record) -> numpy.typing.NDArray[numpy.void] | None:
+    """``psv(record)`` as a writable array of ``dtype.PackedSfenValue``, or None."""
+    return _array(psv(record), dtype.PackedSfenValue)
+
+
+# floodgate's rating comment lines, "'black_rate:NAME:R"; NAME may hold colons, the rating is the
+# last field. The readers keep no plain comment line, so the record's text is searched.
+_RATE_LINES = {"black": "'black_rate:", "white": "'white_rate:"}
+
+
+def _rating(text: str, prefix: str) -> float | None:
+    """The first rating of the lines that begin with `prefix` and read as a number."""
+    at = text.find(prefix)
+    while at >= 0:
+        end = text.find("\n", at)
+        line = text[at:end if end >= 0 else len(text)].rstrip("\r")
+        field = line.rfind(":")
+        if (at == 0 or text[at - 1] == "\n") and field >= len(prefix):
+            try:
+                return float(line[field + 1:])
+            except ValueError:
+                pass
+        at = text.find(prefix, at + 1)
+    return None
+
+
+def ratings(text: str) -> dict[str, float]:
+    """The players' floodgate ratings in a record's text, by "black" and "white": the first line
+    of each side whose rating reads as a number; a side without one is left out."""
+    found = {side: _rating(text, prefix) for side, prefix in _RATE_LINES.items()}
+    return {side: rating for side, rating in found.items() if rating is not None}
+
+
+def keeps(record: Record, text: str, *, min_moves: int | None = None, decisive: bool = False,
+          min_rating: float | None = None) -> bool:
+    """Whether the command keeps the record read from `text`: at least `min_moves` main-line moves,
+    a won game when `decisive`, and both players' floodgate ratings at least `min_rating` (a record
+    without both is not kept)."""
+    if min_moves is not None and record.move_count < min_moves:
+        return False
+    if decisive and not record.result.is_win():
+        return False
+    if min_rating is not None:
+        rates = ratings(text)
+        if len(rates) < 2 or min(rates.values()) < min_rating:
+            return False
+    return True

@@ -1,0 +1,168 @@
+"""The package's road from a file to its rows (tavlon.read_record, tavlon.rows) gives what the
+command writes; files that hold no record fail; a floodgate game ended at the move limit is kept."""
+
+import pytest
+from _tavlon import GameResult, Record
+
+import tavlon
+from cli_helpers import FIXTURES, csa_game, fixture_record, library_hcpe, library_psv, record_files, run
+
+FILES = record_files(FIXTURES)
+
+
+@pytest.mark.parametrize("command", ["hcpe", "psv"])
+def test_the_road_gives_the_commands_bytes_on_the_fixtures(tmp_path, capsys, command):
+    out = tmp_path / "rows"
+    assert run([command, FIXTURES, "-o", out, "--jobs", 1], capsys)[0] == 0
+    made = (tavlon.rows.hcpe if command == "hcpe" else tavlon.rows.psv)
+    assert out.read_bytes() == b"".join(made(tavlon.read_record(path)) or b"" for path in FILES)
+
+
+@pytest.mark.parametrize("path", FILES, ids=[path.name for path in FILES])
+def test_each_fixture_reads_and_gives_the_rows_of_the_library_one_row_at_a_time(path):
+    record = tavlon.read_record(path)
+    assert record.to_dict() == fixture_record(path).to_dict()
+    for made, skip, array, oracle, dtype in (
+            (tavlon.rows.hcpe, tavlon.rows.hcpe_skip, tavlon.rows.hcpe_array, library_hcpe,
+             tavlon.dtype.HuffmanCodedPosAndEval),
+            (tavlon.rows.psv, tavlon.rows.psv_skip, tavlon.rows.psv_array, library_psv, tavlon.dtype.PackedSfenValue)):
+        rows = made(record)
+        assert rows == oracle(record)
+        assert (skip(record) is None) == (rows is not None)
+        if rows is not None:
+            table = array(record)
+            assert table.dtype == dtype and table.flags.writeable and table.tobytes() == rows
+        else:
+            assert array(record) is None
+
+
+def test_read_record_takes_a_format_and_an_encoding(tmp_path):
+    game = csa_game(3, "%TORYO").replace("V2.2", "V2.2\nN+高橋")
+    path = tmp_path / "game.txt"
+    path.write_bytes(game.encode("euc_jp"))
+    with pytest.raises(ValueError, match="not a record file"):
+        tavlon.read_record(path)
+    with pytest.raises(UnicodeDecodeError):
+        tavlon.read_record(path, format="csa", encoding="utf-8")
+    record = tavlon.read_record(str(path), format="csa", encoding="euc_jp")
+    assert record.to_csa() == Record.from_csa_str(game).to_csa() and record.metadata.black_player == "高橋"
+    with pytest.raises(ValueError, match="unknown record format 'txt'"):
+        tavlon.read_record(path, format="txt")
+
+
+@pytest.mark.parametrize(("record", "reason"), [
+    (Record.from_csa_str(csa_game(3, "%CHUDAN")), ("the game has no outcome a row holds: Paused", None)),
+    (Record.from_csa_str(csa_game(3, "%TORYO", evaluations=False)),
+     (None, "to_psv: missing eval at node_id=1 (move=7g7f)")),
+    (Record.from_csa_str("V2.2\nP1 *  *  *  *  *  *  *  *  * \nP2 *  *  *  *  * -OU *  *  * \nP+00HI\nP-00AL\n"
+                         "+\n+0044HI\n'**評価値=5\n%TSUMI\n"),
+     ("a position the row cannot hold: position cannot be encoded in 32 bytes: no Black king",
+      "to_psv: position cannot be encoded in 32 bytes: no Black king")),
+])
+def test_a_skipped_record_tells_why(record, reason):
+    assert (tavlon.rows.hcpe_skip(record), tavlon.rows.psv_skip(record)) == reason
+    assert (tavlon.rows.hcpe(record) is None, tavlon.rows.psv(record) is None) == tuple(r is not None for r in reason)
+
+
+def test_evaluations_are_kept_within_the_symmetric_range():
+    record = Record.from_usi_main_line("startpos", ["7g7f", "3c3d", "2g2f"], result="BLACK_WIN",
+                                       evals=[-40000, 40000, -32767])
+    table = tavlon.rows.hcpe_array(record)
+    assert table["eval"].tolist() == [-32767, 32767, -32767]
+
+
+MAX_MOVES_GAME = csa_game(6, "'summary:max_moves:black draw:white draw")
+
+
+def test_a_floodgate_game_ended_at_the_move_limit_is_a_draw_in_the_rows(tmp_path, capsys):
+    record = Record.from_csa_str(MAX_MOVES_GAME)
+    assert record.result == GameResult.DRAW_BY_MAX_PLIES
+    assert record.main_terminal.kind == "MAX_MOVES"
+    text = record.to_csa()
+    assert text.endswith("%MAX_MOVES\n")
+    again = Record.from_csa_str(text).main_terminal
+    assert (again.kind, again.result) == ("MAX_MOVES", GameResult.DRAW_BY_MAX_PLIES)
+    (tmp_path / "limit.csa").write_text(MAX_MOVES_GAME)
+    out = tmp_path / "rows.hcpe"
+    assert run(["hcpe", tmp_path / "limit.csa", "-o", out], capsys) == (
+        0, ["1 files read, 0 failed, 0 skipped, 6 rows written"])
+    assert out.read_bytes() == library_hcpe(record)
+    assert set(tavlon.rows.hcpe_array(record)["gameResult"].tolist()) == {0}
+
+
+EMPTY = {
+    "empty.csa": b"",
+    "empty.kif": b"",
+    "empty.ki2": b"",
+    "hello.kif": b"hello",
+    "script.kif": b"#!/bin/sh\necho hello\n",
+    "script.csa": b"#!/bin/sh\n",
+    "lines.ki2": b"\n\n\r\n",
+    "start.csa": b"PI\n+\n",
+    "bom.csa": b"\xef\xbb\xbf",
+    "object.jkf": b"{}",
+}
+HOLDING = {
+    "header.kif": "棋戦：名人戦\n".encode(),
+    "comment.csa": b"'*a comment\n",
+    "white.csa": b"PI\n-\n",
+    "handicap.csa": b"PI82HI22KA\n-\n",
+    "terminal.csa": b"%CHUDAN\n",
+    "move.ki2": "▲７六歩\n".encode(),
+}
+
+
+def test_a_file_that_holds_no_record_fails_and_one_that_holds_anything_is_read(tmp_path, capsys):
+    folder = tmp_path / "in"
+    folder.mkdir()
+    for name, data in {**EMPTY, **HOLDING}.items():
+        (folder / name).write_bytes(data)
+    for name in EMPTY:
+        with pytest.raises(ValueError, match="^holds no game record$"):
+            tavlon.read_record(folder / name)
+    for name in HOLDING:
+        tavlon.read_record(folder / name)
+    expected = [f"{folder / name}: holds no game record" for name in sorted(EMPTY)]
+    status, err = run(["convert", folder, "--to", "kif", "-o", tmp_path / "out", "--jobs", 1], capsys)
+    assert (status, err) == (1, expected + [f"{len(HOLDING)} files read, {len(EMPTY)} failed, 0 skipped, "
+                                            f"{len(HOLDING)} files written"])
+    status, err = run(["hcpe", folder, "-o", tmp_path / "rows", "--jobs", 2], capsys)
+    assert (status, err[:-1]) == (1, expected)
+
+
+def test_a_decoding_failure_suggests_the_encoding_option(tmp_path, capsys):
+    path = tmp_path / "game.csa"
+    path.write_bytes(csa_game(3, "%TORYO").replace("V2.2", "'髙橋\nV2.2").encode("cp932"))
+    status, err = run(["hcpe", path, "-o", tmp_path / "rows", "--encoding", "ascii"], capsys)
+    assert status == 1
+    assert err[0].startswith(f"{path}: cannot be decoded ('ascii' codec can't decode byte 0x")
+    assert err[0].endswith("; name its encoding with --encoding")
+    assert run(["hcpe", path, "-o", tmp_path / "rows", "--encoding", "cp932"], capsys)[0] == 0
+
+
+@pytest.mark.parametrize(("text", "found"), [
+    ("'black_rate:a+b:3000\n'white_rate:c:d:2500.5\n", {"black": 3000.0, "white": 2500.5}),
+    ("'black_rate:a:3000\r\n'white_rate:c:2500\r\n", {"black": 3000.0, "white": 2500.0}),
+    # The first line of a side that reads as a number.
+    ("'black_rate:a:x\n'black_rate:a:1\n'black_rate:a:2", {"black": 1.0}),
+    # Only at a line's start, with a name before the rating.
+    ("x'black_rate:a:1\n 'white_rate:a:2\n'black_rate:3\n", {}),
+    ("'black_rate::7\n'white_rate:a:\n", {"black": 7.0}),
+    ("", {}),
+])
+def test_ratings(text, found):
+    assert tavlon.rows.ratings(text) == found
+
+
+@pytest.mark.parametrize(("options", "kept"), [
+    ({}, True),
+    ({"min_moves": 4}, False),
+    ({"min_moves": 3, "decisive": True}, True),
+    ({"min_rating": 2000}, True),
+    ({"min_rating": 2000.5}, False),
+])
+def test_keeps(options, kept):
+    text = csa_game(3, "%TORYO", 2100, 2000)
+    assert tavlon.rows.keeps(Record.from_csa_str(text), text, **options) == kept
+    draw = csa_game(3, "%SENNICHITE", 2100, 2000)
+    assert not tavlon.rows.keeps(Record.from_csa_str(draw), draw, decisive=True)
