@@ -6,6 +6,7 @@ import re
 from tavlon._formats import checked_format
 
 UTF8_BOM = b"\xef\xbb\xbf"
+"""The byte-order mark that opens a UTF-8 file written by some Windows tools."""
 
 # "#KIF version=2.0 encoding=UTF-8" and its KI2 twin, among the '#' lines that open the file.
 _DECLARATION = re.compile(rb"(?:#[^\n]*\n){0,15}?#KI[F2]\b[^\r\n]*?\bencoding=([A-Za-z0-9_.:-]+)")

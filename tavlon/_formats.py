@@ -5,8 +5,8 @@ from collections.abc import Callable
 
 from _tavlon import Record
 
-# Lower-cased extension to format; a folder is searched for these alone.
 FORMAT_OF_EXTENSION = {".kif": "kif", ".kifu": "kif", ".ki2": "ki2", ".ki2u": "ki2", ".csa": "csa", ".jkf": "jkf"}
+"""Lower-cased file extension to record format; a folder is searched for these alone."""
 
 READERS: dict[str, Callable[[str], Record]] = {
     "kif": Record.from_kif_str,
@@ -14,6 +14,7 @@ READERS: dict[str, Callable[[str], Record]] = {
     "csa": Record.from_csa_str,
     "jkf": Record.from_jkf_str,
 }
+"""Record format to the library's reader of its text."""
 
 
 def record_format(path: str) -> str | None:
