@@ -3,7 +3,8 @@
 Every class, constant and function of the extension module `_tavlon` is here under the same name,
 the very same object. Importing tavlon also registers what the module cannot do itself: pickling
 and copying of its values (`tavlon._pickling`) and, inside a running IPython, a board shown as its
-diagram (`tavlon._display`).
+diagram (`tavlon._display`). `tavlon.__version__` is the installed distribution's version, or
+"0+unknown" for a checkout imported without being installed.
 """
 
 from _tavlon import (
@@ -87,10 +88,12 @@ from _tavlon import (
     dtype,
 )
 
-from . import _display, _pickling
+from . import _display, _pickling, _version
 
 _pickling.register()
 _display.register()
+
+__version__ = _version.version()
 
 __all__ = [
     "Color",
