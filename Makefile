@@ -72,13 +72,13 @@ check-types:
 
 # The documentation, warnings as errors: the HTML pages, then every example of the tutorial and of
 # the docstrings run against the built module. Both builders share one read of the sources.
-SPHINX = python3 -m sphinx -W --keep-going -q -d $(DOCS_BUILD)/doctrees docs
+SPHINX = python3 -m sphinx -W --keep-going -q -d $(DOCS_BUILD)/doctrees
 
 html-docs:
-	$(SPHINX) -b html $(DOCS_BUILD)/html
+	$(SPHINX) -b html docs $(DOCS_BUILD)/html
 
 check-docs: build html-docs
-	PYTHONPATH=$(BUILD)/python:$(CURDIR) $(SPHINX) -b doctest $(DOCS_BUILD)/doctest
+	PYTHONPATH=$(BUILD)/python:$(CURDIR) $(SPHINX) -b doctest docs $(DOCS_BUILD)/doctest
 
 run-example: build
 	PYTHONPATH=$(BUILD)/python:. python3 examples/main_road.py

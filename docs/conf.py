@@ -20,6 +20,8 @@ autoapi_file_patterns = ["*.pyi", "*.py"]
 autoapi_options = ["members", "undoc-members", "show-inheritance", "show-module-summary", "imported-members"]
 autoapi_root = "api"
 autoapi_add_toctree_entry = False
+# A page per class, which the package's page lists with the first line of each docstring.
+autoapi_own_page_level = "class"
 
 
 # autoapi follows imports within a package only; `from _tavlon import …` in tavlon is followed too,
