@@ -5,7 +5,7 @@ from __future__ import annotations
 
 from collections.abc import Iterator
 
-from _tavlon import Board, Record
+from _tavlon import Board, GameResult, Record
 
 from tavlon import _html
 
@@ -93,9 +93,12 @@ def _variations(record: Record, line: list[int]) -> Iterator[str]:
 
 
 def _result(record: Record) -> str:
+    moves = f"{record.move_count} {'move' if record.move_count == 1 else 'moves'}"
     terminal = record.main_terminal
+    if terminal is None and record.result == GameResult.INVALID:  # a game not finished, or not told
+        return f"<p>No result after {moves}</p>"
     ending = f" ({terminal.kind})" if terminal is not None else ""
-    return f"<p>Result: {_html.text(record.result.name)}{_html.text(ending)} after {record.move_count} moves</p>"
+    return f"<p>Result: {_html.text(record.result.name + ending)} after {moves}</p>"
 
 
 def record_html(record: Record) -> str:

@@ -88,6 +88,7 @@ samples = {
     "sbk_entry": sbk,
     "sbk_move": sbk.moves[0],
     "boards": [Board(), Board("4k4/9/9/9/9/9/9/9/4K4 b G 1")],
+    "unfinished": Record.from_usi_position("startpos moves 7g7f"),
 }
 shown = {}
 for name, value in samples.items():
@@ -164,6 +165,13 @@ def test_a_value_shows_as_a_table(shown, name, rows):
     root = _tree(view["html"])
     [table] = root.iter("table")
     assert _cells(table) == rows
+
+
+def test_a_record_without_a_result_says_so(shown):
+    root = _tree(shown["unfinished"]["html"])
+    [table] = root.findall("table")  # no header fields
+    assert _cells(table)[1:] == [["1", "▲７六歩", "", "", ""]]
+    assert [paragraph.text for paragraph in root.findall("p")] == ["No result after 1 move"]
 
 
 def test_a_valid_position_is_said_to_be_one(shown):
