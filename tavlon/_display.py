@@ -23,6 +23,7 @@ HTML_VIEWS: dict[type, Callable[[Any], str]] = {
     BookEntry: book_entry_html,
     ValidationReport: validation_report_html,
 }
+"""The HTML view of each class shown as a table."""
 
 
 def board_svg(board: Board) -> str:
@@ -31,6 +32,7 @@ def board_svg(board: Board) -> str:
 
 
 def register() -> None:
+    """Adds every view to the running IPython shell; nothing happens outside one."""
     ipython = sys.modules.get("IPython")
     get_ipython = getattr(ipython, "get_ipython", None)
     shell = get_ipython() if get_ipython is not None else None

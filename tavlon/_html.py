@@ -11,6 +11,7 @@ _CELL = '<td style="white-space: pre-wrap; text-align: left">{}</td>'
 
 
 def text(value: object) -> str:
+    """The value's text, escaped for HTML and XML."""
     return html.escape(str(value))
 
 

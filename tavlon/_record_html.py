@@ -102,6 +102,7 @@ def _result(record: Record) -> str:
 
 
 def record_html(record: Record) -> str:
+    """The record's view: header fields, the main line's table, the result, then the variations."""
     parts = ['<div class="tavlon-record">']
     header = list(_header(record))
     if header:

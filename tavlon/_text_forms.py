@@ -21,7 +21,6 @@ from _tavlon import (
     YaneuraOuBookMove,
 )
 
-# The fields shown, in order; a member that is a method (ValidationReport.is_valid) is called.
 FIELDS: dict[type, tuple[str, ...]] = {
     MoveEntry: ("move", "time_ms", "engine_info", "comment"),
     SpecialMoveEntry: ("kind", "result", "unknown_name", "time_ms", "comment"),
@@ -36,6 +35,8 @@ FIELDS: dict[type, tuple[str, ...]] = {
     SbkEntry: ("sfen", "state_index", "state_id", "games", "won_black", "won_white", "comment", "moves", "evals"),
     SbkMove: ("mv", "raw_move", "evaluation", "weight", "next_state_id"),
 }
+"""The fields each class's form shows, in order; a member that is a method (ValidationReport.is_valid)
+is called."""
 
 
 def fields(value: object) -> list[tuple[str, object]]:

@@ -2,12 +2,13 @@
 
 import importlib.metadata
 
-# A checkout imported without being installed has no metadata to read; its version is not known,
-# and a guess from pyproject.toml could be stale against the code it describes.
 UNKNOWN = "0+unknown"
+"""The version of a checkout imported without being installed: it has no metadata to read, and a
+guess from pyproject.toml could be stale against the code it describes."""
 
 
 def version() -> str:
+    """The installed distribution's version, else UNKNOWN."""
     try:
         return importlib.metadata.version("tavlon")
     except importlib.metadata.PackageNotFoundError:
