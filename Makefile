@@ -4,6 +4,7 @@ DEVROOT := tools/devroot
 BUILD := build
 BUILD_SANITIZE := build-sanitize
 PYTEST_DIR := tests/python
+DOCS_BUILD := $(BUILD)/docs
 
 # The sanitized module runs in an interpreter built without the sanitizers: the ASan runtime
 # must be the first library of the process, leak detection would report the interpreter's own
@@ -14,13 +15,16 @@ PYTEST_DIR := tests/python
 SANITIZED_PYTHON := LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
   PYTHONMALLOC=malloc TAVLON_SANITIZED=1
 
-.PHONY: test example check check-types run-example build build-sanitize build-compilers
+.PHONY: test example docs check check-types check-docs html-docs run-example build build-sanitize build-compilers
 
 test:
 	$(DEVROOT) run $(MAKE) --no-print-directory check
 
 example:
 	$(DEVROOT) run $(MAKE) --no-print-directory run-example
+
+docs:
+	$(DEVROOT) run $(MAKE) --no-print-directory html-docs
 
 # Both builds compile the core and the C++ tests in batches of sources (TAVLON_UNITY_BUILD), for
 # a gate half as long; tools/check-compilers compiles every file alone.
@@ -56,6 +60,7 @@ check: build build-sanitize build-compilers
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
 	$(MAKE) --no-print-directory check-types
 	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
+	$(MAKE) --no-print-directory check-docs
 	tools/check-wheel
 
 # The stub against the built module (and the package against both), then the examples and the
@@ -66,6 +71,16 @@ check-types:
 	cd $(BUILD) && MYPYPATH=python:$(CURDIR) PYTHONPATH=python:$(CURDIR) python3 -m mypy.stubtest _tavlon _tavlon_ext tavlon \
 	  --allowlist $(CURDIR)/python/stubtest-allowlist.txt
 	MYPYPATH=$(BUILD)/python python3 -m mypy --strict --cache-dir $(BUILD)/mypy-cache examples/ tavlon/
+
+# The documentation, warnings as errors: the HTML pages, then every example of the tutorial and of
+# the docstrings run against the built module. Both builders share one read of the sources.
+SPHINX = python3 -m sphinx -W --keep-going -q -d $(DOCS_BUILD)/doctrees
+
+html-docs:
+	$(SPHINX) -b html docs $(DOCS_BUILD)/html
+
+check-docs: build html-docs
+	PYTHONPATH=$(BUILD)/python:$(CURDIR) $(SPHINX) -b doctest docs $(DOCS_BUILD)/doctest
 
 run-example: build
 	PYTHONPATH=$(BUILD)/python:. python3 examples/main_road.py

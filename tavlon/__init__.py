@@ -5,7 +5,8 @@ the very same object. Importing tavlon also registers what the module cannot do 
 and copying of its values (`tavlon._pickling`) and, inside a running IPython, a board shown as its
 diagram (`tavlon._display`). The package's own names follow the module's in `__all__`: the road
 from a file to its rows that the tavlon command takes, `read_record`, `decode_record` and the
-`rows` submodule.
+`rows` submodule. `tavlon.__version__` is the installed distribution's version, or "0+unknown"
+for a checkout imported without being installed.
 """
 
 from _tavlon import (
@@ -89,12 +90,14 @@ from _tavlon import (
     dtype,
 )
 
-from . import _display, _pickling, rows
+from . import _display, _pickling, _version, rows
 from ._encoding import decode_record
 from ._reading import read_record
 
 _pickling.register()
 _display.register()
+
+__version__ = _version.version()
 
 __all__ = [
     "Color",

@@ -7,6 +7,7 @@ import os
 import sys
 from collections.abc import Sequence
 
+import tavlon
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
@@ -70,21 +71,24 @@ def parser() -> argparse.ArgumentParser:
 
     top = argparse.ArgumentParser(prog="tavlon", description="Convert shogi game records, make training rows "
                                   "and opening books, on every core.")
+    top.add_argument("--version", action="version", version=f"%(prog)s {tavlon.__version__}")
     commands = top.add_subparsers(dest="command", required=True, metavar="COMMAND")
     convert = commands.add_parser("convert", parents=[common], help="write each record in another format",
                                   description="Write each record again in UTF-8, as OUTDIR/<path relative to its "
                                   "folder argument> with the new extension.")
-    convert.add_argument("--to", required=True, choices=("kif", "ki2", "csa", "jkf"))
-    convert.add_argument("-o", "--output", required=True, metavar="OUTDIR")
+    convert.add_argument("--to", required=True, choices=("kif", "ki2", "csa", "jkf"),
+                         help="the format written, which names the new extension")
+    convert.add_argument("-o", "--output", required=True, metavar="OUTDIR",
+                         help="the folder written into (made when missing)")
     for name, what in (("hcpe", "38-byte HuffmanCodedPosAndEval rows"), ("psv", "40-byte PackedSfenValue rows")):
         command = commands.add_parser(name, parents=[common, filters], help=f"write {what}",
                                       description=f"Write {what} of the records' main lines to one file.")
-        command.add_argument("-o", "--output", required=True, metavar="FILE")
+        command.add_argument("-o", "--output", required=True, metavar="FILE", help="the file of rows written")
     book = commands.add_parser("book", parents=[common], help="write a static opening book",
                                description="Write a static book of the positions before the first moves of "
                                "every record's main line, each with the moves played there, most played "
                                "first, the number of games as the move's depth.")
-    book.add_argument("-o", "--output", required=True, metavar="FILE")
+    book.add_argument("-o", "--output", required=True, metavar="FILE", help="the book file written")
     book.add_argument("--max-ply", type=_count, default=32, metavar="N",
                       help="the moves of each record taken (default 32)")
     book.add_argument("--min-count", type=_count, default=1, metavar="N",

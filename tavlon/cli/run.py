@@ -56,7 +56,8 @@ class Tally:
     written: int = 0
 
     def summary(self, unit: str) -> str:
-        return (f"{self.read} files read, {self.failed} failed, {self.skipped} skipped, "
+        files = "file" if self.read == 1 else "files"
+        return (f"{self.read} {files} read, {self.failed} failed, {self.skipped} skipped, "
                 f"{self.written} {unit} written")
 
 

@@ -1,0 +1,53 @@
+"""Sphinx configuration: a tutorial in Markdown whose examples run as doctests, and an API reference
+read from the module's stub and the package's source."""
+
+import autoapi._astroid_utils
+
+project = "tavlon"
+extensions = [
+    "autoapi.extension",
+    "myst_parser",
+    "sphinx.ext.doctest",
+    "sphinx.ext.napoleon",
+]
+source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
+
+# Examples in the docstrings use the package's names as the module's own code would, unqualified.
+doctest_global_setup = "import tavlon\nfrom tavlon import *"
+
+# The reference documents the package `tavlon`, whose names are the stub's own objects: the stub is
+# read so that they resolve, and shown only through the package.
+autoapi_dirs = ["../python", "../tavlon"]
+autoapi_file_patterns = ["*.pyi", "*.py"]
+autoapi_options = ["members", "undoc-members", "show-inheritance", "show-module-summary", "imported-members"]
+autoapi_root = "api"
+autoapi_add_toctree_entry = False
+# A page per class, which the package's page lists with the first line of each docstring.
+autoapi_own_page_level = "class"
+
+
+# autoapi follows imports within a package only; `from _tavlon import …` in tavlon is followed too,
+# so that each name is documented where users import it from.
+_is_local_import_from = autoapi._astroid_utils.is_local_import_from
+
+
+def _is_local_or_module_import(node, package_name):
+    return _is_local_import_from(node, package_name) or (
+        package_name == "tavlon" and getattr(node, "modname", None) == "_tavlon")
+
+
+autoapi._astroid_utils.is_local_import_from = _is_local_or_module_import
+
+
+def _skip(app, what, name, obj, skip, options):
+    # _tavlon is shown as tavlon; the command line's own modules are its workings, not its interface.
+    if name == "_tavlon" or name.startswith("tavlon.cli."):
+        return True
+    return None
+
+
+def setup(app):
+    app.connect("autoapi-skip-member", _skip)
+
+
+html_theme = "alabaster"
