@@ -85,7 +85,7 @@ def test_a_floodgate_game_ended_at_the_move_limit_is_a_draw_in_the_rows(tmp_path
     (tmp_path / "limit.csa").write_text(MAX_MOVES_GAME)
     out = tmp_path / "rows.hcpe"
     assert run(["hcpe", tmp_path / "limit.csa", "-o", out], capsys) == (
-        0, ["1 files read, 0 failed, 0 skipped, 6 rows written"])
+        0, ["1 file read, 0 failed, 0 skipped, 6 rows written"])
     assert out.read_bytes() == library_hcpe(record)
     assert set(tavlon.rows.hcpe_array(record)["gameResult"].tolist()) == {0}
 
