@@ -6,13 +6,19 @@ engine's process ends, `EngineTimeout` when a deadline passes (the engine is the
 `EngineError` when it breaks the protocol.
 """
 
+from tavlon.usi.engine import Analysis, Engine
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 from tavlon.usi.info import Info, Score
 from tavlon.usi.limit import Limit
 from tavlon.usi.options import Option
 from tavlon.usi.results import MateAnswer, PlayResult
+from tavlon.usi.session import AsyncAnalysis, AsyncEngine
 
 __all__ = [
+    "Analysis",
+    "AsyncAnalysis",
+    "AsyncEngine",
+    "Engine",
     "EngineError",
     "EngineTerminated",
     "EngineTimeout",

@@ -102,8 +102,7 @@ class EngineProcess:
             async with asyncio.timeout_at(deadline):
                 raw = await self._read_raw_line()
         except TimeoutError:
-            await self.kill()
-            raise EngineTimeout(self._describe("did not answer in time")) from None
+            raise await self.time_out() from None
         if raw is None:
             await self._reap()
             raise EngineTerminated(self._describe(f"ended with status {self.returncode}"),
@@ -166,6 +165,11 @@ class EngineProcess:
             except TimeoutError:
                 logger.warning("%s: killed, but not reaped after %s s", self.name, _KILL_WAIT_S)
         await self._finish_stderr()
+
+    async def time_out(self) -> EngineTimeout:
+        """Kills the engine for missing a deadline; the error to raise for it."""
+        await self.kill()
+        return EngineTimeout(self._describe("did not answer in time and was killed"))
 
     async def end(self, timeout: float) -> None:
         """Sends `quit` and waits up to `timeout` for the process to exit; then kills it."""
