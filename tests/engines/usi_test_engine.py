@@ -30,7 +30,8 @@ Flags (stable; drivers' tests rely on them):
   --stderr-flood BYTES  write BYTES to standard error at every go (default 0)
   --sign-only-mates     print mate scores as `mate +` / `mate -`
   --mate-answer KIND    how `go mate` is answered: checkmate (default), bestmove (a bestmove
-                        with a mate score), notimplemented, timeout
+                        with a mate score), unbounded (the same, but only at `stop`),
+                        notimplemented, timeout
   --noise               at every go, also print lines outside the protocol, a 200000-character
                         info string and an info string in Shift_JIS
 """
@@ -131,7 +132,10 @@ class TestEngine:
             sys.stdout.buffer.write("info string 定跡を使います\n".encode("shift_jis"))
             sys.stdout.flush()
         if "mate" in words:
-            self.answer(self.mate_answer())
+            if self.args.mate_answer == "unbounded":
+                self.pending = self.mate_answer()
+            else:
+                self.answer(self.mate_answer())
             return
         depth = int(words[words.index("depth") + 1]) if "depth" in words else 3
         lines = self.search(depth)
@@ -225,7 +229,7 @@ class TestEngine:
         if kind in ("notimplemented", "timeout"):
             return [f"checkmate {kind}"]
         mate = self.board.solve_mate_in_one()
-        if kind == "bestmove":
+        if kind in ("bestmove", "unbounded"):
             if mate is None:
                 return ["info depth 1 score cp 0 pv resign", "bestmove resign"]
             return [f"info depth 1 score {self._mate_text(1)} pv {mate.to_usi()}", f"bestmove {mate.to_usi()}"]
@@ -245,7 +249,7 @@ def main() -> None:
     parser.add_argument("--declare-at-go", type=int, default=0)
     parser.add_argument("--stderr-flood", type=int, default=0)
     parser.add_argument("--sign-only-mates", action="store_true")
-    parser.add_argument("--mate-answer", choices=("checkmate", "bestmove", "notimplemented", "timeout"),
+    parser.add_argument("--mate-answer", choices=("checkmate", "bestmove", "unbounded", "notimplemented", "timeout"),
                         default="checkmate")
     parser.add_argument("--noise", action="store_true")
     TestEngine(parser.parse_args()).run()

@@ -210,13 +210,18 @@ def test_async_engine_every_method():
     (("--mate-answer", "bestmove"), MATE_IN_ONE, MateAnswer("mate", (Move.from_usi("G*5b"),))),
     (("--mate-answer", "bestmove", "--sign-only-mates"), MATE_IN_ONE, MateAnswer("mate", (Move.from_usi("G*5b"),))),
     (("--mate-answer", "bestmove"), None, MateAnswer("nomate")),
+    (("--mate-answer", "unbounded"), MATE_IN_ONE, MateAnswer("mate", (Move.from_usi("G*5b"),))),
+    (("--mate-answer", "unbounded"), None, MateAnswer("nomate")),
     (("--mate-answer", "timeout"), MATE_IN_ONE, MateAnswer("timeout")),
     (("--mate-answer", "notimplemented"), MATE_IN_ONE, MateAnswer("unsupported")),
 ])
 def test_mate_answered_either_way(flags, sfen, expected, sent):
     with open_test_engine(*flags) as engine:
         assert engine.mate(Board(sfen), time_ms=1000) == expected
-    assert "go mate 1000" in sent()
+    lines = sent()
+    assert "go mate 1000" in lines
+    # An engine that searches on past the time is stopped.
+    assert ("stop" in lines) == ("unbounded" in flags)
 
 
 def test_new_game_is_sent_once(engine, sent):
