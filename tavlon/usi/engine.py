@@ -54,6 +54,17 @@ class _LoopThread:
     def call(self, function: Callable[[], object]) -> None:
         self.loop.call_soon_threadsafe(function)
 
+    def read(self, function: Callable[[], T]) -> T:
+        """What `function` returns, called on the loop's thread while the loop runs (it reads
+        what the loop writes), else here."""
+        if self.loop.is_closed() or not self._thread.is_alive():
+            return function()
+
+        async def call() -> T:
+            return function()
+
+        return self.run(call())
+
     def stop(self) -> None:
         if self._thread.is_alive():
             self.loop.call_soon_threadsafe(self.loop.stop)
@@ -172,7 +183,7 @@ class Analysis:
     @property
     def info(self) -> Info:
         """The search's infos so far, each newer field replacing the older one."""
-        return self._analysis.info
+        return self._thread.read(lambda: self._analysis.info)
 
     def stop(self) -> None:
         """Asks the engine to end the search now."""

@@ -88,19 +88,22 @@ def parse_score(words: Sequence[str], at: int) -> tuple[Score | None, int]:
 def parse_info(text: str, read_pv: PvReader = unchecked_pv) -> Info:
     """An `info` line's fields. Words the grammar does not know (and a known word whose value
     does not parse) are kept in `extras`; `pv` takes the words up to the end of the line."""
-    found = _STRING_WORD.search(text)
     string = None
-    if found is not None:
-        string = text[found.end() :]
-        text = text[: found.start()]
+    # Most lines have no string: the plain test spares them the pattern.
+    if "string" in text:
+        found = _STRING_WORD.search(text)
+        if found is not None:
+            string = text[found.end() :]
+            text = text[: found.start()]
     words = text.split()
     values: dict[str, object] = {}
     extras: list[str] = []
     at = 0
     count = len(words)
+    int_fields = _INT_FIELDS
     while at < count:
         word = words[at]
-        name = _INT_FIELDS.get(word)
+        name = int_fields.get(word)
         if name is not None and at + 1 < count:
             try:
                 values[name] = int(words[at + 1])

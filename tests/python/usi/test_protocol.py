@@ -169,10 +169,19 @@ def test_info_as_record_engine_info():
     assert engine_info.extras["pv"] == "7g7f 3c3d"
 
 
-def test_merged_info_keeps_older_fields_the_newer_line_leaves_out():
-    older = Info(depth=3, score=Score(cp=5), pv=moves("7g7f"), nodes=10)
-    newer = Info(nodes=20, currmove=Move.from_usi("2g2f"))
-    assert older.merged(newer) == Info(depth=3, score=Score(cp=5), pv=moves("7g7f"), nodes=20, currmove=Move.from_usi("2g2f"))
+@pytest.mark.parametrize(("older", "newer", "expected"), [
+    (None, [Info(depth=3, score=Score(cp=5), pv=moves("7g7f")), Info(nodes=20, currmove=Move.from_usi("2g2f"))],
+     Info(depth=3, score=Score(cp=5), pv=moves("7g7f"), nodes=20, currmove=Move.from_usi("2g2f"))),
+    (Info(depth=3, pv=moves("7g7f"), pv_error="x", nodes=10), [Info(nodes=20), Info(depth=4)],
+     Info(depth=4, pv=moves("7g7f"), pv_error="x", nodes=20)),
+    (Info(depth=3, pv=moves("7g7f"), pv_error="x"), [Info(pv=moves("2g2f")), Info(string="s")],
+     Info(depth=3, pv=moves("2g2f"), string="s")),
+    (Info(depth=3), [], Info(depth=3)),
+])
+def test_merged_infos_keep_older_fields_the_newer_lines_leave_out(older, newer, expected):
+    from tavlon.usi.info import merge_infos
+
+    assert merge_infos(older, newer) == expected
 
 
 OPTIONS = {o.name: o for _, o in OPTION_LINES}
