@@ -179,10 +179,10 @@ def main():
     for name, seconds in rows:
         print(f"{name:48s} {seconds * us:9.2f} µs")
     figures = dict(rows)
-    print(f"layer's cost per info line (async, minus bare): "
-          f"{(figures['info line: AsyncEngine.analyse'] - figures['info line: bare readline loop']) * us:.2f} µs")
-    print(f"layer's cost per play call (blocking, minus bare): "
-          f"{(figures['play call: Engine.play (blocking)'] - figures['play call: bare write/readline loop']) * us:.2f} µs")
+    per_line = figures["info line: AsyncEngine.analyse"] - figures["info line: bare readline loop"]
+    per_play = figures["play call: Engine.play (blocking)"] - figures["play call: bare write/readline loop"]
+    print(f"layer's cost per info line (async, minus bare): {per_line * us:.2f} µs")
+    print(f"layer's cost per play call (blocking, minus bare): {per_play * us:.2f} µs")
 
 
 if __name__ == "__main__":

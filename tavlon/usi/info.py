@@ -8,7 +8,7 @@ from typing import Literal
 
 from _tavlon import EngineInfo, Move
 
-Bound = Literal["exact", "lower", "upper"]
+Bound = Literal["exact"] | Literal["lower"] | Literal["upper"]
 
 # Records keep a mate as an eval of magnitude 32001 or more; the fewer plies to mate, the larger.
 _RECORD_MATE_MAX = 32767

@@ -9,15 +9,14 @@ from __future__ import annotations
 
 import re
 from collections.abc import Callable, Sequence
-from typing import Literal
 
 from _tavlon import Move
 
 from tavlon.usi.info import Bound, Info, Score
 from tavlon.usi.options import Option, OptionType, OptionValue
+from tavlon.usi.results import MateStatus
 
 PvReader = Callable[[Sequence[str]], tuple[tuple[Move, ...], str | None]]
-CheckmateStatus = Literal["mate", "nomate", "timeout", "unsupported"]
 
 _INT_FIELDS = {
     "depth": "depth",
@@ -216,7 +215,7 @@ def parse_bestmove(text: str) -> tuple[str, str | None] | None:
     return words[0], ponder
 
 
-def parse_checkmate(text: str) -> tuple[CheckmateStatus, tuple[str, ...]]:
+def parse_checkmate(text: str) -> tuple[MateStatus, tuple[str, ...]]:
     """The status of a `checkmate` answer and, for a mate, the words of its line."""
     words = text.split()
     if not words or words == ["nomate"]:

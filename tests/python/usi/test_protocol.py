@@ -57,7 +57,8 @@ INFO_LINES = [
     ("currmove 2g2f", Info(currmove=Move.from_usi("2g2f"))),
     ("depth 3 pv 7g7f 3c3d resign", Info(depth=3, pv=moves("7g7f 3c3d"))),
     ("pv 7g7f win", Info(pv=moves("7g7f"))),
-    ("pv 7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b", Info(pv=moves("7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b"))),
+    ("pv 7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b",
+     Info(pv=moves("7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b"))),
     # 7g7f twice: the second is not legal after the first.
     ("pv 7g7f 7g7f 3c3d", Info(pv=moves("7g7f"), pv_error="7g7f")),
     ("pv 5e5e", Info(pv_error="5e5e")),
@@ -191,7 +192,8 @@ OPTIONS = {o.name: o for _, o in OPTION_LINES}
     ({"threads": 2}, ["setoption name Threads value 2"]),
     ({"USI_PONDER": True}, ["setoption name USI_Ponder value true"]),
     ({"Clear Hash": None}, ["setoption name Clear Hash"]),
-    ({"BookFile": "no_book", "EvalDir": "a b"}, ["setoption name BookFile value no_book", "setoption name EvalDir value a b"]),
+    ({"BookFile": "no_book", "EvalDir": "a b"},
+     ["setoption name BookFile value no_book", "setoption name EvalDir value a b"]),
 ])
 def test_setoption_commands(values, commands):
     from tavlon.usi.options import setoption_commands
