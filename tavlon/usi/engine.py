@@ -164,10 +164,12 @@ class Engine:
             self._thread.stop()
 
     def __enter__(self) -> Engine:
+        """The engine itself; leaving the block quits it."""
         return self
 
     def __exit__(self, kind: type[BaseException] | None, value: BaseException | None,
                  traceback: TracebackType | None) -> None:
+        """Quits the engine."""
         self.quit()
 
 
@@ -194,14 +196,18 @@ class Analysis:
         return self._thread.run(self._analysis.wait())
 
     def __iter__(self) -> Iterator[Info]:
+        """The search's infos as they come, until it answers."""
         while (info := self._thread.run(self._analysis.next())) is not None:
             yield info
 
     def __enter__(self) -> Analysis:
+        """The analysis itself; leaving the block stops it and waits for its answer."""
         return self
 
     def __exit__(self, kind: type[BaseException] | None, value: BaseException | None,
                  traceback: TracebackType | None) -> None:
+        """Stops the search and waits for its answer; a fault then is raised only when the block
+        itself raised none."""
         self.stop()
         try:
             self.wait()

@@ -237,10 +237,12 @@ class AsyncEngine:
         await self._process.end(self._timeout)
 
     async def __aenter__(self) -> AsyncEngine:
+        """The engine itself; leaving the block quits it."""
         return self
 
     async def __aexit__(self, kind: type[BaseException] | None, value: BaseException | None,
                         traceback: TracebackType | None) -> None:
+        """Quits the engine."""
         await self.quit()
 
     async def _begin(self, position: Position, limit: Limit, multipv: int) -> Search:
@@ -369,9 +371,11 @@ class AsyncAnalysis:
         return self._deadline
 
     def __aiter__(self) -> AsyncAnalysis:
+        """The analysis itself: its infos as they come."""
         return self
 
     async def __anext__(self) -> Info:
+        """The next info; the iteration ends when the search has answered."""
         info = await self.next()
         if info is None:
             raise StopAsyncIteration
