@@ -162,16 +162,16 @@ class AsyncEngine:
             result = self._play_result(search, answer)
             if ponder and result.move is not None and result.ponder is not None:
                 after = position.then(result.move, result.ponder)
-                arguments = limit.go_arguments()
-                self._pondering = _Pondering(after, await self._start(after, f"ponder {arguments}".strip(), mate=False))
+                search = await self._start(after, f"ponder {limit.go_arguments()}".strip(), mate=False)
+                self._pondering = _Pondering(after, search)
                 self._running = None
             return result
 
     # The narrower signature first, as for any literal-selected return type.
     @overload
     async def analyse(  # type: ignore[overload-overlap]
-        self, board: Board, limit: Limit, *, multipv: Literal[1] = 1,
-                      timeout: float | None = None) -> Info: ...
+        self, board: Board, limit: Limit, *, multipv: Literal[1] = 1, timeout: float | None = None,
+    ) -> Info: ...
     @overload
     async def analyse(self, board: Board, limit: Limit, *, multipv: int,
                       timeout: float | None = None) -> list[Info]: ...
