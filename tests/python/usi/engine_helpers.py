@@ -1,0 +1,59 @@
+"""Starting the project's test engine from the tests, and finding what an engine left behind."""
+
+import os
+import pathlib
+import sys
+import threading
+
+from tavlon.usi import AsyncEngine, Engine
+
+_ROOT = pathlib.Path(__file__).resolve().parents[3]
+_ENGINE = _ROOT / "tests" / "engines" / "usi_test_engine.py"
+_PLAIN_MODULES = _ROOT / "build" / "python"
+_SANITIZER_VARIABLES = ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "PYTHONMALLOC")
+
+
+def engine_command(*flags):
+    """The argv of the test engine with `flags`."""
+    return [sys.executable, str(_ENGINE), *flags]
+
+
+def engine_env():
+    """The environment the test engine needs: where the tests find tavlon. The engine is a peer of
+    the code under test, not part of it: in the sanitized run it uses the plain build when there
+    is one (a sanitized interpreter takes seconds to start), else the inherited variables preload
+    the sanitizer's runtime for it."""
+    env = dict(os.environ)
+    paths = [path for path in sys.path if path]
+    if os.environ.get("TAVLON_SANITIZED") == "1" and any(_PLAIN_MODULES.glob("_tavlon*.so")):
+        for name in _SANITIZER_VARIABLES:
+            env.pop(name, None)
+        paths = [str(_PLAIN_MODULES), str(_ROOT)]
+    env["PYTHONPATH"] = os.pathsep.join(paths)
+    return env
+
+
+def open_test_engine(*flags, timeout=30.0, options=None):
+    """The blocking front end on the test engine started with `flags`."""
+    return Engine.open(engine_command(*flags), env=engine_env(), timeout=timeout, options=options)
+
+
+async def open_async_test_engine(*flags, timeout=30.0):
+    """The asyncio front end on the test engine started with `flags`."""
+    return await AsyncEngine.open(engine_command(*flags), env=engine_env(), timeout=timeout)
+
+
+def child_processes():
+    """The ids of this process's children, reaped or not."""
+    children = set()
+    for task in pathlib.Path("/proc/self/task").iterdir():
+        try:
+            children.update(int(pid) for pid in (task / "children").read_text().split())
+        except OSError:
+            pass
+    return children
+
+
+def layer_threads():
+    """The layer's event-loop threads still running."""
+    return [thread for thread in threading.enumerate() if thread.name == "tavlon.usi" and thread.is_alive()]
