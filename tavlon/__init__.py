@@ -1,9 +1,10 @@
 """tavlon: shogi positions, moves, game records, training data and opening books.
 
 Every class, constant and function of the extension module `_tavlon` is here under the same name,
-the very same object. Importing tavlon also registers what the module cannot do itself: pickling
-and copying of its values (`tavlon._pickling`) and, inside a running IPython, a board shown as its
-diagram (`tavlon._display`).
+the very same object; `__all__` lists them first, in the module's order, then the package's own
+names: `walk`, the command line's input walk. Importing tavlon also registers what the module
+cannot do itself: pickling and copying of its values (`tavlon._pickling`) and, inside a running
+IPython, a board shown as its diagram (`tavlon._display`).
 """
 
 from _tavlon import (
@@ -88,6 +89,7 @@ from _tavlon import (
 )
 
 from . import _display, _pickling
+from .cli.inputs import walk
 
 _pickling.register()
 _display.register()
@@ -171,4 +173,5 @@ __all__ = [
     "compact_move_label_to_move_label",
     "is_structurally_valid_move_label",
     "dtype",
+    "walk",
 ]

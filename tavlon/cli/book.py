@@ -24,8 +24,8 @@ class Book:
     max_ply: int
     encoding: str | None
 
-    def __call__(self, path: str) -> Positions:
-        record, _ = read_record(path, self.encoding)
+    def __call__(self, path: str, data: bytes) -> Positions:
+        record, _ = read_record(path, data, self.encoding)
         board = Board(record.init_position_sfen)
         positions = []
         for entry in record.moves[:self.max_ply]:

@@ -46,8 +46,8 @@ class Hcpe(Rows):
     filters: Filters
     encoding: str | None
 
-    def __call__(self, path: str) -> bytes | None:
-        record, text = read_record(path, self.encoding)
+    def __call__(self, path: str, data: bytes) -> bytes | None:
+        record, text = read_record(path, data, self.encoding)
         code = game_result_code(record.result)
         if code is None or not keeps(self.filters, record, text):
             return None

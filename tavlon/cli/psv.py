@@ -17,8 +17,8 @@ class Psv(Rows):
     filters: Filters
     encoding: str | None
 
-    def __call__(self, path: str) -> bytes | None:
-        record, text = read_record(path, self.encoding)
+    def __call__(self, path: str, data: bytes) -> bytes | None:
+        record, text = read_record(path, data, self.encoding)
         if not keeps(self.filters, record, text):
             return None
         try:

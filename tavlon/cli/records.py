@@ -15,17 +15,16 @@ READERS: dict[str, Callable[[str], Record]] = {
 }
 
 
-def read_text(path: str, encoding: str | None) -> tuple[str, str]:
-    """The record format of the file and its decoded text; raises the error that stops it."""
+def read_text(path: str, data: bytes, encoding: str | None) -> tuple[str, str]:
+    """The record format of the file at `path`, by its name, and its bytes decoded; raises the
+    error that stops it."""
     found = record_format(path)
     if found is None:
         raise ValueError("not a record file: the extension is none of " + ", ".join(FORMAT_OF_EXTENSION))
-    with open(path, "rb") as file:
-        data = file.read()
     return found, decode(data, found, encoding)
 
 
-def read_record(path: str, encoding: str | None) -> tuple[Record, str]:
-    """The record a file holds, with its text."""
-    found, text = read_text(path, encoding)
+def read_record(path: str, data: bytes, encoding: str | None) -> tuple[Record, str]:
+    """The record the file at `path`, of these bytes, holds, with its text."""
+    found, text = read_text(path, data, encoding)
     return READERS[found](text), text
