@@ -179,3 +179,29 @@ def test_a_full_disk(tmp_path, long_folder):
     out, err = full_disk(tmp_path, script)
     assert out == ["1", "earlier", "1", "0"], (out, err)
     assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
+
+
+INTERRUPTED_START = """
+import runpy, sys
+
+class Interrupting:
+    def find_spec(self, name, path=None, target=None):
+        if name == "numpy":
+            raise KeyboardInterrupt
+        return None
+
+sys.meta_path.insert(0, Interrupting())
+sys.argv = ["tavlon", *sys.argv[1:]]
+runpy.run_module("tavlon", run_name="__main__")
+"""
+
+
+def test_ctrl_c_while_the_command_starts(tmp_path):
+    """Ctrl-C as numpy imports, in the command's first tenth of a second: the command ends as an
+    interrupted process does (the shell shows 130), with nothing written."""
+    folder = games(tmp_path / "games", 3)
+    done = subprocess.run([sys.executable, "-c", INTERRUPTED_START, "hcpe", folder, "-o", tmp_path / "rows"],
+                          env=environment(), capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    assert done.returncode == -signal.SIGINT, done.stderr
+    assert done.stderr.rstrip().endswith("KeyboardInterrupt")
+    assert not (tmp_path / "rows").exists()
