@@ -15,7 +15,7 @@ from tavlon.cli.pool import AHEAD, WorkerDied
 _CLIENT: Any = distributed.Client
 
 # How long the client waits for the scheduler to answer, in seconds.
-CONNECT_TIMEOUT = 30
+CONNECT_TIMEOUT = 10
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
