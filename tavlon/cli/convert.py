@@ -11,6 +11,7 @@ from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
 from tavlon.cli.pending import Pending, sync_filesystem
 from tavlon.cli.run import Failures, OutputError
+from tavlon.cli.signals import held
 
 # A chunk's new files, each by the index of its input in the chunk.
 Converted: TypeAlias = tuple[tuple[int, bytes], ...]
@@ -69,11 +70,12 @@ class Files:
         pending: list[Pending] = []
         try:
             for index, data in payload:
-                made = self._write(items[index], data)
-                if isinstance(made, str):
-                    refused.append((index, made))
-                else:
-                    pending.append(made)
+                with held():  # a temporary file is listed, to be removed, before a stop
+                    made = self._write(items[index], data)
+                    if isinstance(made, str):
+                        refused.append((index, made))
+                    else:
+                        pending.append(made)
             if pending:
                 sync_filesystem(self._outdir)
             for file in pending:

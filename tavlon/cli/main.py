@@ -12,7 +12,7 @@ from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
 from tavlon.cli.hcpe import Hcpe
-from tavlon.cli.pending import Pending
+from tavlon.cli.pending import pending
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.psv import Psv
@@ -117,7 +117,7 @@ def _rows(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
     inputs = inputs_beside_file(arguments.paths, arguments.output)
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
     work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
-    with Pending(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
+    with pending(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
         tally = run(progress.over(inputs), work, RowFile(file, work.row_size), runner, arguments.max_file_size,
                     progress)
         file.close(sync=True)
@@ -141,7 +141,7 @@ def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
     inputs = inputs_beside_file(arguments.paths, arguments.output)
     sink = Builder()
     # A path that cannot be written fails before the work.
-    with Pending(arguments.output) as file:
+    with pending(arguments.output) as file:
         with Progress("moves", arguments.quiet) as progress:
             work = Book(arguments.max_ply, arguments.encoding)
             tally = run(progress.over(inputs), work, sink, runner, arguments.max_file_size, progress)

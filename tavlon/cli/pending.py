@@ -2,14 +2,15 @@
 and renamed over its final name only once complete, so that a run that fails or is stopped leaves
 any earlier file of that name as it was."""
 
+import contextlib
 import ctypes
-import ctypes.util
 import errno
 import os
-import secrets
 import stat
+from collections.abc import Callable, Iterator
 
 from tavlon.cli.run import OutputError
+from tavlon.cli.signals import held
 
 
 def cannot_write(path: str, failure: OSError) -> OutputError:
@@ -41,7 +42,7 @@ class Pending:
             folder, name = os.path.split(path)
             while True:
                 # A dot first and no record extension: no walk takes it for an input.
-                temporary = os.path.join(folder, f".{name}.{secrets.token_hex(4)}.tmp")
+                temporary = os.path.join(folder, f".{name}.{os.urandom(4).hex()}.tmp")
                 try:
                     self._descriptor = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC,
                                                0o666)
@@ -95,19 +96,25 @@ class Pending:
             descriptor, self._descriptor = self._descriptor, -1
             os.close(descriptor)
 
-    def __enter__(self) -> "Pending":
-        return self
 
-    def __exit__(self, *_: object) -> None:
-        self.discard()
+@contextlib.contextmanager
+def pending(path: str) -> Iterator[Pending]:
+    """The file on its way to `path`, removed at the end of the block unless committed. A stop
+    that arrives while it is made is handled once it is known here."""
+    file = None
+    try:
+        with held():
+            file = Pending(path)
+        yield file
+    finally:
+        if file is not None:
+            file.discard()
 
 
-def _syncfs() -> "ctypes._NamedFuncPointer | None":
-    name = ctypes.util.find_library("c")
-    return None if name is None else getattr(ctypes.CDLL(name, use_errno=True), "syncfs", None)
-
-
-_SYNCFS = _syncfs()
+def _syncfs() -> Callable[[int], int] | None:
+    """The C library's syncfs, where it has one."""
+    function: Callable[[int], int] | None = getattr(ctypes.CDLL(None, use_errno=True), "syncfs", None)
+    return function
 
 
 def sync_filesystem(folder: str) -> None:
@@ -118,7 +125,8 @@ def sync_filesystem(folder: str) -> None:
     except OSError as failure:
         raise cannot_write(folder, failure) from None
     try:
-        if _SYNCFS is None or _SYNCFS(descriptor) != 0:
+        syncfs = _syncfs()
+        if syncfs is None or syncfs(descriptor) != 0:
             os.sync()
     finally:
         os.close(descriptor)

@@ -9,7 +9,6 @@ that dies at any moment ends the map with WorkerDied at once.
 import collections
 import dataclasses
 import ctypes
-import ctypes.util
 import itertools
 import multiprocessing
 import multiprocessing.connection
@@ -19,6 +18,8 @@ import signal
 import threading
 from collections.abc import Callable, Generator, Iterable
 from typing import Any
+
+from tavlon.cli.signals import STOPPING, held
 
 
 class WorkerDied(Exception):
@@ -49,9 +50,8 @@ def _end_with_parent(parent: int | None) -> None:
     """The worker is killed when the process that started it ends, however it ends (SIGKILL too).
     That is the command, `parent`, for a forked worker; for one of the fork server, the server,
     which ends with the command."""
-    name = ctypes.util.find_library("c")
-    if name is not None:
-        ctypes.CDLL(name, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+    # The process's own symbols hold the C library's.
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
     # The parent may have ended before the request was made.
     if parent is not None and os.getppid() != parent:
         os._exit(1)
@@ -63,8 +63,10 @@ def _serve(connection: multiprocessing.connection.Connection, function: Callable
     _end_with_parent(parent)
     # Ctrl-C, a hangup or SIGTERM reach the parent, which ends the run and then its workers: a
     # worker that died first would be reported as lost instead.
-    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    for number in STOPPING:
         signal.signal(number, signal.SIG_IGN)
+    # Forked while the parent held them back.
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPPING)
     while True:
         try:
             task = connection.recv()
@@ -151,7 +153,8 @@ def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int)
     finished = False
     try:
         for _ in range(min(jobs, len(head))):
-            workers.append(_Worker(context, function))
+            with held():
+                workers.append(_Worker(context, function))
         by_handle: dict[object, _Worker] = {}
         for worker in workers:
             by_handle[worker.connection] = by_handle[worker.process.sentinel] = worker
@@ -192,13 +195,14 @@ def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int)
             yield value
         finished = True
     finally:
-        if finished:
+        with held():
+            if finished:
+                for worker in workers:
+                    worker.stop()
+                for worker in workers:
+                    worker.process.join(_LEAVING)
             for worker in workers:
-                worker.stop()
-            for worker in workers:
-                worker.process.join(_LEAVING)
-        for worker in workers:
-            worker.end()
+                worker.end()
 
 
 @dataclasses.dataclass(frozen=True, slots=True)

@@ -8,6 +8,10 @@ from collections.abc import Iterator
 from types import FrameType
 
 
+# The signals that stop a run.
+STOPPING = frozenset((signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
+
+
 class Stopped(KeyboardInterrupt):
     """The run was told to stop by the signal `number`."""
 
@@ -45,3 +49,15 @@ def describe(interrupt: KeyboardInterrupt) -> str:
     if isinstance(interrupt, Stopped):
         return f"stopped by {signal.Signals(interrupt.number).name}"
     return "interrupted"
+
+
+@contextlib.contextmanager
+def held() -> Iterator[None]:
+    """The stopping signals held back while the block runs, and handled as it ends: for the steps
+    whose result must be recorded before a stop, such as a worker started (the interpreter waits at
+    exit for any child left running) or a temporary file made (to be removed on a stop)."""
+    previous = signal.pthread_sigmask(signal.SIG_BLOCK, STOPPING)
+    try:
+        yield
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, previous)
