@@ -2,6 +2,7 @@
 task order, as the local worker pool gives them."""
 
 import collections
+import ctypes
 import dataclasses
 import itertools
 from collections.abc import Callable, Generator, Iterable
@@ -13,6 +14,10 @@ from tavlon.cli.pool import AHEAD, WorkerDied
 
 # distributed carries no annotations: its client is used untyped.
 _CLIENT: Any = distributed.Client
+
+# glibc's mallopt parameters, and the thresholds the tasks run with.
+_M_TRIM_THRESHOLD, _M_MMAP_THRESHOLD = -1, -3
+_HEAP_THRESHOLD = 4 << 20
 
 # How long the client waits for the scheduler to answer, in seconds.
 CONNECT_TIMEOUT = 10
@@ -37,16 +42,29 @@ class Cluster:
             pending: collections.deque[Any] = collections.deque()
             try:
                 for task in tasks:
-                    pending.append(client.submit(function, task, pure=False))
+                    pending.append(client.submit(_in_worker, function, task, pure=False))
                     if len(pending) >= AHEAD * threads:
                         break
                 while pending:
                     result = _result(pending.popleft())
-                    pending.extend(client.submit(function, task, pure=False) for task in itertools.islice(tasks, 1))
+                    pending.extend(client.submit(_in_worker, function, task, pure=False)
+                                   for task in itertools.islice(tasks, 1))
                     yield result
             finally:
                 if pending:
                     client.cancel(list(pending))
+
+
+def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
+    """The task, run on a cluster's worker with the C library's memory thresholds raised. Dask's
+    nanny starts its workers with MALLOC_TRIM_THRESHOLD_=65536, which also fixes the size from which
+    glibc maps memory for a block at 128 KiB: each record's board then maps its block of states and
+    gives it back, and a chunk took 7 times as long as in a process of the command's own."""
+    libc = ctypes.CDLL(None)
+    if hasattr(libc, "mallopt"):
+        libc.mallopt(_M_TRIM_THRESHOLD, _HEAP_THRESHOLD)
+        libc.mallopt(_M_MMAP_THRESHOLD, _HEAP_THRESHOLD)
+    return function(task)
 
 
 def _result(future: Any) -> Any:

@@ -57,9 +57,13 @@ def inputs_beside_folder(paths: Iterable[str], outdir: str, output_of: Callable[
     `outdir`: whatever is found within the folders given inside `outdir` is left out (the outputs of
     this run or an earlier one), and Clash when an output would replace an input."""
     places = Places()
-    inputs = [item for _, found in _listed(paths, places, places.of(outdir)) for item in found]
+    folder = places.of(outdir)
+    inputs = [item for _, found in _listed(paths, places, folder) for item in found]
     readable = [item for item in inputs if item.error is None]
     owners = {place: item.path for item in readable for place in places.of(item.path)}
+    for place in folder:
+        if place in owners:
+            raise Clash(f"the output folder {outdir} is the input {owners[place]}")
     for item in readable:
         output = output_of(item)
         for place in places.of(output):

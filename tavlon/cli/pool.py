@@ -80,11 +80,15 @@ def _serve(connection: multiprocessing.connection.Connection, function: Callable
             reply = (False, failure)
         try:
             connection.send(reply)
-        except (TypeError, AttributeError, ValueError) as failure:  # an exception that does not pickle
-            connection.send((False, RuntimeError(f"{reply[1]!r} ({failure})")))
+        except OSError:  # the parent is gone
+            return
+        except Exception as failure:  # a value that does not pickle: nothing was sent
+            connection.send((False, RuntimeError(f"{reply[1]!r} cannot be sent back: {failure}")))
 
 
 class _Worker:
+    """A worker process, its end of their pipe, and the tasks it holds, oldest first."""
+
     def __init__(self, context: multiprocessing.context.BaseContext, function: Callable[[Any], Any]) -> None:
         self.connection, theirs = context.Pipe()
         self.process: multiprocessing.process.BaseProcess = context.Process(  # type: ignore[attr-defined]

@@ -54,6 +54,8 @@ def test_convert_into_its_own_input_folder(tmp_path):
         status, err = finished(["convert", folder, "--to", "kif", "-o", output])
         assert (status, err) == (2, [f"tavlon: the output {output / 'a.kif'} would replace the input {folder / 'a.kif'}"])
         assert {name: (folder / name).read_bytes() for name in os.listdir(folder)} == before
+    assert finished(["convert", folder / "a.csa", "--to", "kif", "-o", folder / "a.csa"]) == (
+        2, [f"tavlon: the output folder {folder / 'a.csa'} is the input {folder / 'a.csa'}"])
     # Where no output replaces an input, the folder may hold both.
     (folder / "a.kif").unlink()
     assert finished(["convert", folder, "--to", "kif", "-o", folder]) == (
