@@ -155,8 +155,10 @@ def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
 def _runner(arguments: argparse.Namespace) -> Runner:
     if arguments.scheduler is None:
         return Processes(arguments.jobs or default_jobs())
-    from tavlon.cli.cluster import Cluster  # imported only for a cluster: Dask takes a while
-
+    try:
+        from tavlon.cli.cluster import Cluster  # imported only for a cluster: Dask takes a while
+    except ModuleNotFoundError as missing:
+        raise OutputError(f"--scheduler needs Dask's distributed package ({missing})") from None
     return Cluster(arguments.scheduler, arguments.shared_paths)
 
 

@@ -24,7 +24,7 @@ Failures: TypeAlias = Sequence[tuple[int, str]]
 
 
 class OutputError(Exception):
-    """The output cannot be written: the run stops with this message."""
+    """The output cannot be written, or the run lacks what it needs: it stops with this message."""
 
 
 class Work(Protocol[P, Q_co]):

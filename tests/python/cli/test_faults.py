@@ -172,6 +172,7 @@ def full_disk(tmp_path, script):
     return done.stdout.splitlines(), done.stderr.splitlines()
 
 
+@pytest.mark.many_files
 def test_a_full_disk(tmp_path, long_folder):
     """The row file fails whole and keeps the earlier file; each converted file that finds no room
     fails alone; no temporary file is left."""
