@@ -50,8 +50,10 @@ def _end_with_parent(parent: int | None) -> None:
     """The worker is killed when the process that started it ends, however it ends (SIGKILL too).
     That is the command, `parent`, for a forked worker; for one of the fork server, the server,
     which ends with the command."""
-    # The process's own symbols hold the C library's.
-    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+    # The process's own symbols hold the C library's; only Linux has prctl.
+    prctl = getattr(ctypes.CDLL(None, use_errno=True), "prctl", None)
+    if prctl is not None:
+        prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
     # The parent may have ended before the request was made.
     if parent is not None and os.getppid() != parent:
         os._exit(1)
