@@ -58,8 +58,9 @@ class Cluster:
 def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
     """The task, run on a cluster's worker with the C library's memory thresholds raised. Dask's
     nanny starts its workers with MALLOC_TRIM_THRESHOLD_=65536, which also fixes the size from which
-    glibc maps memory for a block at 128 KiB: each record's board then maps its block of states and
-    gives it back, and a chunk took 7 times as long as in a process of the command's own."""
+    glibc maps memory for a block at 128 KiB: the module's larger blocks are then mapped and given
+    back anew for every record, and a chunk took 7 times as long as in a process of the command's
+    own."""
     libc = ctypes.CDLL(None)
     if hasattr(libc, "mallopt"):
         libc.mallopt(_M_TRIM_THRESHOLD, _HEAP_THRESHOLD)
