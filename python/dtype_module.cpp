@@ -59,11 +59,27 @@ Result<Ref> dtype_getattr(std::string_view name) {
   return fail(PyExc_AttributeError, format_text("module 'tavlon.numpy' has no attribute '{}'", name));
 }
 
+// Whether the module goes on without the dtypes after this failure to build them: numpy missing or
+// broken, or an expression failing, raise an Exception; an interrupt that arrived while numpy was
+// imported (KeyboardInterrupt, SystemExit) is the user's and ends the import.
+bool passes_over(const Error& error) {
+  return PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(error.type()),
+                          reinterpret_cast<PyTypeObject*>(PyExc_Exception)) != 0;
+}
+
 Result<void> add_dtypes(PyObject* submodule) {
   Result<Dtypes> dtypes = numpy_dtypes();
-  if (!dtypes) return {};  // without numpy the lookups go through dtype_getattr
-  if (Ref numpy = Ref::steal(PyImport_ImportModule("numpy"))) remember_numpy_rows(numpy.get(), *dtypes);
-  PyErr_Clear();
+  if (!dtypes) {
+    // Without numpy the lookups go through dtype_getattr.
+    if (passes_over(dtypes.error())) return {};
+    return std::unexpected(std::move(dtypes.error()));
+  }
+  // numpy_dtypes imported numpy: this import finds it in the module cache.
+  Result<Ref> numpy = checked(PyImport_ImportModule("numpy"));
+  if (!numpy && !passes_over(numpy.error())) return std::unexpected(std::move(numpy.error()));
+  if (numpy) {
+    if (auto remembered = remember_numpy_rows(numpy->get(), *dtypes); !remembered) return remembered;
+  }
   for (std::size_t i = 0; i < DTYPES.size(); ++i) {
     if (auto added = add_to_module(submodule, DTYPES[i].name, std::move((*dtypes)[i])); !added) return added;
   }

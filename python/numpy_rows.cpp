@@ -67,12 +67,16 @@ std::unique_ptr<NumpyRows> made_rows(PyObject* numpy, std::span<const Ref> dtype
 
 }  // namespace
 
-void remember_numpy_rows(PyObject* numpy, std::span<const Ref> dtypes) {
-  if (numpy_rows() != nullptr || dtypes.size() != ROW_DTYPE_COUNT) return;
+Result<void> remember_numpy_rows(PyObject* numpy, std::span<const Ref> dtypes) {
+  if (numpy_rows() != nullptr || dtypes.size() != ROW_DTYPE_COUNT) return {};
   std::unique_ptr<NumpyRows> rows = made_rows(numpy, dtypes);
-  PyErr_Clear();
+  if (PyErr_Occurred() != nullptr) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) return fail_fetched();
+    PyErr_Clear();
+  }
   const NumpyRows* expected = nullptr;
   if (rows && known_rows.compare_exchange_strong(expected, rows.get(), std::memory_order_acq_rel)) rows.release();
+  return {};
 }
 
 bool is_numpy_array(PyObject* object) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/error.h"
 #include "binding/ref.h"
 
 #include <Python.h>
@@ -16,8 +17,9 @@ namespace tavlon::py {
 enum class RowDtype : std::uint8_t { PackedSfen, PackedSfenValue, HuffmanCodedPos, HuffmanCodedPosAndEval };
 
 // Takes numpy's types and `dtypes` (given in RowDtype order) the first time it succeeds; later
-// calls change nothing. A failure is cleared: rows are then written by item assignment only.
-void remember_numpy_rows(PyObject* numpy, std::span<const Ref> dtypes);
+// calls change nothing. A failure is cleared (rows are then written by item assignment only), but
+// for an interrupt that arrived meanwhile (an exception that is no Exception), which is returned.
+Result<void> remember_numpy_rows(PyObject* numpy, std::span<const Ref> dtypes);
 
 // Whether the object is exactly a numpy array, or exactly a numpy structured scalar.
 bool is_numpy_array(PyObject* object);

@@ -1,12 +1,13 @@
 """tavlon: shogi positions, moves, game records, training data and opening books.
 
 Every class, constant and function of the extension module `_tavlon` is here under the same name,
-the very same object. Importing tavlon also registers what the module cannot do itself: pickling
-and copying of its values (`tavlon._pickling`) and, inside a running IPython, a board shown as its
-diagram (`tavlon._display`). The package's own names follow the module's in `__all__`: the road
-from a file to its rows that the tavlon command takes, `read_record`, `decode_record` and the
-`rows` submodule. `tavlon.__version__` is the installed distribution's version, or "0+unknown"
-for a checkout imported without being installed.
+the very same object; `__all__` lists them first, in the module's order, then the package's own
+names: the road from a file to its rows that the tavlon command takes (`walk`, the command's input
+walk, `read_record`, `decode_record` and the `rows` submodule). Importing tavlon also registers
+what the module cannot do itself: pickling and copying of its values (`tavlon._pickling`) and,
+inside a running IPython, a board shown as its diagram (`tavlon._display`). `tavlon.__version__`
+is the installed distribution's version, or "0+unknown" for a checkout imported without being
+installed.
 """
 
 from _tavlon import (
@@ -93,6 +94,7 @@ from _tavlon import (
 from . import _display, _pickling, _version, rows
 from ._encoding import decode_record
 from ._reading import read_record
+from .cli.inputs import walk
 
 _pickling.register()
 _display.register()
@@ -178,6 +180,7 @@ __all__ = [
     "compact_move_label_to_move_label",
     "is_structurally_valid_move_label",
     "dtype",
+    "walk",
     "read_record",
     "decode_record",
     "rows",

@@ -13,6 +13,7 @@ constructor, through a position or record that gives exactly that value (`tavlon
 from __future__ import annotations
 
 import copyreg
+import pickle
 import struct
 from collections.abc import Callable
 from typing import Any, NoReturn, TypeVar
@@ -217,10 +218,23 @@ def board(root: PositionState, moves: tuple[int, ...]) -> Board:
     return made
 
 
+# The module's refusal of a call on a Board from a thread other than the one that made it.
+_UNSENDABLE = "tavlon::PyBoard is unsendable, but sent to another thread"
+
+
 def _reduce_board(value: Board) -> _Reduced:
     # The history is read from a copy taken back to its root: the moves as they were made, and
     # the position they were made from.
-    walk = value.copy()
+    try:
+        walk = value.copy()
+    except BaseException as refusal:
+        # The refusal is a BaseException, so that ordinary handlers let it through: a process
+        # pool's feeder thread would die of it and leave the pool waiting for ever. As a
+        # PicklingError it fails the one task.
+        if str(refusal) != _UNSENDABLE:
+            raise
+        raise pickle.PicklingError("a Board can be pickled only on the thread that made it; "
+                                   "send its SFEN or USI position instead") from None
     moves = []
     while (last := walk.pop()) is not None:
         moves.append(last.value)

@@ -33,8 +33,8 @@ class Book:
     max_ply: int
     encoding: str | None
 
-    def __call__(self, path: str) -> Played:
-        record, _ = read_record(path, self.encoding)
+    def __call__(self, path: str, data: bytes) -> Played:
+        record, _ = read_record(path, data, self.encoding)
         board = Board(record.init_position_sfen)
         played = set()
         moves = record.moves[:self.max_ply]

@@ -9,7 +9,9 @@ from _tavlon import Record
 
 from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
-from tavlon.cli.run import Failures
+from tavlon.cli.pending import Pending, sync_filesystem
+from tavlon.cli.run import Failures, OutputError
+from tavlon.cli.signals import held
 
 # A chunk's new files, each by the index of its input in the chunk.
 Converted: TypeAlias = tuple[tuple[int, bytes], ...]
@@ -41,8 +43,8 @@ class Convert:
     target: str
     encoding: str | None
 
-    def __call__(self, path: str) -> bytes:
-        record, _ = read_record(path, self.encoding)
+    def __call__(self, path: str, data: bytes) -> bytes:
+        record, _ = read_record(path, data, self.encoding)
         return text_of(record, self.target).encode("utf-8")
 
     @staticmethod
@@ -51,7 +53,9 @@ class Convert:
 
 
 class Files:
-    """The parent's side: OUTDIR/<relative path>.<target>, never a path this run already wrote."""
+    """The parent's side: OUTDIR/<relative path>.<target>, never a path this run already wrote. A
+    chunk's files appear together, each whole: written under temporary names, flushed to the disk
+    at once, then renamed into place."""
 
     def __init__(self, outdir: str, target: str) -> None:
         self._outdir = outdir
@@ -62,22 +66,44 @@ class Files:
         return os.path.join(self._outdir, os.path.splitext(item.relative)[0] + self._extension)
 
     def take(self, items: Sequence[Input], payload: Converted) -> tuple[int, Failures]:
-        refused = []
-        for index, data in payload:
-            if (failure := self._write(items[index], data)) is not None:
-                refused.append((index, failure))
+        refused: list[tuple[int, str]] = []
+        pending: list[Pending] = []
+        try:
+            for index, data in payload:
+                with held():  # a temporary file is listed, to be removed, before a stop
+                    made = self._write(items[index], data)
+                    if isinstance(made, str):
+                        refused.append((index, made))
+                    else:
+                        pending.append(made)
+            if pending:
+                sync_filesystem(self._outdir)
+            for file in pending:
+                file.commit()
+        finally:
+            for file in pending:
+                file.discard()
         return len(payload) - len(refused), refused
 
-    def _write(self, item: Input, data: bytes) -> str | None:
+    def _write(self, item: Input, data: bytes) -> Pending | str:
+        """The file written under its temporary name, or why it is not."""
         path = self.output_path(item)
         key = os.path.normpath(path)
         if key in self._written:
             return f"{path} was already written from another input"
         try:
             os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-            with open(path, "wb") as file:
-                file.write(data)
         except OSError as failure:
             return f"cannot write {path}: {failure.strerror or failure}"
+        try:
+            file = Pending(path)
+        except OutputError as failure:
+            return str(failure)
+        try:
+            file.write(data)
+            file.close(sync=False)
+        except OutputError as failure:
+            file.discard()
+            return str(failure)
         self._written.add(key)
-        return None
+        return file

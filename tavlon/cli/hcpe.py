@@ -17,6 +17,6 @@ class Hcpe(Rows):
     filters: Filters
     encoding: str | None
 
-    def __call__(self, path: str) -> bytes | None:
-        record, text = read_record(path, self.encoding)
+    def __call__(self, path: str, data: bytes) -> bytes | None:
+        record, text = read_record(path, data, self.encoding)
         return rows.hcpe(record) if self.filters.keep(record, text) else None

@@ -3,7 +3,7 @@
 import dataclasses
 import errno
 import os
-from collections.abc import Iterable, Iterator
+from collections.abc import Callable, Iterable, Iterator
 
 from tavlon._formats import record_format
 
@@ -18,9 +18,9 @@ class Input:
     error: str | None = None
 
 
-def _folder(top: str, within: str) -> Iterator[Input]:
+def _folder(top: str, within: str, left_out: Callable[[str], bool] | None) -> Iterator[Input]:
     """The record files under `top` (`within` its path relative to the folder argument), one
-    folder listed at a time."""
+    folder listed at a time, but for the files and folders `left_out` names."""
     try:
         with os.scandir(top) as listing:
             entries = list(listing)
@@ -43,20 +43,23 @@ def _folder(top: str, within: str) -> Iterator[Input]:
             keyed.append((os.fsencode(entry.name), entry))
     keyed.sort(key=lambda pair: pair[0])
     for key, entry in keyed:
+        if left_out is not None and left_out(entry.path):
+            continue
         relative = os.path.join(within, entry.name) if within else entry.name
         if key.endswith(b"/"):
-            yield from _folder(entry.path, relative)
+            yield from _folder(entry.path, relative, left_out)
         else:
             yield Input(entry.path, relative)
 
 
-def walk(paths: Iterable[str]) -> Iterator[Input]:
+def walk(paths: Iterable[str], left_out: Callable[[str], bool] | None = None) -> Iterator[Input]:
     """Every record file of the paths, found as they are asked for: a folder's files searched
     recursively by extension in the byte order of their relative paths, a file taken whatever its
-    name, a missing path kept as a failure in its place."""
+    name, a missing path kept as a failure in its place. `left_out` names the files and folders
+    found within the folders that are passed over (with everything in them)."""
     for path in paths:
         if os.path.isdir(path):
-            yield from _folder(path, "")
+            yield from _folder(path, "", left_out)
         elif os.path.exists(path):
             yield Input(path, os.path.basename(path))
         else:

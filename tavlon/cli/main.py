@@ -2,8 +2,8 @@
 
 import argparse
 import codecs
-import concurrent.futures.process
 import os
+import re
 import sys
 from collections.abc import Sequence
 
@@ -11,16 +11,19 @@ import tavlon
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
+from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
 from tavlon.cli.hcpe import Hcpe
-from tavlon.cli.inputs import walk
-from tavlon.cli.pool import default_jobs
+from tavlon.cli.pending import pending
+from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.psv import Psv
-from tavlon.cli.rowfile import RowFile, create
-from tavlon.cli.run import OutputError, Tally, run
+from tavlon.cli.reading import MAX_FILE_SIZE
+from tavlon.cli.rowfile import RowFile
+from tavlon.cli.run import OutputError, Runner, Tally, run
+from tavlon.cli.signals import describe, exit_status, stopping_on_signals
 
-# A usage error exits with 2, from argparse.
-EXIT_OK, EXIT_FAILED, EXIT_INTERRUPTED = 0, 1, 130
+# A usage error exits with 2, as argparse's own do.
+EXIT_OK, EXIT_FAILED, EXIT_USAGE = 0, 1, 2
 
 
 def _count(text: str) -> int:
@@ -47,6 +50,18 @@ def _encoding(text: str) -> str | None:
         raise ValueError(text) from None
 
 
+_SIZE = re.compile(r"([0-9]+)([KMG]?)", re.IGNORECASE)
+
+
+def _size(text: str) -> int:
+    """Bytes, or kibibytes, mebibytes or gibibytes with a K, M or G after the number."""
+    found = _SIZE.fullmatch(text.strip())
+    if found is None:
+        raise ValueError(text)
+    return int(found.group(1)) << (10 * " KMG".index(found.group(2).upper() or " "))
+
+
+_size.__name__ = "size"
 _count.__name__ = "count"
 _jobs.__name__ = "number of jobs"
 _encoding.__name__ = "encoding"
@@ -62,6 +77,15 @@ def parser() -> argparse.ArgumentParser:
                         help="the files' encoding (default auto: a byte-order mark, a KIF/KI2 "
                              "declaration, else UTF-8 when the bytes are, else cp932)")
     common.add_argument("--quiet", "-q", action="store_true", help="no progress bar")
+    common.add_argument("--max-file-size", type=_size, default=MAX_FILE_SIZE, metavar="SIZE",
+                        help="fail files larger than SIZE bytes (K, M, G after the number: "
+                             "kibibytes, mebibytes, gibibytes; default 64M)")
+    common.add_argument("--scheduler", default=None, metavar="ADDRESS",
+                        help="run the work on the Dask cluster of this scheduler (tcp://HOST:PORT) "
+                             "instead of worker processes here")
+    common.add_argument("--shared-paths", action="store_true",
+                        help="with --scheduler: the cluster's workers read the files by the paths "
+                             "given here, instead of being sent their bytes")
     filters = argparse.ArgumentParser(add_help=False)
     filters.add_argument("--min-moves", type=_count, default=None, metavar="N",
                          help="keep records of at least N main-line moves")
@@ -96,63 +120,80 @@ def parser() -> argparse.ArgumentParser:
     return top
 
 
-def _rows(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
+def _rows(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
+    inputs = inputs_beside_file(arguments.paths, arguments.output)
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
     work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
-    with create(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
-        items = progress.over(walk(arguments.paths))
-        return run(items, work, RowFile(file, arguments.output, work.row_size), jobs, progress), "rows"
+    with pending(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
+        tally = run(progress.over(inputs), work, RowFile(file, work.row_size), runner, arguments.max_file_size,
+                    progress)
+        file.close(sync=True)
+        file.commit()
+    return tally, "rows"
 
 
-def _convert(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
+def _convert(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
+    files = Files(arguments.output, arguments.to)
+    inputs = inputs_beside_folder(arguments.paths, arguments.output, files.output_path)
     try:
         os.makedirs(arguments.output, exist_ok=True)
     except OSError as failure:
         raise OutputError(f"cannot write {arguments.output}: {failure.strerror or failure}") from None
     with Progress("files", arguments.quiet) as progress:
-        items = progress.over(walk(arguments.paths))
         work = Convert(arguments.to, arguments.encoding)
-        return run(items, work, Files(arguments.output, arguments.to), jobs, progress), "files"
+        return run(progress.over(inputs), work, files, runner, arguments.max_file_size, progress), "files"
 
 
-def _book(arguments: argparse.Namespace, jobs: int) -> tuple[Tally, str]:
-    create(arguments.output).close()  # a path that cannot be written fails before the work
+def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
+    inputs = inputs_beside_file(arguments.paths, arguments.output)
     sink = Builder(arguments.min_count)
-    with Progress("moves", arguments.quiet) as progress:
-        items = progress.over(walk(arguments.paths))
-        tally = run(items, Book(arguments.max_ply, arguments.encoding), sink, jobs, progress)
-    book = sink.build()
-    try:
-        book.write_file(arguments.output)
-    except ValueError as failure:  # "book error: io error: …"
-        raise OutputError(f"cannot write {arguments.output}: {failure}") from None
+    # A path that cannot be written fails before the work.
+    with pending(arguments.output) as file:
+        with Progress("moves", arguments.quiet) as progress:
+            work = Book(arguments.max_ply, arguments.encoding)
+            tally = run(progress.over(inputs), work, sink, runner, arguments.max_file_size, progress)
+        book = sink.build()
+        file.write(book.to_bytes())
+        file.close(sync=True)
+        file.commit()
     return tally, f"moves of {len(book)} positions"
+
+
+def _runner(arguments: argparse.Namespace) -> Runner:
+    if arguments.scheduler is None:
+        return Processes(arguments.jobs or default_jobs())
+    try:
+        from tavlon.cli.cluster import Cluster  # imported only for a cluster: Dask takes a while
+    except ModuleNotFoundError as missing:
+        raise OutputError(f"--scheduler needs Dask's distributed package ({missing})") from None
+    return Cluster(arguments.scheduler, arguments.shared_paths)
 
 
 def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did, 2 for a
-    usage error)."""
+    usage error, 128 and the signal's number when a signal stopped it)."""
     arguments = parser().parse_args(argv)
-    jobs = arguments.jobs or default_jobs()
-    try:
-        match arguments.command:
-            case "convert":
-                tally, unit = _convert(arguments, jobs)
-            case "book":
-                tally, unit = _book(arguments, jobs)
-            case _:
-                tally, unit = _rows(arguments, jobs)
-    except OutputError as failure:
-        print(f"tavlon: {failure}", file=sys.stderr)
-        return EXIT_FAILED
-    except concurrent.futures.process.BrokenProcessPool:
-        print("tavlon: a worker process ended abruptly", file=sys.stderr)
-        return EXIT_FAILED
-    except OSError as failure:  # the worker processes could not be started
-        print(f"tavlon: {failure}", file=sys.stderr)
-        return EXIT_FAILED
-    except KeyboardInterrupt:
-        print("tavlon: interrupted", file=sys.stderr)
-        return EXIT_INTERRUPTED
+    with stopping_on_signals():
+        try:
+            runner = _runner(arguments)
+            match arguments.command:
+                case "convert":
+                    tally, unit = _convert(arguments, runner)
+                case "book":
+                    tally, unit = _book(arguments, runner)
+                case _:
+                    tally, unit = _rows(arguments, runner)
+        except Clash as clash:
+            print(f"tavlon: {clash}", file=sys.stderr)
+            return EXIT_USAGE
+        except (OutputError, WorkerDied) as failure:
+            print(f"tavlon: {failure}", file=sys.stderr)
+            return EXIT_FAILED
+        except OSError as failure:  # the worker processes could not be started
+            print(f"tavlon: {failure}", file=sys.stderr)
+            return EXIT_FAILED
+        except KeyboardInterrupt as interrupt:
+            print(f"tavlon: {describe(interrupt)}", file=sys.stderr)
+            return exit_status(interrupt)
     print(tally.summary(unit), file=sys.stderr)
     return EXIT_FAILED if tally.failed else EXIT_OK

@@ -1,14 +1,32 @@
-"""The worker pool: a function over items in worker processes, its results back in item order."""
+"""The worker pool: a function over items in worker processes, its results back in item order.
+
+Each worker has a pipe of its own. A pool whose workers share one result pipe hangs when a worker
+is killed in the middle of a result (the reader waits for the rest, which never comes, and the
+dead writer holds the pipe's lock); a pipe of one's own gives end-of-file instead, so a worker
+that dies at any moment ends the map with WorkerDied at once.
+"""
 
 import collections
-import concurrent.futures
+import dataclasses
+import ctypes
 import itertools
 import multiprocessing
+import multiprocessing.connection
 import multiprocessing.context
 import os
 import signal
 import threading
-from collections.abc import Callable, Iterable, Iterator
+from collections.abc import Callable, Generator, Iterable
+from typing import Any
+
+from tavlon.cli.signals import STOPPING, held
+
+
+class WorkerDied(Exception):
+    """A worker process ended while it held tasks: killed, or out of memory."""
+
+    def __init__(self) -> None:
+        super().__init__("a worker process ended abruptly")
 
 
 def default_jobs() -> int:
@@ -19,16 +37,95 @@ def default_jobs() -> int:
 def _context() -> multiprocessing.context.BaseContext:
     # Workers fork from this process, which has imported all they need: a server to fork from
     # would first have to start an interpreter and import it all again, which costs more than a
-    # short run's work. The executor forks every worker at its first task, before it starts a
-    # thread of its own, and the command runs no other thread (the progress bar keeps none). A
-    # program that calls the command line while it runs threads of its own gets the fork server,
-    # since a fork would copy locks those threads may hold.
+    # short run's work. The command runs no other thread (the progress bar keeps none). A program
+    # that calls the command line while it runs threads of its own gets the fork server, since a
+    # fork would copy locks those threads may hold.
     return multiprocessing.get_context("fork" if threading.active_count() == 1 else "forkserver")
 
 
-def _ignore_interrupts() -> None:
-    # Ctrl-C reaches the whole process group: the parent stops the run, the workers only end.
-    signal.signal(signal.SIGINT, signal.SIG_IGN)
+_PR_SET_PDEATHSIG = 1
+
+
+def _end_with_parent(parent: int | None) -> None:
+    """The worker is killed when the process that started it ends, however it ends (SIGKILL too).
+    That is the command, `parent`, for a forked worker; for one of the fork server, the server,
+    which ends with the command."""
+    # The process's own symbols hold the C library's; only Linux has prctl.
+    prctl = getattr(ctypes.CDLL(None, use_errno=True), "prctl", None)
+    if prctl is not None:
+        prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+    # The parent may have ended before the request was made.
+    if parent is not None and os.getppid() != parent:
+        os._exit(1)
+
+
+def _serve(connection: multiprocessing.connection.Connection, function: Callable[[Any], Any],
+           parent: int | None) -> None:
+    """A worker's life: tasks in, results (or the exception raised) out, until told to stop."""
+    _end_with_parent(parent)
+    # Ctrl-C, a hangup or SIGTERM reach the parent, which ends the run and then its workers: a
+    # worker that died first would be reported as lost instead.
+    for number in STOPPING:
+        signal.signal(number, signal.SIG_IGN)
+    # Forked while the parent held them back.
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPPING)
+    while True:
+        try:
+            task = connection.recv()
+        except EOFError:
+            return
+        if task is None:
+            return
+        try:
+            reply = (True, function(task))
+        except Exception as failure:
+            reply = (False, failure)
+        try:
+            connection.send(reply)
+        except OSError:  # the parent is gone
+            return
+        except Exception as failure:  # a value that does not pickle: nothing was sent
+            connection.send((False, RuntimeError(f"{reply[1]!r} cannot be sent back: {failure}")))
+
+
+class _Worker:
+    """A worker process, its end of their pipe, and the tasks it holds, oldest first."""
+
+    def __init__(self, context: multiprocessing.context.BaseContext, function: Callable[[Any], Any]) -> None:
+        self.connection, theirs = context.Pipe()
+        self.process: multiprocessing.process.BaseProcess = context.Process(  # type: ignore[attr-defined]
+            target=_serve, args=(theirs, function, os.getpid() if context.get_start_method() == "fork" else None),
+            daemon=True)
+        self.process.start()
+        # Only the worker holds its end now: its death is end-of-file here.
+        theirs.close()
+        self.tasks: collections.deque[int] = collections.deque()
+
+    def send(self, index: int, task: object) -> None:
+        try:
+            self.connection.send(task)
+        except OSError:
+            raise WorkerDied() from None
+        self.tasks.append(index)
+
+    def receive(self) -> tuple[int, tuple[bool, Any]]:
+        try:
+            reply = self.connection.recv()
+        except (EOFError, OSError):
+            raise WorkerDied() from None
+        return self.tasks.popleft(), reply
+
+    def stop(self) -> None:
+        try:
+            self.connection.send(None)
+        except OSError:
+            pass
+
+    def end(self) -> None:
+        if self.process.is_alive():
+            self.process.kill()
+        self.process.join()
+        self.connection.close()
 
 
 # Tasks in flight per worker: enough that none waits for the next while the parent takes a result,
@@ -36,27 +133,93 @@ def _ignore_interrupts() -> None:
 # faster than 2 over 10,000 and 50,000 files, and held twice the chunks in memory).
 AHEAD = 2
 
+_END = object()
 
-def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int) -> Iterator[R]:
+# How long workers told to stop may take to leave before they are killed, in seconds.
+_LEAVING = 5.0
+
+
+def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int) -> Generator[R]:
     """`function(task)` for each task, yielded in task order, from `jobs` worker processes (in this
     process for one job or a single task). `function` and the tasks go to the workers by pickling;
     the tasks are taken as they are submitted, so they may be made while the workers run.
 
     At most AHEAD tasks per worker are in flight: memory does not grow with the number of tasks.
+    WorkerDied when a worker ends while it holds a task; the workers are ended when the map is
+    (closed, interrupted or done), and when this process ends, however it ends.
     """
     tasks = iter(tasks)
-    # The first tasks in flight, made before any worker starts: never more workers than tasks.
+    # The first tasks in flight, taken before any worker starts: never more workers than tasks.
     head = list(itertools.islice(tasks, AHEAD * jobs if jobs > 1 else 1))
     if jobs <= 1 or len(head) <= 1:
         yield from map(function, itertools.chain(head, tasks))
         return
-    pool = concurrent.futures.ProcessPoolExecutor(max_workers=min(jobs, len(head)), mp_context=_context(),
-                                                initializer=_ignore_interrupts)
+    context = _context()
+    workers: list[_Worker] = []
+    finished = False
     try:
-        pending = collections.deque(pool.submit(function, task) for task in head)
-        while pending:
-            result = pending.popleft().result()
-            pending.extend(pool.submit(function, task) for task in itertools.islice(tasks, 1))
-            yield result
+        for _ in range(min(jobs, len(head))):
+            with held():
+                workers.append(_Worker(context, function))
+        by_handle: dict[object, _Worker] = {}
+        for worker in workers:
+            by_handle[worker.connection] = by_handle[worker.process.sentinel] = worker
+        pending = itertools.chain(head, tasks)
+        done: dict[int, tuple[bool, Any]] = {}
+        submitted = wanted = 0
+
+        def top_up() -> None:
+            # Never more than AHEAD tasks per worker between the one wanted and the last submitted,
+            # whichever workers hold them: a slow task does not let the others run far ahead.
+            nonlocal submitted
+            for worker in sorted(workers, key=lambda worker: len(worker.tasks)):
+                while len(worker.tasks) < AHEAD and submitted - wanted < AHEAD * len(workers):
+                    task = next(pending, _END)
+                    if task is _END:
+                        return
+                    worker.send(submitted, task)
+                    submitted += 1
+
+        top_up()
+        while wanted < submitted:
+            while wanted not in done:
+                busy = [worker for worker in workers if worker.tasks]
+                ready = multiprocessing.connection.wait(
+                    [worker.connection for worker in busy] + [worker.process.sentinel for worker in busy])
+                for handle in ready:
+                    worker = by_handle[handle]
+                    # A worker that ended after its last result gives that result first.
+                    if handle is not worker.connection and worker.connection.poll():
+                        continue
+                    index, reply = worker.receive()
+                    done[index] = reply
+            succeeded, value = done.pop(wanted)
+            wanted += 1
+            if not succeeded:
+                raise value
+            top_up()
+            yield value
+        finished = True
     finally:
-        pool.shutdown(wait=True, cancel_futures=True)
+        with held():
+            if finished:
+                for worker in workers:
+                    worker.stop()
+                for worker in workers:
+                    worker.process.join(_LEAVING)
+            for worker in workers:
+                worker.end()
+
+
+@dataclasses.dataclass(frozen=True, slots=True)
+class Processes:
+    """The command's chunks on `jobs` worker processes of this machine."""
+
+    jobs: int
+
+    @property
+    def reads_files(self) -> bool:
+        return True
+
+    def map[T, R](self, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
+        return ordered_map(function, tasks, self.jobs)

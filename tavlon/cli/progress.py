@@ -1,7 +1,6 @@
 """What a run tells on standard error: each failure, a progress bar on a terminal, the summary."""
 
 import sys
-from collections.abc import Iterable
 from typing import TYPE_CHECKING, NoReturn
 
 if TYPE_CHECKING:
@@ -18,19 +17,17 @@ class Progress:
         self._shows = not quiet and sys.stderr.isatty()
         self._bar: tqdm[NoReturn] | None = None
 
-    def over[T](self, items: Iterable[T]) -> Iterable[T]:
-        """The files of the run. Where the bar shows they are all found first, for their total;
-        elsewhere they are left to be found while the first are done."""
+    def over[T](self, items: list[T]) -> list[T]:
+        """The files of the run, found before it starts: their number is the bar's total."""
         if not self._shows:
             return items
         from tqdm import tqdm  # imported only for a bar that shows: it takes a while
 
-        listed = list(items)
         # No thread of tqdm's to watch the bar: the workers fork from this process, which must run
         # no other thread then.
         tqdm.monitor_interval = 0
-        self._bar = tqdm(total=len(listed), unit="file", file=sys.stderr, dynamic_ncols=True)
-        return listed
+        self._bar = tqdm(total=len(items), unit="file", file=sys.stderr, dynamic_ncols=True)
+        return items
 
     def advance(self, files: int, written: int) -> None:
         """More files done, which gave `written` more rows (files, moves)."""

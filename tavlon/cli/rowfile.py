@@ -1,18 +1,10 @@
 """The output of the training-row commands: one file, the rows of each record in input order."""
 
 from collections.abc import Sequence
-from typing import BinaryIO
 
 from tavlon.cli.inputs import Input
-from tavlon.cli.run import Failures, OutputError
-
-
-def create(path: str) -> BinaryIO:
-    """The output file, created or emptied; OutputError when it cannot be."""
-    try:
-        return open(path, "wb")
-    except OSError as failure:
-        raise OutputError(f"cannot write {path}: {failure.strerror or failure}") from None
+from tavlon.cli.pending import Pending
+from tavlon.cli.run import Failures
 
 
 class Rows:
@@ -26,16 +18,13 @@ class Rows:
 
 
 class RowFile:
-    """The parent's side: each chunk's rows, `size` bytes each, written at once."""
+    """The parent's side: each chunk's rows, `size` bytes each, written at once to the pending
+    output file."""
 
-    def __init__(self, file: BinaryIO, path: str, size: int) -> None:
+    def __init__(self, file: Pending, size: int) -> None:
         self._file = file
-        self._path = path
         self._size = size
 
     def take(self, items: Sequence[Input], payload: bytes) -> tuple[int, Failures]:
-        try:
-            self._file.write(payload)
-        except OSError as failure:
-            raise OutputError(f"cannot write {self._path}: {failure.strerror or failure}") from None
+        self._file.write(payload)
         return len(payload) // self._size, ()

@@ -2,14 +2,15 @@
 order, each failure told and counted, the output written by the command's sink."""
 
 import collections
+import contextlib
 import dataclasses
 import itertools
-from collections.abc import Iterable, Iterator, Sequence
-from typing import Generic, Protocol, TypeAlias, TypeVar
+from collections.abc import Generator, Iterable, Iterator, Sequence
+from typing import Any, Generic, Protocol, TypeAlias, TypeVar
 
 from tavlon.cli.inputs import Input
-from tavlon.cli.pool import ordered_map
 from tavlon.cli.progress import Progress
+from tavlon.cli.reading import read_input
 
 # Generic in the classic spelling: mypy's stubtest, which checks the package, reads no class
 # type parameters.
@@ -23,15 +24,15 @@ Failures: TypeAlias = Sequence[tuple[int, str]]
 
 
 class OutputError(Exception):
-    """The output cannot be written: the run stops with this message."""
+    """The output cannot be written, or the run lacks what it needs: it stops with this message."""
 
 
 class Work(Protocol[P, Q_co]):
     """The workers' side of a command."""
 
-    def __call__(self, path: str) -> P | None:
-        """What the file gives, or None when a filter or a refusal of the library skips it; raises
-        the error that stops it."""
+    def __call__(self, path: str, data: bytes) -> P | None:
+        """What the file at `path`, of these bytes, gives, or None when a filter or a refusal of the
+        library skips it; raises the error that stops it."""
         ...
 
     def gather(self, kept: list[tuple[int, P]]) -> Q_co:
@@ -79,22 +80,29 @@ def message_of(failure: Exception) -> str:
     return f"{type(failure).__name__}: {failure}"
 
 
+# A file of a chunk as its task holds it: its path and, when the parent read it, its bytes; None
+# for a file that failed before it was opened, left to the parent.
+Entry: TypeAlias = tuple[str, bytes | None] | None
+
+
 @dataclasses.dataclass(frozen=True, slots=True)
-class _Chunk(Generic[P, Q]):
-    """A worker's task: the files of a chunk through the command's work, one Batch back. A file that
-    failed before it was opened comes as None and is left to the parent."""
+class Chunk(Generic[P, Q]):
+    """A worker's task: the files of a chunk through the command's work, one Batch back; each file
+    read here unless the parent sent its bytes."""
 
     work: Work[P, Q]
+    limit: int
 
-    def __call__(self, paths: Sequence[str | None]) -> Batch[Q]:
+    def __call__(self, entries: Sequence[Entry]) -> Batch[Q]:
         kept: list[tuple[int, P]] = []
         failures: list[tuple[int, str]] = []
         skipped = 0
-        for index, path in enumerate(paths):
-            if path is None:
+        for index, entry in enumerate(entries):
+            if entry is None:
                 continue
+            path, data = entry
             try:
-                payload = self.work(path)
+                payload = self.work(path, read_input(path, self.limit) if data is None else data)
             except Exception as failure:
                 failures.append((index, message_of(failure)))
                 continue
@@ -103,6 +111,20 @@ class _Chunk(Generic[P, Q]):
             else:
                 kept.append((index, payload))
         return Batch(self.work.gather(kept), skipped, failures)
+
+
+class Runner(Protocol):
+    """Where the chunks run: worker processes here, or a cluster."""
+
+    @property
+    def reads_files(self) -> bool:
+        """Whether the workers read the files (they see the paths this process sees), or are sent
+        their bytes."""
+        ...
+
+    def map(self, chunk: Chunk[Any, Q], tasks: Iterable[list[Entry]]) -> Generator[Batch[Q]]:
+        """Each task's batch, in task order, the tasks taken as they are needed."""
+        ...
 
 
 # Files per chunk: the first chunks small, so that a short run still reaches several workers,
@@ -122,30 +144,51 @@ def chunks(items: Iterable[Input]) -> Iterator[list[Input]]:
         size = min(2 * size, CHUNK)
 
 
-def run(items: Iterable[Input], work: Work[P, Q], sink: Sink[Q], jobs: int, progress: Progress) -> Tally:
+def _entries(chunk: list[Input], runner: Runner, limit: int) -> tuple[list[Input], list[Entry]]:
+    """The chunk's inputs, each failure to read them here in its place, and its task."""
+    if runner.reads_files:
+        return chunk, [None if item.error is not None else (item.path, None) for item in chunk]
+    inputs: list[Input] = []
+    entries: list[Entry] = []
+    for item in chunk:
+        data = None
+        if item.error is None:
+            try:
+                data = read_input(item.path, limit)
+            except (OSError, ValueError) as failure:
+                item = dataclasses.replace(item, error=message_of(failure))
+        inputs.append(item)
+        entries.append(None if data is None else (item.path, data))
+    return inputs, entries
+
+
+def run(items: Iterable[Input], work: Work[P, Q], sink: Sink[Q], runner: Runner, limit: int,
+        progress: Progress) -> Tally:
     """Every item through `work` (pickled to the workers: an instance of a module-level class), in
-    chunks, and each chunk's payload into `sink`, in input order. The items are taken as the
-    workers need them: they may be found while the first are done."""
+    chunks, and each chunk's payload into `sink`, in input order; files of more than `limit` bytes
+    fail. The items are taken as the workers need them."""
     tally = Tally()
-    # ordered_map takes each task as it submits it and gives the results in that order: a chunk's
+    # The runner takes each task as it submits it and gives the results in that order: a chunk's
     # inputs wait here for its result, which names its files only by their index.
     waiting: collections.deque[Sequence[Input]] = collections.deque()
 
-    def tasks() -> Iterator[list[str | None]]:
+    def tasks() -> Iterator[list[Entry]]:
         for chunk in chunks(items):
-            waiting.append(chunk)
-            yield [item.path if item.error is None else None for item in chunk]
+            inputs, entries = _entries(chunk, runner, limit)
+            waiting.append(inputs)
+            yield entries
 
-    for batch in ordered_map(_Chunk(work), tasks(), jobs):
-        chunk = waiting.popleft()
-        written, refused = sink.take(chunk, batch.payload)
-        missing = [(index, item.error) for index, item in enumerate(chunk) if item.error is not None]
-        failures = sorted([*batch.failures, *refused, *missing])
-        for index, message in failures:
-            progress.tell(f"{chunk[index].path}: {message}")
-        tally.failed += len(failures)
-        tally.read += len(chunk) - len(failures)
-        tally.skipped += batch.skipped
-        tally.written += written
-        progress.advance(len(chunk), written)
+    with contextlib.closing(runner.map(Chunk(work, limit), tasks())) as batches:
+        for batch in batches:
+            chunk = waiting.popleft()
+            written, refused = sink.take(chunk, batch.payload)
+            missing = [(index, item.error) for index, item in enumerate(chunk) if item.error is not None]
+            failures = sorted([*batch.failures, *refused, *missing])
+            for index, message in failures:
+                progress.tell(f"{chunk[index].path}: {message}")
+            tally.failed += len(failures)
+            tally.read += len(chunk) - len(failures)
+            tally.skipped += batch.skipped
+            tally.written += written
+            progress.advance(len(chunk), written)
     return tally

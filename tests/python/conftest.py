@@ -65,11 +65,12 @@ def run_all():
 # The gate also runs these tests against the module built with the sanitizers, where some say
 # nothing: AddressSanitizer's quarantine keeps freed memory resident for a while, so a bound on
 # the process's resident memory fails while the module's other checks hold; and runs over
-# thousands of files exercise the command line's pool, not the module, at the unoptimised
-# module's pace. Tests marked so are left out there.
+# thousands of files, or through a Dask cluster, exercise the command line's pool, not the module,
+# at the unoptimised module's pace. Tests marked so are left out there.
 SKIPPED_WHEN_SANITIZED = {
     "bounds_resident_memory": "AddressSanitizer's quarantine keeps freed memory resident",
     "many_files": "a long run through the unoptimised, sanitized module",
+    "cluster": "a Dask cluster's processes, each importing the unoptimised, sanitized module",
 }
 
 

@@ -97,3 +97,38 @@ def test_without_numpy_in_a_subprocess():
     result = subprocess.run([sys.executable, "-c", WITHOUT_NUMPY], capture_output=True, text=True, env=env)
     assert result.returncode == 0, result.stderr
     assert result.stdout.strip() == "ok"
+
+
+# An exception raised while numpy imports, through a finder that runs before the real ones: an
+# Exception (numpy broken) is passed over as numpy missing is; an interrupt that arrived then (Ctrl-C
+# in the first moments of a program) ends the module's import.
+RAISING_NUMPY = textwrap.dedent("""
+    import sys
+
+    class Raising:
+        def find_spec(self, name, path=None, target=None):
+            if name == "numpy":
+                raise {exception}("while numpy imports")
+            return None
+
+    sys.meta_path.insert(0, Raising())
+    try:
+        import _tavlon
+    except BaseException as error:
+        print(type(error).__name__, error)
+    else:
+        print("imported", _tavlon.dtype.__all__)
+""")
+
+
+@pytest.mark.parametrize(("exception", "told"), [
+    ("KeyboardInterrupt", "KeyboardInterrupt while numpy imports"),
+    ("SystemExit", "SystemExit while numpy imports"),
+    ("RuntimeError", "imported ['dtype_getattr']"),
+    ("ImportError", "imported ['dtype_getattr']"),
+])
+def test_an_exception_while_numpy_imports(exception, told):
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
+    result = subprocess.run([sys.executable, "-c", RAISING_NUMPY.format(exception=exception)], capture_output=True,
+                            text=True, env=env, timeout=120)
+    assert (result.returncode, result.stdout.strip()) == (0, told), result.stderr

@@ -2,6 +2,7 @@
 
 import os
 import pathlib
+import signal
 
 
 def started(folder, item):
@@ -19,3 +20,14 @@ def fails_on_three(item):
 def parent(item):
     """The item and the process the worker was started from."""
     return item, os.getppid()
+
+
+def dies_on_three(item):
+    """The worker killed as the out-of-memory killer kills it, in the middle of its tasks."""
+    if item == 3:
+        os.kill(os.getpid(), signal.SIGKILL)
+    return item
+
+
+def unpicklable_on_two(item):
+    return (lambda: item) if item == 2 else item

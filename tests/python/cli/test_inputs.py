@@ -43,3 +43,21 @@ def test_paths_in_the_order_given(tmp_path):
 
 def test_empty_folder(tmp_path):
     assert list(walk([str(tmp_path)])) == []
+
+
+def test_the_package_gives_the_command_s_walk(tmp_path):
+    import tavlon
+
+    touch(tmp_path, "b.csa", "a/z.KIF", "notes.txt")
+    assert tavlon.walk is walk
+    assert [item.relative for item in tavlon.walk([str(tmp_path)])] == ["a/z.KIF", "b.csa"]
+
+
+def test_what_is_left_out_is_passed_over_with_all_it_holds(tmp_path):
+    touch(tmp_path, "a.csa", "out/b.kif", "out/c/d.kif", "rows.kif", "x/out/e.kif")
+    left = {str(tmp_path / "out"), str(tmp_path / "rows.kif")}
+    found = [item.relative for item in walk([str(tmp_path)], left_out=lambda path: path in left)]
+    assert found == ["a.csa", "x/out/e.kif"]
+    # A path given is never left out: only what is found within the folders.
+    assert [item.relative for item in walk([str(tmp_path / "out")], left_out=lambda path: path in left)] == [
+        "b.kif", "c/d.kif"]

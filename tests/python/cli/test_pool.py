@@ -1,13 +1,14 @@
 """The worker pool: results in item order from any number of workers, few tasks ahead of the reader."""
 
 import functools
+import multiprocessing
 import os
 import threading
 
 import pytest
 
-from pool_work import fails_on_three, parent, started
-from tavlon.cli.pool import AHEAD, ordered_map
+from pool_work import dies_on_three, fails_on_three, parent, started, unpicklable_on_two
+from tavlon.cli.pool import AHEAD, WorkerDied, ordered_map
 
 
 @pytest.mark.parametrize("jobs", [1, 2, 3])
@@ -68,3 +69,21 @@ def test_a_failure_reaches_the_reader_in_its_place():
     assert [next(results) for _ in range(3)] == [0, 1, 2]
     with pytest.raises(ValueError, match="three"):
         next(results)
+
+
+@pytest.mark.parametrize("jobs", [2, 3])
+def test_a_worker_killed_ends_the_map_and_the_other_workers(jobs):
+    results = ordered_map(dies_on_three, range(50), jobs)
+    with pytest.raises(WorkerDied, match="^a worker process ended abruptly$"):
+        list(results)
+    # The map's workers were ended with it.
+    assert not multiprocessing.active_children()
+
+
+def test_a_result_that_cannot_be_sent_back_fails_its_task_only():
+    results = ordered_map(unpicklable_on_two, range(10), 2)
+    assert [next(results) for _ in range(2)] == [0, 1]
+    with pytest.raises(RuntimeError, match="cannot be sent back"):
+        next(results)
+    results.close()
+    assert not multiprocessing.active_children()

@@ -10,3 +10,7 @@ def read_kif(text):
 def sign(record):
     record.set_metadata_attribute("worker", "signed")
     return record
+
+
+def sfen_of(board):
+    return board.to_sfen()

@@ -13,18 +13,28 @@ STUB = ROOT / "python" / "_tavlon.pyi"
 BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build"))
 
 
-def test_the_package_gives_every_name_of_the_module_as_the_same_object_then_its_own():
+# The package's own names, listed after the module's.
+PACKAGE_NAMES = {"walk", "read_record", "decode_record", "rows"}
+
+
+def test_the_package_gives_every_name_of_the_module_as_the_same_object():
     assert len(_tavlon.__all__) == 78
     assert tavlon.__all__[:len(_tavlon.__all__)] == _tavlon.__all__
     for name in _tavlon.__all__:
         assert getattr(tavlon, name) is getattr(_tavlon, name), name
-    own = tavlon.__all__[len(_tavlon.__all__):]
-    assert {"read_record", "decode_record", "rows"} <= set(own)
-    for name in own:
-        assert not hasattr(_tavlon, name) and getattr(tavlon, name).__doc__, name
+    for name in tavlon.__all__[len(_tavlon.__all__):]:
+        assert not hasattr(_tavlon, name), name
     assert tavlon.dtype is _tavlon.dtype
     # The module itself is as it was: its classes still name "builtins" as their module.
     assert tavlon.Board.__module__ == "builtins"
+
+
+def test_the_package_s_own_names_follow_the_module_s_each_documented():
+    own = tavlon.__all__[len(_tavlon.__all__):]
+    assert PACKAGE_NAMES <= set(own)
+    assert len(set(own)) == len(own) and not set(own) & set(_tavlon.__all__)
+    for name in own:
+        assert getattr(tavlon, name).__doc__, name
 
 
 def stub_tree():

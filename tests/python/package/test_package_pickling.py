@@ -126,6 +126,9 @@ def test_book_keys_of_any_value_are_made_again(value):
     assert (key.low, int(key)) == (value, value)
 
 
+OFF_THREAD = "a Board can be pickled only on the thread that made it; send its SFEN or USI position instead"
+
+
 def test_a_board_cannot_be_pickled_on_a_thread_that_does_not_own_it():
     import threading
 
@@ -135,13 +138,37 @@ def test_a_board_cannot_be_pickled_on_a_thread_that_does_not_own_it():
     def dump():
         try:
             pickle.dumps(board)
-        except BaseException as refusal:  # the owner check raises the module's internal error
-            refusals.append(str(refusal))
+        except BaseException as refusal:
+            refusals.append((type(refusal), str(refusal)))
 
     thread = threading.Thread(target=dump)
     thread.start()
     thread.join()
-    assert refusals == ["tavlon::PyBoard is unsendable, but sent to another thread"]
+    # An ordinary exception, which a pool's thread reports for the task instead of dying of it.
+    assert refusals == [(pickle.PicklingError, OFF_THREAD)]
+    # The board still works on its own thread.
+    assert board.copy().to_sfen() == board.to_sfen()
+
+
+def test_a_process_pool_mapping_over_boards_fails_the_tasks_at_once():
+    import concurrent.futures
+    import multiprocessing
+
+    from package_workers import sfen_of
+
+    boards = [tavlon.Board(), tavlon.parse_usi_position("startpos moves 7g7f")]
+    context = multiprocessing.get_context("forkserver")
+    pool = concurrent.futures.ProcessPoolExecutor(2, mp_context=context)
+    try:
+        results = pool.map(sfen_of, boards, timeout=60)
+        with pytest.raises(pickle.PicklingError, match=OFF_THREAD):
+            list(results)
+        # The pool is still whole: a task it can send runs.
+        assert pool.submit(len, "abc").result(timeout=60) == 3
+    finally:
+        # Bounded even where the pool's thread died: its workers are killed, not waited for.
+        pool.kill_workers()
+        pool.shutdown(wait=False, cancel_futures=True)
 
 
 def test_loading_a_pickled_board_on_another_thread_gives_that_thread_a_board():

@@ -1,0 +1,82 @@
+"""Running the command as a user does, and stopping it from outside: its process, its workers, and
+what it leaves in a folder."""
+
+import os
+import pathlib
+import signal
+import subprocess
+import sys
+import time
+
+from cli_helpers import csa_game, environment
+
+# Every wait of these tests is bounded: a run that hangs fails the test instead.
+RUN_TIMEOUT = 60
+WAIT_STEP = 0.01
+
+
+def games(folder, count, plies=9):
+    """`count` short finished CSA games as folder/NNNN.csa."""
+    folder.mkdir(parents=True, exist_ok=True)
+    text = csa_game(plies, "%TORYO")
+    for number in range(count):
+        (folder / f"{number:04d}.csa").write_text(text)
+    return folder
+
+
+def start(argv, **options):
+    """python -m tavlon in a session of its own (signals sent to it reach nothing else)."""
+    return subprocess.Popen([sys.executable, "-m", "tavlon", *map(str, argv)], env=environment(),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
+                            **options)
+
+
+def finish(process, timeout=RUN_TIMEOUT):
+    """The exit status and the lines of standard error; the session's processes are killed if it
+    hangs."""
+    try:
+        _, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        raise AssertionError("the command hung") from None
+    return process.returncode, err.splitlines()
+
+
+def children(pid):
+    """The process ids of the processes whose parent is `pid`."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            found.append(int(entry.name))
+    return found
+
+
+def alive(pid):
+    """Whether the process exists and is not a zombie."""
+    try:
+        state = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return False
+    return state != "Z"
+
+
+def wait_for(condition, timeout=RUN_TIMEOUT):
+    """Polls until condition() gives a true value, which it returns; AssertionError after timeout."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if value := condition():
+            return value
+        time.sleep(WAIT_STEP)
+    raise AssertionError(f"{condition} never held")
+
+
+def temporaries(folder):
+    """The command's temporary files left anywhere under folder."""
+    return [path for path in folder.rglob(".*.tmp")]

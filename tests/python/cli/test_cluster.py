@@ -1,0 +1,77 @@
+"""--scheduler: the same bytes, failure lines and order on a Dask cluster as on the local workers,
+its workers reading the files (--shared-paths) or sent their bytes."""
+
+import filecmp
+import os
+import shutil
+
+import pytest
+
+from cli_helpers import FIXTURES, run_module
+from cluster_helpers import dask_commands, local_cluster
+from fault_helpers import RUN_TIMEOUT, games
+
+pytestmark = pytest.mark.cluster
+
+COMMANDS = [("hcpe", []), ("psv", []), ("book", []), ("convert", ["--to", "kif"])]
+
+
+@pytest.fixture(scope="module")
+def inputs(tmp_path_factory):
+    """The fixtures, more games than one chunk holds, and files that fail in every way: missing, a
+    FIFO, one larger than the limit given, one that does not parse."""
+    folder = tmp_path_factory.mktemp("inputs")
+    shutil.copytree(FIXTURES, folder / "fixtures")
+    games(folder / "games", 100)
+    odd = folder / "odd"
+    odd.mkdir()
+    os.mkfifo(odd / "fifo.kif")
+    (odd / "large.csa").write_bytes(b"'" + b"x" * 70_000 + b"\n")
+    (odd / "broken.csa").write_text("V2.2\nPI\n+\n+7776FU\n-3334FU\n+7776FU\n%TORYO\n")
+    return [folder / "fixtures", folder / "games", odd, folder / "gone.kif", folder / "games" / "0007.csa"]
+
+
+def told(argv, output):
+    done = run_module(argv, timeout=RUN_TIMEOUT)
+    return done.returncode, [line.replace(str(output), "OUT") for line in done.stderr.splitlines()]
+
+
+def same_output(left, right):
+    if left.is_dir():
+        comparison = filecmp.dircmp(left, right)
+        return not comparison.diff_files and comparison.left_list == comparison.right_list and all(
+            same_output(left / name, right / name) for name in comparison.common_dirs)
+    return left.read_bytes() == right.read_bytes()
+
+
+def check_against_local(tmp_path, inputs, address, shared):
+    for command, options in COMMANDS:
+        argv = [command, *inputs, *options, "--max-file-size", "64K"]
+        local = told([*argv, "-o", tmp_path / f"{command}-local", "--jobs", 1], tmp_path / f"{command}-local")
+        remote = told([*argv, "-o", tmp_path / f"{command}-cluster", "--scheduler", address, *shared],
+                      tmp_path / f"{command}-cluster")
+        assert local[0] == 1 and len(local[1]) >= 5, local  # four failures at least, the summary
+        assert remote == local, command
+        assert same_output(tmp_path / f"{command}-local", tmp_path / f"{command}-cluster"), command
+
+
+@pytest.mark.parametrize("shared", [[], ["--shared-paths"]])
+def test_a_local_cluster_gives_the_local_bytes(tmp_path, inputs, shared):
+    with local_cluster() as address:
+        check_against_local(tmp_path, inputs, address, shared)
+
+
+def test_a_cluster_started_with_the_dask_commands(tmp_path, inputs):
+    if shutil.which("dask") is None:
+        pytest.skip("no dask command")
+    with dask_commands(tmp_path) as address:
+        check_against_local(tmp_path, inputs, address, [])
+
+
+def test_no_scheduler_at_the_address(tmp_path):
+    folder = games(tmp_path / "games", 2)
+    done = run_module(["hcpe", folder, "-o", tmp_path / "rows", "--scheduler", "tcp://127.0.0.1:9"],
+                      timeout=RUN_TIMEOUT)
+    assert done.returncode == 1
+    assert done.stderr.startswith("tavlon: ") and "127.0.0.1:9" in done.stderr, done.stderr
+    assert not (tmp_path / "rows").exists()

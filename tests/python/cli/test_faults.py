@@ -1,0 +1,210 @@
+"""The command under faults, run as a user runs it: an input is never written, outputs appear whole
+or not at all, nothing hangs, and every way a run can end ends its workers."""
+
+import contextlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+from cli_helpers import csa_game, environment, run_module
+from fault_helpers import RUN_TIMEOUT, alive, children, finish, games, start, temporaries, wait_for
+
+ROW_COMMANDS = ["hcpe", "psv", "book"]
+# A run long enough to be stopped in its middle: some seconds on two workers.
+LONG_RUN = 3000
+
+
+@pytest.fixture(scope="module")
+def long_folder(tmp_path_factory):
+    return games(tmp_path_factory.mktemp("long") / "games", LONG_RUN)
+
+
+def finished(argv):
+    done = run_module(argv, timeout=RUN_TIMEOUT)
+    return done.returncode, done.stderr.splitlines()
+
+
+@pytest.mark.parametrize("command", ROW_COMMANDS)
+def test_an_output_that_is_an_input_is_a_usage_error(tmp_path, command):
+    keep = tmp_path / "keep.csa"
+    keep.write_text(csa_game(5, "%TORYO"))
+    (tmp_path / "link.bin").symlink_to(keep)
+    original = keep.read_bytes()
+    for output in (keep, tmp_path / "link.bin", f"{tmp_path}/./keep.csa"):
+        assert finished([command, keep, "-o", output]) == (2, [f"tavlon: the output {output} is the input {keep}"])
+        assert keep.read_bytes() == original
+    assert sorted(os.listdir(tmp_path)) == ["keep.csa", "link.bin"]
+
+
+def test_convert_into_its_own_input_folder(tmp_path):
+    """a.csa's output would replace the input a.kif: refused before anything is written, also when
+    the output folder is the input folder by another name."""
+    folder = tmp_path / "games"
+    folder.mkdir()
+    (folder / "a.csa").write_text(csa_game(5, "%TORYO"))
+    (folder / "a.kif").write_text(csa_game(3, "%TORYO"))
+    (tmp_path / "alias").symlink_to(folder)
+    before = {name: (folder / name).read_bytes() for name in os.listdir(folder)}
+    for output in (folder, tmp_path / "alias"):
+        status, err = finished(["convert", folder, "--to", "kif", "-o", output])
+        assert (status, err) == (2, [f"tavlon: the output {output / 'a.kif'} would replace the input {folder / 'a.kif'}"])
+        assert {name: (folder / name).read_bytes() for name in os.listdir(folder)} == before
+    assert finished(["convert", folder / "a.csa", "--to", "kif", "-o", folder / "a.csa"]) == (
+        2, [f"tavlon: the output folder {folder / 'a.csa'} is the input {folder / 'a.csa'}"])
+    # Where no output replaces an input, the folder may hold both.
+    (folder / "a.kif").unlink()
+    assert finished(["convert", folder, "--to", "kif", "-o", folder]) == (
+        0, ["1 file read, 0 failed, 0 skipped, 1 files written"])
+
+
+@pytest.mark.parametrize("jobs", [1, 3])
+@pytest.mark.parametrize(("command", "output", "made"), [
+    ("convert", "out", "60 files"),
+    ("hcpe", "rows.kif", "540 rows"),
+])
+def test_outputs_inside_the_input_tree_are_never_read_back(tmp_path, command, output, made, jobs):
+    tree = games(tmp_path / "tree" / "games", 60).parent
+    options = ["--to", "kif"] if command == "convert" else []
+    runs = []
+    for _ in range(2):  # the second run finds the first one's outputs in the tree
+        told = finished([command, tree, *options, "-o", tree / output, "--jobs", jobs])
+        runs.append((told, sorted((path.relative_to(tree), path.read_bytes()) for path in tree.rglob("*")
+                                  if path.is_file())))
+    assert runs[0] == runs[1]
+    assert runs[0][0] == (0, [f"60 files read, 0 failed, 0 skipped, {made} written"])
+
+
+STOPS = [(signal.SIGINT, "interrupted"), (signal.SIGTERM, "stopped by SIGTERM"), (signal.SIGHUP, "stopped by SIGHUP")]
+
+
+@pytest.mark.many_files
+@pytest.mark.parametrize(("number", "told"), STOPS)
+@pytest.mark.parametrize("command", ["hcpe", "convert"])
+def test_a_signal_mid_run(tmp_path, long_folder, command, number, told):
+    """The run ends with 128 and the signal's number, its workers with it; the output is neither
+    written nor torn: an earlier file of its name is kept, and no temporary file is left."""
+    if command == "convert":
+        output = tmp_path / "out"
+        earlier = output / f"{LONG_RUN - 1:04d}.kif"
+        earlier.parent.mkdir()
+        options = ["--to", "kif"]
+    else:
+        output = earlier = tmp_path / "rows.hcpe"
+        options = []
+    earlier.write_bytes(b"earlier")
+    process = start([command, long_folder, *options, "-o", output, "--jobs", 2])
+    workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
+    os.kill(process.pid, number)
+    assert finish(process) == (128 + number, [f"tavlon: {told}"])
+    assert earlier.read_bytes() == b"earlier"
+    assert temporaries(tmp_path) == []
+    assert not any(alive(pid) for pid in workers)
+
+
+@pytest.mark.many_files
+def test_a_worker_killed_at_any_moment_ends_the_run(tmp_path):
+    folder = games(tmp_path / "games", 400)
+    output = tmp_path / "rows.hcpe"
+    for attempt in range(20):
+        process = start(["hcpe", folder, "-o", output, "--jobs", 2])
+        workers = wait_for(lambda: children(process.pid))
+        # From the worker's first moments to its last results.
+        time.sleep(0.005 * attempt)
+        with contextlib.suppress(ProcessLookupError):  # too late: the run ended
+            os.kill(workers[0], signal.SIGKILL)
+        status, err = finish(process)
+        assert (status, err) in ((1, ["tavlon: a worker process ended abruptly"]),
+                                 (0, ["400 files read, 0 failed, 0 skipped, 3600 rows written"])), attempt
+        assert output.exists() == (status == 0)
+        assert temporaries(tmp_path) == []
+        output.unlink(missing_ok=True)
+
+
+def test_workers_end_with_the_parent_killed_by_sigkill(long_folder):
+    process = start(["psv", long_folder, "-o", os.devnull, "--jobs", 2])
+    workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
+    process.kill()
+    finish(process)
+    wait_for(lambda: not any(alive(pid) for pid in workers), timeout=5)
+
+
+def test_inputs_that_are_not_regular_files_or_too_large_fail(tmp_path):
+    folder = games(tmp_path / "games", 1)
+    os.mkfifo(folder / "fifo.kif")
+    (folder / "zero.kif").symlink_to("/dev/zero")
+    (folder / "large.csa").write_text("'" + "x" * 2048 + "\n" + csa_game(9, "%TORYO"))
+    with open(folder / "sparse.csa", "wb") as sparse:  # no disk taken, no memory either
+        sparse.truncate(100 << 20)
+    not_regular = "not a regular file"
+    for options, large in ((["--max-file-size", "2K"], "2048"), ([], str(64 << 20))):
+        for jobs in (1, 2):
+            status, err = finished(["hcpe", folder, "-o", tmp_path / "rows", "--jobs", jobs, *options])
+            too_large = f"larger than the limit of {large} bytes (--max-file-size)"
+            expected = [f"{folder / 'fifo.kif'}: {not_regular}",
+                        f"{folder / 'sparse.csa'}: larger than the limit of {large} bytes (--max-file-size)",
+                        f"{folder / 'zero.kif'}: {not_regular}"]
+            if options:
+                expected.insert(1, f"{folder / 'large.csa'}: {too_large}")
+            read = 1 if options else 2
+            assert (status, err) == (1, [*expected, f"{read} file{'s' if read > 1 else ''} read, {len(expected)} failed, 0 skipped, "
+                                                    f"{9 * read} rows written"])
+
+
+def full_disk(tmp_path, script):
+    """`script` (sh) run with $1 a fresh tmpfs of 512 KiB, in a mount namespace of its own."""
+    disk = tmp_path / "disk"
+    disk.mkdir()
+    if shutil.which("unshare") is None:
+        pytest.skip("no unshare")
+    probe = subprocess.run(["unshare", "-m", "--propagation", "unchanged", "sh", "-c",
+                            'mount -t tmpfs -o size=512k tavlon-test "$0"', disk],
+                           capture_output=True, timeout=RUN_TIMEOUT)
+    if probe.returncode != 0:
+        pytest.skip(f"no private tmpfs here: {probe.stderr.decode().strip()}")
+    command = f'mount -t tmpfs -o size=512k tavlon-test "$1" && {script}'
+    done = subprocess.run(["unshare", "-m", "--propagation", "unchanged", "sh", "-c", command, "sh", disk,
+                           sys.executable], env=environment(), capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    return done.stdout.splitlines(), done.stderr.splitlines()
+
+
+@pytest.mark.many_files
+def test_a_full_disk(tmp_path, long_folder):
+    """The row file fails whole and keeps the earlier file; each converted file that finds no room
+    fails alone; no temporary file is left."""
+    script = ('printf earlier >"$1/rows.hcpe"; "$2" -m tavlon hcpe {games} -o "$1/rows.hcpe" -j 2; echo $?; '
+              'cat "$1/rows.hcpe"; echo; "$2" -m tavlon convert {games} --to kif -o "$1/out" -j 2 2>/dev/null; '
+              'echo $?; ls -A "$1" "$1/out" | grep -c "\\.tmp$"').format(games=long_folder)
+    out, err = full_disk(tmp_path, script)
+    assert out == ["1", "earlier", "1", "0"], (out, err)
+    assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
+
+
+INTERRUPTED_START = """
+import runpy, sys
+
+class Interrupting:
+    def find_spec(self, name, path=None, target=None):
+        if name == "numpy":
+            raise KeyboardInterrupt
+        return None
+
+sys.meta_path.insert(0, Interrupting())
+sys.argv = ["tavlon", *sys.argv[1:]]
+runpy.run_module("tavlon", run_name="__main__")
+"""
+
+
+def test_ctrl_c_while_the_command_starts(tmp_path):
+    """Ctrl-C as numpy imports, in the command's first tenth of a second: the command ends as an
+    interrupted process does (the shell shows 130), with nothing written."""
+    folder = games(tmp_path / "games", 3)
+    done = subprocess.run([sys.executable, "-c", INTERRUPTED_START, "hcpe", folder, "-o", tmp_path / "rows"],
+                          env=environment(), capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    assert done.returncode == -signal.SIGINT, done.stderr
+    assert done.stderr.rstrip().endswith("KeyboardInterrupt")
+    assert not (tmp_path / "rows").exists()
