@@ -62,7 +62,7 @@ check: build build-sanitize build-compilers
 # package as a user's type checker sees them.
 # stubtest keeps its cache in the directory it runs in: the build's.
 check-types:
-	cd $(BUILD) && MYPYPATH=python:$(CURDIR) PYTHONPATH=python:$(CURDIR) python3 -m mypy.stubtest _tavlon tavlon
+	cd $(BUILD) && MYPYPATH=python:$(CURDIR) PYTHONPATH=python:$(CURDIR) python3 -m mypy.stubtest _tavlon _tavlon_ext tavlon
 	MYPYPATH=$(BUILD)/python python3 -m mypy --strict --cache-dir $(BUILD)/mypy-cache examples/ tavlon/
 
 run-example: build

@@ -8,9 +8,11 @@
 
 namespace tavlon::py {
 
+// The interpreter's own id of the thread's state: unique for the life of the process (the module
+// refuses subinterpreters) and the same in every module built from this library, so that a board
+// made by one module is its own thread's in the other too.
 std::uint64_t assign_thread_id() {
-  static std::atomic<std::uint64_t> next_id{1};
-  thread_id = next_id.fetch_add(1, std::memory_order_relaxed);
+  thread_id = PyThreadState_GetID(PyThreadState_Get());
   return thread_id;
 }
 

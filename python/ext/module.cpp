@@ -1,0 +1,51 @@
+// The second extension module: native work of the package `tavlon` beyond `_tavlon`'s own
+// interface, built from the same core and binding library. Its members take and give
+// `_tavlon`'s own objects.
+#include "binding/adopted_class.h"
+#include "binding/registry.h"
+#include "classes/board/board.h"
+#include "classes/move.h"
+#include "classes/records/record.h"
+
+#include <Python.h>
+
+namespace tavlon::py {
+namespace {
+
+Result<void> adopt_module_classes(PyObject*) {
+  return adopt_classes<PyBoard, Move, Move32, Record>("_tavlon");
+}
+
+// The module's names in the order of its `__all__`: the adopted classes first, as every member
+// after them reads or makes their objects.
+constexpr Registration REGISTRATIONS[] = {
+    adopt_module_classes,
+};
+
+PyModuleDef module_definition = {
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "_tavlon_ext",
+    .m_doc = "",
+    .m_size = 0,
+    .m_methods = nullptr,
+    .m_slots = nullptr,
+    .m_traverse = nullptr,
+    .m_clear = nullptr,
+    .m_free = nullptr,
+};
+
+Result<Ref> create_module() {
+  Result<Ref> created = checked(PyModule_Create2(&module_definition, PYTHON_API_VERSION));
+  if (!created) return created;
+  if (auto initialised = register_all(created->get(), REGISTRATIONS); !initialised) {
+    return std::unexpected(std::move(initialised.error()));
+  }
+  return created;
+}
+
+}  // namespace
+}  // namespace tavlon::py
+
+PyMODINIT_FUNC PyInit__tavlon_ext() {
+  return tavlon::py::run_entry(tavlon::py::create_module);
+}
