@@ -3,3 +3,30 @@
 Import the package modules that use it, not this module: its members take and give `_tavlon`'s
 objects and may change between releases.
 """
+
+from typing import Literal
+
+from _tavlon import Board, Move32
+
+class MateSearcher:
+    def __new__(
+        cls,
+        nodes: int | None = None,
+        time_ms: int | None = None,
+        memory_mb: int | None = 256,
+        max_ply: int | None = None,
+    ) -> MateSearcher: ...
+    def run(
+        self, board: Board
+    ) -> tuple[
+        Literal["mate", "nomate", "unknown"],
+        Literal["nodes", "time", "memory", "max_ply", "stopped"] | None,
+        list[Move32],
+        int,
+        int,
+    ]: ...
+    def stop(self) -> bool: ...
+
+def mate_in(
+    board: Board, plies: int, nodes: int | None = None
+) -> tuple[Literal["mate", "nomate", "limit"], Move32 | None]: ...
