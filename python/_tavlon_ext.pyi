@@ -4,20 +4,24 @@ Import the package modules that use it, not this module: its members take and gi
 objects and may change between releases.
 """
 
-from typing import Literal
+from typing import Literal, final
 
 from _tavlon import Board, Move32
 
+__all__ = ["MateSearcher", "mate_in"]
+
+@final
 class MateSearcher:
     def __new__(
         cls,
+        board: Board,
         nodes: int | None = None,
         time_ms: int | None = None,
         memory_mb: int | None = 256,
         max_ply: int | None = None,
     ) -> MateSearcher: ...
     def run(
-        self, board: Board
+        self,
     ) -> tuple[
         Literal["mate", "nomate", "unknown"],
         Literal["nodes", "time", "memory", "max_ply", "stopped"] | None,

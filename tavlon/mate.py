@@ -18,9 +18,6 @@ from _tavlon_ext import MateSearcher, mate_in as _mate_in
 
 __all__ = ["MateResult", "MateSearch", "MateSearchLimit", "mate_in", "solve"]
 
-MateStatus = Literal["mate", "nomate", "unknown"]
-StopReason = Literal["nodes", "time", "memory", "max_ply", "stopped"]
-
 
 @dataclass(frozen=True)
 class MateResult:
@@ -34,8 +31,8 @@ class MateResult:
     the search proved. `nodes` and `time_ms` are what the search spent.
     """
 
-    status: MateStatus
-    reason: StopReason | None
+    status: Literal["mate", "nomate", "unknown"]
+    reason: Literal["nodes", "time", "memory", "max_ply", "stopped"] | None
     moves: tuple[Move32, ...]
     nodes: int
     time_ms: int
@@ -62,15 +59,14 @@ class MateSearch:
         memory_mb: int = 256,
         max_ply: int | None = None,
     ) -> None:
-        """Prepare a search of the board's position: at most `nodes` nodes and `time_ms`
-        milliseconds, a table of `memory_mb` megabytes, lines of at most `max_ply` plies from
-        this position."""
-        self._board = board
-        self._searcher = MateSearcher(nodes, time_ms, memory_mb, max_ply)
+        """Prepare a search of the board's position as it is now (with the game before it): at
+        most `nodes` nodes and `time_ms` milliseconds, a table of `memory_mb` megabytes, lines
+        of at most `max_ply` plies from this position. Any thread may run the search."""
+        self._searcher = MateSearcher(board, nodes, time_ms, memory_mb, max_ply)
 
     def run(self) -> MateResult:
         """Search without holding the interpreter lock; Ctrl-C raises KeyboardInterrupt."""
-        status, reason, moves, nodes, time_ms = self._searcher.run(self._board)
+        status, reason, moves, nodes, time_ms = self._searcher.run()
         return MateResult(status, reason, tuple(moves), nodes, time_ms)
 
     def stop(self) -> None:

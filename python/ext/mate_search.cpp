@@ -35,18 +35,18 @@ std::optional<std::string> reason_text(MateStopReason reason) {
   return "stopped";
 }
 
-Result<MateSearcher> make_searcher(std::optional<uint64_t> nodes, std::optional<uint64_t> time_ms,
+Result<MateSearcher> make_searcher(const PyBoard& board, std::optional<uint64_t> nodes, std::optional<uint64_t> time_ms,
                                    std::optional<std::size_t> memory_mb, std::optional<uint32_t> max_ply) {
   if (memory_mb == 0) return fail(PyExc_ValueError, "memory_mb must be at least 1");
-  MateSearcher searcher;
+  MateSearcher searcher{board.position, {}};
   searcher.limits = MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr};
   return searcher;
 }
 
-// (status, reason, moves, nodes, time_ms). The position is copied before the lock is released;
-// the flag is cleared once the search has ended, so a stop never carries over to the next run.
-Result<Ref> run(const MateSearcher& searcher, const PyBoard& board) {
-  const Position position = board.position;
+// (status, reason, moves, nodes, time_ms). The flag is cleared once the search has ended, so a
+// stop never carries over to the next run.
+Result<Ref> run(const MateSearcher& searcher) {
+  const Position& position = searcher.position;
   MateLimits limits = searcher.limits;
   limits.stop = searcher.stop.get();
   MateAnswer answer;
@@ -86,8 +86,8 @@ Result<Ref> mate_in(const PyBoard& board, uint32_t plies, std::optional<uint64_t
 ClassRecord& PyClass<MateSearcher>::record() {
   static ClassRecord record(
       ClassDef<MateSearcher>()
-          .constructor<"MateSearcher(nodes=None, time_ms=None, memory_mb=256, max_ply=None)", &make_searcher>()
-          .method<"run($self, board)", &run>()
+          .constructor<"MateSearcher(board, nodes=None, time_ms=None, memory_mb=256, max_ply=None)", &make_searcher>()
+          .method<"run($self)", &run>()
           .method<"stop($self)", &stop>()
           .spec());
   return record;

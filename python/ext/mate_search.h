@@ -2,6 +2,7 @@
 
 #include "binding/class_table.h"
 #include "binding/error.h"
+#include "board/position/position.h"
 #include "mate/mate_limits.h"
 
 #include <atomic>
@@ -9,9 +10,11 @@
 
 namespace tavlon::py {
 
-// The native side of tavlon.mate.MateSearch: a search's limits and its stop flag, which stop()
-// sets from any thread while run() searches without the interpreter lock.
+// The native side of tavlon.mate.MateSearch: the position (copied with its game when the search
+// is made, so that any thread may run it), the limits, and the stop flag, which stop() sets from
+// any thread while run() searches without the interpreter lock.
 struct MateSearcher {
+  Position position;
   MateLimits limits;
   std::unique_ptr<std::atomic<bool>> stop = std::make_unique<std::atomic<bool>>(false);
 };
