@@ -41,7 +41,7 @@ DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
       path_(position, limits.max_ply.value_or(DEPTH_CAP)),
       attacker_(position.side_to_move()),
       max_depth_(std::min(limits.max_ply.value_or(DEPTH_CAP), DEPTH_CAP)),
-      arena_(ARENA_SIZE) {}
+      arena_(1024) {}
 
 NodeQuery DfPnSearch::query_here(uint16_t remaining, uint64_t path_key) const {
   return NodeQuery{position_.board_key(), position_.hand(attacker_), position_.hand(~attacker_), remaining, path_key};
@@ -54,9 +54,10 @@ bool DfPnSearch::count_node() {
     abort_ = MateStopReason::Stopped;
   } else if (limits_.nodes && nodes_ > *limits_.nodes) {
     abort_ = MateStopReason::Nodes;
-  } else if (limits_.time_ms && nodes_ % 256 == 0) {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    if (elapsed >= std::chrono::milliseconds(*limits_.time_ms)) abort_ = MateStopReason::Time;
+  } else if ((limits_.time_ms || limits_.tick) && nodes_ % 256 == 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (limits_.time_ms && now - start_ >= std::chrono::milliseconds(*limits_.time_ms)) abort_ = MateStopReason::Time;
+    ticks_.maybe_tick(limits_.tick, now);
   }
   return abort_ == MateStopReason::None;
 }
@@ -82,7 +83,10 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   } else {
     generate_defences(position_, moves_);
   }
-  if (base + moves_.size() > arena_.size()) return false;
+  const std::size_t filled = base + moves_.size();
+  if (filled > ARENA_SIZE) return false;
+  // The arena grows by doubling, a few times in a search at most.
+  if (filled > arena_.size()) arena_.resize(std::min(ARENA_SIZE, std::max(filled, 2 * arena_.size())));
   arena_top_ = base + moves_.size();
   const uint16_t child_remaining = query.remaining == 0 ? 0 : static_cast<uint16_t>(query.remaining - 1);
   for (std::size_t i = 0; i < moves_.size(); ++i) {
@@ -227,7 +231,7 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
       value.pn = pn;
       value.dn = dn;
       if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn || abort_ != MateStopReason::None) break;
-      Child& child = arena_[best];
+      const Child& child = arena_[best];
       // The chosen child is searched until it is no longer the best by a margin of a quarter.
       const uint32_t margin = pn_add(second, second / 4 + 1);
       uint32_t child_thpn = 0;
@@ -240,7 +244,11 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
         child_thpn = thpn - pn + child.value.pn;
       }
       position_.do_move(child.move);
-      child.value = search(child.query, child_thpn, child_thdn);
+      // The search below may grow the arena: the child's query is copied and the child found
+      // again by its index.
+      const NodeQuery child_query = child.query;
+      const NodeValue searched = search(child_query, child_thpn, child_thdn);
+      arena_[best].value = searched;
       (void)position_.undo_move();
     }
     if (value.pn == 0) {
@@ -281,12 +289,13 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
                     [](const Child& c) { return c.value.proven(); });
     if (!or_node || !any_proven) {
       for (std::size_t i = 0; i < end && abort_ == MateStopReason::None; ++i) {
-        Child& child = arena_[i];
-        if (child.value.settled()) continue;
-        position_.do_move(child.move);
-        child.value = search(child.query, PN_INF, PN_INF);
+        if (arena_[i].value.settled()) continue;
+        position_.do_move(arena_[i].move);
+        const NodeQuery child_query = arena_[i].query;
+        const NodeValue searched = search(child_query, PN_INF, PN_INF);
+        arena_[i].value = searched;
         (void)position_.undo_move();
-        if (or_node && child.value.proven()) break;
+        if (or_node && searched.proven()) break;
       }
     }
     const Child* chosen = nullptr;
@@ -318,6 +327,7 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
 
 MateAnswer DfPnSearch::run() {
   start_ = std::chrono::steady_clock::now();
+  ticks_ = TickClock(start_);
   MateAnswer answer;
   const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
   NodeValue value;
@@ -345,7 +355,7 @@ MateAnswer DfPnSearch::run() {
     const uint32_t exact = std::min({EXACT_LINE_PLIES, max_depth_, static_cast<uint32_t>(answer.moves.size())});
     std::optional<uint64_t> budget;
     if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
-    MateInSearch exact_search(position_, budget, limits_.stop, &table_);
+    MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
     std::vector<Move32> shortest;
     if (exact_search.shortest_line(exact, shortest) == MateInSearch::Outcome::Mate) answer.moves = std::move(shortest);
     nodes_ += exact_search.nodes();

@@ -35,7 +35,7 @@ class DfPnSearch {
     NodeQuery query;
     NodeValue value;
   };
-  // The child lists of every ply on the path, one block after another.
+  // The child lists of every ply on the path, one block after another: at most this many.
   static constexpr std::size_t ARENA_SIZE = std::size_t{1} << 17;
   // The deepest line searched when the limits set no ply bound.
   static constexpr uint32_t DEPTH_CAP = 4000;
@@ -69,6 +69,7 @@ class DfPnSearch {
   MoveList evasions_;
   uint64_t nodes_ = 0;
   std::chrono::steady_clock::time_point start_;
+  TickClock ticks_{start_};
   MateStopReason abort_ = MateStopReason::None;
 };
 

@@ -8,11 +8,13 @@
 namespace tavlon {
 
 MateInSearch::MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop,
-                           const ProofTable* table)
+                           const ProofTable* table, std::function<void()> tick)
     : position_(position),
       node_limit_(node_limit),
       stop_(stop),
       table_(table),
+      tick_(std::move(tick)),
+      ticks_(std::chrono::steady_clock::now()),
       attacker_(position.side_to_move()),
       path_(position, 0) {}
 
@@ -24,6 +26,7 @@ void MateInSearch::prepare(uint32_t plies) {
 void MateInSearch::count_node() {
   ++nodes_;
   if (node_limit_ && nodes_ > *node_limit_) throw Abort{};
+  if (tick_ && nodes_ % 256 == 0) ticks_.maybe_tick(tick_, std::chrono::steady_clock::now());
   if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw Abort{};
 }
 

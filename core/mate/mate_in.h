@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "board/movegen/move_list.h"
 #include "board/position/position.h"
+#include "mate/mate_limits.h"
 #include "mate/mate_path.h"
 #include "types/moves.h"
 
@@ -26,7 +28,7 @@ class MateInSearch {
   // ends with Limit once that many nodes are searched; a stop flag set by another thread ends it
   // the same way. A proof table, when given, cuts the positions it has disproven for any depth.
   MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
-               const ProofTable* table = nullptr);
+               const ProofTable* table = nullptr, std::function<void()> tick = {});
 
   // Whether the side to move mates within `plies` (odd), and with which first move.
   Outcome first_move(uint32_t plies, Move32& move);
@@ -59,6 +61,8 @@ class MateInSearch {
   std::optional<uint64_t> node_limit_;
   const std::atomic<bool>* stop_;
   const ProofTable* table_;
+  std::function<void()> tick_;
+  TickClock ticks_;
   Color attacker_;
   MatePath path_;
   uint64_t nodes_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +21,26 @@ struct MateLimits {
   // Plies from the searched position, not the game's move number.
   std::optional<uint32_t> max_ply;
   const std::atomic<bool>* stop = nullptr;
+  // Called on the searching thread every few milliseconds while the search runs (it may set the
+  // stop flag): the caller's chance to notice what only its own thread can, such as a signal.
+  std::function<void()> tick;
+};
+
+// When a search's tick comes due.
+class TickClock {
+ public:
+  static constexpr std::chrono::milliseconds INTERVAL{10};
+
+  explicit TickClock(std::chrono::steady_clock::time_point start) : last_(start) {}
+  void maybe_tick(const std::function<void()>& tick, std::chrono::steady_clock::time_point now) {
+    if (tick && now - last_ >= INTERVAL) {
+      last_ = now;
+      tick();
+    }
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_;
 };
 
 enum class MateStatus : uint8_t { Mate, NoMate, Unknown };

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "types/hand.h"
 
@@ -53,10 +51,11 @@ struct NodeValue {
   bool disproven_anywhere() const { return dn == 0 && !path_dependent && length == DEPTH_ANY; }
 };
 
-// The mate search's transposition table: a fixed number of clusters of entries, allocated once
-// (pages are touched only as entries are written, so a small search stays small). An entry keeps
-// the board key, the hands it was stored with or their proof bounds, and the work done under it;
-// a new node replaces the entry of its cluster that cost the least work.
+// The mate search's transposition table: clusters of entries in memory of a fixed size, reserved
+// once. A search uses a small part of it at first and doubles that part as it fills, splitting
+// each cluster in two, until all of it is in use, so that a short search touches little memory.
+// An entry keeps the board key, the hands it was stored with or their proof bounds, and the work
+// done under it; a new node replaces the entry of its cluster that cost the least work.
 class ProofTable {
  public:
   static constexpr std::size_t CLUSTER_SIZE = 4;
@@ -64,6 +63,9 @@ class ProofTable {
   // The largest table that fits the bytes given (at least one cluster). Throws std::bad_alloc
   // when the memory cannot be had.
   explicit ProofTable(std::size_t bytes);
+  ~ProofTable();
+  ProofTable(const ProofTable&) = delete;
+  ProofTable& operator=(const ProofTable&) = delete;
 
   // The settled value that covers the query by hand dominance, else the unsettled value stored
   // for exactly these hands, else none.
@@ -72,6 +74,8 @@ class ProofTable {
   void store(const NodeQuery& query, const NodeValue& value, uint64_t work);
 
   std::size_t bytes() const { return cluster_count_ * sizeof(Cluster); }
+  // The part of it in use.
+  std::size_t bytes_in_use() const { return active_clusters_ * sizeof(Cluster); }
 
  private:
   struct Entry {
@@ -89,14 +93,17 @@ class ProofTable {
   struct Cluster {
     Entry entries[CLUSTER_SIZE];
   };
-  struct FreeDeleter {
-    void operator()(Cluster* clusters) const { std::free(clusters); }
-  };
 
-  Cluster& cluster_of(uint64_t key) const { return clusters_[key & (cluster_count_ - 1)]; }
+  static constexpr std::size_t FIRST_CLUSTERS = 4096;
+
+  Cluster& cluster_of(uint64_t key) const { return clusters_[key & (active_clusters_ - 1)]; }
+  // Doubles the part in use: each entry stays in its cluster or moves to the new twin.
+  void grow();
 
   std::size_t cluster_count_;
-  std::unique_ptr<Cluster[], FreeDeleter> clusters_;
+  std::size_t active_clusters_;
+  std::size_t used_entries_ = 0;
+  Cluster* clusters_;
 };
 
 }  // namespace tavlon

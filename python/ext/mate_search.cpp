@@ -39,7 +39,7 @@ Result<MateSearcher> make_searcher(const PyBoard& board, std::optional<uint64_t>
                                    std::optional<std::size_t> memory_mb, std::optional<uint32_t> max_ply) {
   if (memory_mb == 0) return fail(PyExc_ValueError, "memory_mb must be at least 1");
   MateSearcher searcher{board.position, {}};
-  searcher.limits = MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr};
+  searcher.limits = MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr, {}};
   return searcher;
 }
 
@@ -50,7 +50,10 @@ Result<Ref> run(const MateSearcher& searcher) {
   MateLimits limits = searcher.limits;
   limits.stop = searcher.stop.get();
   MateAnswer answer;
-  Result<void> ran = run_interruptible(*searcher.stop, [&] { answer = solve_mate(position, limits); });
+  Result<void> ran = run_interruptible(*searcher.stop, [&](const std::function<void()>& tick) {
+    limits.tick = tick;
+    answer = solve_mate(position, limits);
+  });
   searcher.stop->store(false, std::memory_order_relaxed);
   if (!ran) return std::unexpected(std::move(ran.error()));
   return to_python(std::tuple{std::string(status_text(answer.status)), reason_text(answer.reason),
@@ -70,8 +73,8 @@ Result<Ref> mate_in(const PyBoard& board, uint32_t plies, std::optional<uint64_t
   std::atomic<bool> halt{false};
   MateInSearch::Outcome outcome = MateInSearch::Outcome::NoMate;
   Move32 move;
-  Result<void> ran = run_interruptible(halt, [&] {
-    MateInSearch search(position, nodes, &halt);
+  Result<void> ran = run_interruptible(halt, [&](const std::function<void()>& tick) {
+    MateInSearch search(position, nodes, &halt, nullptr, tick);
     outcome = search.first_move(plies, move);
   });
   if (!ran) return std::unexpected(std::move(ran.error()));
