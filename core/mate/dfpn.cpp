@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t MIB = std::size_t{1} << 20;
 // The longest mate the shortening pass searches exhaustively.
 constexpr uint32_t EXACT_LINE_PLIES = 7;
+// The fewest nodes the search of shorter proofs may take; it may take as many as the first proof.
+constexpr uint64_t SHORTENING_NODES = 20'000;
 
 uint64_t child_path_key(uint64_t parent, uint64_t key) {
   return std::rotl(parent, 9) ^ (key * 0x9E3779B97F4A7C15ULL);
@@ -276,7 +278,7 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
   for (uint32_t ply = 0;; ++ply) {
     const bool or_node = position_.side_to_move() == attacker_;
     const NodeQuery query = query_here(static_cast<uint16_t>(max_depth_ - ply), path_key);
-    if (ply >= max_depth_ || !expand(query, or_node, 0, false)) {
+    if (ply > max_depth_ || !expand(query, or_node, 0, false)) {
       ok = false;
       break;
     }
@@ -325,6 +327,28 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
   return ok;
 }
 
+void DfPnSearch::shorten(std::vector<Move32>& line) {
+  const uint32_t max_depth = max_depth_;
+  const std::optional<uint64_t> node_limit = limits_.nodes;
+  const uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_, SHORTENING_NODES);
+  if (!limits_.nodes || *limits_.nodes > budget_end) limits_.nodes = budget_end;
+  while (line.size() > EXACT_LINE_PLIES + 2 && abort_ == MateStopReason::None) {
+    max_depth_ = static_cast<uint32_t>(line.size() - 2);
+    const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
+    NodeValue value;
+    do {
+      value = search(root, PN_INF, PN_INF);
+    } while (!value.settled() && abort_ == MateStopReason::None);
+    std::vector<Move32> shorter;
+    if (!value.proven() || !proof_line(shorter) || shorter.size() >= line.size()) break;
+    line = std::move(shorter);
+  }
+  // Running out of nodes here leaves the mate proven and its line as short as found.
+  if (abort_ == MateStopReason::Nodes) abort_ = MateStopReason::None;
+  limits_.nodes = node_limit;
+  max_depth_ = max_depth;
+}
+
 MateAnswer DfPnSearch::run() {
   start_ = std::chrono::steady_clock::now();
   ticks_ = TickClock(start_);
@@ -351,6 +375,7 @@ MateAnswer DfPnSearch::run() {
   } else {
     answer.reason = abort_;
   }
+  if (answer.status == MateStatus::Mate) shorten(answer.moves);
   if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None) {
     const uint32_t exact = std::min({EXACT_LINE_PLIES, max_depth_, static_cast<uint32_t>(answer.moves.size())});
     std::optional<uint64_t> budget;

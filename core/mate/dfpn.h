@@ -26,7 +26,7 @@ class DfPnSearch {
   DfPnSearch(const Position& position, const MateLimits& limits);
 
   // Searches, then shortens a proven line: the shortest mate with the longest defence where one
-  // of at most 7 plies exists, else the proof's own line.
+  // of at most 7 plies exists, else the shortest line proven within the shortening's nodes.
   MateAnswer run();
 
  private:
@@ -56,6 +56,9 @@ class DfPnSearch {
   bool count_node();
   // The line the proof holds, each defence the one whose proof is longest.
   bool proof_line(std::vector<Move32>& line);
+  // Replaces a proven line by shorter ones while the search proves a mate within two plies
+  // fewer, spending at most as many nodes again as the first proof (the node limit allowing).
+  void shorten(std::vector<Move32>& line);
 
   Position position_;
   MateLimits limits_;

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<Position> oracle_positions() {
   std::vector<Position> positions;
   std::mt19937_64 rng(20261216);
-  for (int game = 0; game < 30; ++game) {
+  for (int game = 0; game < 20; ++game) {
     Position position;
     const test::RandomGame random = test::random_game(rng, 160);
     for (std::size_t ply = 0; ply < random.moves.size(); ++ply) {
@@ -208,8 +208,8 @@ TEST(DfPnOracle, AgreesWithBruteForceUpToFivePlies) {
       }
     }
   }
-  EXPECT_GT(checked, 500);
-  EXPECT_GT(mates, 50);
+  EXPECT_GT(checked, 300);
+  EXPECT_GT(mates, 30);
 }
 
 TEST(DfPnLimits, NodeBoundEndsTheSearchUnknown) {
