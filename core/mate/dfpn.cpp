@@ -327,11 +327,12 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
   return ok;
 }
 
-void DfPnSearch::shorten(std::vector<Move32>& line) {
+uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
   const uint32_t max_depth = max_depth_;
   const std::optional<uint64_t> node_limit = limits_.nodes;
   const uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_, SHORTENING_NODES);
   if (!limits_.nodes || *limits_.nodes > budget_end) limits_.nodes = budget_end;
+  uint32_t shortest = 1;
   while (line.size() > EXACT_LINE_PLIES + 2 && abort_ == MateStopReason::None) {
     max_depth_ = static_cast<uint32_t>(line.size() - 2);
     const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
@@ -339,6 +340,10 @@ void DfPnSearch::shorten(std::vector<Move32>& line) {
     do {
       value = search(root, PN_INF, PN_INF);
     } while (!value.settled() && abort_ == MateStopReason::None);
+    if (value.disproven()) {
+      shortest = static_cast<uint32_t>(line.size());
+      break;
+    }
     std::vector<Move32> shorter;
     if (!value.proven() || !proof_line(shorter) || shorter.size() >= line.size()) break;
     line = std::move(shorter);
@@ -347,6 +352,7 @@ void DfPnSearch::shorten(std::vector<Move32>& line) {
   if (abort_ == MateStopReason::Nodes) abort_ = MateStopReason::None;
   limits_.nodes = node_limit;
   max_depth_ = max_depth;
+  return shortest;
 }
 
 MateAnswer DfPnSearch::run() {
@@ -375,14 +381,16 @@ MateAnswer DfPnSearch::run() {
   } else {
     answer.reason = abort_;
   }
-  if (answer.status == MateStatus::Mate) shorten(answer.moves);
+  const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
   if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None) {
     const uint32_t exact = std::min({EXACT_LINE_PLIES, max_depth_, static_cast<uint32_t>(answer.moves.size())});
     std::optional<uint64_t> budget;
     if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
     MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
-    std::vector<Move32> shortest;
-    if (exact_search.shortest_line(exact, shortest) == MateInSearch::Outcome::Mate) answer.moves = std::move(shortest);
+    std::vector<Move32> line;
+    if (shortest <= exact && exact_search.shortest_line(shortest, exact, line) == MateInSearch::Outcome::Mate) {
+      answer.moves = std::move(line);
+    }
     nodes_ += exact_search.nodes();
   }
   answer.nodes = nodes_;

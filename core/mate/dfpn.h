@@ -58,7 +58,8 @@ class DfPnSearch {
   bool proof_line(std::vector<Move32>& line);
   // Replaces a proven line by shorter ones while the search proves a mate within two plies
   // fewer, spending at most as many nodes again as the first proof (the node limit allowing).
-  void shorten(std::vector<Move32>& line);
+  // Gives the line's length when a mate two plies shorter was disproven, else 1.
+  uint32_t shorten(std::vector<Move32>& line);
 
   Position position_;
   MateLimits limits_;

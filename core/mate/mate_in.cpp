@@ -44,17 +44,18 @@ void MateInSearch::take_back() {
   (void)position_.undo_move();
 }
 
-bool MateInSearch::disproven_anywhere() const {
+bool MateInSearch::disproven_within(uint32_t plies) const {
   if (table_ == nullptr) return false;
   const Color defender = ~attacker_;
-  const NodeQuery query{position_.board_key(), position_.hand(attacker_), position_.hand(defender), DEPTH_ANY, 0};
+  const NodeQuery query{position_.board_key(), position_.hand(attacker_), position_.hand(defender),
+                        static_cast<uint16_t>(plies), 0};
   NodeValue value;
-  return table_->look_up(query, value) && value.disproven_anywhere();
+  return table_->look_up(query, value) && value.disproven() && !value.path_dependent;
 }
 
 bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   count_node();
-  if (plies == 0 || disproven_anywhere()) return false;
+  if (plies == 0 || disproven_within(plies)) return false;
   if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
   MoveList& moves = lists_[ply_];
   moves = MoveList();
@@ -102,8 +103,8 @@ MateInSearch::Outcome MateInSearch::first_move(uint32_t plies, Move32& move) {
   }
 }
 
-uint32_t MateInSearch::mate_length(uint32_t max_plies) {
-  for (uint32_t plies = 1; plies <= max_plies; plies += 2) {
+uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies) {
+  for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
     if (attacker_mates(plies, nullptr)) return plies;
   }
   return 0;
@@ -136,7 +137,7 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
   for (const Move move : defences) {
     const Move32 wide = position_.move32_from_move(move);
     (void)play(wide);
-    const uint32_t plies_left = mate_length(plies - 1);
+    const uint32_t plies_left = mate_length(1, plies - 1);
     take_back();
     if (plies_left > longest_plies) {
       longest = wide;
@@ -150,11 +151,11 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
   take_back();
 }
 
-MateInSearch::Outcome MateInSearch::shortest_line(uint32_t max_plies, std::vector<Move32>& line) {
+MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line) {
   prepare(max_plies);
   path_.push(position_.key());
   try {
-    const uint32_t plies = mate_length(max_plies);
+    const uint32_t plies = mate_length(min_plies, max_plies);
     if (plies != 0) attacker_line(plies, line);
     path_.pop();
     return plies != 0 ? Outcome::Mate : Outcome::NoMate;

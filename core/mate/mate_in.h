@@ -26,15 +26,16 @@ class MateInSearch {
 
   // The search plays on the position and restores it before every return. With a node bound it
   // ends with Limit once that many nodes are searched; a stop flag set by another thread ends it
-  // the same way. A proof table, when given, cuts the positions it has disproven for any depth.
+  // the same way. A proof table, when given, cuts the positions it has disproven at that depth.
   MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
                const ProofTable* table = nullptr, std::function<void()> tick = {});
 
   // Whether the side to move mates within `plies` (odd), and with which first move.
   Outcome first_move(uint32_t plies, Move32& move);
   // The shortest mate within `max_plies`, the defender resisting longest at every reply: its
-  // moves, or an empty line when there is none. Limit when the bound was hit.
-  Outcome shortest_line(uint32_t max_plies, std::vector<Move32>& line);
+  // moves, or an empty line when there is none. Limit when the bound was hit. The caller may
+  // know that no mate is shorter than `min_plies` (odd).
+  Outcome shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line);
 
   uint64_t nodes() const { return nodes_; }
 
@@ -44,8 +45,8 @@ class MateInSearch {
   // The attacker to move mates within `plies`; the defender to move is mated within `plies`.
   bool attacker_mates(uint32_t plies, Move32* first);
   bool defender_mated(uint32_t plies);
-  // The fewest plies (odd, at most max) in which the attacker to move mates, or 0.
-  uint32_t mate_length(uint32_t max_plies);
+  // The fewest plies (odd, from min to max) in which the attacker to move mates, or 0.
+  uint32_t mate_length(uint32_t min_plies, uint32_t max_plies);
   // Appends a line of exactly `plies` plies, the attacker mating as fast as it can.
   void attacker_line(uint32_t plies, std::vector<Move32>& line);
   void defender_line(uint32_t plies, std::vector<Move32>& line);
@@ -54,7 +55,8 @@ class MateInSearch {
   void take_back();
   // Makes room for a search of that many plies.
   void prepare(uint32_t plies);
-  bool disproven_anywhere() const;
+  // The table holds a disproof, on any path, for at least that many plies.
+  bool disproven_within(uint32_t plies) const;
   void count_node();
 
   Position& position_;
