@@ -96,10 +96,10 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
     child.move = position_.move32_from_move(moves_[i]);
     position_.do_move(child.move);
     child.query = query_here(child_remaining, child_path_key(query.path_key, position_.key()));
-    const MatePath::Repeat repeat = repetitions ? path_.repeats(position_.key()) : MatePath::Repeat::None;
-    if (repeat != MatePath::Repeat::None) {
-      child.value = NodeValue{PN_INF, 0, child.query.attacker, child.query.defender, DEPTH_ANY,
-                              repeat == MatePath::Repeat::Path};
+    if (repetitions && path_.repeats(position_.key())) {
+      // Kept for this path only, whether the line repeats itself or the game before: a position
+      // with other hands repeats nothing, so the disproof holds for these hands alone.
+      child.value = NodeValue{PN_INF, 0, child.query.attacker, child.query.defender, DEPTH_ANY, true};
     } else if (!table_.look_up(child.query, child.value)) {
       child.value = NodeValue{1, 1, child.query.attacker, child.query.defender, 0, false};
       if (or_node) {

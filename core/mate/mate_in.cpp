@@ -33,7 +33,7 @@ void MateInSearch::count_node() {
 bool MateInSearch::play(Move32 move) {
   position_.do_move(move);
   ++ply_;
-  const bool repeated = path_.repeats(position_.key()) != MatePath::Repeat::None;
+  const bool repeated = path_.repeats(position_.key());
   path_.push(position_.key());
   return repeated;
 }

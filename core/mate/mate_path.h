@@ -13,8 +13,6 @@ namespace tavlon {
 // position keys, side to move and both hands included. Storage is sized once, at the start.
 class MatePath {
  public:
-  enum class Repeat : uint8_t { None, Path, History };
-
   // The history is the game before the position; the path starts empty.
   MatePath(const Position& position, std::size_t max_depth) {
     const std::size_t top = position.state_index();
@@ -27,13 +25,13 @@ class MatePath {
     path_.reserve(max_depth + 1);
   }
 
-  Repeat repeats(uint64_t key) const {
+  // Whether the position of a child of the path's last position was seen before.
+  bool repeats(uint64_t key) const {
     // A position recurs with the same side to move, so only every other ply is compared.
     for (std::size_t i = path_.size(); i >= 2; i -= 2) {
-      if (path_[i - 2] == key) return Repeat::Path;
+      if (path_[i - 2] == key) return true;
     }
-    if (std::ranges::binary_search(history_, key)) return Repeat::History;
-    return Repeat::None;
+    return std::ranges::binary_search(history_, key);
   }
 
   void reserve(std::size_t max_depth) { path_.reserve(max_depth + 1); }

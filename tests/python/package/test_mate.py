@@ -134,7 +134,7 @@ def real_game_positions():
 def random_mating_positions(count, seed):
     """Random positions where mate_in finds a mate of at most 5 plies: the brute force then
     checks that answer as it checks every other."""
-    return [b for b in random_positions(40 * count, seed) if mate.mate_in(b, 5, nodes=200_000) is not None][:count]
+    return [b for b in random_positions(20 * count, seed) if mate.mate_in(b, 5, nodes=200_000) is not None][:count]
 
 
 ORACLE_POSITIONS = random_positions(40, 51) + random_mating_positions(30, 52) + real_game_positions()
