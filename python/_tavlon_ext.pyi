@@ -4,12 +4,39 @@ Import the package modules that use it, not this module: its members take and gi
 objects and may change between releases.
 """
 
-from _tavlon import Record
+from typing import Literal, final
 
-__all__ = ["hcpe_rows", "hcpe_skip", "psv_rows", "psv_skip"]
+from _tavlon import Board, Move32, Record
+
+__all__ = ["hcpe_rows", "hcpe_skip", "psv_rows", "psv_skip", "MateSearcher", "mate_in"]
 
 # A record's rows as the tavlon command writes them, or None; the skip functions say why.
 def hcpe_rows(record: Record) -> bytes | None: ...
 def hcpe_skip(record: Record) -> str | None: ...
 def psv_rows(record: Record) -> bytes | None: ...
 def psv_skip(record: Record) -> str | None: ...
+
+@final
+class MateSearcher:
+    def __new__(
+        cls,
+        board: Board,
+        nodes: int | None = None,
+        time_ms: int | None = None,
+        memory_mb: int | None = 256,
+        max_ply: int | None = None,
+    ) -> MateSearcher: ...
+    def run(
+        self,
+    ) -> tuple[
+        Literal["mate", "nomate", "unknown"],
+        Literal["nodes", "time", "memory", "max_ply", "stopped"] | None,
+        list[Move32],
+        int,
+        int,
+    ]: ...
+    def stop(self) -> bool: ...
+
+def mate_in(
+    board: Board, plies: int, nodes: int | None = None
+) -> tuple[Literal["mate", "nomate", "limit"], Move32 | None]: ...

@@ -2,10 +2,12 @@
 // interface, built from the same core and binding library. Its members take and give
 // `_tavlon`'s own objects.
 #include "binding/adopted_class.h"
+#include "binding/class_def.h"
 #include "binding/registry.h"
 #include "classes/board/board.h"
 #include "classes/move.h"
 #include "classes/records/record.h"
+#include "ext/mate_search.h"
 #include "ext/record_rows.h"
 
 #include <Python.h>
@@ -22,6 +24,8 @@ Result<void> adopt_module_classes(PyObject*) {
 constexpr Registration REGISTRATIONS[] = {
     adopt_module_classes,
     register_record_rows,
+    add_class<MateSearcher>,
+    add_function<"mate_in(board, plies, nodes=None)", &mate_in>,
 };
 
 PyModuleDef module_definition = {

@@ -1,0 +1,111 @@
+"""The mate search over tsume problems: solved count per length band, nodes per second, peak memory.
+
+Each line of a problem file is SFEN, the mate's length in plies (0 when unknown) and optionally a
+name, tab-separated (tests/data/tsume/tanuki.tsv is one). Every problem is searched with the same
+node and time bounds; the table gives per band the problems solved, the time and nodes they took,
+and the longest line found. With --engine peer the same problems go to cshogi's DfPn (run it in a
+dev root that has cshogi), at the same node bound:
+    tools/devroot run python3 bench/mate_search.py PROBLEMS.tsv [--nodes N] [--time-ms T]
+    TAVLON_DEVROOT=/opt/tavlon-peerroot tools/devroot run python3 bench/mate_search.py PROBLEMS.tsv --engine peer
+--jsonl FILE writes one line per problem, so two runs can be compared problem by problem.
+--memory runs the first problem alone at the node bound and prints the process's peak memory.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import resource
+import sys
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+sys.path[:0] = [str(pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build")) / "python"), str(ROOT)]
+
+BANDS = [(1, 9), (11, 15), (17, 29), (31, 10**9)]
+
+
+def band_of(length):
+    if length == 0:
+        return "unknown"
+    for low, high in BANDS:
+        if low <= length <= high:
+            return f"{low}-{high}" if high < 10**9 else f"{low}+"
+    return "unknown"
+
+
+def read_problems(path):
+    problems = []
+    for line in pathlib.Path(path).read_text().splitlines():
+        fields = line.split("\t")
+        problems.append((fields[0], int(fields[1]), fields[2] if len(fields) > 2 else ""))
+    return problems
+
+
+def tavlon_solver(nodes, time_ms, memory_mb):
+    import tavlon
+    from tavlon import mate
+
+    def solve(sfen):
+        result = mate.solve(tavlon.Board(sfen), nodes=nodes, time_ms=time_ms, memory_mb=memory_mb)
+        return result.status == "mate", len(result.moves), result.nodes
+
+    return solve
+
+
+def peer_solver(nodes, time_ms, memory_mb):
+    import cshogi
+
+    def solve(sfen):
+        board = cshogi.Board(sfen)
+        search = cshogi.DfPn()
+        search.set_max_search_node(nodes)
+        found = search.search(board)
+        moves = len(search.get_pv(board)) if found else 0
+        return found, moves, search.searched_node
+
+    return solve
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("problems")
+    parser.add_argument("--engine", choices=["tavlon", "peer"], default="tavlon")
+    parser.add_argument("--nodes", type=int, default=1_000_000)
+    parser.add_argument("--time-ms", type=int, default=10_000)
+    parser.add_argument("--memory-mb", type=int, default=256)
+    parser.add_argument("--jsonl")
+    parser.add_argument("--memory", action="store_true")
+    args = parser.parse_args()
+    make = tavlon_solver if args.engine == "tavlon" else peer_solver
+    solve = make(args.nodes, args.time_ms, args.memory_mb)
+    problems = read_problems(args.problems)
+    if args.memory:
+        problems = problems[:1]
+    out = open(args.jsonl, "w") if args.jsonl else None
+    totals = {}
+    for sfen, length, name in problems:
+        started = time.perf_counter()
+        solved, moves, nodes = solve(sfen)
+        seconds = time.perf_counter() - started
+        row = totals.setdefault(band_of(length), {"count": 0, "solved": 0, "seconds": 0.0, "nodes": 0, "longest": 0})
+        row["count"] += 1
+        row["solved"] += solved
+        row["seconds"] += seconds
+        row["nodes"] += nodes
+        row["longest"] = max(row["longest"], moves)
+        if out:
+            out.write(json.dumps({"sfen": sfen, "length": length, "name": name, "solved": solved,
+                                  "moves": moves, "nodes": nodes, "seconds": seconds}) + "\n")
+    print(f"{args.engine}: nodes <= {args.nodes}" + (f", time <= {args.time_ms} ms" if args.engine == "tavlon" else ""))
+    print(f"{'band':>8} {'solved':>10} {'seconds':>9} {'nodes':>12} {'nodes/s':>10} {'longest':>8}")
+    for band, row in totals.items():
+        rate = row["nodes"] / row["seconds"] if row["seconds"] else 0
+        print(f"{band:>8} {row['solved']:>4}/{row['count']:<5} {row['seconds']:>9.2f} {row['nodes']:>12} "
+              f"{rate:>10.0f} {row['longest']:>8}")
+    peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+    print(f"peak memory: {peak:.0f} MB")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,413 @@
+#include "mate/dfpn.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+
+#include "board/lookup.h"
+#include "mate/hand_bounds.h"
+#include "mate/mate_in.h"
+#include "mate/mate_in_one.h"
+#include "mate/mate_moves.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr std::size_t MIB = std::size_t{1} << 20;
+// The longest mate the shortening pass searches exhaustively.
+constexpr uint32_t EXACT_LINE_PLIES = 7;
+// The fewest nodes the search of shorter proofs may take; it may take as many as the first proof.
+constexpr uint64_t SHORTENING_NODES = 20'000;
+
+uint64_t child_path_key(uint64_t parent, uint64_t key) {
+  return std::rotl(parent, 9) ^ (key * 0x9E3779B97F4A7C15ULL);
+}
+
+uint16_t one_deeper(uint16_t length) { return length == DEPTH_ANY ? DEPTH_ANY : static_cast<uint16_t>(length + 1); }
+
+// The hand kind a move takes, if it captures.
+std::optional<HandPiece> captured_kind(const Position& position, Move32 move) {
+  if (move.is_drop()) return std::nullopt;
+  const Piece captured = position.piece_on(move.to());
+  if (captured == NO_PIECE || type_of(captured) == KING) return std::nullopt;
+  return to_hand_piece(demote(type_of(captured)));
+}
+
+}  // namespace
+
+DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
+    : position_(position),
+      limits_(limits),
+      table_(limits.memory_mb * MIB),
+      path_(position, limits.max_ply.value_or(DEPTH_CAP)),
+      attacker_(position.side_to_move()),
+      max_depth_(std::min(limits.max_ply.value_or(DEPTH_CAP), DEPTH_CAP)),
+      arena_(1024) {}
+
+NodeQuery DfPnSearch::query_here(uint16_t remaining, uint64_t path_key) const {
+  return NodeQuery{position_.board_key(), position_.hand(attacker_), position_.hand(~attacker_), remaining, path_key};
+}
+
+bool DfPnSearch::count_node() {
+  ++nodes_;
+  if (abort_ != MateStopReason::None) return false;
+  if (limits_.stop != nullptr && limits_.stop->load(std::memory_order_relaxed)) {
+    abort_ = MateStopReason::Stopped;
+  } else if (limits_.nodes && nodes_ > *limits_.nodes) {
+    abort_ = MateStopReason::Nodes;
+  } else if ((limits_.time_ms || limits_.tick) && nodes_ % 256 == 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (limits_.time_ms && now - start_ >= std::chrono::milliseconds(*limits_.time_ms)) abort_ = MateStopReason::Time;
+    ticks_.maybe_tick(limits_.tick, now);
+  }
+  return abort_ == MateStopReason::None;
+}
+
+Hand DfPnSearch::interposition_bound(Hand bound) const {
+  const Bitboard checkers = position_.checkers();
+  const Square king = position_.king_square(~attacker_);
+  if (king == SQ_NONE || checkers.empty() || checkers.more_than_one()) return bound;
+  if (between_bb(king, checkers.lsb()).empty()) return bound;
+  const Hand held = position_.hand(~attacker_);
+  Hand allowed = HAND_ANY;
+  for (uint8_t k = 0; k < HAND_PIECE_NB; ++k) {
+    const auto kind = HandPiece(k);
+    if (!held.has(kind)) allowed.sub(kind, HAND_MAX_COUNT[kind]);
+  }
+  return hand_min(bound, allowed);
+}
+
+bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, bool repetitions) {
+  moves_ = MoveList();
+  if (or_node) {
+    generate_checking_moves(position_, moves_);
+  } else {
+    generate_defences(position_, moves_);
+  }
+  const std::size_t filled = base + moves_.size();
+  if (filled > ARENA_SIZE) return false;
+  // The arena grows by doubling, a few times in a search at most.
+  if (filled > arena_.size()) arena_.resize(std::min(ARENA_SIZE, std::max(filled, 2 * arena_.size())));
+  arena_top_ = base + moves_.size();
+  const uint16_t child_remaining = query.remaining == 0 ? 0 : static_cast<uint16_t>(query.remaining - 1);
+  for (std::size_t i = 0; i < moves_.size(); ++i) {
+    Child& child = arena_[base + i];
+    child.move = position_.move32_from_move(moves_[i]);
+    position_.do_move(child.move);
+    child.query = query_here(child_remaining, child_path_key(query.path_key, position_.key()));
+    if (repetitions && path_.repeats(position_.key())) {
+      // Kept for this path only, whether the line repeats itself or the game before: a position
+      // with other hands repeats nothing, so the disproof holds for these hands alone.
+      child.value = NodeValue{PN_INF, 0, child.query.attacker, child.query.defender, DEPTH_ANY, true};
+    } else if (!table_.look_up(child.query, child.value)) {
+      child.value = NodeValue{1, 1, child.query.attacker, child.query.defender, 0, false};
+      if (or_node) {
+        // A check starts as hard to prove as the defender has replies; none is mate.
+        evasions_ = MoveList();
+        generate_defences(position_, evasions_);
+        child.value = evasions_.empty()
+                          ? NodeValue{0, PN_INF, Hand{}, interposition_bound(HAND_ANY), 0, false}
+                          : NodeValue{static_cast<uint32_t>(evasions_.size()), 1, child.query.attacker,
+                                      child.query.defender, 0, false};
+        table_.store(child.query, child.value, 0);
+      } else if (child_remaining >= 1) {
+        // A defence the attacker answers with a mate at once needs no search of its own.
+        if (const auto mate = solve_mate_in_one(position_)) {
+          Hand needed;
+          if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
+          position_.do_move(*mate);
+          const Hand allowed = interposition_bound(HAND_ANY);
+          (void)position_.undo_move();
+          child.value = NodeValue{0, PN_INF, needed, allowed, 1, false};
+        }
+        table_.store(child.query, child.value, 0);
+      }
+    }
+    (void)position_.undo_move();
+  }
+  return true;
+}
+
+NodeValue DfPnSearch::proven_or(std::size_t base, std::size_t end) const {
+  const Child* best = nullptr;
+  for (std::size_t i = base; i < end; ++i) {
+    const Child& c = arena_[i];
+    if (c.value.proven() && (best == nullptr || c.value.length < best->value.length)) best = &c;
+  }
+  Hand attacker = best->value.attacker;
+  if (best->move.is_drop()) {
+    attacker = hand_plus(attacker, to_hand_piece(best->move.dropped_piece()));
+  } else if (const auto kind = captured_kind(position_, best->move)) {
+    attacker = hand_minus(attacker, *kind);
+  }
+  return NodeValue{0, PN_INF, attacker, best->value.defender, one_deeper(best->value.length), false};
+}
+
+NodeValue DfPnSearch::proven_and(std::size_t base, std::size_t end) const {
+  Hand attacker;
+  Hand defender = HAND_ANY;
+  uint16_t length = 0;
+  for (std::size_t i = base; i < end; ++i) {
+    const Child& c = arena_[i];
+    attacker = hand_max(attacker, c.value.attacker);
+    Hand allowed = c.value.defender;
+    if (c.move.is_drop()) {
+      allowed = hand_plus(allowed, to_hand_piece(c.move.dropped_piece()));
+    } else if (const auto kind = captured_kind(position_, c.move)) {
+      allowed = hand_minus(allowed, *kind);
+    }
+    defender = hand_min(defender, allowed);
+    length = std::max(length, c.value.length);
+  }
+  return NodeValue{0, PN_INF, attacker, interposition_bound(defender), one_deeper(length), false};
+}
+
+NodeValue DfPnSearch::disproven_or(const NodeQuery& query, std::size_t base, std::size_t end) const {
+  uint16_t length = DEPTH_ANY;
+  bool path_dependent = false;
+  for (std::size_t i = base; i < end; ++i) {
+    length = std::min(length, one_deeper(arena_[i].value.length));
+    path_dependent |= arena_[i].value.path_dependent;
+  }
+  return NodeValue{PN_INF, 0, query.attacker, query.defender, length, path_dependent};
+}
+
+NodeValue DfPnSearch::disproven_and(const NodeQuery& query, std::size_t base, std::size_t end) const {
+  // The refutation that holds most widely: on any path first, then at the greatest depth.
+  const Child* best = nullptr;
+  for (std::size_t i = base; i < end; ++i) {
+    const Child& c = arena_[i];
+    if (!c.value.disproven()) continue;
+    if (best == nullptr || (best->value.path_dependent && !c.value.path_dependent) ||
+        (best->value.path_dependent == c.value.path_dependent && c.value.length > best->value.length)) {
+      best = &c;
+    }
+  }
+  return NodeValue{PN_INF, 0, query.attacker, query.defender, one_deeper(best->value.length),
+                   best->value.path_dependent};
+}
+
+NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thdn) {
+  const uint64_t nodes_before = nodes_;
+  NodeValue value{1, 1, query.attacker, query.defender, 0, false};
+  if (!count_node()) return value;
+  const bool or_node = position_.side_to_move() == attacker_;
+  const std::size_t base = arena_top_;
+  path_.push(position_.key());
+  if (!expand(query, or_node, base, true)) {
+    abort_ = MateStopReason::Memory;
+    path_.pop();
+    return value;
+  }
+  const std::size_t end = arena_top_;
+  if (end == base) {
+    // No check to give is a disproof at any depth; no defence is mate.
+    value = or_node ? NodeValue{PN_INF, 0, query.attacker, query.defender, DEPTH_ANY, false}
+                    : NodeValue{0, PN_INF, Hand{}, interposition_bound(HAND_ANY), 0, false};
+  } else if (query.remaining == 0) {
+    // Moves remain but no ply does: unsettled beyond this depth.
+    value = NodeValue{PN_INF, 0, query.attacker, query.defender, 0, false};
+  } else {
+    while (true) {
+      uint32_t pn = or_node ? PN_INF : 0;
+      uint32_t dn = or_node ? 0 : PN_INF;
+      std::size_t best = base;
+      uint32_t second = PN_INF;
+      for (std::size_t i = base; i < end; ++i) {
+        const NodeValue& v = arena_[i].value;
+        // The child's number that the node minimises, and the one it sums.
+        const uint32_t least = or_node ? v.pn : v.dn;
+        const uint32_t summed = or_node ? v.dn : v.pn;
+        uint32_t& min_side = or_node ? pn : dn;
+        uint32_t& sum_side = or_node ? dn : pn;
+        sum_side = pn_add(sum_side, summed);
+        if (least < min_side) {
+          second = min_side;
+          min_side = least;
+          best = i;
+        } else if (least < second) {
+          second = least;
+        }
+      }
+      value.pn = pn;
+      value.dn = dn;
+      if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn || abort_ != MateStopReason::None) break;
+      const Child& child = arena_[best];
+      // The chosen child is searched until it is no longer the best by a margin of a quarter.
+      const uint32_t margin = pn_add(second, second / 4 + 1);
+      uint32_t child_thpn = 0;
+      uint32_t child_thdn = 0;
+      if (or_node) {
+        child_thpn = std::min(thpn, margin);
+        child_thdn = thdn - dn + child.value.dn;
+      } else {
+        child_thdn = std::min(thdn, margin);
+        child_thpn = thpn - pn + child.value.pn;
+      }
+      position_.do_move(child.move);
+      // The search below may grow the arena: the child's query is copied and the child found
+      // again by its index.
+      const NodeQuery child_query = child.query;
+      const NodeValue searched = search(child_query, child_thpn, child_thdn);
+      arena_[best].value = searched;
+      (void)position_.undo_move();
+    }
+    if (value.pn == 0) {
+      value = or_node ? proven_or(base, end) : proven_and(base, end);
+    } else if (value.dn == 0) {
+      value = or_node ? disproven_or(query, base, end) : disproven_and(query, base, end);
+    } else {
+      value.attacker = query.attacker;
+      value.defender = query.defender;
+      value.length = 0;
+      value.path_dependent = false;
+    }
+  }
+  table_.store(query, value, nodes_ - nodes_before);
+  arena_top_ = base;
+  path_.pop();
+  return value;
+}
+
+bool DfPnSearch::proof_line(std::vector<Move32>& line) {
+  // The proofs are followed as the table holds them: a defence that returns to an earlier
+  // position of the line ends nothing in a game, so the line may show one.
+  uint64_t path_key = position_.key();
+  bool ok = true;
+  for (uint32_t ply = 0;; ++ply) {
+    const bool or_node = position_.side_to_move() == attacker_;
+    const NodeQuery query = query_here(static_cast<uint16_t>(max_depth_ - ply), path_key);
+    if (ply > max_depth_ || !expand(query, or_node, 0, false)) {
+      ok = false;
+      break;
+    }
+    const std::size_t end = arena_top_;
+    if (end == 0) break;
+    // A proof the table no longer holds is sought again: at the attacker's turn only when no
+    // move's proof is left.
+    const bool any_proven =
+        std::any_of(arena_.begin(), arena_.begin() + static_cast<std::ptrdiff_t>(end),
+                    [](const Child& c) { return c.value.proven(); });
+    if (!or_node || !any_proven) {
+      for (std::size_t i = 0; i < end && abort_ == MateStopReason::None; ++i) {
+        if (arena_[i].value.settled()) continue;
+        position_.do_move(arena_[i].move);
+        const NodeQuery child_query = arena_[i].query;
+        const NodeValue searched = search(child_query, PN_INF, PN_INF);
+        arena_[i].value = searched;
+        (void)position_.undo_move();
+        if (or_node && searched.proven()) break;
+      }
+    }
+    const Child* chosen = nullptr;
+    for (std::size_t i = 0; i < end; ++i) {
+      const Child& child = arena_[i];
+      if (!child.value.proven()) {
+        if (or_node) continue;
+        chosen = nullptr;
+        break;
+      }
+      if (chosen == nullptr || (or_node ? child.value.length < chosen->value.length
+                                        : child.value.length > chosen->value.length)) {
+        chosen = &child;
+      }
+    }
+    if (chosen == nullptr || abort_ != MateStopReason::None) {
+      ok = false;
+      break;
+    }
+    path_key = chosen->query.path_key;
+    line.push_back(chosen->move);
+    position_.do_move(chosen->move);
+  }
+  arena_top_ = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) (void)position_.undo_move();
+  if (!ok) line.clear();
+  return ok;
+}
+
+uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
+  const uint32_t max_depth = max_depth_;
+  const std::optional<uint64_t> node_limit = limits_.nodes;
+  const uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_, SHORTENING_NODES);
+  if (!limits_.nodes || *limits_.nodes > budget_end) limits_.nodes = budget_end;
+  uint32_t shortest = 1;
+  while (line.size() > EXACT_LINE_PLIES + 2 && abort_ == MateStopReason::None) {
+    max_depth_ = static_cast<uint32_t>(line.size() - 2);
+    const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
+    NodeValue value;
+    do {
+      value = search(root, PN_INF, PN_INF);
+    } while (!value.settled() && abort_ == MateStopReason::None);
+    if (value.disproven()) {
+      shortest = static_cast<uint32_t>(line.size());
+      break;
+    }
+    std::vector<Move32> shorter;
+    if (!value.proven() || !proof_line(shorter) || shorter.size() >= line.size()) break;
+    line = std::move(shorter);
+  }
+  // Running out of nodes here leaves the mate proven and its line as short as found.
+  if (abort_ == MateStopReason::Nodes) abort_ = MateStopReason::None;
+  limits_.nodes = node_limit;
+  max_depth_ = max_depth;
+  return shortest;
+}
+
+MateAnswer DfPnSearch::run() {
+  start_ = std::chrono::steady_clock::now();
+  ticks_ = TickClock(start_);
+  MateAnswer answer;
+  const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
+  NodeValue value;
+  do {
+    value = search(root, PN_INF, PN_INF);
+  } while (!value.settled() && abort_ == MateStopReason::None);
+  if (value.proven()) {
+    std::vector<Move32> line;
+    if (proof_line(line)) {
+      answer.status = MateStatus::Mate;
+      answer.moves = std::move(line);
+    } else {
+      answer.reason = abort_ != MateStopReason::None ? abort_ : MateStopReason::Memory;
+    }
+  } else if (value.disproven()) {
+    if (value.length == DEPTH_ANY) {
+      answer.status = MateStatus::NoMate;
+    } else {
+      answer.reason = MateStopReason::MaxPly;
+    }
+  } else {
+    answer.reason = abort_;
+  }
+  const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
+  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None) {
+    const uint32_t exact = std::min({EXACT_LINE_PLIES, max_depth_, static_cast<uint32_t>(answer.moves.size())});
+    std::optional<uint64_t> budget;
+    if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
+    MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+    std::vector<Move32> line;
+    if (shortest <= exact && exact_search.shortest_line(shortest, exact, line) == MateInSearch::Outcome::Mate) {
+      answer.moves = std::move(line);
+    }
+    nodes_ += exact_search.nodes();
+  }
+  answer.nodes = nodes_;
+  answer.time_ms = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
+  return answer;
+}
+
+MateAnswer solve_mate(const Position& position, const MateLimits& limits) {
+  try {
+    DfPnSearch search(position, limits);
+    return search.run();
+  } catch (const std::bad_alloc&) {
+    MateAnswer answer;
+    answer.reason = MateStopReason::Memory;
+    return answer;
+  }
+}
+
+}  // namespace tavlon

@@ -1,0 +1,170 @@
+#include "mate/mate_in.h"
+
+#include "board/movegen/legal.h"
+#include "mate/mate_in_one.h"
+#include "mate/mate_moves.h"
+#include "mate/proof_table.h"
+
+namespace tavlon {
+
+MateInSearch::MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop,
+                           const ProofTable* table, std::function<void()> tick)
+    : position_(position),
+      node_limit_(node_limit),
+      stop_(stop),
+      table_(table),
+      tick_(std::move(tick)),
+      ticks_(std::chrono::steady_clock::now()),
+      attacker_(position.side_to_move()),
+      path_(position, 0) {}
+
+void MateInSearch::prepare(uint32_t plies) {
+  path_.reserve(plies + 1);
+  if (lists_.size() < plies + 2) lists_.resize(plies + 2);
+}
+
+void MateInSearch::count_node() {
+  ++nodes_;
+  if (node_limit_ && nodes_ > *node_limit_) throw Abort{};
+  if (tick_ && nodes_ % 256 == 0) ticks_.maybe_tick(tick_, std::chrono::steady_clock::now());
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw Abort{};
+}
+
+bool MateInSearch::play(Move32 move) {
+  position_.do_move(move);
+  ++ply_;
+  const bool repeated = path_.repeats(position_.key());
+  path_.push(position_.key());
+  return repeated;
+}
+
+void MateInSearch::take_back() {
+  path_.pop();
+  --ply_;
+  (void)position_.undo_move();
+}
+
+bool MateInSearch::disproven_within(uint32_t plies) const {
+  if (table_ == nullptr) return false;
+  const Color defender = ~attacker_;
+  const NodeQuery query{position_.board_key(), position_.hand(attacker_), position_.hand(defender),
+                        static_cast<uint16_t>(plies), 0};
+  NodeValue value;
+  return table_->look_up(query, value) && value.disproven() && !value.path_dependent;
+}
+
+bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
+  count_node();
+  if (plies == 0 || disproven_within(plies)) return false;
+  if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
+  MoveList& moves = lists_[ply_];
+  moves = MoveList();
+  generate_checking_moves(position_, moves);
+  for (const Move move : moves) {
+    const Move32 wide = position_.move32_from_move(move);
+    const bool repeated = play(wide);
+    const bool mates = !repeated && defender_mated(plies - 1);
+    take_back();
+    if (mates) {
+      if (first != nullptr) *first = wide;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MateInSearch::defender_mated(uint32_t plies) {
+  count_node();
+  MoveList& moves = lists_[ply_];
+  moves = MoveList();
+  generate_defences(position_, moves);
+  if (moves.empty()) return true;
+  if (plies == 0) return false;
+  for (const Move move : moves) {
+    const bool repeated = play(position_.move32_from_move(move));
+    const bool mated = !repeated && attacker_mates(plies - 1, nullptr);
+    take_back();
+    if (!mated) return false;
+  }
+  return true;
+}
+
+MateInSearch::Outcome MateInSearch::first_move(uint32_t plies, Move32& move) {
+  prepare(plies);
+  path_.push(position_.key());
+  try {
+    const bool mates = plies % 2 == 1 && attacker_mates(plies, &move);
+    path_.pop();
+    return mates ? Outcome::Mate : Outcome::NoMate;
+  } catch (const Abort&) {
+    while (ply_ > 0) take_back();
+    path_.pop();
+    return Outcome::Limit;
+  }
+}
+
+uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies) {
+  for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
+    if (attacker_mates(plies, nullptr)) return plies;
+  }
+  return 0;
+}
+
+void MateInSearch::attacker_line(uint32_t plies, std::vector<Move32>& line) {
+  MoveList& moves = lists_[ply_];
+  moves = MoveList();
+  generate_checking_moves(position_, moves);
+  for (const Move move : moves) {
+    const Move32 wide = position_.move32_from_move(move);
+    const bool repeated = play(wide);
+    if (!repeated && defender_mated(plies - 1)) {
+      line.push_back(wide);
+      defender_line(plies - 1, line);
+      take_back();
+      return;
+    }
+    take_back();
+  }
+}
+
+void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
+  if (plies == 0) return;
+  MoveList& defences = lists_[ply_];
+  defences = MoveList();
+  generate_defences(position_, defences);
+  Move32 longest{};
+  uint32_t longest_plies = 0;
+  for (const Move move : defences) {
+    const Move32 wide = position_.move32_from_move(move);
+    (void)play(wide);
+    const uint32_t plies_left = mate_length(1, plies - 1);
+    take_back();
+    if (plies_left > longest_plies) {
+      longest = wide;
+      longest_plies = plies_left;
+    }
+  }
+  if (longest_plies == 0) return;
+  line.push_back(longest);
+  (void)play(longest);
+  attacker_line(longest_plies, line);
+  take_back();
+}
+
+MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line) {
+  prepare(max_plies);
+  path_.push(position_.key());
+  try {
+    const uint32_t plies = mate_length(min_plies, max_plies);
+    if (plies != 0) attacker_line(plies, line);
+    path_.pop();
+    return plies != 0 ? Outcome::Mate : Outcome::NoMate;
+  } catch (const Abort&) {
+    while (ply_ > 0) take_back();
+    path_.pop();
+    line.clear();
+    return Outcome::Limit;
+  }
+}
+
+}  // namespace tavlon

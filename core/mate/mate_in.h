@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "board/movegen/move_list.h"
+#include "board/position/position.h"
+#include "mate/mate_limits.h"
+#include "mate/mate_path.h"
+#include "types/moves.h"
+
+namespace tavlon {
+
+class ProofTable;
+
+// An exact, exhaustive mate search of bounded depth. The side to move is the attacker and
+// every attacker move checks; a defence that checks back is answered by a checking evasion, and
+// a mate reached that way counts. A line that returns to a position of its own or of the game
+// before the searched position is no mate.
+class MateInSearch {
+ public:
+  enum class Outcome : uint8_t { Mate, NoMate, Limit };
+
+  // The search plays on the position and restores it before every return. With a node bound it
+  // ends with Limit once that many nodes are searched; a stop flag set by another thread ends it
+  // the same way. A proof table, when given, cuts the positions it has disproven at that depth.
+  MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
+               const ProofTable* table = nullptr, std::function<void()> tick = {});
+
+  // Whether the side to move mates within `plies` (odd), and with which first move.
+  Outcome first_move(uint32_t plies, Move32& move);
+  // The shortest mate within `max_plies`, the defender resisting longest at every reply: its
+  // moves, or an empty line when there is none. Limit when the bound was hit. The caller may
+  // know that no mate is shorter than `min_plies` (odd).
+  Outcome shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line);
+
+  uint64_t nodes() const { return nodes_; }
+
+ private:
+  struct Abort {};
+
+  // The attacker to move mates within `plies`; the defender to move is mated within `plies`.
+  bool attacker_mates(uint32_t plies, Move32* first);
+  bool defender_mated(uint32_t plies);
+  // The fewest plies (odd, from min to max) in which the attacker to move mates, or 0.
+  uint32_t mate_length(uint32_t min_plies, uint32_t max_plies);
+  // Appends a line of exactly `plies` plies, the attacker mating as fast as it can.
+  void attacker_line(uint32_t plies, std::vector<Move32>& line);
+  void defender_line(uint32_t plies, std::vector<Move32>& line);
+  // Plays a move and tells whether its position repeats one the line may not return to.
+  bool play(Move32 move);
+  void take_back();
+  // Makes room for a search of that many plies.
+  void prepare(uint32_t plies);
+  // The table holds a disproof, on any path, for at least that many plies.
+  bool disproven_within(uint32_t plies) const;
+  void count_node();
+
+  Position& position_;
+  std::optional<uint64_t> node_limit_;
+  const std::atomic<bool>* stop_;
+  const ProofTable* table_;
+  std::function<void()> tick_;
+  TickClock ticks_;
+  Color attacker_;
+  MatePath path_;
+  uint64_t nodes_ = 0;
+  std::size_t ply_ = 0;
+  // One move list per ply, sized as the depth grows, never per node.
+  std::vector<MoveList> lists_;
+};
+
+}  // namespace tavlon

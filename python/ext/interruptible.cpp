@@ -1,0 +1,26 @@
+#include "ext/interruptible.h"
+
+#include <optional>
+
+namespace tavlon::py {
+
+Result<void> run_interruptible(std::atomic<bool>& stop,
+                               const std::function<void(const std::function<void()>& tick)>& work) {
+  std::optional<Error> interrupted;
+  PyThreadState* saved = PyEval_SaveThread();
+  // Signal handlers run only on the main thread: elsewhere the check is a quick no.
+  const std::function<void()> tick = [&] {
+    PyEval_RestoreThread(saved);
+    if (!interrupted && PyErr_CheckSignals() != 0) {
+      interrupted.emplace(Error::fetch());
+      stop.store(true, std::memory_order_relaxed);
+    }
+    saved = PyEval_SaveThread();
+  };
+  work(tick);
+  PyEval_RestoreThread(saved);
+  if (interrupted) return std::unexpected(std::move(*interrupted));
+  return {};
+}
+
+}  // namespace tavlon::py

@@ -1,0 +1,101 @@
+"""Mate search: proving that the side to move mates, and finding how.
+
+`solve` runs a proof-number search that proves long mates within a fixed memory and gives the
+line it proved; `mate_in` answers exactly whether a mate of at most a given number of plies
+exists. The side to move is the attacker and every attacker move checks; a position without the
+attacker's king (a tsume problem, the defender holding the remaining pieces) is searched as it
+is. Game rules hold: a pawn-drop mate is no mate, and a line that returns to an earlier position,
+of the line or of the game before the board's position, is no mate (the defender may repeat).
+"""
+
+from __future__ import annotations
+
+from dataclasses import dataclass
+from typing import Literal
+
+from _tavlon import Board, Move32
+from _tavlon_ext import MateSearcher, mate_in as _mate_in
+
+__all__ = ["MateResult", "MateSearch", "MateSearchLimit", "mate_in", "solve"]
+
+
+@dataclass(frozen=True)
+class MateResult:
+    """The outcome of a mate search.
+
+    `status` is "mate", "nomate" or "unknown"; `reason` says why an "unknown" search ended
+    ("nodes", "time", "memory", "max_ply" or "stopped") and is None otherwise. For a mate,
+    `moves` is a mating line from the position: the attacker's and the defender's moves
+    alternating, every attacker move a check, ending in mate. Where a mate of at most 7 plies
+    exists the line has exactly its length, the defender resisting longest; else it is the line
+    the search proved. `nodes` and `time_ms` are what the search spent.
+    """
+
+    status: Literal["mate", "nomate", "unknown"]
+    reason: Literal["nodes", "time", "memory", "max_ply", "stopped"] | None
+    moves: tuple[Move32, ...]
+    nodes: int
+    time_ms: int
+
+
+class MateSearchLimit(Exception):
+    """`mate_in` searched as many nodes as it was allowed without an answer."""
+
+
+class MateSearch:
+    """A mate search of one position that another thread may stop.
+
+    `run()` searches and returns a `MateResult`; `stop()`, callable from any thread, ends a
+    running search within milliseconds with status "unknown" and reason "stopped". A stop
+    called while no search runs ends the next run at once; it never outlives that run.
+    """
+
+    def __init__(
+        self,
+        board: Board,
+        *,
+        nodes: int | None = None,
+        time_ms: int | None = None,
+        memory_mb: int = 256,
+        max_ply: int | None = None,
+    ) -> None:
+        """Prepare a search of the board's position as it is now (with the game before it): at
+        most `nodes` nodes and `time_ms` milliseconds, a table of `memory_mb` megabytes, lines
+        of at most `max_ply` plies from this position. Any thread may run the search."""
+        self._searcher = MateSearcher(board, nodes, time_ms, memory_mb, max_ply)
+
+    def run(self) -> MateResult:
+        """Search without holding the interpreter lock; Ctrl-C raises KeyboardInterrupt."""
+        status, reason, moves, nodes, time_ms = self._searcher.run()
+        return MateResult(status, reason, tuple(moves), nodes, time_ms)
+
+    def stop(self) -> None:
+        """End the running search (or the next one) with reason "stopped"."""
+        self._searcher.stop()
+
+
+def solve(
+    board: Board,
+    *,
+    nodes: int | None = None,
+    time_ms: int | None = None,
+    memory_mb: int = 256,
+    max_ply: int | None = None,
+) -> MateResult:
+    """Search the board's position for a mate by the side to move; see `MateSearch`."""
+    return MateSearch(board, nodes=nodes, time_ms=time_ms, memory_mb=memory_mb, max_ply=max_ply).run()
+
+
+def mate_in(board: Board, plies: int, *, nodes: int | None = None) -> Move32 | None:
+    """The first move of a mate within `plies` (odd) plies, or None when there is none.
+
+    The search is exhaustive and exact; a mate reached through a check given back by the
+    defender counts. With `nodes`, MateSearchLimit is raised once that many nodes are searched
+    without an answer.
+    """
+    if plies < 1 or plies % 2 == 0:
+        raise ValueError(f"plies must be odd and positive, not {plies}")
+    outcome, move = _mate_in(board, plies, nodes)
+    if outcome == "limit":
+        raise MateSearchLimit(f"no answer within {nodes} nodes")
+    return move

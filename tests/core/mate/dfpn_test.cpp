@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/movegen/legal.h"
+#include "mate/dfpn.h"
+#include "mate/mate_in.h"
+#include "support/brute_force_mate.h"
+#include "support/positions.h"
+#include "support/random_games.h"
+
+namespace tavlon {
+namespace {
+
+using test_positions::position_of;
+
+MateLimits small_limits(uint64_t nodes = 2'000'000) {
+  MateLimits limits;
+  limits.nodes = nodes;
+  limits.memory_mb = 16;
+  return limits;
+}
+
+// The line alternates checks and replies, each legal, and ends with the defender mated.
+::testing::AssertionResult mating_line(Position position, const std::vector<Move32>& line) {
+  if (line.size() % 2 == 0) return ::testing::AssertionFailure() << "even length " << line.size();
+  const Color attacker = position.side_to_move();
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (!position.is_legal_move32(line[i])) {
+      return ::testing::AssertionFailure() << "illegal move " << i << " " << line[i].move().to_usi();
+    }
+    position.do_move(line[i]);
+    if (position.side_to_move() != attacker && !position.in_check()) {
+      return ::testing::AssertionFailure() << "move " << i << " gives no check";
+    }
+  }
+  if (!is_mated(position)) return ::testing::AssertionFailure() << "line ends without mate";
+  const Move32 last = line.back();
+  if (last.is_drop() && last.dropped_piece() == PAWN) return ::testing::AssertionFailure() << "pawn-drop mate";
+  return ::testing::AssertionSuccess();
+}
+
+// The fewest plies (odd, at most max) in which the brute force mates, or 0.
+int brute_force_length(Position position, int max) {
+  brute_force::MateOracle oracle(position);
+  for (int plies = 1; plies <= max; plies += 2) {
+    if (oracle.attacker_mates(plies)) return plies;
+  }
+  return 0;
+}
+
+struct Problem {
+  std::string sfen;
+  int length;
+  std::string solution;
+};
+
+std::vector<Problem> tsume_problems() {
+  std::ifstream in(std::string(TAVLON_TEST_DATA_DIR) + "/tsume/tanuki.tsv");
+  std::vector<Problem> problems;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Problem p;
+    std::string length;
+    std::getline(fields, p.sfen, '\t');
+    std::getline(fields, length, '\t');
+    std::getline(fields, p.solution);
+    p.length = std::stoi(length);
+    problems.push_back(p);
+  }
+  return problems;
+}
+
+TEST(DfPnTsume, SolvesPublishedProblemsWithTheirLength) {
+  const std::vector<Problem> problems = tsume_problems();
+  ASSERT_EQ(problems.size(), 72u);
+  for (const Problem& p : problems) {
+    const Position position = position_of(p.sfen);
+    const MateAnswer answer = solve_mate(position, small_limits());
+    ASSERT_EQ(answer.status, MateStatus::Mate) << p.sfen;
+    EXPECT_TRUE(mating_line(position, answer.moves)) << p.sfen;
+    // Up to 7 plies the line is the shortest; beyond, no mate is shorter than the published one.
+    if (p.length <= 7) {
+      EXPECT_EQ(static_cast<int>(answer.moves.size()), p.length) << p.sfen;
+    } else {
+      EXPECT_GE(static_cast<int>(answer.moves.size()), p.length) << p.sfen;
+    }
+  }
+}
+
+TEST(DfPnTsume, MateInAgreesWithThePublishedLength) {
+  for (const Problem& p : tsume_problems()) {
+    if (p.length > 7) continue;
+    Position position = position_of(p.sfen);
+    MateInSearch search(position, 5'000'000);
+    Move32 move;
+    EXPECT_EQ(search.first_move(static_cast<uint32_t>(p.length), move), MateInSearch::Outcome::Mate) << p.sfen;
+    if (p.length > 1) {
+      EXPECT_EQ(search.first_move(static_cast<uint32_t>(p.length - 2), move), MateInSearch::Outcome::NoMate)
+          << p.sfen;
+    }
+  }
+}
+
+struct KnownCase {
+  const char* name;
+  const char* sfen;
+  MateStatus status;
+  int length;
+};
+
+class DfPnKnown : public testing::TestWithParam<KnownCase> {};
+
+TEST_P(DfPnKnown, GivesTheKnownAnswer) {
+  const Position position = position_of(GetParam().sfen);
+  const MateAnswer answer = solve_mate(position, small_limits());
+  EXPECT_EQ(answer.status, GetParam().status);
+  if (answer.status == MateStatus::Mate) {
+    EXPECT_TRUE(mating_line(position, answer.moves));
+    EXPECT_EQ(static_cast<int>(answer.moves.size()), GetParam().length);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, DfPnKnown,
+    testing::Values(
+        // P*1b would mate, which the rules forbid; nothing else mates.
+        KnownCase{"pawn_drop_mate_only", "8k/9/6S2/4B2N1/9/9/9/9/9 b P 1", MateStatus::NoMate, 0},
+        // A lone rook checks forever and mates never.
+        KnownCase{"perpetual_check", "8k/9/9/9/9/9/9/9/7R1 b - 1", MateStatus::NoMate, 0},
+        // The defender has no king: nothing to mate.
+        KnownCase{"no_defending_king", "9/9/9/9/4K4/9/9/9/9 b G 1", MateStatus::NoMate, 0},
+        // Gold drop supported by a gold, with the attacker's king absent.
+        KnownCase{"mate_in_one_no_attacking_king", "4k4/9/4G4/9/9/9/9/9/9 b G 1", MateStatus::Mate, 1},
+        // No check at all.
+        KnownCase{"start_position", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1",
+                  MateStatus::NoMate, 0}),
+    [](const testing::TestParamInfo<KnownCase>& param) { return std::string(param.param.name); });
+
+// Positions along random games (their history included) and tsume problems with a defending
+// gold added next to the king: mate_in and solve against the brute force, up to 5 plies.
+std::vector<Position> oracle_positions() {
+  std::vector<Position> positions;
+  std::mt19937_64 rng(20261216);
+  for (int game = 0; game < 20; ++game) {
+    Position position;
+    const test::RandomGame random = test::random_game(rng, 160);
+    for (std::size_t ply = 0; ply < random.moves.size(); ++ply) {
+      position.do_move(random.moves[ply]);
+      if (ply >= 40 && ply % 6 == 0 && !is_mated(position)) positions.push_back(position);
+    }
+  }
+  for (const Problem& p : tsume_problems()) {
+    if (p.length > 5) continue;
+    const Position problem = position_of(p.sfen);
+    positions.push_back(problem);
+    const Square king = problem.king_square(WHITE);
+    for (const Square near : {Square(king + 1), Square(king - 1)}) {
+      if (near >= SQ_NB || problem.piece_on(near) != NO_PIECE || file_of(near) != file_of(king)) continue;
+      PositionState state = problem.to_position_state();
+      state.board[near] = W_GOLD;
+      if (state.hands[WHITE].has(HAND_GOLD)) state.hands[WHITE].sub(HAND_GOLD);
+      positions.push_back(Position::from_position_state(state));
+      break;
+    }
+  }
+  return positions;
+}
+
+TEST(DfPnOracle, AgreesWithBruteForceUpToFivePlies) {
+  int mates = 0;
+  int checked = 0;
+  for (Position position : oracle_positions()) {
+    if (position.is_irregular()) continue;
+    ++checked;
+    const int expected = brute_force_length(position, 5);
+    MateInSearch exact(position, 50'000'000);
+    for (uint32_t plies : {1u, 3u, 5u}) {
+      Move32 move;
+      const auto outcome = exact.first_move(plies, move);
+      ASSERT_NE(outcome, MateInSearch::Outcome::Limit) << position.to_sfen();
+      const bool within = expected != 0 && static_cast<int>(plies) >= expected;
+      EXPECT_EQ(outcome == MateInSearch::Outcome::Mate, within) << plies << " on " << position.to_sfen();
+      if (outcome == MateInSearch::Outcome::Mate) {
+        Position after = position;
+        after.do_move(move);
+        brute_force::MateOracle oracle(after);
+        EXPECT_TRUE(oracle.defender_mated(static_cast<int>(plies) - 1)) << move.move().to_usi();
+      }
+    }
+    const MateAnswer answer = solve_mate(position, small_limits(1'000'000));
+    if (expected != 0) {
+      ++mates;
+      ASSERT_EQ(answer.status, MateStatus::Mate)
+          << position.to_sfen() << " reason " << static_cast<int>(answer.reason) << " nodes " << answer.nodes;
+      EXPECT_EQ(static_cast<int>(answer.moves.size()), expected) << position.to_sfen();
+    }
+    if (answer.status == MateStatus::Mate) {
+      EXPECT_TRUE(mating_line(position, answer.moves)) << position.to_sfen();
+      if (expected == 0) {
+        EXPECT_GT(answer.moves.size(), 5u) << position.to_sfen();
+      }
+    }
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_GT(mates, 30);
+}
+
+TEST(DfPnLimits, NodeBoundEndsTheSearchUnknown) {
+  const Position position = position_of(tsume_problems().back().sfen);
+  const MateAnswer answer = solve_mate(position, small_limits(5));
+  EXPECT_EQ(answer.status, MateStatus::Unknown);
+  EXPECT_EQ(answer.reason, MateStopReason::Nodes);
+}
+
+TEST(DfPnLimits, PlyBoundBelowTheMateIsUnknown) {
+  const Problem problem = tsume_problems().back();
+  MateLimits limits = small_limits();
+  limits.max_ply = static_cast<uint32_t>(problem.length - 2);
+  const MateAnswer answer = solve_mate(position_of(problem.sfen), limits);
+  EXPECT_NE(answer.status, MateStatus::NoMate);
+  if (answer.status == MateStatus::Unknown) {
+    EXPECT_EQ(answer.reason, MateStopReason::MaxPly);
+  }
+}
+
+TEST(DfPnLimits, StopFlagEndsTheSearchStopped) {
+  std::atomic<bool> stop{true};
+  MateLimits limits = small_limits();
+  limits.stop = &stop;
+  const MateAnswer answer = solve_mate(position_of(tsume_problems().back().sfen), limits);
+  EXPECT_EQ(answer.status, MateStatus::Unknown);
+  EXPECT_EQ(answer.reason, MateStopReason::Stopped);
+}
+
+}  // namespace
+}  // namespace tavlon
