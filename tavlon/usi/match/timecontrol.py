@@ -81,14 +81,14 @@ class MatchTimeControl:
 
 
 class Clock:
-    """Both sides' main time left under one time control. A move may take the time left plus the
-    byoyomi or the increment, plus a margin for the pipes and the scheduler; once the main time
-    is spent, every move has the byoyomi (or the increment) alone."""
+    """Both sides' main time left, each under its own time control. A move may take the time left
+    plus the byoyomi or the increment, plus a margin for the pipes and the scheduler; once the
+    main time is spent, every move has the byoyomi (or the increment) alone."""
 
-    def __init__(self, control: MatchTimeControl, margin_ms: int) -> None:
-        self.control = control
+    def __init__(self, black: MatchTimeControl, white: MatchTimeControl, margin_ms: int) -> None:
+        self.controls = (black, white)
         self.margin_ms = margin_ms
-        self._left = [control.time_ms, control.time_ms]
+        self._left = [black.time_ms, white.time_ms]
 
     def left_ms(self, color: Color) -> int:
         """The main time `color` has left."""
@@ -97,7 +97,7 @@ class Clock:
     def allowed_ms(self, color: Color) -> int | None:
         """The longest the move of `color` may take before it loses on time, margin included;
         None when the clock does not limit it."""
-        control = self.control
+        control = self.controls[int(color)]
         if control.movetime_ms is not None:
             return control.movetime_ms + self.margin_ms
         if not control.is_timed:
@@ -112,7 +112,7 @@ class Clock:
             return True
         if elapsed_ms > allowed:
             return False
-        control = self.control
+        control = self.controls[int(color)]
         if control.movetime_ms is None:
             index = int(color)
             # A byoyomi move spends no main time beyond what is left; an increment is earned
@@ -121,17 +121,19 @@ class Clock:
             self._left[index] = max(0, left)
         return True
 
-    def limit_fields(self) -> dict[str, int]:
-        """The limits of the next `go`, by the names of `tavlon.usi.Limit`'s fields: both sides'
-        main time left with their byoyomi or increment, a time per move, nodes, depth."""
-        control = self.control
+    def limit_fields(self, color: Color) -> dict[str, int]:
+        """The limits of the next `go` for `color` to move, by the names of `tavlon.usi.Limit`'s
+        fields: both sides' main time left with the mover's byoyomi or both increments, or its
+        time per move, nodes and depth."""
+        black, white = self.controls
+        control = self.controls[int(color)]
         fields: dict[str, int] = {}
         if control.movetime_ms is not None:
             fields["movetime_ms"] = control.movetime_ms
         elif control.is_timed:
             fields["btime_ms"], fields["wtime_ms"] = self._left
             if control.increment_ms:
-                fields["binc_ms"] = fields["winc_ms"] = control.increment_ms
+                fields["binc_ms"], fields["winc_ms"] = black.increment_ms, white.increment_ms
             else:
                 fields["byoyomi_ms"] = control.byoyomi_ms
         if control.nodes is not None:

@@ -65,7 +65,8 @@ def test_record_time_control(text, record):
     ("nodes=100", 100, [(0, 10 ** 9, True, 0)]),
 ])
 def test_clock_rules(text, margin, moves):
-    clock = Clock(MatchTimeControl.parse(text), margin)
+    control = MatchTimeControl.parse(text)
+    clock = Clock(control, control, margin)
     for side, elapsed, kept, left in moves:
         color = Color.BLACK if side == 0 else Color.WHITE
         assert clock.charge(color, elapsed) == kept, (side, elapsed)
@@ -79,10 +80,21 @@ def test_clock_rules(text, margin, moves):
     ("depth=4", dict(depth=4)),
 ])
 def test_limit_fields(text, fields):
-    assert Clock(MatchTimeControl.parse(text), 100).limit_fields() == fields
+    control = MatchTimeControl.parse(text)
+    assert Clock(control, control, 100).limit_fields(Color.BLACK) == fields
 
 
-def test_limit_fields_follow_the_clock():
-    clock = Clock(MatchTimeControl.parse("time=1000+byoyomi=500"), 100)
-    clock.charge(Color.WHITE, 300)
-    assert clock.limit_fields() == dict(btime_ms=1000, wtime_ms=700, byoyomi_ms=500)
+def test_limit_fields_follow_the_clock_and_the_mover():
+    clock = Clock(MatchTimeControl.parse("time=1000+byoyomi=500"), MatchTimeControl.parse("time=2000+byoyomi=100"), 0)
+    assert clock.charge(Color.WHITE, 300)
+    assert clock.limit_fields(Color.BLACK) == dict(btime_ms=1000, wtime_ms=1700, byoyomi_ms=500)
+    assert clock.limit_fields(Color.WHITE) == dict(btime_ms=1000, wtime_ms=1700, byoyomi_ms=100)
+    assert not clock.charge(Color.WHITE, 1801) and clock.charge(Color.BLACK, 1500)
+    assert clock.left_ms(Color.BLACK) == 0
+
+
+def test_each_side_keeps_its_own_control():
+    clock = Clock(MatchTimeControl.parse("nodes=100"), MatchTimeControl.parse("time=1000+inc=100"), 0)
+    assert clock.allowed_ms(Color.BLACK) is None and clock.allowed_ms(Color.WHITE) == 1100
+    assert clock.limit_fields(Color.BLACK) == dict(nodes=100)
+    assert clock.limit_fields(Color.WHITE) == dict(btime_ms=0, wtime_ms=1000, binc_ms=0, winc_ms=100)
