@@ -1,0 +1,31 @@
+"""Driving USI engines: `Engine` (blocking) and `AsyncEngine` (asyncio) start an engine, search
+positions of a `tavlon.Board` and read what the engine says as typed values.
+
+Every wait has a deadline and every fault ends in an exception: `EngineTerminated` when the
+engine's process ends, `EngineTimeout` when a deadline passes (the engine is then killed),
+`EngineError` when it breaks the protocol.
+"""
+
+from tavlon.usi.engine import Analysis, Engine
+from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
+from tavlon.usi.info import Info, Score
+from tavlon.usi.limit import Limit
+from tavlon.usi.options import Option
+from tavlon.usi.results import MateAnswer, PlayResult
+from tavlon.usi.session import AsyncAnalysis, AsyncEngine
+
+__all__ = [
+    "Analysis",
+    "AsyncAnalysis",
+    "AsyncEngine",
+    "Engine",
+    "EngineError",
+    "EngineTerminated",
+    "EngineTimeout",
+    "Info",
+    "Limit",
+    "MateAnswer",
+    "Option",
+    "PlayResult",
+    "Score",
+]

@@ -1,0 +1,191 @@
+"""The blocking front end: the asyncio session run on a private event loop in a daemon thread,
+each call a coroutine handed to it and waited for. The session's own deadlines bound every wait."""
+
+from __future__ import annotations
+
+import asyncio
+import concurrent.futures
+import os
+import threading
+from collections.abc import Callable, Coroutine, Iterator, Mapping
+from types import TracebackType
+from typing import Any, Literal, TypeVar, overload
+
+from _tavlon import Board
+
+from tavlon.usi.errors import EngineError
+from tavlon.usi.info import Info
+from tavlon.usi.limit import Limit
+from tavlon.usi.options import Option, OptionValue
+from tavlon.usi.position import Position
+from tavlon.usi.results import MateAnswer, PlayResult
+from tavlon.usi.session import AsyncAnalysis, AsyncEngine, Command
+
+T = TypeVar("T")
+
+# The loop's thread has nothing left to do once its loop stops; this bounds the join all the same.
+_JOIN_S = 5.0
+
+
+class _LoopThread:
+    """An event loop running in a daemon thread of its own."""
+
+    def __init__(self) -> None:
+        self.loop = asyncio.new_event_loop()
+        self._thread = threading.Thread(target=self.loop.run_forever, name="tavlon.usi", daemon=True)
+        self._thread.start()
+
+    def run(self, coroutine: Coroutine[Any, Any, T]) -> T:
+        if self.loop.is_closed():
+            coroutine.close()
+            raise EngineError("the engine has ended")
+        future = asyncio.run_coroutine_threadsafe(coroutine, self.loop)
+        try:
+            return future.result()
+        except BaseException:
+            # An interrupted caller (Ctrl-C) leaves nothing running behind it.
+            future.cancel()
+            raise
+
+    def call(self, function: Callable[[], object]) -> None:
+        self.loop.call_soon_threadsafe(function)
+
+    def stop(self) -> None:
+        if self._thread.is_alive():
+            self.loop.call_soon_threadsafe(self.loop.stop)
+            self._thread.join(_JOIN_S)
+        if not self._thread.is_alive():
+            self.loop.close()
+
+
+class Engine:
+    """A USI engine driven by blocking calls. Start one with `Engine.open(...)`; use it as a
+    context manager, or call `quit` when done. The methods are those of `AsyncEngine`."""
+
+    def __init__(self, engine: AsyncEngine, thread: _LoopThread) -> None:
+        self._engine = engine
+        self._thread = thread
+
+    @classmethod
+    def open(
+        cls, command: Command, *, cwd: str | os.PathLike[str] | None = None,
+        env: Mapping[str, str] | None = None, options: Mapping[str, OptionValue] | None = None,
+        timeout: float = 10.0,
+    ) -> Engine:
+        """Starts the engine (`command` a path or an argv list), reads its name and options,
+        applies `options` and waits until it is ready; every step within `timeout` seconds."""
+        thread = _LoopThread()
+        try:
+            engine = thread.run(AsyncEngine.open(command, cwd=cwd, env=env, options=options, timeout=timeout))
+        except BaseException:
+            thread.stop()
+            raise
+        return cls(engine, thread)
+
+    @property
+    def name(self) -> str | None:
+        """The engine's `id name`."""
+        return self._engine.name
+
+    @property
+    def author(self) -> str | None:
+        """The engine's `id author`."""
+        return self._engine.author
+
+    @property
+    def options(self) -> Mapping[str, Option]:
+        """The engine's options by name, as it declared them."""
+        return self._engine.options
+
+    def configure(self, options: Mapping[str, OptionValue]) -> None:
+        """Sets options, each checked against the engine's declaration before any is sent:
+        ValueError naming an option the engine does not have or a value it does not allow."""
+        self._thread.run(self._engine.configure(options))
+
+    def new_game(self) -> None:
+        """Tells the engine a new game begins (`usinewgame`)."""
+        self._thread.run(self._engine.new_game())
+
+    def play(self, board: Board, limit: Limit, *, ponder: bool = False,
+             timeout: float | None = None) -> PlayResult:
+        """The engine's move on `board` (left unchanged); see `AsyncEngine.play`."""
+        position = Position.of(board)
+        return self._thread.run(self._engine.play_position(position, limit, ponder=ponder, timeout=timeout))
+
+    @overload
+    def analyse(  # type: ignore[overload-overlap]
+        self, board: Board, limit: Limit, *, multipv: Literal[1] = 1, timeout: float | None = None,
+    ) -> Info: ...
+    @overload
+    def analyse(self, board: Board, limit: Limit, *, multipv: int, timeout: float | None = None) -> list[Info]: ...
+    def analyse(self, board: Board, limit: Limit, *, multipv: int = 1,
+                timeout: float | None = None) -> Info | list[Info]:
+        """The engine's analysis of `board`; see `AsyncEngine.analyse`."""
+        position = Position.of(board)
+        return self._thread.run(self._engine.analyse_position(position, limit, multipv=multipv, timeout=timeout))
+
+    def analysis(self, board: Board, limit: Limit | None = None, *, multipv: int = 1) -> Analysis:
+        """Starts a search on `board` and returns its handle at once; see `Analysis`."""
+        position = Position.of(board)
+        handle = self._thread.run(self._engine.analysis_position(position, limit, multipv=multipv))
+        return Analysis(handle, self._thread)
+
+    def mate(self, board: Board, *, time_ms: int, timeout: float | None = None) -> MateAnswer:
+        """A mate search on `board`; see `AsyncEngine.mate`."""
+        position = Position.of(board)
+        return self._thread.run(self._engine.mate_position(position, time_ms=time_ms, timeout=timeout))
+
+    def quit(self) -> None:
+        """Ends any search, sends `quit`, waits up to the engine's timeout, then kills it; the
+        loop's thread ends too."""
+        try:
+            if not self._thread.loop.is_closed():
+                self._thread.run(self._engine.quit())
+        finally:
+            self._thread.stop()
+
+    def __enter__(self) -> Engine:
+        return self
+
+    def __exit__(self, kind: type[BaseException] | None, value: BaseException | None,
+                 traceback: TracebackType | None) -> None:
+        self.quit()
+
+
+class Analysis:
+    """A running search, for blocking code: iterate over it for its infos as they come,
+    `stop()` it, `wait()` for its `PlayResult`; `info` is everything said so far, merged. As a
+    context manager it stops the search and waits for it on leaving."""
+
+    def __init__(self, analysis: AsyncAnalysis, thread: _LoopThread) -> None:
+        self._analysis = analysis
+        self._thread = thread
+
+    @property
+    def info(self) -> Info:
+        """The search's infos so far, each newer field replacing the older one."""
+        return self._analysis.info
+
+    def stop(self) -> None:
+        """Asks the engine to end the search now."""
+        self._thread.call(self._analysis.stop)
+
+    def wait(self) -> PlayResult:
+        """Waits for the search's move (by the limit's time, or after `stop`)."""
+        return self._thread.run(self._analysis.wait())
+
+    def __iter__(self) -> Iterator[Info]:
+        while (info := self._thread.run(self._analysis.next())) is not None:
+            yield info
+
+    def __enter__(self) -> Analysis:
+        return self
+
+    def __exit__(self, kind: type[BaseException] | None, value: BaseException | None,
+                 traceback: TracebackType | None) -> None:
+        self.stop()
+        try:
+            self.wait()
+        except Exception:
+            if kind is None:
+                raise

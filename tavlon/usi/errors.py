@@ -1,0 +1,22 @@
+"""The exceptions of the engine layer: every fault of an engine ends in one of these."""
+
+from __future__ import annotations
+
+
+class EngineError(Exception):
+    """An engine broke the protocol (an illegal or unparsable move, a refused option) or cannot
+    be used any more."""
+
+
+class EngineTerminated(EngineError):
+    """The engine's process ended. `returncode` is its exit status (negative: the signal that
+    ended it), `stderr` the last lines it wrote to its standard error."""
+
+    def __init__(self, message: str, returncode: int | None, stderr: tuple[str, ...]) -> None:
+        super().__init__(message)
+        self.returncode = returncode
+        self.stderr = stderr
+
+
+class EngineTimeout(EngineError):
+    """A deadline passed while waiting for the engine; the engine has been killed."""

@@ -1,0 +1,63 @@
+"""An engine's options as it declares them, and the check of a value against that declaration."""
+
+from __future__ import annotations
+
+from collections.abc import Mapping
+from dataclasses import dataclass
+from typing import Literal
+
+OptionType = Literal["check", "spin", "combo", "button", "string", "filename"]
+OptionValue = bool | int | str | None
+
+
+@dataclass(frozen=True, slots=True)
+class Option:
+    """One `option` line: the option's `name`, `type`, `default` (a bool for a check, an int
+    for a spin, text otherwise, None when not declared), `min`/`max` of a spin and the
+    `choices` of a combo."""
+
+    name: str
+    type: OptionType
+    default: OptionValue = None
+    min: int | None = None
+    max: int | None = None
+    choices: tuple[str, ...] = ()
+
+    def value_text(self, value: OptionValue) -> str | None:
+        """The value as `setoption` writes it (None for a button, which takes none); raises
+        ValueError naming the option when the declaration does not allow the value."""
+        if self.type == "button":
+            if value not in (None, True):
+                raise ValueError(f"option {self.name!r} is a button and takes no value, not {value!r}")
+            return None
+        if self.type == "check":
+            if not isinstance(value, bool):
+                raise ValueError(f"option {self.name!r} is a check and takes True or False, not {value!r}")
+            return "true" if value else "false"
+        if self.type == "spin":
+            if isinstance(value, bool) or not isinstance(value, int):
+                raise ValueError(f"option {self.name!r} is a spin and takes an integer, not {value!r}")
+            if (self.min is not None and value < self.min) or (self.max is not None and value > self.max):
+                raise ValueError(f"option {self.name!r} takes {self.min}..{self.max}, not {value}")
+            return str(value)
+        if not isinstance(value, str) or "\n" in value or "\r" in value:
+            raise ValueError(f"option {self.name!r} takes one line of text, not {value!r}")
+        if self.type == "combo" and value not in self.choices:
+            raise ValueError(f"option {self.name!r} takes one of {list(self.choices)}, not {value!r}")
+        return value
+
+
+def setoption_commands(declared: Mapping[str, Option], values: Mapping[str, OptionValue]) -> list[str]:
+    """The `setoption` lines for `values`, every one checked before any is returned: an option the
+    engine did not declare (names compare without case) or a value it does not allow raises
+    ValueError naming the option."""
+    by_folded_name = {name.casefold(): option for name, option in declared.items()}
+    commands = []
+    for name, value in values.items():
+        option = by_folded_name.get(name.casefold())
+        if option is None:
+            raise ValueError(f"the engine has no option {name!r}")
+        text = option.value_text(value)
+        command = f"setoption name {option.name}"
+        commands.append(command if text is None else f"{command} value {text}")
+    return commands

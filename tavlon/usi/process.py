@@ -1,0 +1,194 @@
+"""The engine's process and its pipes: start it, write lines, read lines by a deadline, keep the
+last lines of its standard error, and end it, reaped, whatever state it is in."""
+
+from __future__ import annotations
+
+import asyncio
+import collections
+import logging
+import os
+from collections.abc import Mapping, Sequence
+
+from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
+
+logger = logging.getLogger("tavlon.usi")
+
+# Lines this long are still read whole; the limit only sets when the reader copies in chunks.
+_READ_LIMIT = 1 << 20
+# Standard error is read all the time (a full pipe would stop the engine); only its end is kept.
+_STDERR_LINES = 20
+_STDERR_LINE_CHARS = 500
+# Once its output has ended, an engine that has not exited within this time is killed.
+_EXIT_AFTER_EOF_S = 0.05
+_KILL_WAIT_S = 5.0
+
+
+def decode_line(raw: bytes) -> str:
+    """A line's text without its line break; bytes that are not UTF-8 become U+FFFD."""
+    return raw.decode("utf-8", "replace").rstrip("\r\n")
+
+
+class StderrTail:
+    """The last lines of a stream, each cut to a bounded length."""
+
+    def __init__(self) -> None:
+        self._lines: collections.deque[str] = collections.deque(maxlen=_STDERR_LINES)
+        self._partial = b""
+
+    def feed(self, chunk: bytes) -> None:
+        """Takes the next bytes of the stream."""
+        *complete, partial = (self._partial + chunk).split(b"\n")
+        for raw in complete[-_STDERR_LINES:]:
+            self._lines.append(decode_line(raw[:_STDERR_LINE_CHARS]))
+        self._partial = partial[-_STDERR_LINE_CHARS:]
+
+    def lines(self) -> tuple[str, ...]:
+        """The last lines, with an unfinished last line as the last."""
+        tail = list(self._lines)
+        if self._partial:
+            tail.append(decode_line(self._partial))
+        return tuple(tail[-_STDERR_LINES:])
+
+
+class EngineProcess:
+    """A started engine: lines go in through `send`, come out through `read_line`."""
+
+    def __init__(self, process: asyncio.subprocess.Process, name: str) -> None:
+        self._process = process
+        self.name = name
+        self._stderr = StderrTail()
+        self._stderr_task = asyncio.get_running_loop().create_task(self._drain_stderr())
+
+    @classmethod
+    async def start(
+        cls, command: str | os.PathLike[str] | Sequence[str | os.PathLike[str]], *,
+        cwd: str | os.PathLike[str] | None = None, env: Mapping[str, str] | None = None,
+    ) -> EngineProcess:
+        """Starts the engine (`command` a path or an argv list); EngineError when it cannot."""
+        argv = [os.fspath(command)] if isinstance(command, (str, os.PathLike)) else [os.fspath(a) for a in command]
+        try:
+            process = await asyncio.create_subprocess_exec(
+                *argv, cwd=cwd, env=None if env is None else dict(env),
+                stdin=asyncio.subprocess.PIPE, stdout=asyncio.subprocess.PIPE,
+                stderr=asyncio.subprocess.PIPE, limit=_READ_LIMIT,
+            )
+        except OSError as error:
+            raise EngineError(f"cannot start the engine {argv[0]!r}: {error}") from error
+        return cls(process, argv[0])
+
+    @property
+    def returncode(self) -> int | None:
+        """The exit status once the process has been reaped."""
+        return self._process.returncode
+
+    def stderr_lines(self) -> tuple[str, ...]:
+        """The last lines the engine wrote to its standard error."""
+        return self._stderr.lines()
+
+    def send(self, line: str) -> None:
+        """Writes a line to the engine; a closed pipe shows as the end of its output."""
+        stdin = self._process.stdin
+        assert stdin is not None
+        if logger.isEnabledFor(logging.DEBUG):
+            logger.debug("%s << %s", self.name, line)
+        if not stdin.is_closing():
+            stdin.write(line.encode() + b"\n")
+
+    async def read_line(self, deadline: float | None) -> str:
+        """The next line of output, waiting until `deadline` (loop time; None: no limit).
+        EngineTimeout (the engine killed) when it passes; EngineTerminated when the output
+        ends."""
+        try:
+            async with asyncio.timeout_at(deadline):
+                raw = await self._read_raw_line()
+        except TimeoutError:
+            raise await self.time_out() from None
+        if raw is None:
+            await self._reap()
+            raise EngineTerminated(self._describe(f"ended with status {self.returncode}"),
+                                   self.returncode, self.stderr_lines())
+        return decode_line(raw)
+
+    async def _read_raw_line(self) -> bytes | None:
+        stdout = self._process.stdout
+        assert stdout is not None
+        pieces = []
+        while True:
+            try:
+                pieces.append(await stdout.readuntil(b"\n"))
+                break
+            except asyncio.LimitOverrunError as error:
+                pieces.append(await stdout.readexactly(error.consumed))
+            except asyncio.IncompleteReadError as error:
+                if error.partial:
+                    pieces.append(error.partial)
+                    break
+                if not pieces:
+                    return None
+                break
+        return pieces[0] if len(pieces) == 1 else b"".join(pieces)
+
+    async def _drain_stderr(self) -> None:
+        stderr = self._process.stderr
+        assert stderr is not None
+        while chunk := await stderr.read(65536):
+            self._stderr.feed(chunk)
+
+    async def _reap(self) -> None:
+        """Waits for the process to exit after its output ended, killing it if it lingers, and
+        for the rest of its standard error."""
+        try:
+            await asyncio.wait_for(asyncio.shield(self._process.wait()), _EXIT_AFTER_EOF_S)
+        except TimeoutError:
+            await self.kill()
+        await self._finish_stderr()
+
+    async def _finish_stderr(self) -> None:
+        # A child of the engine may hold the pipe open after the engine is gone.
+        try:
+            await asyncio.wait_for(asyncio.shield(self._stderr_task), _EXIT_AFTER_EOF_S)
+        except TimeoutError:
+            self._stderr_task.cancel()
+        except (OSError, ValueError):
+            pass
+        self._close_pipes()
+
+    async def kill(self) -> None:
+        """Kills the process and reaps it."""
+        if self._process.returncode is None:
+            try:
+                self._process.kill()
+            except ProcessLookupError:
+                pass
+            try:
+                await asyncio.wait_for(self._process.wait(), _KILL_WAIT_S)
+            except TimeoutError:
+                logger.warning("%s: killed, but not reaped after %s s", self.name, _KILL_WAIT_S)
+        await self._finish_stderr()
+
+    async def time_out(self) -> EngineTimeout:
+        """Kills the engine for missing a deadline; the error to raise for it."""
+        await self.kill()
+        return EngineTimeout(self._describe("did not answer in time and was killed"))
+
+    async def end(self, timeout: float) -> None:
+        """Sends `quit` and waits up to `timeout` for the process to exit; then kills it."""
+        if self._process.returncode is None:
+            self.send("quit")
+            try:
+                await asyncio.wait_for(asyncio.shield(self._process.wait()), timeout)
+            except TimeoutError:
+                pass
+        await self.kill()
+
+    def _close_pipes(self) -> None:
+        stdin = self._process.stdin
+        if stdin is not None and not stdin.is_closing():
+            stdin.close()
+
+    def _describe(self, what: str) -> str:
+        message = f"the engine {self.name!r} {what}"
+        tail = self.stderr_lines()
+        if tail:
+            message += "; the end of its standard error:\n" + "\n".join(tail)
+        return message

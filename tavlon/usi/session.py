@@ -1,0 +1,365 @@
+"""The session with an engine, asyncio's way: what to send and when, and what the answers mean.
+
+One search runs at a time. A search the caller left running (pondering, an analysis) is ended
+by the next command: a ponder search by `ponderhit` when the opponent played the expected move,
+else by `stop` with its answer dropped.
+"""
+
+from __future__ import annotations
+
+import asyncio
+import os
+from collections.abc import Mapping, Sequence
+from dataclasses import dataclass
+from types import TracebackType
+from typing import Literal, overload
+
+from _tavlon import Board, Move
+
+from tavlon.usi.errors import EngineError, EngineTimeout
+from tavlon.usi.info import Info
+from tavlon.usi.limit import SEARCH_MARGIN_S, Limit
+from tavlon.usi.options import Option, OptionValue, setoption_commands
+from tavlon.usi.position import Position, Replay
+from tavlon.usi.process import EngineProcess, logger
+from tavlon.usi.protocol import parse_id, parse_option, split_command
+from tavlon.usi.results import MateAnswer, MateStatus, PlayResult
+from tavlon.usi.search import Answer, Search
+
+Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
+_MATE_FAILURES: dict[str, MateStatus] = {"nomate": "nomate", "timeout": "timeout", "unsupported": "unsupported"}
+
+
+@dataclass(slots=True)
+class _Pondering:
+    position: Position
+    search: Search
+
+
+class AsyncEngine:
+    """A USI engine driven from asyncio. Start one with `await AsyncEngine.open(...)`; use it as
+    an async context manager, or call `quit` when done."""
+
+    def __init__(self, process: EngineProcess, timeout: float) -> None:
+        self._process = process
+        self._timeout = timeout
+        self.name: str | None = None
+        """The engine's `id name`."""
+        self.author: str | None = None
+        """The engine's `id author`."""
+        self.options: dict[str, Option] = {}
+        """The engine's options by name, as it declared them."""
+        self._ready = False
+        self._game_started = False
+        self._multipv = 1
+        self._running: Search | None = None
+        self._pondering: _Pondering | None = None
+        self._ended = False
+
+    @classmethod
+    async def open(
+        cls, command: Command, *, cwd: str | os.PathLike[str] | None = None,
+        env: Mapping[str, str] | None = None, options: Mapping[str, OptionValue] | None = None,
+        timeout: float = 10.0,
+    ) -> AsyncEngine:
+        """Starts the engine (`command` a path or an argv list), reads its name and options,
+        applies `options` and waits until it is ready; every step within `timeout` seconds."""
+        engine = cls(await EngineProcess.start(command, cwd=cwd, env=env), timeout)
+        try:
+            await engine._handshake()
+            if options:
+                await engine.configure(options)
+            await engine._make_ready()
+        except BaseException:
+            await engine._process.kill()
+            raise
+        return engine
+
+    async def _handshake(self) -> None:
+        self._process.send("usi")
+        deadline = self._deadline(self._timeout)
+        while True:
+            command, rest = split_command(await self._process.read_line(deadline))
+            if command == "usiok":
+                return
+            if command == "id":
+                field = parse_id(rest)
+                if field is not None:
+                    setattr(self, field[0], field[1])
+            elif command == "option":
+                option = parse_option(rest)
+                if option is None:
+                    logger.debug("%s: unreadable option: %s", self._process.name, rest)
+                else:
+                    self.options[option.name] = option
+
+    async def _make_ready(self) -> None:
+        if self._ready:
+            return
+        self._process.send("isready")
+        deadline = self._deadline(self._timeout)
+        while split_command(await self._process.read_line(deadline))[0] != "readyok":
+            pass
+        self._ready = True
+
+    def _deadline(self, seconds: float | None) -> float | None:
+        return None if seconds is None else asyncio.get_running_loop().time() + seconds
+
+    def _check_open(self) -> None:
+        if self._ended:
+            raise EngineError(f"the engine {self._process.name!r} has ended")
+
+    async def configure(self, options: Mapping[str, OptionValue]) -> None:
+        """Sets options, each checked against the engine's declaration before any is sent:
+        ValueError naming an option the engine does not have or a value it does not allow."""
+        commands = setoption_commands(self.options, options)
+        self._check_open()
+        await self._settle()
+        for command in commands:
+            self._process.send(command)
+        self._ready = False
+
+    async def new_game(self) -> None:
+        """Tells the engine a new game begins (`usinewgame`)."""
+        self._check_open()
+        await self._settle()
+        await self._make_ready()
+        self._process.send("usinewgame")
+        self._game_started = True
+
+    async def play(self, board: Board, limit: Limit, *, ponder: bool = False,
+                   timeout: float | None = None) -> PlayResult:
+        """The engine's move on `board` (left unchanged). With `ponder` the engine goes on
+        thinking on its expected reply until the next command. `timeout` bounds the wait for a
+        search without a clock limit (None: no bound)."""
+        return await self.play_position(Position.of(board), limit, ponder=ponder, timeout=timeout)
+
+    async def play_position(self, position: Position, limit: Limit, *, ponder: bool = False,
+                            timeout: float | None = None) -> PlayResult:
+        """`play` on a position given as text."""
+        self._check_open()
+        pondering, self._pondering = self._pondering, None
+        if pondering is not None and pondering.position == position:
+            self._running = pondering.search
+            self._process.send("ponderhit")
+            search = pondering.search
+        else:
+            if pondering is not None:
+                self._running = pondering.search
+            await self._settle()
+            search = await self._start(position, limit.go_arguments(), mate=False)
+        answer = await self._answer(search, self._search_deadline(search, limit, timeout))
+        result = self._play_result(search, answer)
+        if ponder and result.move is not None and result.ponder is not None:
+            after = position.then(result.move, result.ponder)
+            arguments = limit.go_arguments()
+            self._pondering = _Pondering(after, await self._start(after, f"ponder {arguments}".strip(), mate=False))
+            self._running = None
+        return result
+
+    # The narrower signature first, as for any literal-selected return type.
+    @overload
+    async def analyse(  # type: ignore[overload-overlap]
+        self, board: Board, limit: Limit, *, multipv: Literal[1] = 1,
+                      timeout: float | None = None) -> Info: ...
+    @overload
+    async def analyse(self, board: Board, limit: Limit, *, multipv: int,
+                      timeout: float | None = None) -> list[Info]: ...
+    async def analyse(self, board: Board, limit: Limit, *, multipv: int = 1,
+                      timeout: float | None = None) -> Info | list[Info]:
+        """The engine's analysis of `board`: the final `Info` of the search, or with `multipv`
+        above 1 a list of the final `Info` of each line, best first."""
+        return await self.analyse_position(Position.of(board), limit, multipv=multipv, timeout=timeout)
+
+    async def analyse_position(self, position: Position, limit: Limit, *, multipv: int = 1,
+                               timeout: float | None = None) -> Info | list[Info]:
+        """`analyse` on a position given as text."""
+        search = await self._begin(position, limit, multipv)
+        answer = await self._answer(search, self._search_deadline(search, limit, timeout))
+        self._play_result(search, answer)
+        if multipv == 1:
+            return search.best() or Info()
+        found = [search.best(index) for index in range(1, multipv + 1)]
+        return [info for info in found if info is not None]
+
+    async def analysis(self, board: Board, limit: Limit | None = None, *,
+                       multipv: int = 1) -> AsyncAnalysis:
+        """Starts a search on `board` and returns its handle at once: iterate over its infos with
+        `async for`, `stop()` it, `await wait()` for the move. No limit means `go infinite`."""
+        return await self.analysis_position(Position.of(board), limit, multipv=multipv)
+
+    async def analysis_position(self, position: Position, limit: Limit | None = None, *,
+                                multipv: int = 1) -> AsyncAnalysis:
+        """`analysis` on a position given as text."""
+        limit = limit or Limit(infinite=True)
+        search = await self._begin(position, limit, multipv)
+        return AsyncAnalysis(self, search, self._search_deadline(search, limit, None))
+
+    async def mate(self, board: Board, *, time_ms: int, timeout: float | None = None) -> MateAnswer:
+        """A mate search (`go mate`) on `board` for `time_ms` milliseconds; the engine may answer
+        with `checkmate` or with a `bestmove` and a mate score."""
+        return await self.mate_position(Position.of(board), time_ms=time_ms, timeout=timeout)
+
+    async def mate_position(self, position: Position, *, time_ms: int,
+                            timeout: float | None = None) -> MateAnswer:
+        """`mate` on a position given as text."""
+        self._check_open()
+        await self._settle()
+        search = await self._start(position, f"mate {time_ms}", mate=True)
+        seconds = timeout if timeout is not None else time_ms / 1000 + SEARCH_MARGIN_S
+        answer = await self._answer(search, self._deadline(seconds))
+        if answer.command == "checkmate":
+            status = _MATE_FAILURES.get(answer.words[0]) if len(answer.words) == 1 else None
+            if status is not None:
+                return MateAnswer(status)
+            if answer.error is not None:
+                raise EngineError(f"the engine's mate line has an illegal move: {answer.error!r}")
+            return MateAnswer("mate", answer.moves)
+        result = self._play_result(search, answer)
+        info = result.info
+        if result.move is None or info is None or info.score is None or info.score.mate_sign != 1:
+            return MateAnswer("nomate")
+        moves = info.pv if info.pv[:1] == (result.move,) else (result.move,)
+        return MateAnswer("mate", moves)
+
+    async def quit(self) -> None:
+        """Ends any search, sends `quit`, waits up to the engine's timeout, then kills it."""
+        if self._ended:
+            return
+        self._ended = True
+        try:
+            await self._settle()
+        except EngineError:
+            pass
+        await self._process.end(self._timeout)
+
+    async def __aenter__(self) -> AsyncEngine:
+        return self
+
+    async def __aexit__(self, kind: type[BaseException] | None, value: BaseException | None,
+                        traceback: TracebackType | None) -> None:
+        await self.quit()
+
+    async def _begin(self, position: Position, limit: Limit, multipv: int) -> Search:
+        self._check_open()
+        await self._settle()
+        if multipv != self._multipv:
+            commands = setoption_commands(self.options, {"MultiPV": multipv})
+            for command in commands:
+                self._process.send(command)
+            self._multipv = multipv
+            self._ready = False
+        return await self._start(position, limit.go_arguments(), mate=False)
+
+    async def _start(self, position: Position, arguments: str, *, mate: bool) -> Search:
+        await self._make_ready()
+        if not self._game_started:
+            self._process.send("usinewgame")
+            self._game_started = True
+        replay = Replay(position)
+        self._process.send(position.command())
+        self._process.send(f"go {arguments}".rstrip())
+        search = Search(self._process, replay, mate=mate)
+        self._running = search
+        return search
+
+    def _search_deadline(self, search: Search, limit: Limit, timeout: float | None) -> float | None:
+        if timeout is not None:
+            return self._deadline(timeout)
+        budget = limit.time_budget_s(search.replay.turn)
+        return None if budget is None else self._deadline(budget + SEARCH_MARGIN_S)
+
+    async def _answer(self, search: Search, deadline: float | None) -> Answer:
+        """The search's answer by `deadline`; past it the engine is killed (EngineTimeout)."""
+        try:
+            async with asyncio.timeout_at(deadline):
+                answer = await asyncio.shield(search.answer)
+        except TimeoutError:
+            raise await self._time_out(search) from None
+        except EngineError:
+            self._ended = True
+            raise
+        finally:
+            if self._running is search:
+                self._running = None
+        return answer
+
+    async def _time_out(self, search: Search) -> EngineTimeout:
+        self._ended = True
+        error = await self._process.time_out()
+        await asyncio.gather(search.answer, return_exceptions=True)
+        return error
+
+    def _play_result(self, search: Search, answer: Answer) -> PlayResult:
+        if answer.command != "bestmove" or not answer.words:
+            raise EngineError("the engine answered the search without a move")
+        info = search.best()
+        word = answer.words[0]
+        if word == "resign":
+            return PlayResult(None, resigned=True, info=info)
+        if word == "win":
+            return PlayResult(None, declared_win=True, info=info)
+        if not answer.moves:
+            raise EngineError(f"the engine played an illegal or unreadable move: {word!r}")
+        move: Move = answer.moves[0]
+        ponder = answer.moves[1] if len(answer.moves) > 1 else None
+        return PlayResult(move, ponder, info=info)
+
+    async def _settle(self) -> None:
+        """Ends the search left running, if any, dropping its answer."""
+        pondering, self._pondering = self._pondering, None
+        search = self._running or (pondering.search if pondering is not None else None)
+        self._running = None
+        if search is None:
+            return
+        search.stop()
+        await self._answer(search, self._deadline(self._timeout))
+
+
+class AsyncAnalysis:
+    """A running search: `async for info in analysis` gives its infos as they come, `stop()`
+    ends it, `await wait()` gives its `PlayResult`, `info` is everything said so far, merged."""
+
+    def __init__(self, engine: AsyncEngine, search: Search, deadline: float | None) -> None:
+        self._engine = engine
+        self._search = search
+        self._deadline = deadline
+        self._result: PlayResult | None = None
+
+    @property
+    def info(self) -> Info:
+        """The search's infos so far, each newer field replacing the older one."""
+        return self._search.latest or Info()
+
+    def stop(self) -> None:
+        """Asks the engine to end the search now."""
+        self._search.stop()
+
+    async def wait(self) -> PlayResult:
+        """Waits for the search's move (by the limit's time, or after `stop`)."""
+        if self._result is None:
+            answer = await self._engine._answer(self._search, self._wait_deadline())
+            self._result = self._engine._play_result(self._search, answer)
+        return self._result
+
+    async def next(self) -> Info | None:
+        """The next info, or None when the search has answered."""
+        try:
+            async with asyncio.timeout_at(self._wait_deadline()):
+                return await self._search.next_info()
+        except TimeoutError:
+            raise await self._engine._time_out(self._search) from None
+
+    def _wait_deadline(self) -> float | None:
+        if self._search.stopped:
+            return asyncio.get_running_loop().time() + self._engine._timeout
+        return self._deadline
+
+    def __aiter__(self) -> AsyncAnalysis:
+        return self
+
+    async def __anext__(self) -> Info:
+        info = await self.next()
+        if info is None:
+            raise StopAsyncIteration
+        return info

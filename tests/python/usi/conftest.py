@@ -1,0 +1,23 @@
+"""The checks every engine test ends with: no engine process left behind (not even unreaped),
+no thread of the layer left running, and no test waiting without a bound."""
+
+import faulthandler
+
+import pytest
+
+from engine_helpers import child_processes, layer_threads
+
+# A test that outlives this has hung: the run ends with every thread's stack printed.
+_TEST_BOUND_S = 120
+
+
+@pytest.fixture(autouse=True)
+def nothing_left_behind():
+    before = child_processes()
+    faulthandler.dump_traceback_later(_TEST_BOUND_S, exit=True)
+    try:
+        yield
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+    assert child_processes() - before == set()
+    assert layer_threads() == []
