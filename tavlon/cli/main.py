@@ -86,6 +86,11 @@ def parser() -> argparse.ArgumentParser:
     book.add_argument("-o", "--output", required=True, metavar="FILE")
     book.add_argument("--max-ply", type=_count, default=32, metavar="N",
                       help="the moves of each record taken (default 32)")
+    # The match command's modules read records through this package: they are imported once
+    # this package is.
+    from tavlon.cli.match import add_parser as add_match_parser
+
+    add_match_parser(commands)
     return top
 
 
@@ -126,6 +131,10 @@ def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did, 2 for a
     usage error)."""
     arguments = parser().parse_args(argv)
+    if arguments.command == "match":
+        from tavlon.cli.match import run as run_match
+
+        return run_match(arguments)
     jobs = arguments.jobs or default_jobs()
     try:
         match arguments.command:

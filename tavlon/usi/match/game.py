@@ -86,7 +86,7 @@ async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedG
         color = referee.turn
         allowed_ms = clock.allowed_ms(color)
         timeout = setup.stall_timeout_s if allowed_ms is None else allowed_ms / 1000 + LATE_ANSWER_GRACE_S
-        limit = Limit(**clock.limit_fields(color))
+        limit = clock.limit(color)
         started = loop.time()
         try:
             result = await players[int(color)].play(referee.board, limit, timeout=timeout)

@@ -225,13 +225,13 @@ class Match:
                 write_record(played.record, path, self.config.record_format)
             except (OSError, ValueError) as failure:
                 raise MatchError(f"cannot write {path}: {failure}") from None
-        failure = None
+        told = None
         if played.failed is not None:
             loser = names[0] if played.failed == Color.BLACK else names[1]
-            failure = f"game {game.number}: {loser} {played.ending.reason}: {played.failure}"
-            self.failures.append(failure)
+            told = f"game {game.number}: {loser} {played.ending.reason}: {played.failure}"
+            self.failures.append(told)
         self.tally.add(game.pair, game.black, game.white, played.ending.result)
-        return FinishedGame(game, names, played.ending, played.record, path, failure)
+        return FinishedGame(game, names, played.ending, played.record, path, told)
 
 
 async def _quit_all(engines: dict[int, AsyncEngine]) -> None:

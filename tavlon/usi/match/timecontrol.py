@@ -4,7 +4,11 @@
 import dataclasses
 from collections.abc import Iterator
 
+from typing import Any
+
 from _tavlon import Color, TimeControl
+
+from tavlon.usi.limit import Limit
 
 _FIELDS = {"time": "time_ms", "byoyomi": "byoyomi_ms", "inc": "increment_ms", "nodes": "nodes",
            "depth": "depth", "movetime": "movetime_ms"}
@@ -121,13 +125,12 @@ class Clock:
             self._left[index] = max(0, left)
         return True
 
-    def limit_fields(self, color: Color) -> dict[str, int]:
-        """The limits of the next `go` for `color` to move, by the names of `tavlon.usi.Limit`'s
-        fields: both sides' main time left with the mover's byoyomi or both increments, or its
-        time per move, nodes and depth."""
+    def limit(self, color: Color) -> Limit:
+        """The limits of the next `go` for `color` to move: both sides' main time left with the
+        mover's byoyomi or both increments, or its time per move, nodes and depth."""
         black, white = self.controls
         control = self.controls[int(color)]
-        fields: dict[str, int] = {}
+        fields: dict[str, Any] = {}
         if control.movetime_ms is not None:
             fields["movetime_ms"] = control.movetime_ms
         elif control.is_timed:
@@ -140,4 +143,4 @@ class Clock:
             fields["nodes"] = control.nodes
         if control.depth is not None:
             fields["depth"] = control.depth
-        return fields
+        return Limit(**fields)

@@ -4,6 +4,7 @@ import pytest
 
 from _tavlon import Color
 
+from tavlon.usi.limit import Limit
 from tavlon.usi.match.timecontrol import Clock, MatchTimeControl
 
 
@@ -79,16 +80,16 @@ def test_clock_rules(text, margin, moves):
     ("movetime=300+nodes=5", dict(movetime_ms=300, nodes=5)),
     ("depth=4", dict(depth=4)),
 ])
-def test_limit_fields(text, fields):
+def test_limit(text, fields):
     control = MatchTimeControl.parse(text)
-    assert Clock(control, control, 100).limit_fields(Color.BLACK) == fields
+    assert Clock(control, control, 100).limit(Color.BLACK) == Limit(**fields)
 
 
-def test_limit_fields_follow_the_clock_and_the_mover():
+def test_limit_follows_the_clock_and_the_mover():
     clock = Clock(MatchTimeControl.parse("time=1000+byoyomi=500"), MatchTimeControl.parse("time=2000+byoyomi=100"), 0)
     assert clock.charge(Color.WHITE, 300)
-    assert clock.limit_fields(Color.BLACK) == dict(btime_ms=1000, wtime_ms=1700, byoyomi_ms=500)
-    assert clock.limit_fields(Color.WHITE) == dict(btime_ms=1000, wtime_ms=1700, byoyomi_ms=100)
+    assert clock.limit(Color.BLACK) == Limit(btime_ms=1000, wtime_ms=1700, byoyomi_ms=500)
+    assert clock.limit(Color.WHITE) == Limit(btime_ms=1000, wtime_ms=1700, byoyomi_ms=100)
     assert not clock.charge(Color.WHITE, 1801) and clock.charge(Color.BLACK, 1500)
     assert clock.left_ms(Color.BLACK) == 0
 
@@ -96,5 +97,5 @@ def test_limit_fields_follow_the_clock_and_the_mover():
 def test_each_side_keeps_its_own_control():
     clock = Clock(MatchTimeControl.parse("nodes=100"), MatchTimeControl.parse("time=1000+inc=100"), 0)
     assert clock.allowed_ms(Color.BLACK) is None and clock.allowed_ms(Color.WHITE) == 1100
-    assert clock.limit_fields(Color.BLACK) == dict(nodes=100)
-    assert clock.limit_fields(Color.WHITE) == dict(btime_ms=0, wtime_ms=1000, binc_ms=0, winc_ms=100)
+    assert clock.limit(Color.BLACK) == Limit(nodes=100)
+    assert clock.limit(Color.WHITE) == Limit(btime_ms=0, wtime_ms=1000, binc_ms=0, winc_ms=100)
