@@ -3,6 +3,7 @@ referee, and written into the game's record, until the referee names the ending.
 
 import asyncio
 import dataclasses
+import signal
 from typing import Protocol
 
 from _tavlon import Board, Color, Record
@@ -21,6 +22,11 @@ from tavlon.usi.results import PlayResult
 # How long past its allowance a timed search is waited for: an answer in this time loses on
 # time, none at all means the engine stopped answering.
 LATE_ANSWER_GRACE_S = 1.0
+
+
+class GameInterrupted(Exception):
+    """An engine was ended by an interrupt (Ctrl-C at a terminal reaches the engines as well as
+    the match): the game is not over, and not to be recorded."""
 
 
 class Player(Protocol):
@@ -91,6 +97,8 @@ async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedG
         try:
             result = await players[int(color)].play(referee.board, limit, timeout=timeout)
         except (EngineTerminated, EngineTimeout) as failure:
+            if isinstance(failure, EngineTerminated) and failure.returncode == -signal.SIGINT:
+                raise GameInterrupted(str(failure)) from None
             return _forfeit(referee, recorder, color, failure, round((loop.time() - started) * 1000))
         except EngineError as failure:
             # The layer refuses an answer that is no legal move before the referee sees it.

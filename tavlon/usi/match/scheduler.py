@@ -15,7 +15,7 @@ from _tavlon import Color, Record
 from tavlon.usi.errors import EngineError
 from tavlon.usi.match.config import EngineSpec, MatchConfig
 from tavlon.usi.match.endings import Ending
-from tavlon.usi.match.game import GameSetup, PlayedGame, play_game
+from tavlon.usi.match.game import GameInterrupted, GameSetup, PlayedGame, play_game
 from tavlon.usi.match.openings import Opening
 from tavlon.usi.match.records import record_path, write_record
 from tavlon.usi.match.tally import Tally
@@ -175,6 +175,7 @@ class Match:
 
     async def _worker(self, finished: "asyncio.Queue[FinishedGame | BaseException | None]") -> None:
         engines: dict[int, AsyncEngine] = {}
+        failure: Exception | None = None
         try:
             for game in self._schedule:
                 if self._stopping or self.tally.decision is not None:
@@ -186,15 +187,21 @@ class Match:
                 if played.failed is not None:
                     failed = game.black if played.failed == Color.BLACK else game.white
                     # The next game starts the engine again.
-                    await engines.pop(failed).quit()
+                    await _quit_all({failed: engines.pop(failed)})
                     gc.collect()
                 if self.config.restart == "always":
                     await _quit_all(engines)
                 finished.put_nowait(self._finish(game, played))
-        except Exception as failure:
-            finished.put_nowait(failure)
+        except GameInterrupted:
+            self._stopping = True
+        except Exception as error:
+            failure = error
         finally:
             await _quit_all(engines)
+            # A failure is told once this worker's engines have ended, so that ending the match
+            # for it leaves no engine running.
+            if failure is not None:
+                finished.put_nowait(failure)
             finished.put_nowait(None)
 
     async def _open(self, index: int) -> AsyncEngine:
@@ -235,7 +242,13 @@ class Match:
 
 
 async def _quit_all(engines: dict[int, AsyncEngine]) -> None:
-    """Ends the engines, each as `quit` does (killed when it does not exit in time)."""
+    """Ends the engines, each as `quit` does (killed when it does not exit in time), even when
+    the caller is cancelled meanwhile: no engine is left running."""
     ending = list(engines.values())
     engines.clear()
-    await asyncio.gather(*(engine.quit() for engine in ending), return_exceptions=True)
+    quitting = asyncio.gather(*(engine.quit() for engine in ending), return_exceptions=True)
+    try:
+        await asyncio.shield(quitting)
+    except asyncio.CancelledError:
+        await quitting
+        raise
