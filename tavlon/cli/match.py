@@ -59,6 +59,13 @@ def _words(text: str) -> tuple[str, str]:
     return key, value
 
 
+def _sprt(text: str) -> SprtSettings:
+    try:
+        return SprtSettings.parse(text)
+    except ValueError as failure:
+        raise argparse.ArgumentTypeError(str(failure)) from None
+
+
 _positive.__name__ = "positive number"
 _count.__name__ = "count"
 _words.__name__ = "KEY=VALUE"
@@ -101,7 +108,7 @@ def add_parser(commands: "argparse._SubParsersAction[argparse.ArgumentParser]") 
                               f"(default {DEFAULT_STALL_TIMEOUT_S:g})")
     command.add_argument("--restart", choices=("on-crash", "always"), default="on-crash",
                          help="start engines again after a crash or hang only, or before every game")
-    command.add_argument("--sprt", type=SprtSettings.parse, default=None, metavar="elo0=E0,elo1=E1[,alpha=A,beta=B]",
+    command.add_argument("--sprt", type=_sprt, default=None, metavar="elo0=E0,elo1=E1[,alpha=A,beta=B]",
                          help="stop when the sequential test (normalized Elo, on game pairs) decides")
     command.add_argument("--out", metavar="DIR", help="write each game's record here")
     command.add_argument("--format", choices=RECORD_FORMATS, default="kif", help="the records' format (default kif)")

@@ -162,6 +162,8 @@ def _signed(value: float) -> str:
 
 
 def _interval(estimate: EloEstimate) -> str:
+    if math.isnan(estimate.elo):
+        return "-"
     margin = estimate.margin
     return f"{_signed(estimate.elo)} ± " + (f"{margin:.1f}" if math.isfinite(margin) else "inf")
 
