@@ -23,6 +23,10 @@ from tavlon.usi.session import AsyncAnalysis, AsyncEngine, Command
 
 T = TypeVar("T")
 
+# A board belongs to the thread that made it, and a fault's traceback keeps the frames it passed
+# through: each method here lets go of the caller's board once it has read its position, lest a
+# cycle through the traceback be collected, and the board freed, on the loop's thread.
+
 # The loop's thread has nothing left to do once its loop stops; this bounds the join all the same.
 _JOIN_S = 5.0
 
@@ -110,6 +114,7 @@ class Engine:
              timeout: float | None = None) -> PlayResult:
         """The engine's move on `board` (left unchanged); see `AsyncEngine.play`."""
         position = Position.of(board)
+        del board
         return self._thread.run(self._engine.play_position(position, limit, ponder=ponder, timeout=timeout))
 
     @overload
@@ -122,17 +127,20 @@ class Engine:
                 timeout: float | None = None) -> Info | list[Info]:
         """The engine's analysis of `board`; see `AsyncEngine.analyse`."""
         position = Position.of(board)
+        del board
         return self._thread.run(self._engine.analyse_position(position, limit, multipv=multipv, timeout=timeout))
 
     def analysis(self, board: Board, limit: Limit | None = None, *, multipv: int = 1) -> Analysis:
         """Starts a search on `board` and returns its handle at once; see `Analysis`."""
         position = Position.of(board)
+        del board
         handle = self._thread.run(self._engine.analysis_position(position, limit, multipv=multipv))
         return Analysis(handle, self._thread)
 
     def mate(self, board: Board, *, time_ms: int, timeout: float | None = None) -> MateAnswer:
         """A mate search on `board`; see `AsyncEngine.mate`."""
         position = Position.of(board)
+        del board
         return self._thread.run(self._engine.mate_position(position, time_ms=time_ms, timeout=timeout))
 
     def quit(self) -> None:

@@ -2,6 +2,7 @@
 no thread of the layer left running, and no test waiting without a bound."""
 
 import faulthandler
+import gc
 
 import pytest
 
@@ -13,11 +14,15 @@ _TEST_BOUND_S = 120
 
 @pytest.fixture(autouse=True)
 def nothing_left_behind():
+    # A board belongs to its thread: cycles left by earlier tests are collected here, not on a
+    # loop thread that happens to allocate.
+    gc.collect()
     before = child_processes()
     faulthandler.dump_traceback_later(_TEST_BOUND_S, exit=True)
     try:
         yield
     finally:
         faulthandler.cancel_dump_traceback_later()
+        gc.collect()
     assert child_processes() - before == set()
     assert layer_threads() == []
