@@ -13,8 +13,9 @@ from collections.abc import AsyncIterator, Iterator
 from _tavlon import Color, Record
 
 from tavlon.usi.errors import EngineError
-from tavlon.usi.match.config import EngineSpec, MatchConfig
+from tavlon.usi.match.config import MatchConfig
 from tavlon.usi.match.endings import Ending
+from tavlon.usi.match.engines import open_engine
 from tavlon.usi.match.game import GameInterrupted, GameSetup, PlayedGame, play_game
 from tavlon.usi.match.openings import Opening
 from tavlon.usi.match.records import record_path, write_record
@@ -65,34 +66,6 @@ def schedule(engines: int, games: int, openings: list[Opening]) -> Iterator[Sche
                 if number > games:
                     return
                 yield ScheduledGame(number, opening, black, white, (round_number, first, second))
-
-
-async def open_engine(spec: EngineSpec, timeout: float) -> AsyncEngine:
-    """Starts an engine and sets its options, text values taken as the engine declares them:
-    a check from true/false, a spin from digits."""
-    engine = await AsyncEngine.open(spec.command, cwd=spec.cwd, env=spec.env, timeout=timeout)
-    try:
-        declared = {name.casefold(): option for name, option in engine.options.items()}
-        values: dict[str, str | int | bool | None] = {}
-        for name, value in spec.options.items():
-            option = declared.get(name.casefold())
-            if isinstance(value, str) and option is not None:
-                if option.type == "check" and value.lower() in ("true", "false"):
-                    values[name] = value.lower() == "true"
-                    continue
-                if option.type == "spin" and value.lstrip("-").isdigit():
-                    values[name] = int(value)
-                    continue
-                if option.type == "button":
-                    values[name] = None
-                    continue
-            values[name] = value
-        if values:
-            await engine.configure(values)
-    except BaseException:
-        await engine.quit()
-        raise
-    return engine
 
 
 class Match:
