@@ -108,7 +108,7 @@ async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedG
         elapsed_ms = (loop.time() - started) * 1000
         spent_ms = round(elapsed_ms)
         if not clock.charge(color, elapsed_ms):
-            ending = referee.time_loss(elapsed_ms)
+            ending = referee.time_loss(elapsed_ms, None if result.info is None else result.info.time_ms)
         elif result.resigned:
             ending = referee.resign()
         elif result.declared_win:

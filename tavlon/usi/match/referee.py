@@ -99,9 +99,13 @@ class Referee:
         """The side to move resigns."""
         return win_for(other(self.board.turn), "plain", "resignation")
 
-    def time_loss(self, elapsed_ms: float) -> Ending:
-        """The side to move overran its time."""
-        return win_for(other(self.board.turn), "timeout", f"time forfeit after {elapsed_ms:.0f} ms")
+    def time_loss(self, elapsed_ms: float, reported_ms: int | None = None) -> Ending:
+        """The side to move overran its time; the reason gives the time its engine reported too,
+        which tells an engine that overran from a slow machine or pipe."""
+        reason = f"time forfeit after {elapsed_ms:.0f} ms"
+        if reported_ms is not None:
+            reason += f" (the engine reported {reported_ms} ms)"
+        return win_for(other(self.board.turn), "timeout", reason)
 
     def forfeit(self, loser: Color, reason: str) -> Ending:
         """`loser`'s engine exited or stopped answering."""

@@ -93,6 +93,7 @@ def test_resignation_and_time_loss_lose_for_the_side_to_move(moves, result):
     assert judge.resign().result == result
     timeout = judge.time_loss(1234.4)
     assert timeout.reason == "time forfeit after 1234 ms"
+    assert judge.time_loss(1234.6, 1100).reason == "time forfeit after 1235 ms (the engine reported 1100 ms)"
     assert timeout.result == (GameResult.WHITE_WIN_BY_TIMEOUT if result == GameResult.WHITE_WIN
                               else GameResult.BLACK_WIN_BY_TIMEOUT)
 
