@@ -54,6 +54,17 @@ class _LoopThread:
     def call(self, function: Callable[[], object]) -> None:
         self.loop.call_soon_threadsafe(function)
 
+    def read(self, function: Callable[[], T]) -> T:
+        """What `function` returns, called on the loop's thread while the loop runs (it reads
+        what the loop writes), else here."""
+        if self.loop.is_closed() or not self._thread.is_alive():
+            return function()
+
+        async def call() -> T:
+            return function()
+
+        return self.run(call())
+
     def stop(self) -> None:
         if self._thread.is_alive():
             self.loop.call_soon_threadsafe(self.loop.stop)
@@ -153,10 +164,12 @@ class Engine:
             self._thread.stop()
 
     def __enter__(self) -> Engine:
+        """The engine itself; leaving the block quits it."""
         return self
 
     def __exit__(self, kind: type[BaseException] | None, value: BaseException | None,
                  traceback: TracebackType | None) -> None:
+        """Quits the engine."""
         self.quit()
 
 
@@ -172,7 +185,7 @@ class Analysis:
     @property
     def info(self) -> Info:
         """The search's infos so far, each newer field replacing the older one."""
-        return self._analysis.info
+        return self._thread.read(lambda: self._analysis.info)
 
     def stop(self) -> None:
         """Asks the engine to end the search now."""
@@ -183,14 +196,18 @@ class Analysis:
         return self._thread.run(self._analysis.wait())
 
     def __iter__(self) -> Iterator[Info]:
+        """The search's infos as they come, until it answers."""
         while (info := self._thread.run(self._analysis.next())) is not None:
             yield info
 
     def __enter__(self) -> Analysis:
+        """The analysis itself; leaving the block stops it and waits for its answer."""
         return self
 
     def __exit__(self, kind: type[BaseException] | None, value: BaseException | None,
                  traceback: TracebackType | None) -> None:
+        """Stops the search and waits for its answer; a fault then is raised only when the block
+        itself raised none."""
         self.stop()
         try:
             self.wait()

@@ -2,12 +2,13 @@
 
 from __future__ import annotations
 
+from collections.abc import Sequence
 from dataclasses import dataclass, fields
 from typing import Literal
 
 from _tavlon import EngineInfo, Move
 
-Bound = Literal["exact", "lower", "upper"]
+Bound = Literal["exact"] | Literal["lower"] | Literal["upper"]
 
 # Records keep a mate as an eval of magnitude 32001 or more; the fewer plies to mate, the larger.
 _RECORD_MATE_MAX = 32767
@@ -62,22 +63,6 @@ class Info:
     string: str | None = None
     extras: tuple[str, ...] = ()
 
-    def merged(self, newer: Info) -> Info:
-        """This info updated by a newer line: every field the newer line gives replaces the
-        older one (a search reports its state over several lines)."""
-        changes = {}
-        for field in fields(Info):
-            value = getattr(newer, field.name)
-            if value is not None and not (isinstance(value, tuple) and not value):
-                changes[field.name] = value
-        if not changes:
-            return self
-        values = {field.name: getattr(self, field.name) for field in fields(Info)}
-        values.update(changes)
-        if "pv" in changes:
-            values["pv_error"] = newer.pv_error
-        return Info(**values)
-
     def to_engine_info(self) -> EngineInfo:
         """The record's engine information: the eval (a mate as `Score.to_record_eval` says),
         depth, seldepth, nodes and time, with the PV as USI text under the extra "pv"."""
@@ -92,3 +77,34 @@ class Info:
             wall_time_ms=self.time_ms,
             extras=extras or None,
         )
+
+
+# pv_error belongs to the line whose pv it ends: it moves with pv, never alone.
+_MERGED_FIELDS = tuple(field.name for field in fields(Info) if field.name != "pv_error")
+
+
+def merge_infos(older: Info | None, newer: Sequence[Info]) -> Info:
+    """The infos of a search merged: each field as the newest line that gives it says (a search
+    reports its state over several lines). Read from the newest line back, so a long run of
+    complete lines costs as little as one."""
+    values: dict[str, object] = {}
+    missing = list(_MERGED_FIELDS)
+    for info in reversed(newer):
+        still_missing = []
+        for name in missing:
+            value = getattr(info, name)
+            if value is None or value.__class__ is tuple and not value:
+                still_missing.append(name)
+            else:
+                values[name] = value
+                if name == "pv":
+                    values["pv_error"] = info.pv_error
+        missing = still_missing
+        if not missing:
+            break
+    if older is not None:
+        for name in missing:
+            values[name] = getattr(older, name)
+            if name == "pv":
+                values["pv_error"] = older.pv_error
+    return Info(**values)  # type: ignore[arg-type]

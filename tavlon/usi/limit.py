@@ -31,7 +31,8 @@ class Limit:
         """The words after `go` (without `ponder`), in the order engines expect them."""
         words: list[str] = []
         # USI engines read the clocks as a group: both clocks, then byoyomi or the increments.
-        clocked = any(v is not None for v in (self.btime_ms, self.wtime_ms, self.byoyomi_ms, self.binc_ms, self.winc_ms))
+        clocks = (self.btime_ms, self.wtime_ms, self.byoyomi_ms, self.binc_ms, self.winc_ms)
+        clocked = any(value is not None for value in clocks)
         if clocked:
             words += ["btime", str(self.btime_ms or 0), "wtime", str(self.wtime_ms or 0)]
             if self.byoyomi_ms is not None:

@@ -6,7 +6,10 @@ from collections.abc import Mapping
 from dataclasses import dataclass
 from typing import Literal
 
-OptionType = Literal["check", "spin", "combo", "button", "string", "filename"]
+# Literal unions are spelled one value at a time: at run time that is a Union, as stubtest expects.
+OptionType = (
+    Literal["check"] | Literal["spin"] | Literal["combo"] | Literal["button"] | Literal["string"] | Literal["filename"]
+)
 OptionValue = bool | int | str | None
 
 

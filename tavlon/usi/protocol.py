@@ -9,15 +9,14 @@ from __future__ import annotations
 
 import re
 from collections.abc import Callable, Sequence
-from typing import Literal
 
 from _tavlon import Move
 
 from tavlon.usi.info import Bound, Info, Score
 from tavlon.usi.options import Option, OptionType, OptionValue
+from tavlon.usi.results import MateStatus
 
 PvReader = Callable[[Sequence[str]], tuple[tuple[Move, ...], str | None]]
-CheckmateStatus = Literal["mate", "nomate", "timeout", "unsupported"]
 
 _INT_FIELDS = {
     "depth": "depth",
@@ -88,19 +87,22 @@ def parse_score(words: Sequence[str], at: int) -> tuple[Score | None, int]:
 def parse_info(text: str, read_pv: PvReader = unchecked_pv) -> Info:
     """An `info` line's fields. Words the grammar does not know (and a known word whose value
     does not parse) are kept in `extras`; `pv` takes the words up to the end of the line."""
-    found = _STRING_WORD.search(text)
     string = None
-    if found is not None:
-        string = text[found.end() :]
-        text = text[: found.start()]
+    # Most lines have no string: the plain test spares them the pattern.
+    if "string" in text:
+        found = _STRING_WORD.search(text)
+        if found is not None:
+            string = text[found.end() :]
+            text = text[: found.start()]
     words = text.split()
     values: dict[str, object] = {}
     extras: list[str] = []
     at = 0
     count = len(words)
+    int_fields = _INT_FIELDS
     while at < count:
         word = words[at]
-        name = _INT_FIELDS.get(word)
+        name = int_fields.get(word)
         if name is not None and at + 1 < count:
             try:
                 values[name] = int(words[at + 1])
@@ -213,7 +215,7 @@ def parse_bestmove(text: str) -> tuple[str, str | None] | None:
     return words[0], ponder
 
 
-def parse_checkmate(text: str) -> tuple[CheckmateStatus, tuple[str, ...]]:
+def parse_checkmate(text: str) -> tuple[MateStatus, tuple[str, ...]]:
     """The status of a `checkmate` answer and, for a mate, the words of its line."""
     words = text.split()
     if not words or words == ["nomate"]:

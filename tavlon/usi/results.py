@@ -9,7 +9,7 @@ from _tavlon import Move
 
 from tavlon.usi.info import Info
 
-MateStatus = Literal["mate", "nomate", "timeout", "unsupported"]
+MateStatus = Literal["mate"] | Literal["nomate"] | Literal["timeout"] | Literal["unsupported"]
 
 
 @dataclass(frozen=True, slots=True)

@@ -11,7 +11,7 @@ from dataclasses import dataclass
 
 from _tavlon import Move
 
-from tavlon.usi.info import Info
+from tavlon.usi.info import Info, merge_infos
 from tavlon.usi.position import Replay
 from tavlon.usi.process import EngineProcess
 from tavlon.usi.protocol import parse_bestmove, parse_checkmate, parse_info, split_command
@@ -20,6 +20,7 @@ logger = logging.getLogger("tavlon.usi")
 
 # Infos an analysis keeps for a reader who does not take them; older ones are dropped.
 _UNREAD_INFOS = 4096
+_UNMERGED_LINES = 256
 
 
 @dataclass(frozen=True, slots=True)
@@ -40,7 +41,8 @@ class Search:
 
     def __init__(self, process: EngineProcess, replay: Replay, *, mate: bool = False) -> None:
         self.replay = replay
-        self.latest: Info | None = None
+        self._merged: Info | None = None
+        self._unmerged: list[Info] = []
         self._best: dict[int, Info] = {}
         self._last_scored: Info | None = None
         self._unread: collections.deque[Info] = collections.deque(maxlen=_UNREAD_INFOS)
@@ -80,7 +82,10 @@ class Search:
 
     def add(self, info: Info) -> None:
         """Takes one info line of the search."""
-        self.latest = info if self.latest is None else self.latest.merged(info)
+        # Merging is left until asked for; only a bounded run of lines waits for it.
+        self._unmerged.append(info)
+        if len(self._unmerged) >= _UNMERGED_LINES:
+            self._merge()
         score = info.score
         if score is not None:
             self._last_scored = info
@@ -92,6 +97,17 @@ class Search:
                     self._best[index] = info
         self._unread.append(info)
         self._arrived.set()
+
+    @property
+    def latest(self) -> Info | None:
+        """Everything the search's infos said so far, each newer field replacing the older."""
+        if self._unmerged:
+            self._merge()
+        return self._merged
+
+    def _merge(self) -> None:
+        self._merged = merge_infos(self._merged, self._unmerged)
+        self._unmerged.clear()
 
     def best(self, multipv: int = 1) -> Info | None:
         """The last exact info at the deepest depth of a PV (else the last scored one)."""

@@ -27,6 +27,8 @@ from tavlon.usi.results import MateAnswer, MateStatus, PlayResult
 from tavlon.usi.search import Answer, Search
 
 Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
+# A mate search still running this long after its time is stopped.
+_MATE_GRACE_S = 0.5
 _MATE_FAILURES: dict[str, MateStatus] = {"nomate": "nomate", "timeout": "timeout", "unsupported": "unsupported"}
 
 
@@ -206,8 +208,9 @@ class AsyncEngine:
         self._check_open()
         await self._settle()
         search = await self._start(position, f"mate {time_ms}", mate=True)
-        seconds = timeout if timeout is not None else time_ms / 1000 + SEARCH_MARGIN_S
-        answer = await self._answer(search, self._deadline(seconds))
+        # Engines that take `go mate` for an unbounded search answer only once stopped.
+        stop_at = self._deadline(time_ms / 1000 + _MATE_GRACE_S)
+        answer = await self._answer(search, self._deadline(timeout), stop_at=stop_at)
         if answer.command == "checkmate":
             status = _MATE_FAILURES.get(answer.words[0]) if len(answer.words) == 1 else None
             if status is not None:
@@ -234,10 +237,12 @@ class AsyncEngine:
         await self._process.end(self._timeout)
 
     async def __aenter__(self) -> AsyncEngine:
+        """The engine itself; leaving the block quits it."""
         return self
 
     async def __aexit__(self, kind: type[BaseException] | None, value: BaseException | None,
                         traceback: TracebackType | None) -> None:
+        """Quits the engine."""
         await self.quit()
 
     async def _begin(self, position: Position, limit: Limit, multipv: int) -> Search:
@@ -269,8 +274,18 @@ class AsyncEngine:
         budget = limit.time_budget_s(search.replay.turn)
         return None if budget is None else self._deadline(budget + SEARCH_MARGIN_S)
 
-    async def _answer(self, search: Search, deadline: float | None) -> Answer:
-        """The search's answer by `deadline`; past it the engine is killed (EngineTimeout)."""
+    async def _answer(self, search: Search, deadline: float | None, *,
+                      stop_at: float | None = None) -> Answer:
+        """The search's answer by `deadline`; past it the engine is killed (EngineTimeout).
+        With `stop_at`, a search still running then is stopped, and its answer awaited for the
+        engine's timeout at most."""
+        if stop_at is not None and (deadline is None or stop_at < deadline):
+            await asyncio.wait((search.answer,), timeout=max(stop_at - asyncio.get_running_loop().time(), 0))
+            if not search.answer.done():
+                search.stop()
+                stopped_deadline = self._deadline(self._timeout)
+                assert stopped_deadline is not None
+                deadline = stopped_deadline if deadline is None else min(deadline, stopped_deadline)
         try:
             async with asyncio.timeout_at(deadline):
                 answer = await asyncio.shield(search.answer)
@@ -356,9 +371,11 @@ class AsyncAnalysis:
         return self._deadline
 
     def __aiter__(self) -> AsyncAnalysis:
+        """The analysis itself: its infos as they come."""
         return self
 
     async def __anext__(self) -> Info:
+        """The next info; the iteration ends when the search has answered."""
         info = await self.next()
         if info is None:
             raise StopAsyncIteration

@@ -6,10 +6,11 @@ package `tavlon` on PYTHONPATH (e.g. PYTHONPATH=build/python:.).
 
 How it searches: a one-ply greedy mover (captures by piece value, then a choice made by the seed)
 or, with `--mover random`, a random mover. A mate in one is always played, with a mate score; a
-position with no legal move is resigned. Each search prints for every depth up to its depth (the `depth` limit, else 3) a
-`lowerbound` line and an exact line per PV, then one `upperbound` line at a lower depth, as real
-engines do. `go infinite` and `go ponder` answer only at `stop` or `ponderhit`. `go mate` answers
-`checkmate <move>` or `checkmate nomate` (see `--mate-answer`).
+position with no legal move is resigned (with `mate -0`). Each search prints for every depth up
+to its depth (the `depth` limit, else 3) a `lowerbound` line and an exact line per PV, then one
+`upperbound` line at a lower depth, as real engines do. `go infinite` and `go ponder` answer
+only at `stop` or `ponderhit`. `go mate` answers `checkmate <move>` or `checkmate nomate` (see
+`--mate-answer`).
 
 USI options it declares (one of each type): USI_Ponder (check), USI_Hash (spin 1..1024),
 MultiPV (spin 1..10), Style (combo: solid, sharp), Clear Hash (button), BookFile (string),
@@ -30,7 +31,8 @@ Flags (stable; drivers' tests rely on them):
   --stderr-flood BYTES  write BYTES to standard error at every go (default 0)
   --sign-only-mates     print mate scores as `mate +` / `mate -`
   --mate-answer KIND    how `go mate` is answered: checkmate (default), bestmove (a bestmove
-                        with a mate score), notimplemented, timeout
+                        with a mate score), unbounded (the same, but only at `stop`),
+                        notimplemented, timeout
   --noise               at every go, also print lines outside the protocol, a 200000-character
                         info string and an info string in Shift_JIS
 """
@@ -131,7 +133,10 @@ class TestEngine:
             sys.stdout.buffer.write("info string 定跡を使います\n".encode("shift_jis"))
             sys.stdout.flush()
         if "mate" in words:
-            self.answer(self.mate_answer())
+            if self.args.mate_answer == "unbounded":
+                self.pending = self.mate_answer()
+            else:
+                self.answer(self.mate_answer())
             return
         depth = int(words[words.index("depth") + 1]) if "depth" in words else 3
         lines = self.search(depth)
@@ -157,10 +162,10 @@ class TestEngine:
         except ValueError:
             return False
 
-    def _mate_text(self, plies: int) -> str:
+    def _mate_text(self, sign: int, plies: int) -> str:
         if self.args.sign_only_mates:
-            return "mate +" if plies > 0 else "mate -"
-        return f"mate {plies}"
+            return "mate +" if sign > 0 else "mate -"
+        return f"mate {'-' if sign < 0 else ''}{plies}"
 
     def ranked_moves(self) -> list[Move]:
         rng = random.Random(f"{self.args.seed} {self.board.to_sfen()}")
@@ -180,14 +185,14 @@ class TestEngine:
 
     def search(self, depth: int) -> list[str]:
         if self.args.declare_at_go == self.counts["go"]:
-            return [f"info depth 1 score {self._mate_text(1)} pv win", "bestmove win"]
+            return [f"info depth 1 score {self._mate_text(1, 1)} pv win", "bestmove win"]
         mate = self.board.solve_mate_in_one()
         if mate is not None:
             usi = mate.to_usi()
-            return [f"info depth 1 seldepth 1 score {self._mate_text(1)} nodes 1 pv {usi}", f"bestmove {usi}"]
+            return [f"info depth 1 seldepth 1 score {self._mate_text(1, 1)} nodes 1 pv {usi}", f"bestmove {usi}"]
         ranked = self.ranked_moves()
         if not ranked:
-            return [f"info depth 1 score {self._mate_text(0).replace('mate 0', 'mate -0')} pv resign", "bestmove resign"]
+            return [f"info depth 1 score {self._mate_text(-1, 0)} pv resign", "bestmove resign"]
         rng = random.Random(f"{self.args.seed} {self.board.to_sfen()} scores")
         lines = []
         nodes = 0
@@ -225,10 +230,10 @@ class TestEngine:
         if kind in ("notimplemented", "timeout"):
             return [f"checkmate {kind}"]
         mate = self.board.solve_mate_in_one()
-        if kind == "bestmove":
+        if kind in ("bestmove", "unbounded"):
             if mate is None:
                 return ["info depth 1 score cp 0 pv resign", "bestmove resign"]
-            return [f"info depth 1 score {self._mate_text(1)} pv {mate.to_usi()}", f"bestmove {mate.to_usi()}"]
+            return [f"info depth 1 score {self._mate_text(1, 1)} pv {mate.to_usi()}", f"bestmove {mate.to_usi()}"]
         return [f"checkmate {mate.to_usi()}" if mate is not None else "checkmate nomate"]
 
 
@@ -245,7 +250,7 @@ def main() -> None:
     parser.add_argument("--declare-at-go", type=int, default=0)
     parser.add_argument("--stderr-flood", type=int, default=0)
     parser.add_argument("--sign-only-mates", action="store_true")
-    parser.add_argument("--mate-answer", choices=("checkmate", "bestmove", "notimplemented", "timeout"),
+    parser.add_argument("--mate-answer", choices=("checkmate", "bestmove", "unbounded", "notimplemented", "timeout"),
                         default="checkmate")
     parser.add_argument("--noise", action="store_true")
     TestEngine(parser.parse_args()).run()

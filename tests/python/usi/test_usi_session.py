@@ -37,14 +37,16 @@ def test_open_reads_the_name_author_and_options(engine):
     assert engine.options["USI_Hash"] == Option("USI_Hash", "spin", 16, 1, 1024)
     assert engine.options["Style"] == Option("Style", "combo", "solid", choices=("solid", "sharp"))
     assert engine.options["BookFile"] == Option("BookFile", "string", "")
-    assert {option.type for option in engine.options.values()} == {"check", "spin", "combo", "button", "string", "filename"}
+    types = {option.type for option in engine.options.values()}
+    assert types == {"check", "spin", "combo", "button", "string", "filename"}
 
 
 def test_open_applies_options_then_waits_until_ready(sent):
     with open_test_engine(options={"usi_hash": 64, "Style": "sharp"}):
         pass
     lines = sent()
-    assert lines[:5] == ["usi", "setoption name USI_Hash value 64", "setoption name Style value sharp", "isready", "quit"]
+    assert lines[:5] == ["usi", "setoption name USI_Hash value 64", "setoption name Style value sharp", "isready",
+                         "quit"]
 
 
 def test_configure_sends_checked_values(engine, sent):
@@ -101,7 +103,10 @@ def test_play_sends_the_boards_own_position(engine, sent):
     assert "go movetime 100" in sent()
 
 
-@pytest.mark.parametrize(("flags", "mate"), [((), Score(mate=1, mate_sign=1)), (("--sign-only-mates",), Score(mate_sign=1))])
+@pytest.mark.parametrize(("flags", "mate"), [
+    ((), Score(mate=1, mate_sign=1)),
+    (("--sign-only-mates",), Score(mate_sign=1)),
+])
 def test_play_a_mate_in_one(flags, mate):
     with open_test_engine(*flags) as engine:
         result = engine.play(Board(MATE_IN_ONE), Limit(byoyomi_ms=100, btime_ms=0, wtime_ms=0))
@@ -126,7 +131,8 @@ def test_ponder_hit_continues_the_search(engine, sent):
     board.push_move(first.ponder)
     second = engine.play(board, DEPTH)
     lines = sent()
-    assert lines[-3:] == [f"position startpos moves {first.move.to_usi()} {first.ponder.to_usi()}", "go ponder depth 3", "ponderhit"]
+    position = f"position startpos moves {first.move.to_usi()} {first.ponder.to_usi()}"
+    assert lines[-3:] == [position, "go ponder depth 3", "ponderhit"]
     assert board.is_legal_move(second.move)
     assert second == engine.play(board, DEPTH)
 
@@ -210,13 +216,18 @@ def test_async_engine_every_method():
     (("--mate-answer", "bestmove"), MATE_IN_ONE, MateAnswer("mate", (Move.from_usi("G*5b"),))),
     (("--mate-answer", "bestmove", "--sign-only-mates"), MATE_IN_ONE, MateAnswer("mate", (Move.from_usi("G*5b"),))),
     (("--mate-answer", "bestmove"), None, MateAnswer("nomate")),
+    (("--mate-answer", "unbounded"), MATE_IN_ONE, MateAnswer("mate", (Move.from_usi("G*5b"),))),
+    (("--mate-answer", "unbounded"), None, MateAnswer("nomate")),
     (("--mate-answer", "timeout"), MATE_IN_ONE, MateAnswer("timeout")),
     (("--mate-answer", "notimplemented"), MATE_IN_ONE, MateAnswer("unsupported")),
 ])
 def test_mate_answered_either_way(flags, sfen, expected, sent):
     with open_test_engine(*flags) as engine:
         assert engine.mate(Board(sfen), time_ms=1000) == expected
-    assert "go mate 1000" in sent()
+    lines = sent()
+    assert "go mate 1000" in lines
+    # An engine that searches on past the time is stopped.
+    assert ("stop" in lines) == ("unbounded" in flags)
 
 
 def test_new_game_is_sent_once(engine, sent):

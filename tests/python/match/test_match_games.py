@@ -15,7 +15,7 @@ from tavlon.usi.match.scheduler import MatchError
 from tavlon.usi.match.statistics import sprt_llr
 from tavlon.usi.match.timecontrol import MatchTimeControl
 
-from test_referee import BLACK_CHECKS, BLACK_CHECKS_LINE, DECLARABLE, GOLD_MATES, SHUFFLE
+from test_match_referee import BLACK_CHECKS, BLACK_CHECKS_LINE, DECLARABLE, GOLD_MATES, SHUFFLE
 
 
 def one_game(black, white, opening=None, **settings):

@@ -57,7 +57,8 @@ INFO_LINES = [
     ("currmove 2g2f", Info(currmove=Move.from_usi("2g2f"))),
     ("depth 3 pv 7g7f 3c3d resign", Info(depth=3, pv=moves("7g7f 3c3d"))),
     ("pv 7g7f win", Info(pv=moves("7g7f"))),
-    ("pv 7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b", Info(pv=moves("7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b"))),
+    ("pv 7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b",
+     Info(pv=moves("7g7f 3c3d 7f7e 3d3e 7e7d 3e3f 7d7c+ 3f3g+ 7c8b"))),
     # 7g7f twice: the second is not legal after the first.
     ("pv 7g7f 7g7f 3c3d", Info(pv=moves("7g7f"), pv_error="7g7f")),
     ("pv 5e5e", Info(pv_error="5e5e")),
@@ -169,10 +170,19 @@ def test_info_as_record_engine_info():
     assert engine_info.extras["pv"] == "7g7f 3c3d"
 
 
-def test_merged_info_keeps_older_fields_the_newer_line_leaves_out():
-    older = Info(depth=3, score=Score(cp=5), pv=moves("7g7f"), nodes=10)
-    newer = Info(nodes=20, currmove=Move.from_usi("2g2f"))
-    assert older.merged(newer) == Info(depth=3, score=Score(cp=5), pv=moves("7g7f"), nodes=20, currmove=Move.from_usi("2g2f"))
+@pytest.mark.parametrize(("older", "newer", "expected"), [
+    (None, [Info(depth=3, score=Score(cp=5), pv=moves("7g7f")), Info(nodes=20, currmove=Move.from_usi("2g2f"))],
+     Info(depth=3, score=Score(cp=5), pv=moves("7g7f"), nodes=20, currmove=Move.from_usi("2g2f"))),
+    (Info(depth=3, pv=moves("7g7f"), pv_error="x", nodes=10), [Info(nodes=20), Info(depth=4)],
+     Info(depth=4, pv=moves("7g7f"), pv_error="x", nodes=20)),
+    (Info(depth=3, pv=moves("7g7f"), pv_error="x"), [Info(pv=moves("2g2f")), Info(string="s")],
+     Info(depth=3, pv=moves("2g2f"), string="s")),
+    (Info(depth=3), [], Info(depth=3)),
+])
+def test_merged_infos_keep_older_fields_the_newer_lines_leave_out(older, newer, expected):
+    from tavlon.usi.info import merge_infos
+
+    assert merge_infos(older, newer) == expected
 
 
 OPTIONS = {o.name: o for _, o in OPTION_LINES}
@@ -182,7 +192,8 @@ OPTIONS = {o.name: o for _, o in OPTION_LINES}
     ({"threads": 2}, ["setoption name Threads value 2"]),
     ({"USI_PONDER": True}, ["setoption name USI_Ponder value true"]),
     ({"Clear Hash": None}, ["setoption name Clear Hash"]),
-    ({"BookFile": "no_book", "EvalDir": "a b"}, ["setoption name BookFile value no_book", "setoption name EvalDir value a b"]),
+    ({"BookFile": "no_book", "EvalDir": "a b"},
+     ["setoption name BookFile value no_book", "setoption name EvalDir value a b"]),
 ])
 def test_setoption_commands(values, commands):
     from tavlon.usi.options import setoption_commands

@@ -1,0 +1,171 @@
+"""The layer against a real USI engine built from source: run when TAVLON_TEST_ENGINE names its
+binary (a normal search edition) and TAVLON_TEST_MATE_ENGINE a mate solver; skipped otherwise."""
+
+import os
+import signal
+
+import pytest
+
+from tavlon import Board, Move
+from tavlon.usi import Engine, EngineError, EngineTerminated, Info, Limit, MateAnswer
+
+ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
+MATE_ENGINE = os.environ.get("TAVLON_TEST_MATE_ENGINE")
+needs_engine = pytest.mark.skipif(not ENGINE, reason="TAVLON_TEST_ENGINE names no engine")
+needs_mate_engine = pytest.mark.skipif(not MATE_ENGINE, reason="TAVLON_TEST_MATE_ENGINE names no engine")
+
+# One thread and a small table keep the searches cheap; no book, so that every move is searched;
+# no network allowance, so that byoyomi is used to the millisecond.
+SETTINGS = {"Threads": 1, "USI_Hash": 16, "BookFile": "no_book", "NetworkDelay": 0, "NetworkDelay2": 0,
+            "RoundUpToFullSecond": False}
+BOUND = 60.0
+DEPTH = Limit(depth=8)
+BYOYOMI = Limit(btime_ms=0, wtime_ms=0, byoyomi_ms=300)
+MATE_IN_ONE = "4k4/9/4P4/9/9/9/9/9/4K4 b G2r2b3g4s4n4l17p 1"
+# Mate in three: 1. S*5b+ K-4a (or K-6a) 2. G*.. mate; no mate at all in the start position.
+MATE_IN_THREE = "3sks3/9/4S4/9/9/9/9/9/4K4 b 2G2r2b1g1s4n4l18p 1"
+
+
+@pytest.fixture
+def engine():
+    with Engine.open(ENGINE, options=SETTINGS, timeout=BOUND) as opened:
+        yield opened
+
+
+@pytest.fixture
+def mate_engine():
+    with Engine.open(MATE_ENGINE, options={"Threads": 1, "USI_Hash": 16}, timeout=BOUND) as opened:
+        yield opened
+
+
+@needs_engine
+def test_open_and_options(engine):
+    assert engine.name and engine.author
+    assert engine.options["USI_Hash"].type == "spin"
+    assert "no_book" in engine.options["BookFile"].choices
+    with pytest.raises(ValueError, match="BookFile"):
+        engine.configure({"BookFile": "not_a_book.db"})
+    with pytest.raises(ValueError, match="Threads"):
+        engine.configure({"threads": 0})
+    engine.configure({"usi_hash": 32})
+
+
+@needs_engine
+@pytest.mark.parametrize("limit", [DEPTH, BYOYOMI, Limit(nodes=20000), Limit(movetime_ms=200),
+                                   Limit(btime_ms=1000, wtime_ms=1000, binc_ms=100, winc_ms=100)])
+def test_play(engine, limit):
+    board = Board()
+    board.push_usi("7g7f")
+    result = engine.play(board, limit, timeout=BOUND)
+    assert board.is_legal_move(result.move)
+    board.push_move(result.move)
+    if result.ponder is not None:
+        assert board.is_legal_move(result.ponder)
+    # A short search may print only bound lines; the result's info is then the last of them.
+    assert result.info is not None and result.info.score is not None
+
+
+@needs_engine
+def test_a_game_of_moves_all_checked(engine):
+    """A short game against itself: every answer legal, every result's info exact and at least as
+    deep as any other exact line of its search; how often the last line was a bound line."""
+    board = Board()
+    engine.new_game()
+    ended_on_bound = 0
+    for _ in range(30):
+        with engine.analysis(board, BYOYOMI) as analysis:
+            infos = list(analysis)
+            result = analysis.wait()
+        if result.move is None:
+            break
+        assert board.is_legal_move(result.move)
+        scored = [info for info in infos if info.score is not None]
+        exact = [info for info in scored if info.score.bound == "exact"]
+        ended_on_bound += scored[-1].score.bound != "exact"
+        if exact:
+            assert result.info.score.bound == "exact"
+            assert result.info.depth == max(info.depth for info in exact)
+        else:
+            assert result.info == scored[-1]
+        board.push_move(result.move)
+    print(f"searches whose last info was a bound line: {ended_on_bound}")
+
+
+@needs_engine
+def test_ponder_hit_and_miss(engine):
+    engine.configure({"USI_Ponder": True})
+    board = Board()
+    first = engine.play(board, BYOYOMI, ponder=True)
+    assert first.ponder is not None
+    board.push_move(first.move)
+    board.push_move(first.ponder)
+    hit = engine.play(board, BYOYOMI, ponder=True)
+    assert board.is_legal_move(hit.move)
+    board.push_move(hit.move)
+    board.push_move(next(move for move in board.legal_moves() if move != hit.ponder))
+    missed = engine.play(board, BYOYOMI)
+    assert board.is_legal_move(missed.move)
+
+
+@needs_engine
+def test_analyse_multipv(engine):
+    infos = engine.analyse(Board(), DEPTH, multipv=3, timeout=BOUND)
+    assert [info.multipv for info in infos] == [1, 2, 3]
+    assert len({info.pv[0] for info in infos}) == 3
+    single = engine.analyse(Board(), DEPTH, timeout=BOUND)
+    assert isinstance(single, Info) and single.multipv in (None, 1)
+
+
+@needs_engine
+def test_infinite_analysis_stops(engine):
+    with engine.analysis(Board()) as analysis:
+        for info in analysis:
+            if info.depth is not None and info.depth >= 4:
+                break
+        analysis.stop()
+        result = analysis.wait()
+    assert Board().is_legal_move(result.move)
+    assert analysis.info.nodes
+
+
+@needs_engine
+@pytest.mark.parametrize(("sfen", "status"), [(MATE_IN_ONE, "mate"), (None, "nomate")])
+def test_mate_answered_by_a_bestmove(engine, sfen, status):
+    # A normal search edition takes `go mate` for an unbounded search: the layer stops it.
+    answer = engine.mate(Board(sfen), time_ms=1000)
+    assert answer.status == status
+    if status == "mate":
+        assert answer.moves[0] == Move.from_usi("G*5b")
+
+
+@needs_engine
+def test_the_engine_killed_mid_search():
+    engine = Engine.open(ENGINE, options=SETTINGS, timeout=BOUND)
+    analysis = engine.analysis(Board())
+    next(iter(analysis))
+    os.kill(engine._engine._process._process.pid, signal.SIGKILL)
+    with pytest.raises(EngineTerminated) as raised:
+        analysis.wait()
+    assert raised.value.returncode == -signal.SIGKILL
+    with pytest.raises(EngineError):
+        engine.play(Board(), DEPTH)
+    engine.quit()
+
+
+@needs_mate_engine
+@pytest.mark.parametrize(("sfen", "expected"), [
+    (MATE_IN_ONE, MateAnswer("mate", (Move.from_usi("G*5b"),))),
+    (None, MateAnswer("nomate")),
+])
+def test_mate_engine_answers_checkmate(mate_engine, sfen, expected):
+    assert mate_engine.mate(Board(sfen), time_ms=2000) == expected
+
+
+@needs_mate_engine
+def test_mate_engine_line_is_checked(mate_engine):
+    board = Board(MATE_IN_THREE)
+    answer = mate_engine.mate(board, time_ms=5000)
+    assert answer.status == "mate" and len(answer.moves) % 2 == 1
+    for move in answer.moves:
+        board.push_move(move)
+    assert board.is_mated()
