@@ -29,7 +29,8 @@ answering loses the game (it is started again for the next one). Two engines pla
 each opening twice with colours swapped; three or more play a round robin.
 
 Each --engine takes KEY=VALUE words: cmd=COMMAND (split as a shell would), name=NAME,
-tc=TIME_CONTROL, option.NAME=VALUE (set before play), dir=FOLDER (its working folder).
+tc=TIME_CONTROL (default byoyomi=1000), option.NAME=VALUE (set before play), dir=FOLDER (its
+working folder).
 --each gives words for every engine. Time controls: byoyomi=MS, time=MS+byoyomi=MS,
 time=MS+inc=MS, movetime=MS, nodes=N, depth=N (nodes and depth combine with the clocks).
 

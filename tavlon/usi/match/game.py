@@ -12,7 +12,7 @@ from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 from tavlon.usi.info import Info
 from tavlon.usi.limit import Limit
 from tavlon.usi.match.adjudication import AdjudicationRules, Adjudicator
-from tavlon.usi.match.endings import Ending, win_for, other
+from tavlon.usi.match.endings import Ending
 from tavlon.usi.match.openings import Opening
 from tavlon.usi.match.records import GameRecorder
 from tavlon.usi.match.referee import Referee
@@ -102,7 +102,7 @@ async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedG
             return _forfeit(referee, recorder, color, failure, round((loop.time() - started) * 1000))
         except EngineError as failure:
             # The layer refuses an answer that is no legal move before the referee sees it.
-            ending = win_for(other(color), "illegal", str(failure))
+            ending = referee.refuse(str(failure))
             spent_ms = round((loop.time() - started) * 1000)
             break
         elapsed_ms = (loop.time() - started) * 1000

@@ -87,6 +87,11 @@ class Referee:
                 return win_for(other(color), "illegal", "continuous check")
         return Ending(GameResult.DRAW_BY_REPETITION, "fourfold repetition")
 
+    def refuse(self, reason: str) -> Ending:
+        """The side to move answered with no move at all, or one the engine layer could not read
+        as a legal move: it loses as for an illegal move."""
+        return win_for(other(self.board.turn), "illegal", reason)
+
     def declare(self) -> Ending:
         """The side to move declares a win (`bestmove win`): it wins when the 27-point rule
         allows the declaration, else loses."""

@@ -98,6 +98,13 @@ def test_resignation_and_time_loss_lose_for_the_side_to_move(moves, result):
                               else GameResult.BLACK_WIN_BY_TIMEOUT)
 
 
+def test_a_refused_answer_loses_as_an_illegal_move():
+    judge = referee()
+    play_all(judge, ["7g7f"])
+    ending = judge.refuse("no move")
+    assert (ending.result, ending.reason) == (GameResult.BLACK_WIN_BY_ILLEGAL_MOVE, "no move")
+
+
 @pytest.mark.parametrize("loser, result", [(Color.BLACK, GameResult.WHITE_WIN_BY_FORFEIT),
                                            (Color.WHITE, GameResult.BLACK_WIN_BY_FORFEIT)])
 def test_forfeit(loser, result):
