@@ -52,14 +52,15 @@ def even(moves):
     (match_engine("--score-cp", "3"), match_engine("--score-cp", "-3"), None,
      {"rules": AdjudicationRules(draw_score=5, draw_moves=2, draw_after=10)},
      GameResult.DRAW_BY_MAX_PLIES, "draw adjudication"),
-    (match_engine(tc="byoyomi=100"), match_engine("--late-ms", "400", tc="byoyomi=100"), None, {},
+    # Only the engine that misbehaves is on a clock: the other may be slow (a sanitized build).
+    (match_engine(), match_engine("--late-ms", "400", tc="byoyomi=100"), None, {},
      GameResult.BLACK_WIN_BY_TIMEOUT, "time forfeit"),
-    (match_engine("--late-ms", "150", tc="time=500+inc=100"), match_engine(tc="time=500+inc=100"), None,
+    (match_engine("--late-ms", "150", tc="time=500+inc=100"), match_engine(), None,
      {"timemargin_ms": 50}, GameResult.WHITE_WIN_BY_TIMEOUT, "time forfeit"),
     (match_engine("--exit-at", "go:3"), match_engine(), None, {}, GameResult.WHITE_WIN_BY_FORFEIT, "engine exited"),
     (match_engine(), match_engine("--hang-at", "go:2"), None, {"stall_timeout_s": 1.0},
      GameResult.BLACK_WIN_BY_FORFEIT, "engine stopped answering"),
-    (match_engine(tc="byoyomi=200"), match_engine("--hang-at", "go:1", tc="byoyomi=200"), None, {},
+    (match_engine(), match_engine("--hang-at", "go:1", tc="byoyomi=200"), None, {},
      GameResult.BLACK_WIN_BY_FORFEIT, "engine stopped answering"),
 ])
 def test_each_ending(black, white, opening, settings, result, reason):
