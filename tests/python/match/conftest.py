@@ -18,7 +18,8 @@ _TEST_BOUND_S = 180
 @pytest.fixture(autouse=True)
 def nothing_left_behind():
     before = child_processes()
-    faulthandler.dump_traceback_later(_TEST_BOUND_S, exit=True)
+    # The process's own standard error: the sanitized run captures sys.stderr, which has no file.
+    faulthandler.dump_traceback_later(_TEST_BOUND_S, exit=True, file=sys.__stderr__)
     try:
         yield
     finally:
