@@ -57,15 +57,6 @@ class Replay:
         """Frees the board."""
         self._board = None
 
-    def legal(self, word: str) -> Move | None:
-        """The move a USI word names when it is legal here, else None."""
-        assert self._board is not None
-        try:
-            move = Move.from_usi(word)
-        except ValueError:
-            return None
-        return move if self._board.is_legal_move(move) else None
-
     def read_line(self, words: Sequence[str]) -> tuple[tuple[Move, ...], str | None]:
         """Moves played out from here: they stop at `resign`, `win` or the first word that is not
         a legal move, which is returned as the error. The board ends where it began."""

@@ -57,6 +57,9 @@ class AsyncEngine:
         self._running: Search | None = None
         self._pondering: _Pondering | None = None
         self._ended = False
+        # Tasks or threads sharing an engine must not interleave their commands' lines; `quit`
+        # takes no turn, so that it can end a search another caller waits for.
+        self._lock = asyncio.Lock()
 
     @classmethod
     async def open(
@@ -94,14 +97,16 @@ class AsyncEngine:
                     logger.debug("%s: unreadable option: %s", self._process.name, rest)
                 else:
                     self.options[option.name] = option
+            else:
+                logger.debug("%s: ignored before usiok: %s %s", self._process.name, command, rest)
 
     async def _make_ready(self) -> None:
         if self._ready:
             return
         self._process.send("isready")
         deadline = self._deadline(self._timeout)
-        while split_command(await self._process.read_line(deadline))[0] != "readyok":
-            pass
+        while split_command(line := await self._process.read_line(deadline))[0] != "readyok":
+            logger.debug("%s: ignored before readyok: %s", self._process.name, line)
         self._ready = True
 
     def _deadline(self, seconds: float | None) -> float | None:
@@ -114,20 +119,22 @@ class AsyncEngine:
     async def configure(self, options: Mapping[str, OptionValue]) -> None:
         """Sets options, each checked against the engine's declaration before any is sent:
         ValueError naming an option the engine does not have or a value it does not allow."""
-        commands = setoption_commands(self.options, options)
-        self._check_open()
-        await self._settle()
-        for command in commands:
-            self._process.send(command)
-        self._ready = False
+        async with self._lock:
+            commands = setoption_commands(self.options, options)
+            self._check_open()
+            await self._settle()
+            for command in commands:
+                self._process.send(command)
+            self._ready = False
 
     async def new_game(self) -> None:
         """Tells the engine a new game begins (`usinewgame`)."""
-        self._check_open()
-        await self._settle()
-        await self._make_ready()
-        self._process.send("usinewgame")
-        self._game_started = True
+        async with self._lock:
+            self._check_open()
+            await self._settle()
+            await self._make_ready()
+            self._process.send("usinewgame")
+            self._game_started = True
 
     async def play(self, board: Board, limit: Limit, *, ponder: bool = False,
                    timeout: float | None = None) -> PlayResult:
@@ -139,31 +146,32 @@ class AsyncEngine:
     async def play_position(self, position: Position, limit: Limit, *, ponder: bool = False,
                             timeout: float | None = None) -> PlayResult:
         """`play` on a position given as text."""
-        self._check_open()
-        pondering, self._pondering = self._pondering, None
-        if pondering is not None and pondering.position == position:
-            self._running = pondering.search
-            self._process.send("ponderhit")
-            search = pondering.search
-        else:
-            if pondering is not None:
+        async with self._lock:
+            self._check_open()
+            pondering, self._pondering = self._pondering, None
+            if pondering is not None and pondering.position == position:
                 self._running = pondering.search
-            await self._settle()
-            search = await self._start(position, limit.go_arguments(), mate=False)
-        answer = await self._answer(search, self._search_deadline(search, limit, timeout))
-        result = self._play_result(search, answer)
-        if ponder and result.move is not None and result.ponder is not None:
-            after = position.then(result.move, result.ponder)
-            arguments = limit.go_arguments()
-            self._pondering = _Pondering(after, await self._start(after, f"ponder {arguments}".strip(), mate=False))
-            self._running = None
-        return result
+                self._process.send("ponderhit")
+                search = pondering.search
+            else:
+                if pondering is not None:
+                    self._running = pondering.search
+                await self._settle()
+                search = await self._start(position, limit.go_arguments(), mate=False)
+            answer = await self._answer(search, self._search_deadline(search, limit, timeout))
+            result = self._play_result(search, answer)
+            if ponder and result.move is not None and result.ponder is not None:
+                after = position.then(result.move, result.ponder)
+                search = await self._start(after, f"ponder {limit.go_arguments()}".strip(), mate=False)
+                self._pondering = _Pondering(after, search)
+                self._running = None
+            return result
 
     # The narrower signature first, as for any literal-selected return type.
     @overload
     async def analyse(  # type: ignore[overload-overlap]
-        self, board: Board, limit: Limit, *, multipv: Literal[1] = 1,
-                      timeout: float | None = None) -> Info: ...
+        self, board: Board, limit: Limit, *, multipv: Literal[1] = 1, timeout: float | None = None,
+    ) -> Info: ...
     @overload
     async def analyse(self, board: Board, limit: Limit, *, multipv: int,
                       timeout: float | None = None) -> list[Info]: ...
@@ -176,13 +184,14 @@ class AsyncEngine:
     async def analyse_position(self, position: Position, limit: Limit, *, multipv: int = 1,
                                timeout: float | None = None) -> Info | list[Info]:
         """`analyse` on a position given as text."""
-        search = await self._begin(position, limit, multipv)
-        answer = await self._answer(search, self._search_deadline(search, limit, timeout))
-        self._play_result(search, answer)
-        if multipv == 1:
-            return search.best() or Info()
-        found = [search.best(index) for index in range(1, multipv + 1)]
-        return [info for info in found if info is not None]
+        async with self._lock:
+            search = await self._begin(position, limit, multipv)
+            answer = await self._answer(search, self._search_deadline(search, limit, timeout))
+            self._play_result(search, answer)
+            if multipv == 1:
+                return search.best() or Info()
+            found = [search.best(index) for index in range(1, multipv + 1)]
+            return [info for info in found if info is not None]
 
     async def analysis(self, board: Board, limit: Limit | None = None, *,
                        multipv: int = 1) -> AsyncAnalysis:
@@ -193,9 +202,10 @@ class AsyncEngine:
     async def analysis_position(self, position: Position, limit: Limit | None = None, *,
                                 multipv: int = 1) -> AsyncAnalysis:
         """`analysis` on a position given as text."""
-        limit = limit or Limit(infinite=True)
-        search = await self._begin(position, limit, multipv)
-        return AsyncAnalysis(self, search, self._search_deadline(search, limit, None))
+        async with self._lock:
+            limit = limit or Limit(infinite=True)
+            search = await self._begin(position, limit, multipv)
+            return AsyncAnalysis(self, search, self._search_deadline(search, limit, None))
 
     async def mate(self, board: Board, *, time_ms: int, timeout: float | None = None) -> MateAnswer:
         """A mate search (`go mate`) on `board` for `time_ms` milliseconds; the engine may answer
@@ -205,25 +215,26 @@ class AsyncEngine:
     async def mate_position(self, position: Position, *, time_ms: int,
                             timeout: float | None = None) -> MateAnswer:
         """`mate` on a position given as text."""
-        self._check_open()
-        await self._settle()
-        search = await self._start(position, f"mate {time_ms}", mate=True)
-        # Engines that take `go mate` for an unbounded search answer only once stopped.
-        stop_at = self._deadline(time_ms / 1000 + _MATE_GRACE_S)
-        answer = await self._answer(search, self._deadline(timeout), stop_at=stop_at)
-        if answer.command == "checkmate":
-            status = _MATE_FAILURES.get(answer.words[0]) if len(answer.words) == 1 else None
-            if status is not None:
-                return MateAnswer(status)
-            if answer.error is not None:
-                raise EngineError(f"the engine's mate line has an illegal move: {answer.error!r}")
-            return MateAnswer("mate", answer.moves)
-        result = self._play_result(search, answer)
-        info = result.info
-        if result.move is None or info is None or info.score is None or info.score.mate_sign != 1:
-            return MateAnswer("nomate")
-        moves = info.pv if info.pv[:1] == (result.move,) else (result.move,)
-        return MateAnswer("mate", moves)
+        async with self._lock:
+            self._check_open()
+            await self._settle()
+            search = await self._start(position, f"mate {time_ms}", mate=True)
+            # Engines that take `go mate` for an unbounded search answer only once stopped.
+            stop_at = self._deadline(time_ms / 1000 + _MATE_GRACE_S)
+            answer = await self._answer(search, self._deadline(timeout), stop_at=stop_at)
+            if answer.command == "checkmate":
+                status = _MATE_FAILURES.get(answer.words[0]) if len(answer.words) == 1 else None
+                if status is not None:
+                    return MateAnswer(status)
+                if answer.error is not None:
+                    raise EngineError(f"the engine's mate line has an illegal move: {answer.error!r}")
+                return MateAnswer("mate", answer.moves)
+            result = self._play_result(search, answer)
+            info = result.info
+            if result.move is None or info is None or info.score is None or info.score.mate_sign != 1:
+                return MateAnswer("nomate")
+            moves = info.pv if info.pv[:1] == (result.move,) else (result.move,)
+            return MateAnswer("mate", moves)
 
     async def quit(self) -> None:
         """Ends any search, sends `quit`, waits up to the engine's timeout, then kills it."""

@@ -3,6 +3,7 @@ no thread of the layer left running, and no test waiting without a bound."""
 
 import faulthandler
 import gc
+import sys
 
 import pytest
 
@@ -18,7 +19,8 @@ def nothing_left_behind():
     # loop thread that happens to allocate.
     gc.collect()
     before = child_processes()
-    faulthandler.dump_traceback_later(_TEST_BOUND_S, exit=True)
+    # To the process's own standard error: pytest may have replaced sys.stderr by a buffer.
+    faulthandler.dump_traceback_later(_TEST_BOUND_S, exit=True, file=sys.__stderr__)
     try:
         yield
     finally:

@@ -7,7 +7,10 @@ import threading
 
 from tavlon.usi import AsyncEngine, Engine
 
-_ENGINE = pathlib.Path(__file__).resolve().parents[2] / "engines" / "usi_test_engine.py"
+_ROOT = pathlib.Path(__file__).resolve().parents[3]
+_ENGINE = _ROOT / "tests" / "engines" / "usi_test_engine.py"
+_PLAIN_MODULES = _ROOT / "build" / "python"
+_SANITIZER_VARIABLES = ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "PYTHONMALLOC")
 
 
 def engine_command(*flags):
@@ -16,10 +19,17 @@ def engine_command(*flags):
 
 
 def engine_env():
-    """The environment the test engine needs: where the tests find tavlon (and, in the sanitized
-    run, the sanitizer's runtime, which the inherited variables preload)."""
+    """The environment the test engine needs: where the tests find tavlon. The engine is a peer of
+    the code under test, not part of it: in the sanitized run it uses the plain build when there
+    is one (a sanitized interpreter takes seconds to start), else the inherited variables preload
+    the sanitizer's runtime for it."""
     env = dict(os.environ)
-    env["PYTHONPATH"] = os.pathsep.join(path for path in sys.path if path)
+    paths = [path for path in sys.path if path]
+    if os.environ.get("TAVLON_SANITIZED") == "1" and any(_PLAIN_MODULES.glob("_tavlon*.so")):
+        for name in _SANITIZER_VARIABLES:
+            env.pop(name, None)
+        paths = [str(_PLAIN_MODULES), str(_ROOT)]
+    env["PYTHONPATH"] = os.pathsep.join(paths)
     return env
 
 

@@ -107,7 +107,7 @@ def test_a_silent_analysis_times_out_while_iterated():
 
 
 def test_a_stop_the_engine_ignores_times_out():
-    with open_test_engine("--hang-at", "stop", timeout=3.0) as engine:
+    with open_test_engine("--hang-at", "stop", timeout=5.0) as engine:
         analysis = engine.analysis(Board())
         next(iter(analysis))
         analysis.stop()
@@ -143,7 +143,7 @@ def test_a_flood_of_standard_error_neither_blocks_nor_grows():
 
 
 def test_quit_kills_an_engine_that_does_not_exit():
-    engine = open_test_engine("--ignore-quit", timeout=3.0)
+    engine = open_test_engine("--ignore-quit", timeout=5.0)
     started = time.monotonic()
     engine.quit()
     assert time.monotonic() - started < 10

@@ -114,6 +114,17 @@ def test_play_a_mate_in_one(flags, mate):
     assert result.info.score == mate
 
 
+def test_commands_of_two_tasks_take_turns():
+    async def run():
+        async with await open_async_test_engine() as engine:
+            return await asyncio.gather(engine.play(Board(), DEPTH), engine.analyse(Board(), DEPTH),
+                                        engine.mate(Board(MATE_IN_ONE), time_ms=1000))
+
+    played, analysed, mate = asyncio.run(run())
+    assert played.move == analysed.pv[0]
+    assert mate.status == "mate"
+
+
 @pytest.mark.parametrize(("flags", "sfen", "expected"), [
     ((), MATED, PlayResult(None, resigned=True)),
     (("--declare-at-go", "1"), None, PlayResult(None, declared_win=True)),
