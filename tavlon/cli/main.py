@@ -117,6 +117,11 @@ def parser() -> argparse.ArgumentParser:
                       help="the moves of each record taken (default 32)")
     book.add_argument("--min-count", type=_count, default=1, metavar="N",
                       help="keep the moves played in at least N games (default 1)")
+    # The match command's modules read records through this package: they are imported once
+    # this package is.
+    from tavlon.cli.match import add_parser as add_match_parser
+
+    add_match_parser(commands)
     return top
 
 
@@ -173,6 +178,10 @@ def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did, 2 for a
     usage error, 128 and the signal's number when a signal stopped it)."""
     arguments = parser().parse_args(argv)
+    if arguments.command == "match":
+        from tavlon.cli.match import run as run_match
+
+        return run_match(arguments)
     with stopping_on_signals():
         try:
             runner = _runner(arguments)

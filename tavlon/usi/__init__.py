@@ -29,3 +29,17 @@ __all__ = [
     "PlayResult",
     "Score",
 ]
+
+# Matches between engines, built on the layer above.
+from tavlon.usi.match import (  # noqa: E402
+    AdjudicationRules, EloEstimate, Ending, EngineSpec, FinishedGame, Match, MatchConfig, MatchError,
+    MatchTimeControl, Opening, Pairing, ScheduledGame, SprtSettings, Tally, draw_ratio, elo_from_pentanomial,
+    elo_from_wdl, likelihood_of_superiority, opening_order, read_openings, sprt_bounds, sprt_llr, sprt_llr_wdl,
+)
+
+__all__ += [
+    "AdjudicationRules", "EloEstimate", "Ending", "EngineSpec", "FinishedGame", "Match", "MatchConfig", "MatchError",
+    "MatchTimeControl", "Opening", "Pairing", "ScheduledGame", "SprtSettings", "Tally", "draw_ratio",
+    "elo_from_pentanomial", "elo_from_wdl", "likelihood_of_superiority", "opening_order", "read_openings",
+    "sprt_bounds", "sprt_llr", "sprt_llr_wdl",
+]

@@ -15,7 +15,7 @@ def _commands():
     return commands.choices
 
 
-@pytest.mark.parametrize("command", ["convert", "hcpe", "psv", "book"])
+@pytest.mark.parametrize("command", ["convert", "hcpe", "psv", "book", "match"])
 def test_every_option_has_a_help_text(command):
     options = [action for action in _commands()[command]._actions if not isinstance(action, argparse._HelpAction)]
     assert options
@@ -23,7 +23,7 @@ def test_every_option_has_a_help_text(command):
 
 
 def test_every_command_is_tested():
-    assert sorted(_commands()) == ["book", "convert", "hcpe", "psv"]
+    assert sorted(_commands()) == ["book", "convert", "hcpe", "match", "psv"]
 
 
 def test_the_version_is_the_packages():

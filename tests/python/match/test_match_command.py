@@ -1,0 +1,113 @@
+"""tavlon match as a user runs it: its usage errors, a whole run with its records, results and
+JSON, and Ctrl-C in the middle of a match."""
+
+import json
+import os
+import pathlib
+import shlex
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+from engine_helpers import engine_env
+from match_helpers import ENGINE
+
+from _tavlon import GameResult, Record
+
+from tavlon.cli import main
+
+
+def engine_words(*flags, name=None, tc="nodes=100"):
+    words = ["cmd=" + shlex.join([sys.executable, str(ENGINE), *flags]), f"tc={tc}"]
+    return ["--engine", *words, *([f"name={name}"] if name else [])]
+
+
+@pytest.mark.parametrize("argv, message", [
+    (["--engine", "name=x"], "argument --engine: cmd=COMMAND is required"),
+    (["--engine", "cmd=x", "colour=red", "--engine", "cmd=y"], "argument --engine: unknown words: colour"),
+    (["--engine", "cmd=x", "tc=byoyomi=1s", "--engine", "cmd=y"], "byoyomi takes a whole number, not '1s'"),
+    (["--engine", "cmd=x"], "argument --engine: give two engines or more"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--sprt", "elo0=5,elo1=0"], "elo0 must be below elo1"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--sprt", "elo1=3"], "sprt: give elo0 and elo1"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--games", "0"], "argument --games: invalid positive number value"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--openings", "/nonexistent"], "argument --openings: "),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--engine", "cmd=z", "--sprt", "elo0=0,elo1=5"],
+     "the sequential test compares two engines"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--format", "pgn"], "argument --format: invalid choice: 'pgn'"),
+])
+def test_usage_error(capsys, argv, message):
+    with pytest.raises(SystemExit) as stopped:
+        main(["match", *argv])
+    assert stopped.value.code == 2
+    err = capsys.readouterr().err
+    assert err.startswith("usage: tavlon match")
+    assert message in err
+
+
+def test_help_says_what_csa_and_jkf_lose(capsys):
+    with pytest.raises(SystemExit):
+        main(["match", "--help"])
+    assert "CSA and JKF have no word for\na forfeit" in capsys.readouterr().out
+
+
+def test_a_whole_match(tmp_path, capsys, monkeypatch):
+    monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
+    status = main(["match", *engine_words("--seed", "1", name="A"), *engine_words("--exit-at", "go:3", name="B"),
+                   "--games", "2", "--concurrency", "2", "--out", str(tmp_path / "out"), "--format", "csa",
+                   "--json", str(tmp_path / "results.json"), "--quiet"])
+    assert status == 0
+    out, err = capsys.readouterr()
+    assert out.splitlines()[:2] == ["Games: 2", "Score of A vs B: +2 =0 -0 (as Black +1 =0 -0, as White +1 =0 -0)"]
+    assert err.count("engine exited: the engine") == 2 and "test engine: exiting at go 3" in err
+    results = json.loads((tmp_path / "results.json").read_text(encoding="utf-8"))
+    assert results["pairings"][0]["wins"] == 2 and results["pairings"][0]["pentanomial"] == [0, 0, 0, 0, 1]
+    assert [game["result"] for game in results["results"]] == ["BLACK_WIN_BY_FORFEIT", "WHITE_WIN_BY_FORFEIT"]
+    assert [pathlib.Path(game["record"]).name for game in results["results"]] == ["0001-A-B.csa", "0002-B-A.csa"]
+
+
+def engines_with(marker):
+    """The processes whose command line holds `marker`."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            if marker in (entry / "cmdline").read_bytes():
+                found.append(int(entry.name))
+        except (OSError, ValueError):
+            pass
+    return found
+
+
+# Ctrl-C at a terminal reaches the whole process group, the engines too.
+@pytest.mark.parametrize("whole_group", [False, True])
+def test_ctrl_c_keeps_the_finished_games_and_ends_the_others(tmp_path, whole_group):
+    out = tmp_path / "out"
+    marker = "--seed=987654321"
+    flags = (marker, "--late-ms", "30")
+    argv = [sys.executable, "-m", "tavlon", "match", *engine_words(*flags, name="A"), *engine_words(*flags, name="B"),
+            "--games", "40", "--concurrency", "3", "--max-plies", "24", "--out", str(out), "--quiet"]
+    child = subprocess.Popen(argv, env=engine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             start_new_session=True)
+    try:
+        deadline = time.monotonic() + 90
+        while not (out.exists() and len(list(out.iterdir())) >= 2) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if whole_group:
+            os.killpg(child.pid, signal.SIGINT)
+        else:
+            child.send_signal(signal.SIGINT)
+        stdout, stderr = child.communicate(timeout=60)
+    finally:
+        child.kill()
+        child.wait()
+    assert child.returncode == 130, stderr
+    assert "interrupted; the games in progress were not written" in stderr
+    written = sorted(out.iterdir())
+    assert 2 <= len(written) < 40
+    assert stdout.splitlines()[0] == f"Games: {len(written)}"
+    for path in written:
+        record = Record.from_kif_str(path.read_text(encoding="utf-8"))
+        assert record.move_count > 0 and record.result == GameResult.DRAW_BY_MAX_PLIES
+    assert engines_with(marker.encode()) == []
