@@ -43,6 +43,9 @@ def _skip(app, what, name, obj, skip, options):
     # _tavlon is shown as tavlon; the command line's own modules are its workings, not its interface.
     if name == "_tavlon" or name.startswith("tavlon.cli."):
         return True
+    # tavlon.usi names its whole interface itself: its modules would document each class twice.
+    if what == "module" and name.startswith("tavlon.usi."):
+        return True
     return None
 
 
