@@ -173,6 +173,14 @@ std::vector<Position> oracle_positions() {
   return positions;
 }
 
+// A position without a short mate is searched to its node bound, which under the sanitizers
+// runs a hundred times slower: the plain build searches those, the sanitized one the mates alone.
+#ifdef TAVLON_CHECKED
+constexpr bool SOLVES_POSITIONS_WITHOUT_SHORT_MATE = false;
+#else
+constexpr bool SOLVES_POSITIONS_WITHOUT_SHORT_MATE = true;
+#endif
+
 TEST(DfPnOracle, AgreesWithBruteForceUpToFivePlies) {
   int mates = 0;
   int checked = 0;
@@ -194,6 +202,7 @@ TEST(DfPnOracle, AgreesWithBruteForceUpToFivePlies) {
         EXPECT_TRUE(oracle.defender_mated(static_cast<int>(plies) - 1)) << move.move().to_usi();
       }
     }
+    if (expected == 0 && !SOLVES_POSITIONS_WITHOUT_SHORT_MATE) continue;
     const MateAnswer answer = solve_mate(position, small_limits(1'000'000));
     if (expected != 0) {
       ++mates;
