@@ -126,10 +126,13 @@ def _engines(parser: argparse.ArgumentParser, arguments: argparse.Namespace) -> 
         unknown = sorted(set(settings) - {"cmd", "name", "tc", "dir"} - {f"option.{n}" for n in options})
         if unknown:
             parser.error(f"argument --engine: unknown words: {', '.join(unknown)}")
-        if not settings.get("cmd"):
+        try:
+            command = shlex.split(settings.get("cmd", ""))
+        except ValueError as failure:
+            parser.error(f"argument --engine: {failure}")
+        if not command:
             parser.error("argument --engine: cmd=COMMAND is required")
         try:
-            command = shlex.split(settings["cmd"])
             control = MatchTimeControl.parse(settings.get("tc", "byoyomi=1000"))
         except ValueError as failure:
             parser.error(f"argument --engine: {failure}")

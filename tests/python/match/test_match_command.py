@@ -27,6 +27,7 @@ def engine_words(*flags, name=None, tc="nodes=100"):
 
 @pytest.mark.parametrize("argv, message", [
     (["--engine", "name=x"], "argument --engine: cmd=COMMAND is required"),
+    (["--engine", "cmd=  ", "--engine", "cmd=y"], "argument --engine: cmd=COMMAND is required"),
     (["--engine", "cmd=x", "colour=red", "--engine", "cmd=y"], "argument --engine: unknown words: colour"),
     (["--engine", "cmd=x", "tc=byoyomi=1s", "--engine", "cmd=y"], "byoyomi takes a whole number, not '1s'"),
     (["--engine", "cmd=x"], "argument --engine: give two engines or more"),
