@@ -2,6 +2,7 @@
 games and openings, the rules the referee applies, where records go, and when it stops early."""
 
 import dataclasses
+import math
 import os
 from collections.abc import Mapping, Sequence
 
@@ -53,6 +54,8 @@ class SprtSettings:
     def __post_init__(self) -> None:
         if not self.elo0 < self.elo1:
             raise ValueError("sprt: elo0 must be below elo1")
+        if not (math.isfinite(self.elo0) and math.isfinite(self.elo1)):
+            raise ValueError("sprt: elo0 and elo1 must be finite")
         sprt_bounds(self.alpha, self.beta)
 
     @classmethod
@@ -105,7 +108,8 @@ class MatchConfig:
             raise ValueError("restart is on-crash or always")
         if self.record_format not in RECORD_FORMATS:
             raise ValueError("record format is one of " + ", ".join(RECORD_FORMATS))
-        if self.timemargin_ms < 0 or self.stall_timeout_s <= 0:
+        # Written so that a NaN timeout fails too.
+        if self.timemargin_ms < 0 or not self.stall_timeout_s > 0:
             raise ValueError("the time margin must not be negative, the stall timeout must be positive")
         if self.sprt is not None and len(self.engines) != 2:
             raise ValueError("the sequential test compares two engines")

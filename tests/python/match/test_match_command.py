@@ -33,6 +33,8 @@ def engine_words(*flags, name=None, tc="nodes=100"):
     (["--engine", "cmd=x"], "argument --engine: give two engines or more"),
     (["--engine", "cmd=x", "--engine", "cmd=y", "--sprt", "elo0=5,elo1=0"], "elo0 must be below elo1"),
     (["--engine", "cmd=x", "--engine", "cmd=y", "--sprt", "elo1=3"], "sprt: give elo0 and elo1"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--sprt", "elo0=0,elo1=inf"], "sprt: elo0 and elo1 must be finite"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--stall-timeout", "nan"], "the stall timeout must be positive"),
     (["--engine", "cmd=x", "--engine", "cmd=y", "--games", "0"], "argument --games: invalid positive number value"),
     (["--engine", "cmd=x", "--engine", "cmd=y", "--openings", "/nonexistent"], "argument --openings: "),
     (["--engine", "cmd=x", "--engine", "cmd=y", "--engine", "cmd=z", "--sprt", "elo0=0,elo1=5"],
