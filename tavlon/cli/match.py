@@ -7,17 +7,15 @@ import json
 import random
 import shlex
 import sys
-from typing import TYPE_CHECKING, Any, NoReturn
+from typing import Any
 
+from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
 from tavlon.usi.match.openings import START, opening_order, read_openings
 from tavlon.usi.match.records import RECORD_FORMATS
 from tavlon.usi.match.scheduler import FinishedGame, Match, MatchError
 from tavlon.usi.match.timecontrol import MatchTimeControl
-
-if TYPE_CHECKING:
-    from tqdm import tqdm
 
 EXIT_OK, EXIT_FAILED, EXIT_INTERRUPTED = 0, 1, 130
 
@@ -170,13 +168,13 @@ def config_of(parser: argparse.ArgumentParser, arguments: argparse.Namespace) ->
         parser.error(str(failure))
 
 
-class _Progress:
+class _Progress(Progress):
     """Games done of the total with the running score, as a bar on a terminal; each engine
     failure as a line above it."""
 
     def __init__(self, total: int, quiet: bool) -> None:
-        self._bar: tqdm[NoReturn] | None = None
-        if not quiet and sys.stderr.isatty():
+        super().__init__("games", quiet)
+        if self._shows:
             from tqdm import tqdm
 
             self._bar = tqdm(total=total, unit="game", file=sys.stderr, dynamic_ncols=True)
@@ -187,16 +185,6 @@ class _Progress:
         if self._bar is not None:
             self._bar.set_postfix_str(score, refresh=False)
             self._bar.update(1)
-
-    def tell(self, line: str) -> None:
-        if self._bar is None:
-            print(line, file=sys.stderr)
-        else:
-            self._bar.write(line, file=sys.stderr)
-
-    def close(self) -> None:
-        if self._bar is not None:
-            self._bar.close()
 
 
 def _results(match: Match, games: list[FinishedGame]) -> dict[str, Any]:
