@@ -9,6 +9,7 @@ import shlex
 import sys
 from typing import Any
 
+from tavlon.cli.arguments import whole_number
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
@@ -37,18 +38,8 @@ a forfeit: a forfeited game written in them has no ending (the results and --jso
 Ctrl-C ends the games in progress (not written) and prints the results so far."""
 
 
-def _positive(text: str) -> int:
-    value = int(text)
-    if value < 1:
-        raise ValueError(text)
-    return value
-
-
-def _count(text: str) -> int:
-    value = int(text)
-    if value < 0:
-        raise ValueError(text)
-    return value
+_positive = whole_number(1, "positive number")
+_count = whole_number(0, "count")
 
 
 def _words(text: str) -> tuple[str, str]:
@@ -65,8 +56,6 @@ def _sprt(text: str) -> SprtSettings:
         raise argparse.ArgumentTypeError(str(failure)) from None
 
 
-_positive.__name__ = "positive number"
-_count.__name__ = "count"
 _words.__name__ = "KEY=VALUE"
 
 
