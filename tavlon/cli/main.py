@@ -8,6 +8,7 @@ import sys
 from collections.abc import Sequence
 
 import tavlon
+from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
@@ -26,18 +27,8 @@ from tavlon.cli.signals import describe, exit_status, stopping_on_signals
 EXIT_OK, EXIT_FAILED, EXIT_USAGE = 0, 1, 2
 
 
-def _count(text: str) -> int:
-    value = int(text)
-    if value < 0:
-        raise ValueError(text)
-    return value
-
-
-def _jobs(text: str) -> int:
-    value = int(text)
-    if value < 1:
-        raise ValueError(text)
-    return value
+_count = whole_number(0, "count")
+_jobs = whole_number(1, "number of jobs")
 
 
 def _encoding(text: str) -> str | None:
@@ -62,8 +53,6 @@ def _size(text: str) -> int:
 
 
 _size.__name__ = "size"
-_count.__name__ = "count"
-_jobs.__name__ = "number of jobs"
 _encoding.__name__ = "encoding"
 
 
