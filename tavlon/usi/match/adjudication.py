@@ -39,7 +39,6 @@ class Adjudicator:
 
     def __init__(self, rules: AdjudicationRules) -> None:
         self.rules = rules
-        self.max_plies = rules.max_plies
         # Each side's moves as (ply, exact score or None), newest last.
         self._scores: tuple[list[tuple[int, int | None]], list[tuple[int, int | None]]] = ([], [])
 

@@ -70,8 +70,9 @@ class Referee:
     def _after_position(self) -> Ending | None:
         if self.board.is_mated():
             return win_for(other(self.board.turn), "plain", "checkmate")
-        if self.plies >= self.adjudicator.max_plies:
-            return Ending(GameResult.DRAW_BY_MAX_PLIES, f"{self.adjudicator.max_plies} plies")
+        max_plies = self.adjudicator.rules.max_plies
+        if self.plies >= max_plies:
+            return Ending(GameResult.DRAW_BY_MAX_PLIES, f"{max_plies} plies")
         return None
 
     def _repetition(self) -> Ending:
