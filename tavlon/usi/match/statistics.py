@@ -44,11 +44,6 @@ def elo_of_score(score: float) -> float:
     return 400.0 * math.log10(score / (1.0 - score))
 
 
-def score_of_elo(elo: float) -> float:
-    """The expected score of a side `elo` logistic Elo stronger than its opponent."""
-    return 1.0 / (1.0 + math.pow(10.0, -elo / 400.0))
-
-
 def _mean_and_variance(scores: Sequence[float], counts: Sequence[float]) -> tuple[float, float, float]:
     """The number of outcomes, their mean score and the variance of one outcome."""
     total = float(sum(counts))
