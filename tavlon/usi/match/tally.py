@@ -95,6 +95,11 @@ class Tally:
             elif llr <= lower:
                 self.decision = "H0"
 
+    @property
+    def llr(self) -> float:
+        """The sequential test's ratio after the last finished pair; 0 before any."""
+        return self.llr_history[-1] if self.llr_history else 0.0
+
     def score_text(self) -> str:
         """The first pairing's running score, as the progress bar shows it."""
         pairing = self.pairings[(0, 1)]
@@ -103,7 +108,7 @@ class Tally:
         if pairing.games:
             text += f" {_signed(pairing.elo().elo)} Elo"
         if self.llr_history:
-            text += f" LLR {self.llr_history[-1]:.2f}"
+            text += f" LLR {self.llr:.2f}"
         return text
 
     def summary(self) -> dict[str, Any]:
@@ -127,7 +132,7 @@ class Tally:
             lower, upper = sprt_bounds(self.sprt.alpha, self.sprt.beta)
             found["sprt"] = {
                 "elo0": self.sprt.elo0, "elo1": self.sprt.elo1, "alpha": self.sprt.alpha, "beta": self.sprt.beta,
-                "lower": lower, "upper": upper, "llr": self.llr_history[-1] if self.llr_history else 0.0,
+                "lower": lower, "upper": upper, "llr": self.llr,
                 "llr_after_each_pair": list(self.llr_history), "decision": self.decision,
             }
         return found
@@ -150,9 +155,8 @@ class Tally:
             ]
         if self.sprt is not None:
             lower, upper = sprt_bounds(self.sprt.alpha, self.sprt.beta)
-            llr = self.llr_history[-1] if self.llr_history else 0.0
             verdict = {"H0": "H0 accepted", "H1": "H1 accepted", None: "no decision"}[self.decision]
-            lines.append(f"SPRT [{self.sprt.elo0:g}, {self.sprt.elo1:g}] normalized Elo: LLR {llr:.2f} "
+            lines.append(f"SPRT [{self.sprt.elo0:g}, {self.sprt.elo1:g}] normalized Elo: LLR {self.llr:.2f} "
                          f"({lower:.2f}, {upper:.2f}), {verdict}")
         return lines
 
