@@ -77,12 +77,16 @@ class Match:
 
     def __init__(self, config: MatchConfig) -> None:
         self.config = config
-        self.names = [spec.label() for spec in config.engines]
-        self.tally = Tally(self.names, config.sprt)
+        self.tally = Tally([spec.label() for spec in config.engines], config.sprt)
         self._stopping = False
         self._schedule = schedule(len(config.engines), config.games, list(config.openings))
         self.failures: list[str] = []
         """Each engine failure as it was told: the game, the engine, and the error."""
+
+    @property
+    def names(self) -> list[str]:
+        """The engines' names: each one's given name, else its `id name` once it has started."""
+        return self.tally.names
 
     def stop(self) -> None:
         """Starts no further game; the games in progress end as they would."""
@@ -184,7 +188,6 @@ class Match:
         except (EngineError, ValueError) as failure:
             raise MatchError(f"cannot start the engine {self.names[index]}: {failure}") from None
         if spec.name is None and engine.name:
-            self.names[index] = engine.name
             self.tally.rename(index, engine.name)
         return engine
 
