@@ -6,7 +6,7 @@ import os
 import random
 from collections.abc import Iterable, Sequence
 
-from _tavlon import parse_usi_position_parts
+from _tavlon import Board, parse_usi_position_parts
 
 from tavlon._formats import record_format
 from tavlon._reading import read_record
@@ -34,9 +34,11 @@ START = Opening(parse_usi_position_parts("startpos").initial_sfen, (), "startpos
 
 
 def _opening(text: str, plies: int | None, source: str) -> Opening:
-    """One opening from a position command or SFEN, its moves checked on a board."""
+    """One opening from a position command or SFEN, its moves checked on a board and its start
+    position checked as a whole (no engine is given a pawn on the last rank or two on a file)."""
     try:
         parts = parse_usi_position_parts(text)
+        Board(parts.initial_sfen).validate()
     except ValueError as failure:
         raise ValueError(f"{source}: {failure}") from None
     moves = tuple(parts.move_usi)

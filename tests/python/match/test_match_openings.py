@@ -39,6 +39,7 @@ def test_lines_of_each_kind(tmp_path):
 @pytest.mark.parametrize("line, message", [
     ("startpos moves 7g7f 7g7f", "invalid move value '7g7f'"),
     ("lnsgkgsnl/9 b - 1", "invalid SFEN token"),
+    ("4k4/9/9/9/9/P8/P8/9/4K4 b - 1", "Black has double pawn on file"),
 ])
 def test_a_bad_line_is_named(tmp_path, line, message):
     path = tmp_path / "openings.txt"
