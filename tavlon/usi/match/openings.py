@@ -9,6 +9,7 @@ from collections.abc import Iterable, Sequence
 from _tavlon import Board, parse_usi_position_parts
 
 from tavlon._formats import record_format
+from tavlon._positions import START_SFEN
 from tavlon._reading import read_record
 from tavlon.cli.inputs import walk
 
@@ -30,7 +31,7 @@ class Opening:
         return f"sfen {self.sfen}" + (" moves " + " ".join(self.moves) if self.moves else "")
 
 
-START = Opening(parse_usi_position_parts("startpos").initial_sfen, (), "startpos")
+START = Opening(START_SFEN, (), "startpos")
 
 
 def _opening(text: str, plies: int | None, source: str) -> Opening:
