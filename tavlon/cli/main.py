@@ -8,6 +8,7 @@ import sys
 from collections.abc import Sequence
 
 import tavlon
+from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
@@ -17,7 +18,6 @@ from tavlon.cli.pending import pending
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.psv import Psv
-from tavlon.cli.reading import MAX_FILE_SIZE
 from tavlon.cli.rowfile import RowFile
 from tavlon.cli.run import OutputError, Runner, Tally, run
 from tavlon.cli.signals import describe, exit_status, stopping_on_signals
