@@ -14,7 +14,7 @@ from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
 from tavlon.cli.hcpe import Hcpe
-from tavlon.cli.pending import pending
+from tavlon.cli.pending import cannot_write, pending
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.psv import Psv
@@ -143,7 +143,7 @@ def _convert(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]
     try:
         os.makedirs(arguments.output, exist_ok=True)
     except OSError as failure:
-        raise OutputError(f"cannot write {arguments.output}: {failure.strerror or failure}") from None
+        raise cannot_write(arguments.output, failure) from None
     with Progress("files", arguments.quiet) as progress:
         work = Convert(arguments.to, arguments.encoding)
         return run(progress.over(inputs), work, files, runner, arguments.max_file_size, progress), "files"
@@ -195,10 +195,8 @@ def main(argv: Sequence[str] | None = None) -> int:
         except Clash as clash:
             print(f"tavlon: {clash}", file=sys.stderr)
             return EXIT_USAGE
-        except (OutputError, WorkerDied) as failure:
-            print(f"tavlon: {failure}", file=sys.stderr)
-            return EXIT_FAILED
-        except OSError as failure:  # the worker processes could not be started
+        # An OSError here is the worker processes failing to start.
+        except (OutputError, WorkerDied, OSError) as failure:
             print(f"tavlon: {failure}", file=sys.stderr)
             return EXIT_FAILED
         except KeyboardInterrupt as interrupt:

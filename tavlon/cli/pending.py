@@ -14,6 +14,7 @@ from tavlon.cli.signals import held
 
 
 def cannot_write(path: str, failure: OSError) -> OutputError:
+    """The failure to write `path` as the user is told it."""
     return OutputError(f"cannot write {path}: {failure.strerror or failure}")
 
 
