@@ -13,12 +13,10 @@ from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
-from tavlon.cli.hcpe import Hcpe
 from tavlon.cli.pending import cannot_write, pending
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
-from tavlon.cli.psv import Psv
-from tavlon.cli.rowfile import RowFile
+from tavlon.cli.rowfile import RowFile, Rows
 from tavlon.cli.run import OutputError, Runner, Tally, run
 from tavlon.cli.signals import describe, exit_status, stopping_on_signals
 
@@ -128,7 +126,7 @@ def parser() -> argparse.ArgumentParser:
 def _rows(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
     inputs = inputs_beside_file(arguments.paths, arguments.output)
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
-    work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
+    work = Rows(arguments.command, filters, arguments.encoding)
     with pending(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
         tally = run(progress.over(inputs), work, RowFile(file, work.row_size), runner, arguments.max_file_size,
                     progress)
