@@ -1,5 +1,6 @@
-"""Reading one record file as the tavlon command does: its format, its text, the library's reader,
-and the refusal of a file that holds no record at all."""
+"""Reading one record file as the tavlon command does: its bytes (a regular file within a size
+limit), its format, its text, the library's reader, and the refusal of a file that holds no record
+at all."""
 
 import os
 import stat
@@ -26,15 +27,16 @@ class Refused(ValueError):
 class TooLarge(Refused):
     """A file of more bytes than the limit."""
 
-    def __init__(self, limit: int) -> None:
-        super().__init__(f"larger than the limit of {limit} bytes")
+
+def _too_large(limit: int) -> TooLarge:
+    return TooLarge(f"larger than the limit of {limit} bytes")
 
 
 def _check(info: os.stat_result, limit: int) -> None:
     if not stat.S_ISREG(info.st_mode):
         raise Refused("not a regular file")
     if info.st_size > limit:
-        raise TooLarge(limit)
+        raise _too_large(limit)
 
 
 def read_bytes(path: str | os.PathLike[str], limit: int) -> bytes:
@@ -52,7 +54,7 @@ def read_bytes(path: str | os.PathLike[str], limit: int) -> bytes:
             pieces.append(piece)
             total += len(piece)
             if total > limit:
-                raise TooLarge(limit)
+                raise _too_large(limit)
         return b"".join(pieces)
     finally:
         os.close(descriptor)
