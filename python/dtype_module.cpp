@@ -29,59 +29,59 @@ constexpr std::array<DtypeSource, 4> DTYPES{{
      "('dummy', np.uint8)])"},
 }};
 
-using Dtypes = std::array<Ref, DTYPES.size()>;
+struct NumpyDtypes {
+  Ref numpy;
+  std::array<Ref, DTYPES.size()> dtypes;
+};
 
-// The four dtypes, evaluated afresh with `np` bound to numpy; the first failure otherwise.
-Result<Dtypes> numpy_dtypes() {
+// numpy and the four dtypes, evaluated afresh with `np` bound to it; the first failure otherwise.
+Result<NumpyDtypes> numpy_dtypes() {
   Result<Ref> numpy = checked(PyImport_ImportModule("numpy"));
   if (!numpy) return std::unexpected(std::move(numpy.error()));
   Result<Ref> scope = checked(PyDict_New());
   if (!scope) return std::unexpected(std::move(scope.error()));
   if (PyDict_SetItemString(scope->get(), "np", numpy->get()) < 0) return fail_fetched();
-  Dtypes dtypes;
+  NumpyDtypes found{std::move(*numpy), {}};
   for (std::size_t i = 0; i < DTYPES.size(); ++i) {
     Result<Ref> dtype =
         checked(PyRun_String(DTYPES[i].expression, Py_eval_input, scope->get(), scope->get()));
     if (!dtype) return std::unexpected(std::move(dtype.error()));
-    dtypes[i] = std::move(*dtype);
+    found.dtypes[i] = std::move(*dtype);
   }
-  return dtypes;
+  return found;
 }
 
 // The submodule's __getattr__: rebuilt on every call, so the dtypes appear once numpy can be
 // imported even when it could not at import time.
 Result<Ref> dtype_getattr(std::string_view name) {
-  Result<Dtypes> dtypes = numpy_dtypes();
-  if (!dtypes) return fail(PyExc_ImportError, format_text("numpy is required for tavlon.numpy.{}", name));
+  Result<NumpyDtypes> found = numpy_dtypes();
+  if (!found) return fail(PyExc_ImportError, format_text("numpy is required for tavlon.numpy.{}", name));
   for (std::size_t i = 0; i < DTYPES.size(); ++i) {
-    if (name == DTYPES[i].name) return std::move((*dtypes)[i]);
+    if (name == DTYPES[i].name) return std::move(found->dtypes[i]);
   }
   return fail(PyExc_AttributeError, format_text("module 'tavlon.numpy' has no attribute '{}'", name));
 }
 
-// Whether the module goes on without the dtypes after this failure to build them: numpy missing or
-// broken, or an expression failing, raise an Exception; an interrupt that arrived while numpy was
-// imported (KeyboardInterrupt, SystemExit) is the user's and ends the import.
-bool passes_over(const Error& error) {
-  return PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(error.type()),
-                          reinterpret_cast<PyTypeObject*>(PyExc_Exception)) != 0;
+// Nothing for a failure the module goes on after, without the dtypes or numpy's row facts:
+// numpy missing or broken, or an expression failing, raise an Exception. An interrupt that arrived
+// meanwhile (KeyboardInterrupt, SystemExit) is the user's: it is returned and ends the import.
+Result<void> passed_over(Error error) {
+  if (PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(error.type()),
+                       reinterpret_cast<PyTypeObject*>(PyExc_Exception)) != 0) {
+    return {};
+  }
+  return std::unexpected(std::move(error));
 }
 
 Result<void> add_dtypes(PyObject* submodule) {
-  Result<Dtypes> dtypes = numpy_dtypes();
-  if (!dtypes) {
-    // Without numpy the lookups go through dtype_getattr.
-    if (passes_over(dtypes.error())) return {};
-    return std::unexpected(std::move(dtypes.error()));
-  }
-  // numpy_dtypes imported numpy: this import finds it in the module cache.
-  Result<Ref> numpy = checked(PyImport_ImportModule("numpy"));
-  if (!numpy && !passes_over(numpy.error())) return std::unexpected(std::move(numpy.error()));
-  if (numpy) {
-    if (auto remembered = remember_numpy_rows(numpy->get(), *dtypes); !remembered) return remembered;
+  Result<NumpyDtypes> found = numpy_dtypes();
+  // Without numpy the lookups go through dtype_getattr.
+  if (!found) return passed_over(std::move(found.error()));
+  if (auto remembered = remember_numpy_rows(found->numpy.get(), found->dtypes); !remembered) {
+    if (auto passed = passed_over(std::move(remembered.error())); !passed) return passed;
   }
   for (std::size_t i = 0; i < DTYPES.size(); ++i) {
-    if (auto added = add_to_module(submodule, DTYPES[i].name, std::move((*dtypes)[i])); !added) return added;
+    if (auto added = add_to_module(submodule, DTYPES[i].name, std::move(found->dtypes[i])); !added) return added;
   }
   return {};
 }

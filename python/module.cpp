@@ -142,7 +142,7 @@ constexpr std::int64_t NO_INTERPRETER = -1;
 std::atomic<std::int64_t> importing_interpreter{NO_INTERPRETER};
 ObjectCell module_cell;
 
-Result<Ref> create_module() {
+Result<Ref> module_for_interpreter() {
   const std::int64_t interpreter = PyInterpreterState_GetID(PyInterpreterState_Get());
   if (interpreter == -1) return fail_fetched();
   std::int64_t expected = NO_INTERPRETER;
@@ -150,14 +150,8 @@ Result<Ref> create_module() {
     return fail(PyExc_ImportError, "_tavlon does not support subinterpreters: it can be imported by only one "
                                    "interpreter per process");
   }
-  Result<PyObject*> module = module_cell.get_or_init([]() -> Result<Ref> {
-    Result<Ref> created = checked(PyModule_Create2(&module_definition, PYTHON_API_VERSION));
-    if (!created) return created;
-    if (auto initialised = register_all(created->get(), REGISTRATIONS); !initialised) {
-      return std::unexpected(std::move(initialised.error()));
-    }
-    return created;
-  });
+  Result<PyObject*> module =
+      module_cell.get_or_init([] { return create_module(module_definition, REGISTRATIONS); });
   return std::move(module).transform([](PyObject* object) { return Ref::borrow(object); });
 }
 
@@ -165,5 +159,5 @@ Result<Ref> create_module() {
 }  // namespace tavlon::py
 
 PyMODINIT_FUNC PyInit__tavlon() {
-  return tavlon::py::run_entry(tavlon::py::create_module);
+  return tavlon::py::run_entry(tavlon::py::module_for_interpreter);
 }

@@ -18,7 +18,8 @@ struct RowDtypeFacts {
   std::string format;
 };
 
-// Made once and kept for the life of the process, with the references it holds.
+// Made once and kept for the life of the process, with the references it holds; one that fails
+// to be made gives its references back.
 struct NumpyRows {
   PyTypeObject* array_type;
   PyTypeObject* scalar_type;
@@ -26,6 +27,18 @@ struct NumpyRows {
   PyObject* names_name;
   PyObject* base_name;
   std::array<RowDtypeFacts, ROW_DTYPE_COUNT> dtypes;
+
+  ~NumpyRows() {
+    Py_XDECREF(array_type);
+    Py_XDECREF(scalar_type);
+    Py_XDECREF(dtype_name);
+    Py_XDECREF(names_name);
+    Py_XDECREF(base_name);
+    for (const RowDtypeFacts& facts : dtypes) {
+      Py_XDECREF(facts.dtype);
+      Py_XDECREF(facts.names);
+    }
+  }
 };
 
 std::atomic<const NumpyRows*> known_rows{nullptr};
@@ -57,10 +70,11 @@ std::unique_ptr<NumpyRows> made_rows(PyObject* numpy, std::span<const Ref> dtype
       PyUnicode_InternFromString("dtype"), names_name, PyUnicode_InternFromString("base"), {}});
   if (rows->dtype_name == nullptr || names_name == nullptr || rows->base_name == nullptr) return {};
   for (std::size_t i = 0; i < ROW_DTYPE_COUNT; ++i) {
-    PyObject* names = PyObject_GetAttr(dtypes[i].get(), names_name);
-    std::string format = format_of(numpy, dtypes[i].get());
-    if (names == nullptr || format.empty()) return {};
-    rows->dtypes[i] = {Py_NewRef(dtypes[i].get()), names, std::move(format)};
+    RowDtypeFacts& facts = rows->dtypes[i];
+    facts = {Py_NewRef(dtypes[i].get()), PyObject_GetAttr(dtypes[i].get(), names_name), {}};
+    if (facts.names == nullptr) return {};
+    facts.format = format_of(numpy, dtypes[i].get());
+    if (facts.format.empty()) return {};
   }
   return rows;
 }
@@ -70,12 +84,9 @@ std::unique_ptr<NumpyRows> made_rows(PyObject* numpy, std::span<const Ref> dtype
 Result<void> remember_numpy_rows(PyObject* numpy, std::span<const Ref> dtypes) {
   if (numpy_rows() != nullptr || dtypes.size() != ROW_DTYPE_COUNT) return {};
   std::unique_ptr<NumpyRows> rows = made_rows(numpy, dtypes);
-  if (PyErr_Occurred() != nullptr) {
-    if (!PyErr_ExceptionMatches(PyExc_Exception)) return fail_fetched();
-    PyErr_Clear();
-  }
+  if (!rows) return PyErr_Occurred() != nullptr ? fail_fetched() : Result<void>{};
   const NumpyRows* expected = nullptr;
-  if (rows && known_rows.compare_exchange_strong(expected, rows.get(), std::memory_order_acq_rel)) rows.release();
+  if (known_rows.compare_exchange_strong(expected, rows.get(), std::memory_order_acq_rel)) rows.release();
   return {};
 }
 

@@ -17,8 +17,8 @@ namespace tavlon::py {
 enum class RowDtype : std::uint8_t { PackedSfen, PackedSfenValue, HuffmanCodedPos, HuffmanCodedPosAndEval };
 
 // Takes numpy's types and `dtypes` (given in RowDtype order) the first time it succeeds; later
-// calls change nothing. A failure is cleared (rows are then written by item assignment only), but
-// for an interrupt that arrived meanwhile (an exception that is no Exception), which is returned.
+// calls change nothing. Until it succeeds rows are written by item assignment only; a failure that
+// raised is returned.
 Result<void> remember_numpy_rows(PyObject* numpy, std::span<const Ref> dtypes);
 
 // Whether the object is exactly a numpy array, or exactly a numpy structured scalar.

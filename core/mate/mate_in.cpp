@@ -23,11 +23,12 @@ void MateInSearch::prepare(uint32_t plies) {
   if (lists_.size() < plies + 2) lists_.resize(plies + 2);
 }
 
-void MateInSearch::count_node() {
+bool MateInSearch::count_node() {
   ++nodes_;
-  if (node_limit_ && nodes_ > *node_limit_) throw Abort{};
+  if (node_limit_ && nodes_ > *node_limit_) aborted_ = true;
   if (tick_ && nodes_ % 256 == 0) ticks_.maybe_tick(tick_, std::chrono::steady_clock::now());
-  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw Abort{};
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) aborted_ = true;
+  return !aborted_;
 }
 
 bool MateInSearch::play(Move32 move) {
@@ -54,7 +55,7 @@ bool MateInSearch::disproven_within(uint32_t plies) const {
 }
 
 bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
-  count_node();
+  if (!count_node()) return false;
   if (plies == 0 || disproven_within(plies)) return false;
   if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
   MoveList& moves = lists_[ply_];
@@ -65,6 +66,7 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
     const bool repeated = play(wide);
     const bool mates = !repeated && defender_mated(plies - 1);
     take_back();
+    if (aborted_) return false;
     if (mates) {
       if (first != nullptr) *first = wide;
       return true;
@@ -74,7 +76,7 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
 }
 
 bool MateInSearch::defender_mated(uint32_t plies) {
-  count_node();
+  if (!count_node()) return false;
   MoveList& moves = lists_[ply_];
   moves = MoveList();
   generate_defences(position_, moves);
@@ -84,28 +86,25 @@ bool MateInSearch::defender_mated(uint32_t plies) {
     const bool repeated = play(position_.move32_from_move(move));
     const bool mated = !repeated && attacker_mates(plies - 1, nullptr);
     take_back();
-    if (!mated) return false;
+    if (aborted_ || !mated) return false;
   }
   return true;
 }
 
 MateInSearch::Outcome MateInSearch::first_move(uint32_t plies, Move32& move) {
   prepare(plies);
+  aborted_ = false;
   path_.push(position_.key());
-  try {
-    const bool mates = plies % 2 == 1 && attacker_mates(plies, &move);
-    path_.pop();
-    return mates ? Outcome::Mate : Outcome::NoMate;
-  } catch (const Abort&) {
-    while (ply_ > 0) take_back();
-    path_.pop();
-    return Outcome::Limit;
-  }
+  const bool mates = plies % 2 == 1 && attacker_mates(plies, &move);
+  path_.pop();
+  if (aborted_) return Outcome::Limit;
+  return mates ? Outcome::Mate : Outcome::NoMate;
 }
 
 uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies) {
   for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
     if (attacker_mates(plies, nullptr)) return plies;
+    if (aborted_) return 0;
   }
   return 0;
 }
@@ -153,18 +152,16 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
 
 MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line) {
   prepare(max_plies);
+  aborted_ = false;
   path_.push(position_.key());
-  try {
-    const uint32_t plies = mate_length(min_plies, max_plies);
-    if (plies != 0) attacker_line(plies, line);
-    path_.pop();
-    return plies != 0 ? Outcome::Mate : Outcome::NoMate;
-  } catch (const Abort&) {
-    while (ply_ > 0) take_back();
-    path_.pop();
+  const uint32_t plies = mate_length(min_plies, max_plies);
+  if (plies != 0) attacker_line(plies, line);
+  path_.pop();
+  if (aborted_) {
     line.clear();
     return Outcome::Limit;
   }
+  return plies != 0 ? Outcome::Mate : Outcome::NoMate;
 }
 
 }  // namespace tavlon

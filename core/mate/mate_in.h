@@ -40,8 +40,6 @@ class MateInSearch {
   uint64_t nodes() const { return nodes_; }
 
  private:
-  struct Abort {};
-
   // The attacker to move mates within `plies`; the defender to move is mated within `plies`.
   bool attacker_mates(uint32_t plies, Move32* first);
   bool defender_mated(uint32_t plies);
@@ -57,7 +55,10 @@ class MateInSearch {
   void prepare(uint32_t plies);
   // The table holds a disproof, on any path, for at least that many plies.
   bool disproven_within(uint32_t plies) const;
-  void count_node();
+  // Counts a node; false once the node bound or the stop flag has ended the search, after which
+  // every caller returns at once, taking its moves back. No exception unwinds it: errors here
+  // are values, and in the sanitized interpreter a C++ throw ends the process.
+  bool count_node();
 
   Position& position_;
   std::optional<uint64_t> node_limit_;
@@ -68,6 +69,7 @@ class MateInSearch {
   Color attacker_;
   MatePath path_;
   uint64_t nodes_ = 0;
+  bool aborted_ = false;
   std::size_t ply_ = 0;
   // One move list per ply, sized as the depth grows, never per node.
   std::vector<MoveList> lists_;

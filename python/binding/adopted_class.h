@@ -33,7 +33,8 @@ Result<void> adopt_classes(const char* module_name) {
   Result<Ref> source = checked(PyImport_ImportModule(module_name));
   if (!source) return std::unexpected(std::move(source.error()));
   Result<void> adopted;
-  ((adopted = adopted ? adopt_class<Natives>(source->get()) : std::move(adopted)), ...);
+  // Stops at the first class refused, whose error is returned.
+  (void)(((adopted = adopt_class<Natives>(source->get())).has_value() && ...));
   return adopted;
 }
 

@@ -37,4 +37,13 @@ Result<void> register_all(PyObject* module, std::span<const Registration> regist
   return {};
 }
 
+Result<Ref> create_module(PyModuleDef& definition, std::span<const Registration> registrations) {
+  Result<Ref> created = checked(PyModule_Create2(&definition, PYTHON_API_VERSION));
+  if (!created) return created;
+  if (auto initialised = register_all(created->get(), registrations); !initialised) {
+    return std::unexpected(std::move(initialised.error()));
+  }
+  return created;
+}
+
 }  // namespace tavlon::py

@@ -22,4 +22,7 @@ using Registration = Result<void> (*)(PyObject* module);
 // Runs the steps in order; the first failure ends the body and is returned.
 Result<void> register_all(PyObject* module, std::span<const Registration> registrations);
 
+// Creates the module of `definition` and runs its body: the module, or the first failure.
+Result<Ref> create_module(PyModuleDef& definition, std::span<const Registration> registrations);
+
 }  // namespace tavlon::py

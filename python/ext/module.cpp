@@ -40,18 +40,10 @@ PyModuleDef module_definition = {
     .m_free = nullptr,
 };
 
-Result<Ref> create_module() {
-  Result<Ref> created = checked(PyModule_Create2(&module_definition, PYTHON_API_VERSION));
-  if (!created) return created;
-  if (auto initialised = register_all(created->get(), REGISTRATIONS); !initialised) {
-    return std::unexpected(std::move(initialised.error()));
-  }
-  return created;
-}
-
 }  // namespace
 }  // namespace tavlon::py
 
 PyMODINIT_FUNC PyInit__tavlon_ext() {
-  return tavlon::py::run_entry(tavlon::py::create_module);
+  return tavlon::py::run_entry(
+      [] { return tavlon::py::create_module(tavlon::py::module_definition, tavlon::py::REGISTRATIONS); });
 }

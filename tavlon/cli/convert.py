@@ -9,7 +9,7 @@ from _tavlon import Record
 
 from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
-from tavlon.cli.pending import Pending, sync_filesystem
+from tavlon.cli.pending import Pending, cannot_write, sync_filesystem
 from tavlon.cli.run import Failures, OutputError
 from tavlon.cli.signals import held
 
@@ -94,7 +94,7 @@ class Files:
         try:
             os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
         except OSError as failure:
-            return f"cannot write {path}: {failure.strerror or failure}"
+            return str(cannot_write(path, failure))
         try:
             file = Pending(path)
         except OutputError as failure:

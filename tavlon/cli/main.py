@@ -8,18 +8,16 @@ import sys
 from collections.abc import Sequence
 
 import tavlon
+from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
-from tavlon.cli.hcpe import Hcpe
-from tavlon.cli.pending import pending
+from tavlon.cli.pending import cannot_write, pending
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
-from tavlon.cli.psv import Psv
-from tavlon.cli.reading import MAX_FILE_SIZE
-from tavlon.cli.rowfile import RowFile
+from tavlon.cli.rowfile import RowFile, Rows
 from tavlon.cli.run import OutputError, Runner, Tally, run
 from tavlon.cli.signals import describe, exit_status, stopping_on_signals
 
@@ -117,7 +115,7 @@ def parser() -> argparse.ArgumentParser:
 def _rows(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
     inputs = inputs_beside_file(arguments.paths, arguments.output)
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
-    work = (Hcpe if arguments.command == "hcpe" else Psv)(filters, arguments.encoding)
+    work = Rows(arguments.command, filters, arguments.encoding)
     with pending(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
         tally = run(progress.over(inputs), work, RowFile(file, work.row_size), runner, arguments.max_file_size,
                     progress)
@@ -132,7 +130,7 @@ def _convert(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]
     try:
         os.makedirs(arguments.output, exist_ok=True)
     except OSError as failure:
-        raise OutputError(f"cannot write {arguments.output}: {failure.strerror or failure}") from None
+        raise cannot_write(arguments.output, failure) from None
     with Progress("files", arguments.quiet) as progress:
         work = Convert(arguments.to, arguments.encoding)
         return run(progress.over(inputs), work, files, runner, arguments.max_file_size, progress), "files"
@@ -184,10 +182,8 @@ def main(argv: Sequence[str] | None = None) -> int:
         except Clash as clash:
             print(f"tavlon: {clash}", file=sys.stderr)
             return EXIT_USAGE
-        except (OutputError, WorkerDied) as failure:
-            print(f"tavlon: {failure}", file=sys.stderr)
-            return EXIT_FAILED
-        except OSError as failure:  # the worker processes could not be started
+        # An OSError here is the worker processes failing to start.
+        except (OutputError, WorkerDied, OSError) as failure:
             print(f"tavlon: {failure}", file=sys.stderr)
             return EXIT_FAILED
         except KeyboardInterrupt as interrupt:

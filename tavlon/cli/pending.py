@@ -14,6 +14,7 @@ from tavlon.cli.signals import held
 
 
 def cannot_write(path: str, failure: OSError) -> OutputError:
+    """The failure to write `path` as the user is told it."""
     return OutputError(f"cannot write {path}: {failure.strerror or failure}")
 
 
@@ -28,30 +29,31 @@ class Pending:
         self.path = path
         self._temporary: str | None = None
         try:
-            found = os.stat(path)
+            self._descriptor = self._open()
+        except OSError as failure:
+            raise cannot_write(path, failure) from None
+
+    def _open(self) -> int:
+        """The descriptor written to: the path's own for a device or a FIFO, else that of a new
+        temporary file beside it."""
+        try:
+            found: os.stat_result | None = os.stat(self.path)
         except FileNotFoundError:
             found = None
-        except OSError as failure:
-            raise cannot_write(path, failure) from None
-        try:
-            if found is not None and stat.S_ISDIR(found.st_mode):
-                raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR))
-            if found is not None and not stat.S_ISREG(found.st_mode):
-                self._descriptor = os.open(path, os.O_WRONLY | os.O_CLOEXEC)
-                return
-            folder, name = os.path.split(path)
-            while True:
-                # A dot first and no record extension: no walk takes it for an input.
-                temporary = os.path.join(folder, f".{name}.{os.urandom(4).hex()}.tmp")
-                try:
-                    self._descriptor = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC,
-                                               0o666)
-                    break
-                except FileExistsError:
-                    continue
-        except OSError as failure:
-            raise cannot_write(path, failure) from None
-        self._temporary = temporary
+        if found is not None and stat.S_ISDIR(found.st_mode):
+            raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR))
+        if found is not None and not stat.S_ISREG(found.st_mode):
+            return os.open(self.path, os.O_WRONLY | os.O_CLOEXEC)
+        folder, name = os.path.split(self.path)
+        while True:
+            # A dot first and no record extension: no walk takes it for an input.
+            temporary = os.path.join(folder, f".{name}.{os.urandom(4).hex()}.tmp")
+            try:
+                descriptor = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o666)
+            except FileExistsError:
+                continue
+            self._temporary = temporary
+            return descriptor
 
     def write(self, data: bytes) -> None:
         view = memoryview(data)

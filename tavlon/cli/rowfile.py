@@ -1,16 +1,39 @@
-"""The output of the training-row commands: one file, the rows of each record in input order."""
+"""The training-row commands, hcpe and psv: each file's rows as tavlon.rows makes them, written to
+one file in input order."""
 
-from collections.abc import Sequence
+import dataclasses
+from collections.abc import Callable, Sequence
 
+from _tavlon import Record
+
+from tavlon import rows
+from tavlon.cli.filters import Filters
 from tavlon.cli.inputs import Input
 from tavlon.cli.pending import Pending
+from tavlon.cli.records import read_record
 from tavlon.cli.run import Failures
 
+# Each command's rows of a record, and the bytes of one row: HuffmanCodedPosAndEval, PackedSfenValue.
+ROWS_OF: dict[str, Callable[[Record], bytes | None]] = {"hcpe": rows.hcpe, "psv": rows.psv}
+ROW_SIZE = {"hcpe": 38, "psv": 40}
 
+
+@dataclasses.dataclass(frozen=True, slots=True)
 class Rows:
-    """The workers' side of a row command, but for each file's rows: a chunk's rows as one bytes."""
+    """The workers' side of the command `command`: a file's rows, or a skip; a chunk's rows as one
+    bytes."""
 
-    __slots__ = ()
+    command: str
+    filters: Filters
+    encoding: str | None
+
+    @property
+    def row_size(self) -> int:
+        return ROW_SIZE[self.command]
+
+    def __call__(self, path: str, data: bytes) -> bytes | None:
+        record, text = read_record(path, data, self.encoding)
+        return ROWS_OF[self.command](record) if self.filters.keep(record, text) else None
 
     @staticmethod
     def gather(kept: list[tuple[int, bytes]]) -> bytes:

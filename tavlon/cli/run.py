@@ -8,9 +8,9 @@ import itertools
 from collections.abc import Generator, Iterable, Iterator, Sequence
 from typing import Any, Generic, Protocol, TypeAlias, TypeVar
 
+from tavlon._reading import TooLarge, read_bytes
 from tavlon.cli.inputs import Input
 from tavlon.cli.progress import Progress
-from tavlon.cli.reading import read_input
 
 # Generic in the classic spelling: mypy's stubtest, which checks the package, reads no class
 # type parameters.
@@ -75,6 +75,8 @@ def message_of(failure: Exception) -> str:
     """The text the user sees after the path of the file the failure stopped."""
     if isinstance(failure, OSError):
         return failure.strerror or str(failure)
+    if isinstance(failure, TooLarge):
+        return f"{failure} (--max-file-size)"
     if isinstance(failure, (ValueError, LookupError)):  # the reader's message, a decoding error
         return str(failure)
     return f"{type(failure).__name__}: {failure}"
@@ -102,7 +104,7 @@ class Chunk(Generic[P, Q]):
                 continue
             path, data = entry
             try:
-                payload = self.work(path, read_input(path, self.limit) if data is None else data)
+                payload = self.work(path, read_bytes(path, self.limit) if data is None else data)
             except Exception as failure:
                 failures.append((index, message_of(failure)))
                 continue
@@ -154,7 +156,7 @@ def _entries(chunk: list[Input], runner: Runner, limit: int) -> tuple[list[Input
         data = None
         if item.error is None:
             try:
-                data = read_input(item.path, limit)
+                data = read_bytes(item.path, limit)
             except (OSError, ValueError) as failure:
                 item = dataclasses.replace(item, error=message_of(failure))
         inputs.append(item)

@@ -1,11 +1,15 @@
 """The package's road from a file to its rows (tavlon.read_record, tavlon.rows) gives what the
 command writes; files that hold no record fail; a floodgate game ended at the move limit is kept."""
 
+import os
+import subprocess
+import sys
+
 import pytest
 from _tavlon import GameResult, Record
 
 import tavlon
-from cli_helpers import FIXTURES, csa_game, fixture_record, library_hcpe, library_psv, record_files, run
+from cli_helpers import FIXTURES, csa_game, environment, fixture_record, library_hcpe, library_psv, record_files, run
 
 FILES = record_files(FIXTURES)
 
@@ -48,6 +52,34 @@ def test_read_record_takes_a_format_and_an_encoding(tmp_path):
     assert record.to_csa() == Record.from_csa_str(game).to_csa() and record.metadata.black_player == "高橋"
     with pytest.raises(ValueError, match="unknown record format 'txt'"):
         tavlon.read_record(path, format="txt")
+
+
+# Each path read by tavlon.read_record in a child process, so that a read that blocks fails the
+# test at the timeout instead of hanging it.
+READ_EACH = """
+import sys, tavlon
+for path in sys.argv[2:]:
+    try:
+        tavlon.read_record(path, max_size=int(sys.argv[1]))
+        print("read")
+    except ValueError as failure:
+        print(failure)
+"""
+
+
+def test_read_record_reads_a_regular_file_within_its_limit_only(tmp_path):
+    game = csa_game(3, "%TORYO")
+    size = len(game.encode())
+    os.mkfifo(tmp_path / "fifo.kif")
+    (tmp_path / "zero.kif").symlink_to("/dev/zero")
+    (tmp_path / "folder.csa").mkdir()
+    (tmp_path / "game.csa").write_bytes(game.encode())
+    paths = [tmp_path / name for name in ("fifo.kif", "zero.kif", "folder.csa", "game.csa")]
+    for limit, last in ((size, "read"), (size - 1, f"larger than the limit of {size - 1} bytes")):
+        done = subprocess.run([sys.executable, "-c", READ_EACH, str(limit), *map(str, paths)], env=environment(),
+                              capture_output=True, text=True, timeout=60)
+        assert done.stdout.splitlines() == ["not a regular file"] * 3 + [last], done.stderr
+    assert tavlon.read_record(tmp_path / "game.csa").to_csa() == Record.from_csa_str(game).to_csa()
 
 
 @pytest.mark.parametrize(("record", "reason"), [

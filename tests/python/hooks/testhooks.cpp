@@ -253,10 +253,6 @@ PyModuleDef definition = {
 }  // namespace tavlon::py
 
 PyMODINIT_FUNC PyInit__tavlon_testhooks() {
-  return tavlon::py::run_entry([]() -> tavlon::py::Result<tavlon::py::Ref> {
-    auto module = tavlon::py::checked(PyModule_Create(&tavlon::py::definition));
-    if (!module) return module;
-    if (auto done = tavlon::py::register_all(module->get(), tavlon::py::REGISTRATIONS); !done) return std::unexpected(std::move(done.error()));
-    return module;
-  });
+  return tavlon::py::run_entry(
+      [] { return tavlon::py::create_module(tavlon::py::definition, tavlon::py::REGISTRATIONS); });
 }
