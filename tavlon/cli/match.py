@@ -10,6 +10,7 @@ import sys
 from typing import Any
 
 from tavlon.cli.arguments import whole_number
+from tavlon.cli.pending import cannot_write
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
@@ -217,6 +218,6 @@ def run(arguments: argparse.Namespace) -> int:
                 json.dump(_results(match, games), file, indent=2, ensure_ascii=False)
                 file.write("\n")
         except OSError as failure:
-            print(f"tavlon: cannot write {arguments.json}: {failure.strerror or failure}", file=sys.stderr)
+            print(f"tavlon: {cannot_write(arguments.json, failure)}", file=sys.stderr)
             return EXIT_FAILED
     return status
