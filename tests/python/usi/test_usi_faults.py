@@ -3,6 +3,7 @@ process reaped and the layer's thread ended."""
 
 import asyncio
 import time
+import tracemalloc
 
 import pytest
 
@@ -140,6 +141,20 @@ def test_a_flood_of_standard_error_neither_blocks_nor_grows():
             engine.play(Board(), DEPTH)
     assert len(raised.value.stderr) <= 20
     assert raised.value.stderr[-1] == "test engine: exiting at go 3"
+
+
+def test_an_endless_line_on_standard_output_is_dropped_in_bounded_memory():
+    with open_test_engine("--stdout-flood", str(32 << 20)) as engine:
+        tracemalloc.start()
+        try:
+            with engine.analysis(Board(), DEPTH) as analysis:
+                strings = [info.string for info in analysis if info.string is not None]
+            _, peak = tracemalloc.get_traced_memory()
+        finally:
+            tracemalloc.stop()
+        assert analysis.wait().move is not None
+    assert strings == []
+    assert peak < 16 << 20
 
 
 def test_quit_kills_an_engine_that_does_not_exit():
