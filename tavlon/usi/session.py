@@ -23,13 +23,12 @@ from tavlon.usi.options import Option, OptionValue, setoption_commands
 from tavlon.usi.position import Position, Replay
 from tavlon.usi.process import EngineProcess, logger
 from tavlon.usi.protocol import parse_id, parse_option, split_command
-from tavlon.usi.results import MateAnswer, MateStatus, PlayResult
+from tavlon.usi.results import MateAnswer, PlayResult
 from tavlon.usi.search import Answer, Search
 
 Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
 # A mate search still running this long after its time is stopped.
 _MATE_GRACE_S = 0.5
-_MATE_FAILURES: dict[str, MateStatus] = {"nomate": "nomate", "timeout": "timeout", "unsupported": "unsupported"}
 
 
 @dataclass(slots=True)
@@ -222,10 +221,9 @@ class AsyncEngine:
             # Engines that take `go mate` for an unbounded search answer only once stopped.
             stop_at = self._deadline(time_ms / 1000 + _MATE_GRACE_S)
             answer = await self._answer(search, self._deadline(timeout), stop_at=stop_at)
-            if answer.command == "checkmate":
-                status = _MATE_FAILURES.get(answer.words[0]) if len(answer.words) == 1 else None
-                if status is not None:
-                    return MateAnswer(status)
+            if answer.mate_status is not None:
+                if answer.mate_status != "mate":
+                    return MateAnswer(answer.mate_status)
                 if answer.error is not None:
                     raise EngineError(f"the engine's mate line has an illegal move: {answer.error!r}")
                 return MateAnswer("mate", answer.moves)
@@ -317,7 +315,7 @@ class AsyncEngine:
         return error
 
     def _play_result(self, search: Search, answer: Answer) -> PlayResult:
-        if answer.command != "bestmove" or not answer.words:
+        if answer.mate_status is not None or not answer.words:
             raise EngineError("the engine answered the search without a move")
         info = search.best()
         word = answer.words[0]
