@@ -10,7 +10,6 @@ from __future__ import annotations
 import asyncio
 import os
 from collections.abc import Mapping, Sequence
-from dataclasses import dataclass
 from types import TracebackType
 from typing import Literal, overload
 
@@ -31,12 +30,6 @@ Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
 _MATE_GRACE_S = 0.5
 
 
-@dataclass(slots=True)
-class _Pondering:
-    position: Position
-    search: Search
-
-
 class AsyncEngine:
     """A USI engine driven from asyncio. Start one with `await AsyncEngine.open(...)`; use it as
     an async context manager, or call `quit` when done."""
@@ -53,8 +46,9 @@ class AsyncEngine:
         self._ready = False
         self._game_started = False
         self._multipv = 1
+        # The search left running, if any, and for a ponder search the position it is on.
         self._running: Search | None = None
-        self._pondering: _Pondering | None = None
+        self._pondering: Position | None = None
         self._ended = False
         # Tasks or threads sharing an engine must not interleave their commands' lines; `quit`
         # takes no turn, so that it can end a search another caller waits for.
@@ -147,23 +141,19 @@ class AsyncEngine:
         """`play` on a position given as text."""
         async with self._lock:
             self._check_open()
-            pondering, self._pondering = self._pondering, None
-            if pondering is not None and pondering.position == position:
-                self._running = pondering.search
+            if self._running is not None and self._pondering == position:
+                self._pondering = None
                 self._process.send("ponderhit")
-                search = pondering.search
+                search = self._running
             else:
-                if pondering is not None:
-                    self._running = pondering.search
                 await self._settle()
                 search = await self._start(position, limit.go_arguments(), mate=False)
             answer = await self._answer(search, self._search_deadline(search, limit, timeout))
             result = self._play_result(search, answer)
             if ponder and result.move is not None and result.ponder is not None:
                 after = position.then(result.move, result.ponder)
-                search = await self._start(after, f"ponder {limit.go_arguments()}".strip(), mate=False)
-                self._pondering = _Pondering(after, search)
-                self._running = None
+                await self._start(after, f"ponder {limit.go_arguments()}".strip(), mate=False)
+                self._pondering = after
             return result
 
     # The narrower signature first, as for any literal-selected return type.
@@ -331,9 +321,7 @@ class AsyncEngine:
 
     async def _settle(self) -> None:
         """Ends the search left running, if any, dropping its answer."""
-        pondering, self._pondering = self._pondering, None
-        search = self._running or (pondering.search if pondering is not None else None)
-        self._running = None
+        search, self._running, self._pondering = self._running, None, None
         if search is None:
             return
         search.stop()
