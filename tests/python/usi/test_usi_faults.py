@@ -92,6 +92,14 @@ def test_silence_during_a_search_times_out_and_kills(limit, timeout):
             engine.play(Board(), limit)
 
 
+def test_silence_on_a_clock_given_for_the_other_side_only_times_out():
+    board = Board()
+    board.push_usi("7g7f")
+    with open_test_engine("--hang-at", "go") as engine:
+        with pytest.raises(EngineTimeout, match="killed"):
+            engine.play(board, Limit(btime_ms=100))
+
+
 def test_waiting_for_a_silent_engine_spends_no_cpu():
     with open_test_engine("--hang-at", "go") as engine:
         before = time.process_time()
