@@ -39,13 +39,15 @@ class Answer:
 
 class Search:
     """Reads a search's lines from `process` until its answer: a `bestmove` line, or for a mate
-    search a `checkmate` line too. `answer` is the task that ends with its `Answer`."""
+    search a `checkmate` line too. `answer` is the task that ends with its `Answer`. The best
+    info is kept for the PVs 1 to `multipv`."""
 
-    def __init__(self, process: EngineProcess, replay: Replay, *, mate: bool = False) -> None:
+    def __init__(self, process: EngineProcess, replay: Replay, *, mate: bool = False, multipv: int = 1) -> None:
         self.replay = replay
         self._merged: Info | None = None
         self._unmerged: list[Info] = []
         self._best: dict[int, Info] = {}
+        self._multipv = multipv
         self._last_scored: Info | None = None
         self._unread: collections.deque[Info] = collections.deque(maxlen=_UNREAD_INFOS)
         self._arrived = asyncio.Event()
@@ -90,9 +92,10 @@ class Search:
         score = info.score
         if score is not None:
             self._last_scored = info
-            # A bound line says only that the score lies beyond a value: it replaces nothing.
-            if score.bound == "exact":
-                index = info.multipv or 1
+            index = info.multipv or 1
+            # A bound line says only that the score lies beyond a value: it replaces nothing. Only
+            # the PVs asked for are kept, so that an engine's numbering cannot grow the table.
+            if score.bound == "exact" and 1 <= index <= self._multipv:
                 best = self._best.get(index)
                 if best is None or best.depth is None or info.depth is None or info.depth >= best.depth:
                     self._best[index] = info

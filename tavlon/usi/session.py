@@ -263,7 +263,7 @@ class AsyncEngine:
         replay = Replay(position)
         self._process.send(position.command())
         self._process.send(f"go {arguments}".rstrip())
-        search = Search(self._process, replay, mate=mate)
+        search = Search(self._process, replay, mate=mate, multipv=self._multipv)
         self._running = search
         return search
 

@@ -8,7 +8,9 @@ import tracemalloc
 import pytest
 
 from tavlon import Board
-from tavlon.usi import Engine, EngineError, EngineTerminated, EngineTimeout, Limit
+from tavlon.usi import Engine, EngineError, EngineTerminated, EngineTimeout, Info, Limit, Score
+from tavlon.usi.position import Position, Replay
+from tavlon.usi.search import Search
 
 from engine_helpers import open_async_test_engine, open_test_engine
 
@@ -193,3 +195,22 @@ def test_async_faults():
             await open_async_test_engine("--hang-at", "usi", timeout=0.5)
 
     asyncio.run(run())
+
+
+class _SilentProcess:
+    name = "silent"
+
+    async def read_line(self, deadline):
+        await asyncio.Event().wait()
+
+
+def test_pv_numbers_past_those_asked_for_are_not_kept():
+    async def run():
+        search = Search(_SilentProcess(), Replay(Position.of(Board())), multipv=2)
+        search.answer.cancel()
+        for index in (1, 2, 3, 10**9):
+            search.add(Info(depth=1, multipv=index, score=Score(cp=index)))
+        return [search.best(index) for index in (1, 2, 3, 10**9)]
+
+    kept = asyncio.run(run())
+    assert [info and info.multipv for info in kept] == [1, 2, None, None]
