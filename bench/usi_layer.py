@@ -69,44 +69,28 @@ def best_of(run):
     return min(run() for _ in range(REPEATS))
 
 
-def bare_lines():
-    process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    try:
-        process.stdin.write(b"usi\nisready\n")
-        process.stdin.flush()
-        while not process.stdout.readline().startswith(b"readyok"):
-            pass
-        start = time.perf_counter()
-        for _ in range(SEARCHES):
-            process.stdin.write(b"position startpos\ngo depth 9\n")
+def bare(go, searches):
+    """A bare loop's seconds per search: write `position` and the `go` line, read up to `bestmove`."""
+    def run():
+        process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            process.stdin.write(b"usi\nisready\n")
             process.stdin.flush()
-            for raw in process.stdout:
-                if raw.startswith(b"bestmove"):
-                    break
-        return (time.perf_counter() - start) / (SEARCHES * LINES)
-    finally:
-        process.stdin.close()
-        process.wait()
+            while not process.stdout.readline().startswith(b"readyok"):
+                pass
+            start = time.perf_counter()
+            for _ in range(searches):
+                process.stdin.write(b"position startpos\n" + go + b"\n")
+                process.stdin.flush()
+                for raw in process.stdout:
+                    if raw.startswith(b"bestmove"):
+                        break
+            return (time.perf_counter() - start) / searches
+        finally:
+            process.stdin.close()
+            process.wait()
 
-
-def bare_plays():
-    process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    try:
-        process.stdin.write(b"usi\nisready\n")
-        process.stdin.flush()
-        while not process.stdout.readline().startswith(b"readyok"):
-            pass
-        start = time.perf_counter()
-        for _ in range(PLAYS):
-            process.stdin.write(b"position startpos\ngo btime 0 wtime 0 byoyomi 100\n")
-            process.stdin.flush()
-            for raw in process.stdout:
-                if raw.startswith(b"bestmove"):
-                    break
-        return (time.perf_counter() - start) / PLAYS
-    finally:
-        process.stdin.close()
-        process.wait()
+    return run
 
 
 def blocking(per):
@@ -145,8 +129,7 @@ def grammar_only():
     async def measure():
         texts = [line.partition(" ")[2] for line in recorded_lines(LINES, PV)]  # noqa: F821
         replay = Replay(Position.of(Board()))
-        search = Search.__new__(Search)  # the bookkeeping alone, without a process to read
-        Search.__init__(search, _NoProcess(), replay)
+        search = Search(_NoProcess(), replay)  # the bookkeeping alone, without a process to read
         search.answer.cancel()
         start = time.perf_counter()
         for text in texts:
@@ -168,11 +151,11 @@ class _NoProcess:
 def main():
     us = 1e6
     rows = [
-        ("info line: bare readline loop", best_of(bare_lines)),
+        ("info line: bare readline loop", best_of(bare(b"go depth 9", SEARCHES)) / LINES),
         ("info line: AsyncEngine.analyse", best_of(asynchronous("line"))),
         ("info line: Engine.analyse (blocking)", best_of(blocking("line"))),
         ("info line: grammar and bookkeeping, no pipe", best_of(grammar_only)),
-        ("play call: bare write/readline loop", best_of(bare_plays)),
+        ("play call: bare write/readline loop", best_of(bare(b"go btime 0 wtime 0 byoyomi 100", PLAYS))),
         ("play call: AsyncEngine.play", best_of(asynchronous("play"))),
         ("play call: Engine.play (blocking)", best_of(blocking("play"))),
     ]

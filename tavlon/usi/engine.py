@@ -4,7 +4,6 @@ each call a coroutine handed to it and waited for. The session's own deadlines b
 from __future__ import annotations
 
 import asyncio
-import concurrent.futures
 import os
 import threading
 from collections.abc import Callable, Coroutine, Iterator, Mapping

@@ -31,9 +31,7 @@ class Limit:
         """The words after `go` (without `ponder`), in the order engines expect them."""
         words: list[str] = []
         # USI engines read the clocks as a group: both clocks, then byoyomi or the increments.
-        clocks = (self.btime_ms, self.wtime_ms, self.byoyomi_ms, self.binc_ms, self.winc_ms)
-        clocked = any(value is not None for value in clocks)
-        if clocked:
+        if self._clocked():
             words += ["btime", str(self.btime_ms or 0), "wtime", str(self.wtime_ms or 0)]
             if self.byoyomi_ms is not None:
                 words += ["byoyomi", str(self.byoyomi_ms)]
@@ -57,9 +55,14 @@ class Limit:
         budgets: list[int] = []
         if self.movetime_ms is not None:
             budgets.append(self.movetime_ms)
-        black = turn.is_black()
-        clock = self.btime_ms if black else self.wtime_ms
-        increment = self.binc_ms if black else self.winc_ms
-        if clock is not None or self.byoyomi_ms is not None or increment is not None:
+        # Any clock sends both (`go_arguments`): the side to move's, if not given, is sent as 0.
+        if self._clocked():
+            black = turn.is_black()
+            clock = self.btime_ms if black else self.wtime_ms
+            increment = self.binc_ms if black else self.winc_ms
             budgets.append((clock or 0) + (self.byoyomi_ms or 0) + (increment or 0))
         return min(budgets) / 1000.0 if budgets else None
+
+    def _clocked(self) -> bool:
+        clocks = (self.btime_ms, self.wtime_ms, self.byoyomi_ms, self.binc_ms, self.winc_ms)
+        return any(value is not None for value in clocks)

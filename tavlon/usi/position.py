@@ -10,10 +10,10 @@ from __future__ import annotations
 from collections.abc import Sequence
 from dataclasses import dataclass
 
-from _tavlon import Board, Color, Move
+from _tavlon import Board, Color, Move, parse_usi_position
 
-_START_SFEN = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"
-_END_OF_LINE = frozenset(("resign", "win"))
+from tavlon._positions import START_SFEN
+from tavlon.usi.protocol import unchecked_pv
 
 
 @dataclass(frozen=True, slots=True)
@@ -39,7 +39,7 @@ class Position:
 
     def command(self) -> str:
         """The `position` command that sets it up."""
-        start = "startpos" if self.sfen == _START_SFEN else f"sfen {self.sfen}"
+        start = "startpos" if self.sfen == START_SFEN else f"sfen {self.sfen}"
         return f"position {start} moves {' '.join(self.moves)}" if self.moves else f"position {start}"
 
 
@@ -48,9 +48,7 @@ class Replay:
     `close` must be called on the thread that made it, which frees the board there."""
 
     def __init__(self, position: Position) -> None:
-        self._board: Board | None = Board(position.sfen)
-        for usi in position.moves:
-            self._board.push_usi(usi)
+        self._board: Board | None = parse_usi_position(position.command())
         self.turn: Color = self._board.turn
 
     def close(self) -> None:
@@ -60,22 +58,16 @@ class Replay:
     def read_line(self, words: Sequence[str]) -> tuple[tuple[Move, ...], str | None]:
         """Moves played out from here: they stop at `resign`, `win` or the first word that is not
         a legal move, which is returned as the error. The board ends where it began."""
-        assert self._board is not None
-        moves: list[Move] = []
-        error = None
-        for word in words:
-            if word in _END_OF_LINE:
+        board = self._board
+        assert board is not None
+        moves, error = unchecked_pv(words)
+        played = 0
+        for move in moves:
+            if not board.is_legal_move(move):
+                error = words[played]
                 break
-            try:
-                move = Move.from_usi(word)
-            except ValueError:
-                error = word
-                break
-            if not self._board.is_legal_move(move):
-                error = word
-                break
-            self._board.push_move(move)
-            moves.append(move)
-        for _ in moves:
-            self._board.pop()
-        return tuple(moves), error
+            board.push_move(move)
+            played += 1
+        for _ in range(played):
+            board.pop()
+        return moves[:played], error

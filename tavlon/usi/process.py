@@ -13,8 +13,11 @@ from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 
 logger = logging.getLogger("tavlon.usi")
 
-# Lines this long are still read whole; the limit only sets when the reader copies in chunks.
+# The pipe's buffer: a longer line is read in chunks of this size.
 _READ_LIMIT = 1 << 20
+# A line longer than this is dropped whole, so an engine that never ends its line costs bounded
+# memory; no line of the protocol comes near it.
+_LINE_LIMIT = 1 << 20
 # Standard error is read all the time (a full pipe would stop the engine); only its end is kept.
 _STDERR_LINES = 20
 _STDERR_LINE_CHARS = 500
@@ -110,23 +113,34 @@ class EngineProcess:
         return decode_line(raw)
 
     async def _read_raw_line(self) -> bytes | None:
+        """The next line's bytes, or None when the output has ended; lines over `_LINE_LIMIT`
+        bytes are skipped."""
         stdout = self._process.stdout
         assert stdout is not None
-        pieces = []
+        pieces: list[bytes] = []
+        size = 0
         while True:
+            ended = True
             try:
-                pieces.append(await stdout.readuntil(b"\n"))
-                break
+                piece = await stdout.readuntil(b"\n")
             except asyncio.LimitOverrunError as error:
-                pieces.append(await stdout.readexactly(error.consumed))
+                piece = await stdout.readexactly(error.consumed)
+                ended = False
             except asyncio.IncompleteReadError as error:
-                if error.partial:
-                    pieces.append(error.partial)
-                    break
-                if not pieces:
+                piece = error.partial
+                if not piece and not size:
                     return None
-                break
-        return pieces[0] if len(pieces) == 1 else b"".join(pieces)
+            size += len(piece)
+            if size <= _LINE_LIMIT:
+                pieces.append(piece)
+            elif size - len(piece) <= _LINE_LIMIT:
+                logger.debug("%s: dropped a line longer than %d bytes", self.name, _LINE_LIMIT)
+                pieces.clear()
+            if not ended:
+                continue
+            if size <= _LINE_LIMIT:
+                return pieces[0] if len(pieces) == 1 else b"".join(pieces)
+            size = 0
 
     async def _drain_stderr(self) -> None:
         stderr = self._process.stderr

@@ -15,6 +15,7 @@ from tavlon.usi.info import Info, merge_infos
 from tavlon.usi.position import Replay
 from tavlon.usi.process import EngineProcess
 from tavlon.usi.protocol import parse_bestmove, parse_checkmate, parse_info, split_command
+from tavlon.usi.results import MateStatus
 
 logger = logging.getLogger("tavlon.usi")
 
@@ -25,11 +26,12 @@ _UNMERGED_LINES = 256
 
 @dataclass(frozen=True, slots=True)
 class Answer:
-    """How a search ended: `command` "bestmove" or "checkmate", the `words` of its moves (a
-    bestmove's move and ponder words, or a checkmate's status or line), the leading `moves` of
-    them checked legal in turn on the position, and the first word that was not (`error`)."""
+    """How a search ended: by a `bestmove` line (`mate_status` None) or a `checkmate` line and
+    its status; the `words` of its moves (a bestmove's move and ponder words, or a mate's line),
+    the leading `moves` of them checked legal in turn on the position, and the first word that
+    was not (`error`)."""
 
-    command: str
+    mate_status: MateStatus | None
     words: tuple[str, ...]
     moves: tuple[Move, ...]
     error: str | None
@@ -37,13 +39,15 @@ class Answer:
 
 class Search:
     """Reads a search's lines from `process` until its answer: a `bestmove` line, or for a mate
-    search a `checkmate` line too. `answer` is the task that ends with its `Answer`."""
+    search a `checkmate` line too. `answer` is the task that ends with its `Answer`. The best
+    info is kept for the PVs 1 to `multipv`."""
 
-    def __init__(self, process: EngineProcess, replay: Replay, *, mate: bool = False) -> None:
+    def __init__(self, process: EngineProcess, replay: Replay, *, mate: bool = False, multipv: int = 1) -> None:
         self.replay = replay
         self._merged: Info | None = None
         self._unmerged: list[Info] = []
         self._best: dict[int, Info] = {}
+        self._multipv = multipv
         self._last_scored: Info | None = None
         self._unread: collections.deque[Info] = collections.deque(maxlen=_UNREAD_INFOS)
         self._arrived = asyncio.Event()
@@ -63,19 +67,18 @@ class Search:
                 if command == "info":
                     self.add(parse_info(rest, read_pv))
                     continue
-                words: tuple[str, ...] | None = None
+                status: MateStatus | None = None
                 if command == "bestmove":
                     parsed = parse_bestmove(rest)
                     words = () if parsed is None else tuple(w for w in parsed if w is not None)
                 elif command == "checkmate" and self._mate:
                     status, words = parse_checkmate(rest)
-                    if status != "mate":
-                        words = (status,)
-                if words is not None:
-                    moves, error = read_pv(words)
-                    return Answer(command, words, moves, error)
-                if logger.isEnabledFor(logging.DEBUG):
-                    logger.debug("%s: ignored during a search: %s", self._process.name, line)
+                else:
+                    if logger.isEnabledFor(logging.DEBUG):
+                        logger.debug("%s: ignored during a search: %s", self._process.name, line)
+                    continue
+                moves, error = read_pv(words)
+                return Answer(status, words, moves, error)
         finally:
             # The board belongs to this thread: it is freed here, whoever holds the search later.
             self.replay.close()
@@ -89,9 +92,10 @@ class Search:
         score = info.score
         if score is not None:
             self._last_scored = info
-            # A bound line says only that the score lies beyond a value: it replaces nothing.
-            if score.bound == "exact":
-                index = info.multipv or 1
+            index = info.multipv or 1
+            # A bound line says only that the score lies beyond a value: it replaces nothing. Only
+            # the PVs asked for are kept, so that an engine's numbering cannot grow the table.
+            if score.bound == "exact" and 1 <= index <= self._multipv:
                 best = self._best.get(index)
                 if best is None or best.depth is None or info.depth is None or info.depth >= best.depth:
                     self._best[index] = info

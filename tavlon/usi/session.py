@@ -10,7 +10,6 @@ from __future__ import annotations
 import asyncio
 import os
 from collections.abc import Mapping, Sequence
-from dataclasses import dataclass
 from types import TracebackType
 from typing import Literal, overload
 
@@ -23,19 +22,12 @@ from tavlon.usi.options import Option, OptionValue, setoption_commands
 from tavlon.usi.position import Position, Replay
 from tavlon.usi.process import EngineProcess, logger
 from tavlon.usi.protocol import parse_id, parse_option, split_command
-from tavlon.usi.results import MateAnswer, MateStatus, PlayResult
+from tavlon.usi.results import MateAnswer, PlayResult
 from tavlon.usi.search import Answer, Search
 
 Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
 # A mate search still running this long after its time is stopped.
 _MATE_GRACE_S = 0.5
-_MATE_FAILURES: dict[str, MateStatus] = {"nomate": "nomate", "timeout": "timeout", "unsupported": "unsupported"}
-
-
-@dataclass(slots=True)
-class _Pondering:
-    position: Position
-    search: Search
 
 
 class AsyncEngine:
@@ -54,8 +46,9 @@ class AsyncEngine:
         self._ready = False
         self._game_started = False
         self._multipv = 1
+        # The search left running, if any, and for a ponder search the position it is on.
         self._running: Search | None = None
-        self._pondering: _Pondering | None = None
+        self._pondering: Position | None = None
         self._ended = False
         # Tasks or threads sharing an engine must not interleave their commands' lines; `quit`
         # takes no turn, so that it can end a search another caller waits for.
@@ -148,23 +141,19 @@ class AsyncEngine:
         """`play` on a position given as text."""
         async with self._lock:
             self._check_open()
-            pondering, self._pondering = self._pondering, None
-            if pondering is not None and pondering.position == position:
-                self._running = pondering.search
+            if self._running is not None and self._pondering == position:
+                self._pondering = None
                 self._process.send("ponderhit")
-                search = pondering.search
+                search = self._running
             else:
-                if pondering is not None:
-                    self._running = pondering.search
                 await self._settle()
                 search = await self._start(position, limit.go_arguments(), mate=False)
             answer = await self._answer(search, self._search_deadline(search, limit, timeout))
             result = self._play_result(search, answer)
             if ponder and result.move is not None and result.ponder is not None:
                 after = position.then(result.move, result.ponder)
-                search = await self._start(after, f"ponder {limit.go_arguments()}".strip(), mate=False)
-                self._pondering = _Pondering(after, search)
-                self._running = None
+                await self._start(after, f"ponder {limit.go_arguments()}".strip(), mate=False)
+                self._pondering = after
             return result
 
     # The narrower signature first, as for any literal-selected return type.
@@ -222,10 +211,9 @@ class AsyncEngine:
             # Engines that take `go mate` for an unbounded search answer only once stopped.
             stop_at = self._deadline(time_ms / 1000 + _MATE_GRACE_S)
             answer = await self._answer(search, self._deadline(timeout), stop_at=stop_at)
-            if answer.command == "checkmate":
-                status = _MATE_FAILURES.get(answer.words[0]) if len(answer.words) == 1 else None
-                if status is not None:
-                    return MateAnswer(status)
+            if answer.mate_status is not None:
+                if answer.mate_status != "mate":
+                    return MateAnswer(answer.mate_status)
                 if answer.error is not None:
                     raise EngineError(f"the engine's mate line has an illegal move: {answer.error!r}")
                 return MateAnswer("mate", answer.moves)
@@ -275,7 +263,7 @@ class AsyncEngine:
         replay = Replay(position)
         self._process.send(position.command())
         self._process.send(f"go {arguments}".rstrip())
-        search = Search(self._process, replay, mate=mate)
+        search = Search(self._process, replay, mate=mate, multipv=self._multipv)
         self._running = search
         return search
 
@@ -317,7 +305,7 @@ class AsyncEngine:
         return error
 
     def _play_result(self, search: Search, answer: Answer) -> PlayResult:
-        if answer.command != "bestmove" or not answer.words:
+        if answer.mate_status is not None or not answer.words:
             raise EngineError("the engine answered the search without a move")
         info = search.best()
         word = answer.words[0]
@@ -333,9 +321,7 @@ class AsyncEngine:
 
     async def _settle(self) -> None:
         """Ends the search left running, if any, dropping its answer."""
-        pondering, self._pondering = self._pondering, None
-        search = self._running or (pondering.search if pondering is not None else None)
-        self._running = None
+        search, self._running, self._pondering = self._running, None, None
         if search is None:
             return
         search.stop()

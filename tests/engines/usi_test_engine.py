@@ -29,6 +29,7 @@ Flags (stable; drivers' tests rely on them):
   --illegal-at-go N     answer the Nth go with an illegal move
   --declare-at-go N     answer the Nth go with `bestmove win` (an entering-king declaration)
   --stderr-flood BYTES  write BYTES to standard error at every go (default 0)
+  --stdout-flood BYTES  at every go, first print an info string line of BYTES characters
   --sign-only-mates     print mate scores as `mate +` / `mate -`
   --mate-answer KIND    how `go mate` is answered: checkmate (default), bestmove (a bestmove
                         with a mate score), unbounded (the same, but only at `stop`),
@@ -127,6 +128,8 @@ class TestEngine:
         if self.args.stderr_flood:
             sys.stderr.write(("x" * 99 + "\n") * (self.args.stderr_flood // 100))
             sys.stderr.flush()
+        if self.args.stdout_flood:
+            self.send("info string " + "x" * self.args.stdout_flood)
         if self.args.noise:
             self.send("hello from the test engine")
             self.send("info string " + "n" * 200000)
@@ -249,6 +252,7 @@ def main() -> None:
     parser.add_argument("--illegal-at-go", type=int, default=0)
     parser.add_argument("--declare-at-go", type=int, default=0)
     parser.add_argument("--stderr-flood", type=int, default=0)
+    parser.add_argument("--stdout-flood", type=int, default=0)
     parser.add_argument("--sign-only-mates", action="store_true")
     parser.add_argument("--mate-answer", choices=("checkmate", "bestmove", "unbounded", "notimplemented", "timeout"),
                         default="checkmate")

@@ -1,5 +1,8 @@
 """Starting the project's test engine from the tests, and finding what an engine left behind."""
 
+import contextlib
+import faulthandler
+import gc
 import os
 import pathlib
 import sys
@@ -57,3 +60,23 @@ def child_processes():
 def layer_threads():
     """The layer's event-loop threads still running."""
     return [thread for thread in threading.enumerate() if thread.name == "tavlon.usi" and thread.is_alive()]
+
+
+@contextlib.contextmanager
+def checked_for_leftovers(bound_s):
+    """Fails when the block leaves an engine process behind (not even unreaped) or a thread of the
+    layer running; a block that outlives `bound_s` seconds has hung, and the run ends with every
+    thread's stack printed."""
+    # A board belongs to its thread: cycles left by earlier tests are collected here, not on a
+    # loop thread that happens to allocate.
+    gc.collect()
+    before = child_processes()
+    # To the process's own standard error: pytest may have replaced sys.stderr by a buffer.
+    faulthandler.dump_traceback_later(bound_s, exit=True, file=sys.__stderr__)
+    try:
+        yield
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+        gc.collect()
+    assert child_processes() - before == set()
+    assert layer_threads() == []

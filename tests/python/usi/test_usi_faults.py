@@ -3,11 +3,14 @@ process reaped and the layer's thread ended."""
 
 import asyncio
 import time
+import tracemalloc
 
 import pytest
 
 from tavlon import Board
-from tavlon.usi import Engine, EngineError, EngineTerminated, EngineTimeout, Limit
+from tavlon.usi import Engine, EngineError, EngineTerminated, EngineTimeout, Info, Limit, Score
+from tavlon.usi.position import Position, Replay
+from tavlon.usi.search import Search
 
 from engine_helpers import open_async_test_engine, open_test_engine
 
@@ -91,6 +94,14 @@ def test_silence_during_a_search_times_out_and_kills(limit, timeout):
             engine.play(Board(), limit)
 
 
+def test_silence_on_a_clock_given_for_the_other_side_only_times_out():
+    board = Board()
+    board.push_usi("7g7f")
+    with open_test_engine("--hang-at", "go") as engine:
+        with pytest.raises(EngineTimeout, match="killed"):
+            engine.play(board, Limit(btime_ms=100))
+
+
 def test_waiting_for_a_silent_engine_spends_no_cpu():
     with open_test_engine("--hang-at", "go") as engine:
         before = time.process_time()
@@ -142,6 +153,20 @@ def test_a_flood_of_standard_error_neither_blocks_nor_grows():
     assert raised.value.stderr[-1] == "test engine: exiting at go 3"
 
 
+def test_an_endless_line_on_standard_output_is_dropped_in_bounded_memory():
+    with open_test_engine("--stdout-flood", str(32 << 20)) as engine:
+        tracemalloc.start()
+        try:
+            with engine.analysis(Board(), DEPTH) as analysis:
+                strings = [info.string for info in analysis if info.string is not None]
+            _, peak = tracemalloc.get_traced_memory()
+        finally:
+            tracemalloc.stop()
+        assert analysis.wait().move is not None
+    assert strings == []
+    assert peak < 16 << 20
+
+
 def test_quit_kills_an_engine_that_does_not_exit():
     engine = open_test_engine("--ignore-quit", timeout=5.0)
     started = time.monotonic()
@@ -170,3 +195,22 @@ def test_async_faults():
             await open_async_test_engine("--hang-at", "usi", timeout=0.5)
 
     asyncio.run(run())
+
+
+class _SilentProcess:
+    name = "silent"
+
+    async def read_line(self, deadline):
+        await asyncio.Event().wait()
+
+
+def test_pv_numbers_past_those_asked_for_are_not_kept():
+    async def run():
+        search = Search(_SilentProcess(), Replay(Position.of(Board())), multipv=2)
+        search.answer.cancel()
+        for index in (1, 2, 3, 10**9):
+            search.add(Info(depth=1, multipv=index, score=Score(cp=index)))
+        return [search.best(index) for index in (1, 2, 3, 10**9)]
+
+    kept = asyncio.run(run())
+    assert [info and info.multipv for info in kept] == [1, 2, None, None]

@@ -2,8 +2,8 @@
 
 import pytest
 
-from tavlon import Board, Move
-from tavlon.usi import Info, Option, Score
+from tavlon import Board, Color, Move
+from tavlon.usi import Info, Limit, Option, Score
 from tavlon.usi import protocol
 
 
@@ -218,3 +218,16 @@ def test_setoption_refusals_name_the_option(values, named):
 
     with pytest.raises(ValueError, match=named):
         setoption_commands(OPTIONS, values)
+
+
+@pytest.mark.parametrize(("limit", "turn", "seconds"), [
+    (Limit(movetime_ms=500), Color.BLACK, 0.5),
+    (Limit(btime_ms=1000, wtime_ms=2000, byoyomi_ms=500), Color.WHITE, 2.5),
+    (Limit(btime_ms=1000, binc_ms=100, movetime_ms=5000), Color.BLACK, 1.1),
+    # Only Black's clock given: White's is sent as 0, and bounds the wait as 0.
+    (Limit(btime_ms=1000), Color.WHITE, 0.0),
+    (Limit(depth=3), Color.BLACK, None),
+    (Limit(infinite=True, movetime_ms=5), Color.BLACK, None),
+])
+def test_a_limits_time_budget_is_that_of_the_side_to_move(limit, turn, seconds):
+    assert limit.time_budget_s(turn) == seconds
