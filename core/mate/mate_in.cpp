@@ -19,8 +19,8 @@ MateInSearch::MateInSearch(Position& position, std::optional<uint64_t> node_limi
       path_(position, 0) {}
 
 void MateInSearch::prepare(uint32_t plies) {
-  path_.reserve(plies + 1);
-  if (lists_.size() < plies + 2) lists_.resize(plies + 2);
+  path_.reserve(std::size_t{plies} + 1);
+  if (lists_.size() < std::size_t{plies} + 2) lists_.resize(std::size_t{plies} + 2);
 }
 
 void MateInSearch::count_node() {

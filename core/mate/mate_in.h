@@ -30,7 +30,8 @@ class MateInSearch {
   MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
                const ProofTable* table = nullptr, std::function<void()> tick = {});
 
-  // Whether the side to move mates within `plies` (odd), and with which first move.
+  // Whether the side to move mates within `plies` (odd, at most MATE_PLY_CAP), and with which
+  // first move.
   Outcome first_move(uint32_t plies, Move32& move);
   // The shortest mate within `max_plies`, the defender resisting longest at every reply: its
   // moves, or an empty line when there is none. Limit when the bound was hit. The caller may

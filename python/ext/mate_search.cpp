@@ -69,6 +69,8 @@ bool stop(const MateSearcher& searcher) {
 
 // ("mate", move), ("nomate", None) or ("limit", None).
 Result<Ref> mate_in(const PyBoard& board, uint32_t plies, std::optional<uint64_t> nodes) {
+  // The search reserves a move list per ply before it starts.
+  if (plies > MATE_PLY_CAP) return fail(PyExc_ValueError, "plies must be at most " + std::to_string(MATE_PLY_CAP));
   Position position = board.position;
   std::atomic<bool> halt{false};
   MateInSearch::Outcome outcome = MateInSearch::Outcome::NoMate;

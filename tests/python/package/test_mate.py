@@ -307,6 +307,13 @@ def test_mate_in_wants_odd_plies(plies):
         mate.mate_in(t.Board(), plies)
 
 
+@pytest.mark.parametrize("plies", [4001, 2**31 + 1, 2**32 - 1])
+def test_mate_in_refuses_plies_beyond_its_cap(plies):
+    """Every ply gets its storage before the search starts: a deeper bound is refused, not tried."""
+    with pytest.raises(ValueError, match="plies must be at most 4000"):
+        mate.mate_in(t.Board(), plies)
+
+
 # Rooks and bishops in hand against a lone king whose side holds every other piece: checks and
 # interpositions without end, which no search of a few seconds settles.
 ENDLESS = "4k4/9/9/9/9/9/9/9/9 b 2R2B4g4s4n4l18p 1"
