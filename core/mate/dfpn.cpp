@@ -39,7 +39,8 @@ std::optional<HandPiece> captured_kind(const Position& position, Move32 move) {
 DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
     : position_(position),
       limits_(limits),
-      table_(limits.memory_mb * MIB),
+      // A bound beyond the address space is kept beyond it, so the table is refused, not wrapped small.
+      table_(std::min(limits.memory_mb, SIZE_MAX / MIB) * MIB),
       path_(position, limits.max_ply.value_or(DEPTH_CAP)),
       attacker_(position.side_to_move()),
       max_depth_(std::min(limits.max_ply.value_or(DEPTH_CAP), DEPTH_CAP)),

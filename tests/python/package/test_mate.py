@@ -295,6 +295,12 @@ def test_limits_end_the_search_with_their_reason(options, reason):
     assert result.status == "unknown" and result.reason == reason
 
 
+@pytest.mark.parametrize("memory_mb", [2**40, 2**44, 2**64 - 1])
+def test_a_table_beyond_the_address_space_ends_the_search_for_memory(memory_mb):
+    result = mate.solve(t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1"), memory_mb=memory_mb)
+    assert result.status == "unknown" and result.reason == "memory"
+
+
 def test_mate_in_raises_at_its_node_bound():
     eleven = next(p for p in tsume_problems() if p[1] == 11)
     with pytest.raises(mate.MateSearchLimit):
