@@ -24,6 +24,11 @@ uint64_t child_path_key(uint64_t parent, uint64_t key) {
   return std::rotl(parent, 9) ^ (key * 0x9E3779B97F4A7C15ULL);
 }
 
+// The deepest line searched: the limits' ply bound, or the cap when there is none or it is beyond.
+uint32_t depth_bound(const MateLimits& limits) {
+  return std::min(limits.max_ply.value_or(MATE_PLY_CAP), MATE_PLY_CAP);
+}
+
 uint16_t one_deeper(uint16_t length) { return length == DEPTH_ANY ? DEPTH_ANY : static_cast<uint16_t>(length + 1); }
 
 // The hand kind a move takes, if it captures.
@@ -41,9 +46,9 @@ DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
       limits_(limits),
       // A bound beyond the address space is kept beyond it, so the table is refused, not wrapped small.
       table_(std::min(limits.memory_mb, SIZE_MAX / MIB) * MIB),
-      path_(position, limits.max_ply.value_or(DEPTH_CAP)),
+      path_(position, depth_bound(limits)),
       attacker_(position.side_to_move()),
-      max_depth_(std::min(limits.max_ply.value_or(DEPTH_CAP), DEPTH_CAP)),
+      max_depth_(depth_bound(limits)),
       arena_(1024) {}
 
 NodeQuery DfPnSearch::query_here(uint16_t remaining, uint64_t path_key) const {

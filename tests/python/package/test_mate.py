@@ -301,6 +301,14 @@ def test_a_table_beyond_the_address_space_ends_the_search_for_memory(memory_mb):
     assert result.status == "unknown" and result.reason == "memory"
 
 
+def test_a_ply_bound_beyond_the_deepest_line_is_no_bound():
+    board = t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1")
+    unbounded = mate.solve(board, memory_mb=16)
+    result = mate.solve(board, memory_mb=16, max_ply=2**32 - 1)
+    assert unbounded.status == "mate"
+    assert (result.status, result.moves) == (unbounded.status, unbounded.moves)
+
+
 def test_mate_in_raises_at_its_node_bound():
     eleven = next(p for p in tsume_problems() if p[1] == 11)
     with pytest.raises(mate.MateSearchLimit):
