@@ -276,6 +276,15 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
   return value;
 }
 
+NodeValue DfPnSearch::search_root() {
+  const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
+  NodeValue value;
+  do {
+    value = search(root, PN_INF, PN_INF);
+  } while (!value.settled() && abort_ == MateStopReason::None);
+  return value;
+}
+
 bool DfPnSearch::proof_line(std::vector<Move32>& line) {
   // The proofs are followed as the table holds them: a defence that returns to an earlier
   // position of the line ends nothing in a game, so the line may show one.
@@ -341,11 +350,7 @@ uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
   uint32_t shortest = 1;
   while (line.size() > EXACT_LINE_PLIES + 2 && abort_ == MateStopReason::None) {
     max_depth_ = static_cast<uint32_t>(line.size() - 2);
-    const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
-    NodeValue value;
-    do {
-      value = search(root, PN_INF, PN_INF);
-    } while (!value.settled() && abort_ == MateStopReason::None);
+    const NodeValue value = search_root();
     if (value.disproven()) {
       shortest = static_cast<uint32_t>(line.size());
       break;
@@ -365,11 +370,7 @@ MateAnswer DfPnSearch::run() {
   start_ = std::chrono::steady_clock::now();
   ticks_ = TickClock(start_);
   MateAnswer answer;
-  const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
-  NodeValue value;
-  do {
-    value = search(root, PN_INF, PN_INF);
-  } while (!value.settled() && abort_ == MateStopReason::None);
+  const NodeValue value = search_root();
   if (value.proven()) {
     std::vector<Move32> line;
     if (proof_line(line)) {

@@ -40,6 +40,8 @@ class DfPnSearch {
 
   NodeQuery query_here(uint16_t remaining, uint64_t path_key) const;
   NodeValue search(const NodeQuery& query, uint32_t thpn, uint32_t thdn);
+  // Searches the position itself within the depth bound until it is settled or the search ends.
+  NodeValue search_root();
   // Fills the arena above `base` with the children of the node, looked up in the table (a child
   // that repeats an earlier position is disproven, where `repetitions` asks so); false when the
   // arena is full.
