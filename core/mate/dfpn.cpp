@@ -31,12 +31,13 @@ uint32_t depth_bound(const MateLimits& limits) {
 
 uint16_t one_deeper(uint16_t length) { return length == DEPTH_ANY ? DEPTH_ANY : static_cast<uint16_t>(length + 1); }
 
-// The hand kind a move takes, if it captures.
-std::optional<HandPiece> captured_kind(const Position& position, Move32 move) {
-  if (move.is_drop()) return std::nullopt;
+// A bound on the mover's hand before a move, from the bound after it: one more of a kind it
+// drops, one fewer of a kind it captures.
+Hand hand_before(const Position& position, Move32 move, Hand after) {
+  if (move.is_drop()) return hand_plus(after, to_hand_piece(move.dropped_piece()));
   const Piece captured = position.piece_on(move.to());
-  if (captured == NO_PIECE || type_of(captured) == KING) return std::nullopt;
-  return to_hand_piece(demote(type_of(captured)));
+  if (captured == NO_PIECE || type_of(captured) == KING) return after;
+  return hand_minus(after, to_hand_piece(demote(type_of(captured))));
 }
 
 }  // namespace
@@ -141,13 +142,8 @@ NodeValue DfPnSearch::proven_or(std::size_t base, std::size_t end) const {
     const Child& c = arena_[i];
     if (c.value.proven() && (best == nullptr || c.value.length < best->value.length)) best = &c;
   }
-  Hand attacker = best->value.attacker;
-  if (best->move.is_drop()) {
-    attacker = hand_plus(attacker, to_hand_piece(best->move.dropped_piece()));
-  } else if (const auto kind = captured_kind(position_, best->move)) {
-    attacker = hand_minus(attacker, *kind);
-  }
-  return NodeValue{0, PN_INF, attacker, best->value.defender, one_deeper(best->value.length), false};
+  return NodeValue{0, PN_INF, hand_before(position_, best->move, best->value.attacker), best->value.defender,
+                   one_deeper(best->value.length), false};
 }
 
 NodeValue DfPnSearch::proven_and(std::size_t base, std::size_t end) const {
@@ -157,13 +153,7 @@ NodeValue DfPnSearch::proven_and(std::size_t base, std::size_t end) const {
   for (std::size_t i = base; i < end; ++i) {
     const Child& c = arena_[i];
     attacker = hand_max(attacker, c.value.attacker);
-    Hand allowed = c.value.defender;
-    if (c.move.is_drop()) {
-      allowed = hand_plus(allowed, to_hand_piece(c.move.dropped_piece()));
-    } else if (const auto kind = captured_kind(position_, c.move)) {
-      allowed = hand_minus(allowed, *kind);
-    }
-    defender = hand_min(defender, allowed);
+    defender = hand_min(defender, hand_before(position_, c.move, c.value.defender));
     length = std::max(length, c.value.length);
   }
   return NodeValue{0, PN_INF, attacker, interposition_bound(defender), one_deeper(length), false};
