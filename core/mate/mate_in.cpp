@@ -57,6 +57,12 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   count_node();
   if (plies == 0 || disproven_within(plies)) return false;
   if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
+  const std::optional<Move32> move = mating_move(plies);
+  if (move && first != nullptr) *first = *move;
+  return move.has_value();
+}
+
+std::optional<Move32> MateInSearch::mating_move(uint32_t plies) {
   MoveList& moves = lists_[ply_];
   moves = MoveList();
   generate_checking_moves(position_, moves);
@@ -65,12 +71,9 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
     const bool repeated = play(wide);
     const bool mates = !repeated && defender_mated(plies - 1);
     take_back();
-    if (mates) {
-      if (first != nullptr) *first = wide;
-      return true;
-    }
+    if (mates) return wide;
   }
-  return false;
+  return std::nullopt;
 }
 
 bool MateInSearch::defender_mated(uint32_t plies) {
@@ -111,20 +114,12 @@ uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies) {
 }
 
 void MateInSearch::attacker_line(uint32_t plies, std::vector<Move32>& line) {
-  MoveList& moves = lists_[ply_];
-  moves = MoveList();
-  generate_checking_moves(position_, moves);
-  for (const Move move : moves) {
-    const Move32 wide = position_.move32_from_move(move);
-    const bool repeated = play(wide);
-    if (!repeated && defender_mated(plies - 1)) {
-      line.push_back(wide);
-      defender_line(plies - 1, line);
-      take_back();
-      return;
-    }
-    take_back();
-  }
+  const std::optional<Move32> move = mating_move(plies);
+  if (!move) return;
+  line.push_back(*move);
+  (void)play(*move);
+  defender_line(plies - 1, line);
+  take_back();
 }
 
 void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {

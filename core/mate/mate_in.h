@@ -46,6 +46,9 @@ class MateInSearch {
   // The attacker to move mates within `plies`; the defender to move is mated within `plies`.
   bool attacker_mates(uint32_t plies, Move32* first);
   bool defender_mated(uint32_t plies);
+  // The attacker's first check, in generation order, after which the defender is mated within
+  // `plies` - 1.
+  std::optional<Move32> mating_move(uint32_t plies);
   // The fewest plies (odd, from min to max) in which the attacker to move mates, or 0.
   uint32_t mate_length(uint32_t min_plies, uint32_t max_plies);
   // Appends a line of exactly `plies` plies, the attacker mating as fast as it can.
