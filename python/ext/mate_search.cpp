@@ -38,9 +38,8 @@ std::optional<std::string> reason_text(MateStopReason reason) {
 Result<MateSearcher> make_searcher(const PyBoard& board, std::optional<uint64_t> nodes, std::optional<uint64_t> time_ms,
                                    std::optional<std::size_t> memory_mb, std::optional<uint32_t> max_ply) {
   if (memory_mb == 0) return fail(PyExc_ValueError, "memory_mb must be at least 1");
-  MateSearcher searcher{board.position, {}};
-  searcher.limits = MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr, {}};
-  return searcher;
+  return MateSearcher{board.position,
+                      MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr, {}}};
 }
 
 // (status, reason, moves, nodes, time_ms). The flag is cleared once the search has ended, so a
