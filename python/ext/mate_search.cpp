@@ -59,10 +59,7 @@ Result<Ref> run(const MateSearcher& searcher) {
                               answer.moves, answer.nodes, answer.time_ms});
 }
 
-bool stop(const MateSearcher& searcher) {
-  searcher.stop->store(true, std::memory_order_relaxed);
-  return true;
-}
+void stop(const MateSearcher& searcher) { searcher.stop->store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
