@@ -87,7 +87,7 @@ def solve(
 
 
 def mate_in(board: Board, plies: int, *, nodes: int | None = None) -> Move32 | None:
-    """The first move of a mate within `plies` (odd) plies, or None when there is none.
+    """The first move of a mate within `plies` (odd, at most 4000) plies, or None when there is none.
 
     The search is exhaustive and exact; a mate reached through a check given back by the
     defender counts. With `nodes`, MateSearchLimit is raised once that many nodes are searched

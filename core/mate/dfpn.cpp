@@ -24,14 +24,20 @@ uint64_t child_path_key(uint64_t parent, uint64_t key) {
   return std::rotl(parent, 9) ^ (key * 0x9E3779B97F4A7C15ULL);
 }
 
+// The deepest line searched: the limits' ply bound, or the cap when there is none or it is beyond.
+uint32_t depth_bound(const MateLimits& limits) {
+  return std::min(limits.max_ply.value_or(MATE_PLY_CAP), MATE_PLY_CAP);
+}
+
 uint16_t one_deeper(uint16_t length) { return length == DEPTH_ANY ? DEPTH_ANY : static_cast<uint16_t>(length + 1); }
 
-// The hand kind a move takes, if it captures.
-std::optional<HandPiece> captured_kind(const Position& position, Move32 move) {
-  if (move.is_drop()) return std::nullopt;
+// A bound on the mover's hand before a move, from the bound after it: one more of a kind it
+// drops, one fewer of a kind it captures.
+Hand hand_before(const Position& position, Move32 move, Hand after) {
+  if (move.is_drop()) return hand_plus(after, to_hand_piece(move.dropped_piece()));
   const Piece captured = position.piece_on(move.to());
-  if (captured == NO_PIECE || type_of(captured) == KING) return std::nullopt;
-  return to_hand_piece(demote(type_of(captured)));
+  if (captured == NO_PIECE || type_of(captured) == KING) return after;
+  return hand_minus(after, to_hand_piece(demote(type_of(captured))));
 }
 
 }  // namespace
@@ -39,10 +45,11 @@ std::optional<HandPiece> captured_kind(const Position& position, Move32 move) {
 DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
     : position_(position),
       limits_(limits),
-      table_(limits.memory_mb * MIB),
-      path_(position, limits.max_ply.value_or(DEPTH_CAP)),
+      // A bound beyond the address space is kept beyond it, so the table is refused, not wrapped small.
+      table_(std::min(limits.memory_mb, SIZE_MAX / MIB) * MIB),
+      path_(position, depth_bound(limits)),
       attacker_(position.side_to_move()),
-      max_depth_(std::min(limits.max_ply.value_or(DEPTH_CAP), DEPTH_CAP)),
+      max_depth_(depth_bound(limits)),
       arena_(1024) {}
 
 NodeQuery DfPnSearch::query_here(uint16_t remaining, uint64_t path_key) const {
@@ -135,13 +142,8 @@ NodeValue DfPnSearch::proven_or(std::size_t base, std::size_t end) const {
     const Child& c = arena_[i];
     if (c.value.proven() && (best == nullptr || c.value.length < best->value.length)) best = &c;
   }
-  Hand attacker = best->value.attacker;
-  if (best->move.is_drop()) {
-    attacker = hand_plus(attacker, to_hand_piece(best->move.dropped_piece()));
-  } else if (const auto kind = captured_kind(position_, best->move)) {
-    attacker = hand_minus(attacker, *kind);
-  }
-  return NodeValue{0, PN_INF, attacker, best->value.defender, one_deeper(best->value.length), false};
+  return NodeValue{0, PN_INF, hand_before(position_, best->move, best->value.attacker), best->value.defender,
+                   one_deeper(best->value.length), false};
 }
 
 NodeValue DfPnSearch::proven_and(std::size_t base, std::size_t end) const {
@@ -151,13 +153,7 @@ NodeValue DfPnSearch::proven_and(std::size_t base, std::size_t end) const {
   for (std::size_t i = base; i < end; ++i) {
     const Child& c = arena_[i];
     attacker = hand_max(attacker, c.value.attacker);
-    Hand allowed = c.value.defender;
-    if (c.move.is_drop()) {
-      allowed = hand_plus(allowed, to_hand_piece(c.move.dropped_piece()));
-    } else if (const auto kind = captured_kind(position_, c.move)) {
-      allowed = hand_minus(allowed, *kind);
-    }
-    defender = hand_min(defender, allowed);
+    defender = hand_min(defender, hand_before(position_, c.move, c.value.defender));
     length = std::max(length, c.value.length);
   }
   return NodeValue{0, PN_INF, attacker, interposition_bound(defender), one_deeper(length), false};
@@ -270,6 +266,15 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
   return value;
 }
 
+NodeValue DfPnSearch::search_root() {
+  const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
+  NodeValue value;
+  do {
+    value = search(root, PN_INF, PN_INF);
+  } while (!value.settled() && abort_ == MateStopReason::None);
+  return value;
+}
+
 bool DfPnSearch::proof_line(std::vector<Move32>& line) {
   // The proofs are followed as the table holds them: a defence that returns to an earlier
   // position of the line ends nothing in a game, so the line may show one.
@@ -335,11 +340,7 @@ uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
   uint32_t shortest = 1;
   while (line.size() > EXACT_LINE_PLIES + 2 && abort_ == MateStopReason::None) {
     max_depth_ = static_cast<uint32_t>(line.size() - 2);
-    const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
-    NodeValue value;
-    do {
-      value = search(root, PN_INF, PN_INF);
-    } while (!value.settled() && abort_ == MateStopReason::None);
+    const NodeValue value = search_root();
     if (value.disproven()) {
       shortest = static_cast<uint32_t>(line.size());
       break;
@@ -359,11 +360,7 @@ MateAnswer DfPnSearch::run() {
   start_ = std::chrono::steady_clock::now();
   ticks_ = TickClock(start_);
   MateAnswer answer;
-  const NodeQuery root = query_here(static_cast<uint16_t>(max_depth_), position_.key());
-  NodeValue value;
-  do {
-    value = search(root, PN_INF, PN_INF);
-  } while (!value.settled() && abort_ == MateStopReason::None);
+  const NodeValue value = search_root();
   if (value.proven()) {
     std::vector<Move32> line;
     if (proof_line(line)) {

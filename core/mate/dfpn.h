@@ -37,11 +37,11 @@ class DfPnSearch {
   };
   // The child lists of every ply on the path, one block after another: at most this many.
   static constexpr std::size_t ARENA_SIZE = std::size_t{1} << 17;
-  // The deepest line searched when the limits set no ply bound.
-  static constexpr uint32_t DEPTH_CAP = 4000;
 
   NodeQuery query_here(uint16_t remaining, uint64_t path_key) const;
   NodeValue search(const NodeQuery& query, uint32_t thpn, uint32_t thdn);
+  // Searches the position itself within the depth bound until it is settled or the search ends.
+  NodeValue search_root();
   // Fills the arena above `base` with the children of the node, looked up in the table (a child
   // that repeats an earlier position is disproven, where `repetitions` asks so); false when the
   // arena is full.

@@ -19,8 +19,8 @@ MateInSearch::MateInSearch(Position& position, std::optional<uint64_t> node_limi
       path_(position, 0) {}
 
 void MateInSearch::prepare(uint32_t plies) {
-  path_.reserve(plies + 1);
-  if (lists_.size() < plies + 2) lists_.resize(plies + 2);
+  path_.reserve(std::size_t{plies} + 1);
+  if (lists_.size() < std::size_t{plies} + 2) lists_.resize(std::size_t{plies} + 2);
 }
 
 bool MateInSearch::count_node() {
@@ -58,6 +58,12 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   if (!count_node()) return false;
   if (plies == 0 || disproven_within(plies)) return false;
   if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
+  const std::optional<Move32> move = mating_move(plies);
+  if (move && first != nullptr) *first = *move;
+  return move.has_value();
+}
+
+std::optional<Move32> MateInSearch::mating_move(uint32_t plies) {
   MoveList& moves = lists_[ply_];
   moves = MoveList();
   generate_checking_moves(position_, moves);
@@ -66,13 +72,10 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
     const bool repeated = play(wide);
     const bool mates = !repeated && defender_mated(plies - 1);
     take_back();
-    if (aborted_) return false;
-    if (mates) {
-      if (first != nullptr) *first = wide;
-      return true;
-    }
+    if (aborted_) return std::nullopt;
+    if (mates) return wide;
   }
-  return false;
+  return std::nullopt;
 }
 
 bool MateInSearch::defender_mated(uint32_t plies) {
@@ -110,20 +113,12 @@ uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies) {
 }
 
 void MateInSearch::attacker_line(uint32_t plies, std::vector<Move32>& line) {
-  MoveList& moves = lists_[ply_];
-  moves = MoveList();
-  generate_checking_moves(position_, moves);
-  for (const Move move : moves) {
-    const Move32 wide = position_.move32_from_move(move);
-    const bool repeated = play(wide);
-    if (!repeated && defender_mated(plies - 1)) {
-      line.push_back(wide);
-      defender_line(plies - 1, line);
-      take_back();
-      return;
-    }
-    take_back();
-  }
+  const std::optional<Move32> move = mating_move(plies);
+  if (!move) return;
+  line.push_back(*move);
+  (void)play(*move);
+  defender_line(plies - 1, line);
+  take_back();
 }
 
 void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {

@@ -30,7 +30,8 @@ class MateInSearch {
   MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
                const ProofTable* table = nullptr, std::function<void()> tick = {});
 
-  // Whether the side to move mates within `plies` (odd), and with which first move.
+  // Whether the side to move mates within `plies` (odd, at most MATE_PLY_CAP), and with which
+  // first move.
   Outcome first_move(uint32_t plies, Move32& move);
   // The shortest mate within `max_plies`, the defender resisting longest at every reply: its
   // moves, or an empty line when there is none. Limit when the bound was hit. The caller may
@@ -43,6 +44,9 @@ class MateInSearch {
   // The attacker to move mates within `plies`; the defender to move is mated within `plies`.
   bool attacker_mates(uint32_t plies, Move32* first);
   bool defender_mated(uint32_t plies);
+  // The attacker's first check, in generation order, after which the defender is mated within
+  // `plies` - 1.
+  std::optional<Move32> mating_move(uint32_t plies);
   // The fewest plies (odd, from min to max) in which the attacker to move mates, or 0.
   uint32_t mate_length(uint32_t min_plies, uint32_t max_plies);
   // Appends a line of exactly `plies` plies, the attacker mating as fast as it can.

@@ -43,6 +43,10 @@ class TickClock {
   std::chrono::steady_clock::time_point last_;
 };
 
+// The deepest line a mate search plays, whatever bound it is given: far beyond any mate a search
+// can settle, and what keeps the storage it reserves per ply bounded.
+inline constexpr uint32_t MATE_PLY_CAP = 4000;
+
 enum class MateStatus : uint8_t { Mate, NoMate, Unknown };
 // Why a search ended without an answer; None with an answer.
 enum class MateStopReason : uint8_t { None, Nodes, Time, Memory, MaxPly, Stopped };

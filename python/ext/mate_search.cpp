@@ -38,9 +38,8 @@ std::optional<std::string> reason_text(MateStopReason reason) {
 Result<MateSearcher> make_searcher(const PyBoard& board, std::optional<uint64_t> nodes, std::optional<uint64_t> time_ms,
                                    std::optional<std::size_t> memory_mb, std::optional<uint32_t> max_ply) {
   if (memory_mb == 0) return fail(PyExc_ValueError, "memory_mb must be at least 1");
-  MateSearcher searcher{board.position, {}};
-  searcher.limits = MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr, {}};
-  return searcher;
+  return MateSearcher{board.position,
+                      MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr, {}}};
 }
 
 // (status, reason, moves, nodes, time_ms). The flag is cleared once the search has ended, so a
@@ -60,15 +59,14 @@ Result<Ref> run(const MateSearcher& searcher) {
                               answer.moves, answer.nodes, answer.time_ms});
 }
 
-bool stop(const MateSearcher& searcher) {
-  searcher.stop->store(true, std::memory_order_relaxed);
-  return true;
-}
+void stop(const MateSearcher& searcher) { searcher.stop->store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
 // ("mate", move), ("nomate", None) or ("limit", None).
 Result<Ref> mate_in(const PyBoard& board, uint32_t plies, std::optional<uint64_t> nodes) {
+  // The search reserves a move list per ply before it starts.
+  if (plies > MATE_PLY_CAP) return fail(PyExc_ValueError, "plies must be at most " + std::to_string(MATE_PLY_CAP));
   Position position = board.position;
   std::atomic<bool> halt{false};
   MateInSearch::Outcome outcome = MateInSearch::Outcome::NoMate;

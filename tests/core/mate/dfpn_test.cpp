@@ -239,6 +239,16 @@ TEST(DfPnLimits, PlyBoundBelowTheMateIsUnknown) {
   }
 }
 
+TEST(DfPnLimits, MemoryBeyondTheAddressSpaceIsUnknown) {
+  for (const std::size_t memory_mb : {std::size_t{1} << 44, SIZE_MAX}) {
+    MateLimits limits = small_limits();
+    limits.memory_mb = memory_mb;
+    const MateAnswer answer = solve_mate(position_of("4k4/9/4G4/9/9/9/9/9/9 b G 1"), limits);
+    EXPECT_EQ(answer.status, MateStatus::Unknown) << memory_mb;
+    EXPECT_EQ(answer.reason, MateStopReason::Memory) << memory_mb;
+  }
+}
+
 TEST(DfPnLimits, StopFlagEndsTheSearchStopped) {
   std::atomic<bool> stop{true};
   MateLimits limits = small_limits();

@@ -295,6 +295,20 @@ def test_limits_end_the_search_with_their_reason(options, reason):
     assert result.status == "unknown" and result.reason == reason
 
 
+@pytest.mark.parametrize("memory_mb", [2**40, 2**44, 2**64 - 1])
+def test_a_table_beyond_the_address_space_ends_the_search_for_memory(memory_mb):
+    result = mate.solve(t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1"), memory_mb=memory_mb)
+    assert result.status == "unknown" and result.reason == "memory"
+
+
+def test_a_ply_bound_beyond_the_deepest_line_is_no_bound():
+    board = t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1")
+    unbounded = mate.solve(board, memory_mb=16)
+    result = mate.solve(board, memory_mb=16, max_ply=2**32 - 1)
+    assert unbounded.status == "mate"
+    assert (result.status, result.moves) == (unbounded.status, unbounded.moves)
+
+
 def test_mate_in_raises_at_its_node_bound():
     eleven = next(p for p in tsume_problems() if p[1] == 11)
     with pytest.raises(mate.MateSearchLimit):
@@ -304,6 +318,13 @@ def test_mate_in_raises_at_its_node_bound():
 @pytest.mark.parametrize("plies", [0, 2, -1])
 def test_mate_in_wants_odd_plies(plies):
     with pytest.raises(ValueError):
+        mate.mate_in(t.Board(), plies)
+
+
+@pytest.mark.parametrize("plies", [4001, 2**31 + 1, 2**32 - 1])
+def test_mate_in_refuses_plies_beyond_its_cap(plies):
+    """Every ply gets its storage before the search starts: a deeper bound is refused, not tried."""
+    with pytest.raises(ValueError, match="plies must be at most 4000"):
         mate.mate_in(t.Board(), plies)
 
 
