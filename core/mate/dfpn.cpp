@@ -360,6 +360,10 @@ MateAnswer DfPnSearch::run() {
   start_ = std::chrono::steady_clock::now();
   ticks_ = TickClock(start_);
   MateAnswer answer;
+  if (!table_.has_memory()) {
+    answer.reason = MateStopReason::Memory;
+    return answer;
+  }
   const NodeValue value = search_root();
   if (value.proven()) {
     std::vector<Move32> line;

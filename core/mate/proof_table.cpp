@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <utility>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -26,10 +25,6 @@ bool covers_disproof(const NodeQuery& query, Hand attacker, Hand defender, uint1
   return attacker.is_superior_or_equal(query.attacker) && query.defender.is_superior_or_equal(defender) &&
          (length == DEPTH_ANY || query.remaining <= length);
 }
-
-}  // namespace
-
-namespace {
 
 // Fresh anonymous pages read as zeros and cost nothing until written, so a table of any size is
 // ready at once. Mapping and first touches cost a system call and page faults each, which many
@@ -98,11 +93,12 @@ ProofTable::ProofTable(std::size_t bytes) {
   const std::size_t clusters = bytes / sizeof(Cluster);
   cluster_count_ = clusters == 0 ? 1 : std::bit_floor(clusters);
   clusters_ = static_cast<Cluster*>(take_zeroed(cluster_count_ * sizeof(Cluster)));
-  if (clusters_ == nullptr) throw std::bad_alloc();
   active_clusters_ = std::min(cluster_count_, FIRST_CLUSTERS);
 }
 
-ProofTable::~ProofTable() { give_back(clusters_, bytes(), bytes_in_use()); }
+ProofTable::~ProofTable() {
+  if (clusters_ != nullptr) give_back(clusters_, bytes(), bytes_in_use());
+}
 
 void ProofTable::grow() {
   for (std::size_t i = 0; i < active_clusters_; ++i) {

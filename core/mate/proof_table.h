@@ -60,8 +60,8 @@ class ProofTable {
  public:
   static constexpr std::size_t CLUSTER_SIZE = 4;
 
-  // The largest table that fits the bytes given (at least one cluster). Throws std::bad_alloc
-  // when the memory cannot be had.
+  // The largest table that fits the bytes given (at least one cluster), or none when the memory
+  // cannot be had: a C++ throw would end a sanitized interpreter, so the caller asks `has_memory`.
   explicit ProofTable(std::size_t bytes);
   ~ProofTable();
   ProofTable(const ProofTable&) = delete;
@@ -73,6 +73,7 @@ class ProofTable {
   // Records a node's value, `work` being the nodes searched under it.
   void store(const NodeQuery& query, const NodeValue& value, uint64_t work);
 
+  bool has_memory() const { return clusters_ != nullptr; }
   std::size_t bytes() const { return cluster_count_ * sizeof(Cluster); }
   // The part of it in use.
   std::size_t bytes_in_use() const { return active_clusters_ * sizeof(Cluster); }
