@@ -124,19 +124,7 @@ constexpr Registration REGISTRATIONS[] = {
     register_dtype_submodule,
 };
 
-PyModuleDef module_definition = {
-    .m_base = PyModuleDef_HEAD_INIT,
-    .m_name = "_tavlon",
-    .m_doc = "",
-    // No per-module state: with size 0 a re-import after removing the module from sys.modules
-    // calls the entry again, which hands back the same module object.
-    .m_size = 0,
-    .m_methods = nullptr,
-    .m_slots = nullptr,
-    .m_traverse = nullptr,
-    .m_clear = nullptr,
-    .m_free = nullptr,
-};
+PyModuleDef module_definition = stateless_module_definition("_tavlon");
 
 constexpr std::int64_t NO_INTERPRETER = -1;
 std::atomic<std::int64_t> importing_interpreter{NO_INTERPRETER};

@@ -22,6 +22,23 @@ using Registration = Result<void> (*)(PyObject* module);
 // Runs the steps in order; the first failure ends the body and is returned.
 Result<void> register_all(PyObject* module, std::span<const Registration> registrations);
 
+// The definition of a module with no state of its own and no members beyond its registrations.
+// With size 0, a re-import after the module is removed from sys.modules runs the entry again,
+// which hands back the same module object.
+inline PyModuleDef stateless_module_definition(const char* name) {
+  return {
+      .m_base = PyModuleDef_HEAD_INIT,
+      .m_name = name,
+      .m_doc = "",
+      .m_size = 0,
+      .m_methods = nullptr,
+      .m_slots = nullptr,
+      .m_traverse = nullptr,
+      .m_clear = nullptr,
+      .m_free = nullptr,
+  };
+}
+
 // Creates the module of `definition` and runs its body: the module, or the first failure.
 Result<Ref> create_module(PyModuleDef& definition, std::span<const Registration> registrations);
 

@@ -28,17 +28,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_function<"mate_in(board, plies, nodes=None)", &mate_in>,
 };
 
-PyModuleDef module_definition = {
-    .m_base = PyModuleDef_HEAD_INIT,
-    .m_name = "_tavlon_ext",
-    .m_doc = "",
-    .m_size = 0,
-    .m_methods = nullptr,
-    .m_slots = nullptr,
-    .m_traverse = nullptr,
-    .m_clear = nullptr,
-    .m_free = nullptr,
-};
+PyModuleDef module_definition = stateless_module_definition("_tavlon_ext");
 
 }  // namespace
 }  // namespace tavlon::py

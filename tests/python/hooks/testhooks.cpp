@@ -237,17 +237,7 @@ constexpr Registration REGISTRATIONS[] = {
     add_function<"add3(a, b, c)", &add3>,
 };
 
-PyModuleDef definition = {
-    .m_base = PyModuleDef_HEAD_INIT,
-    .m_name = "_tavlon_testhooks",
-    .m_doc = nullptr,
-    .m_size = 0,
-    .m_methods = nullptr,
-    .m_slots = nullptr,
-    .m_traverse = nullptr,
-    .m_clear = nullptr,
-    .m_free = nullptr,
-};
+PyModuleDef definition = stateless_module_definition("_tavlon_testhooks");
 
 }  // namespace
 }  // namespace tavlon::py
