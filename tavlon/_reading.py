@@ -77,12 +77,16 @@ def holds_nothing(record: Record) -> bool:
     return not metadata["attributes"] and all(value is None for key, value in metadata.items() if key != "attributes")
 
 
-def parse_record(text: str, format: str) -> Record:
-    """The record of a decoded text; raises the reader's ValueError, or NoRecordError."""
-    record = READERS[format](text)
+def held(record: Record) -> Record:
+    """The record a reader gave; NoRecordError when it holds nothing."""
     if holds_nothing(record):
         raise NoRecordError()
     return record
+
+
+def parse_record(text: str, format: str) -> Record:
+    """The record of a decoded text; raises the reader's ValueError, or NoRecordError."""
+    return held(READERS[format](text))
 
 
 def format_of_path(path: str | os.PathLike[str], format: str | None) -> str:
