@@ -37,7 +37,7 @@ class Rows:
         # A CSA game's hcpe rows come with its reading, unless its ratings already skip it.
         if self.command == "hcpe" and found == "csa" and self.filters.may_keep(text):
             record, made = read_csa_hcpe(text)
-            return made if self.filters.keep(record, text) else None
+            return made if self.filters.keep_rated(record) else None
         record = parse_record(text, found)
         return ROWS_OF[self.command](record) if self.filters.keep(record, text) else None
 
