@@ -8,13 +8,16 @@ from typing import Literal, final
 
 from _tavlon import Board, Move32, Record
 
-__all__ = ["hcpe_rows", "hcpe_skip", "psv_rows", "psv_skip", "MateSearcher", "mate_in"]
+__all__ = ["hcpe_rows", "hcpe_skip", "psv_rows", "psv_skip", "csa_hcpe_rows", "MateSearcher", "mate_in"]
 
 # A record's rows as the tavlon command writes them, or None; the skip functions say why.
 def hcpe_rows(record: Record) -> bytes | None: ...
 def hcpe_skip(record: Record) -> str | None: ...
 def psv_rows(record: Record) -> bytes | None: ...
 def psv_skip(record: Record) -> str | None: ...
+
+# Record.from_csa_str(text) (its ValueError too) with hcpe_rows of that record, made in one read.
+def csa_hcpe_rows(text: str) -> tuple[Record, bytes | None]: ...
 
 @final
 class MateSearcher:

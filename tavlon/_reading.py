@@ -18,6 +18,8 @@ a process can hold."""
 
 # Bytes read at a time: a file that grows while it is read costs at most this beyond the limit.
 _PIECE = 1 << 20
+# The most a first read asks for: Linux gives at most some 2 GiB a read, at the end of a file or not.
+_MOST_AT_ONCE = 1 << 30
 
 
 class Refused(ValueError):
@@ -39,22 +41,32 @@ def _check(info: os.stat_result, limit: int) -> None:
         raise _too_large(limit)
 
 
-def read_bytes(path: str | os.PathLike[str], limit: int) -> bytes:
+def read_bytes(path: str | os.PathLike[str], limit: int, *, listed_regular: bool = False) -> bytes:
     """The bytes of the file at `path`; Refused for a FIFO, a device or a folder (never opened for
     a read that could block) and TooLarge for a file of more than `limit` bytes; OSError when it
-    cannot be read."""
-    _check(os.stat(path), limit)
+    cannot be read. `listed_regular`: its folder's listing showed a regular file, which is then
+    opened without a look first (one replaced since is refused after the open, as is one replaced
+    between the look and the open)."""
+    if not listed_regular:
+        _check(os.stat(path), limit)
     # Non-blocking, in case the path was replaced by a FIFO since: the open cannot wait for a writer.
     descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_CLOEXEC | os.O_NOCTTY)
     try:
-        _check(os.fstat(descriptor), limit)
-        pieces = []
-        total = 0
-        while piece := os.read(descriptor, min(_PIECE, limit + 1 - total)):
+        info = os.fstat(descriptor)
+        _check(info, limit)
+        # The size and one byte more at first: a regular file gives fewer only at its end, so
+        # most files take one read; one that grew goes on piece by piece.
+        asked = min(info.st_size + 1, _MOST_AT_ONCE)
+        first = os.read(descriptor, asked)
+        if len(first) < asked:
+            return first
+        pieces = [first]
+        total = len(first)
+        while total <= limit and (piece := os.read(descriptor, min(_PIECE, limit + 1 - total))):
             pieces.append(piece)
             total += len(piece)
-            if total > limit:
-                raise _too_large(limit)
+        if total > limit:
+            raise _too_large(limit)
         return b"".join(pieces)
     finally:
         os.close(descriptor)
@@ -77,12 +89,16 @@ def holds_nothing(record: Record) -> bool:
     return not metadata["attributes"] and all(value is None for key, value in metadata.items() if key != "attributes")
 
 
-def parse_record(text: str, format: str) -> Record:
-    """The record of a decoded text; raises the reader's ValueError, or NoRecordError."""
-    record = READERS[format](text)
+def held(record: Record) -> Record:
+    """The record a reader gave; NoRecordError when it holds nothing."""
     if holds_nothing(record):
         raise NoRecordError()
     return record
+
+
+def parse_record(text: str, format: str) -> Record:
+    """The record of a decoded text; raises the reader's ValueError, or NoRecordError."""
+    return held(READERS[format](text))
 
 
 def format_of_path(path: str | os.PathLike[str], format: str | None) -> str:

@@ -4,7 +4,8 @@
 40-byte PackedSfenValue rows of ``Record.to_psv()``, each as one bytes object made in C++, or None
 for a record the command skips (``hcpe_skip`` and ``psv_skip`` say why); ``hcpe_array`` and
 ``psv_array`` give the same rows as numpy arrays of the library's dtypes. ``keeps`` applies the
-command's ``--min-moves``, ``--decisive`` and ``--min-rating``.
+command's ``--min-moves``, ``--decisive`` and ``--min-rating``; ``rated`` the last alone, which
+needs only the text.
 """
 
 import numpy
@@ -13,7 +14,7 @@ import numpy.typing
 import _tavlon_ext
 from _tavlon import Record, dtype
 
-__all__ = ["hcpe", "psv", "hcpe_array", "psv_array", "hcpe_skip", "psv_skip", "keeps", "ratings"]
+__all__ = ["hcpe", "psv", "hcpe_array", "psv_array", "hcpe_skip", "psv_skip", "keeps", "rated", "ratings"]
 
 
 def hcpe(record: Record) -> bytes | None:
@@ -91,8 +92,11 @@ def keeps(record: Record, text: str, *, min_moves: int | None = None, decisive: 
         return False
     if decisive and not record.result.is_win():
         return False
-    if min_rating is not None:
-        rates = ratings(text)
-        if len(rates) < 2 or min(rates.values()) < min_rating:
-            return False
-    return True
+    return min_rating is None or rated(text, min_rating)
+
+
+def rated(text: str, min_rating: float) -> bool:
+    """Whether both players' floodgate ratings in the record's text are at least `min_rating`, as
+    ``keeps`` tests it (a record without both is not kept)."""
+    rates = ratings(text)
+    return not (len(rates) < 2 or min(rates.values()) < min_rating)

@@ -18,11 +18,9 @@ class HcpeRowVisitor {
   HcpeRowVisitor(std::vector<HcpeRow>& rows, uint8_t outcome) : rows_(rows), outcome_(outcome) {}
 
   std::expected<void, std::string> move(const RecordWalkStep& step, Move32 move) {
-    const auto hcp = to_hcp(step.position);
-    if (!hcp) return std::unexpected(format_text("a position the row cannot hold: {}", hcp.error()));
-    const std::optional<EngineInfo>& info = step.node.engine_info();
-    const int16_t eval = info && info->eval ? std::max(info->eval->value, static_cast<int16_t>(-HCPE_EVAL_LIMIT)) : 0;
-    rows_.push_back({*hcp, eval, to_apery(move.move()), outcome_});
+    auto hcp = hcpe_position(step.position);
+    if (!hcp) return std::unexpected(std::move(hcp.error()));
+    rows_.push_back({*hcp, hcpe_eval(step.node), to_apery(move.move()), outcome_});
     return {};
   }
   std::expected<void, std::string> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
@@ -37,6 +35,17 @@ class HcpeRowVisitor {
 
 }  // namespace
 
+std::expected<PositionBytes, std::string> hcpe_position(const Position& position) {
+  const auto hcp = to_hcp(position);
+  if (!hcp) return std::unexpected(format_text("a position the row cannot hold: {}", hcp.error()));
+  return *hcp;
+}
+
+int16_t hcpe_eval(const RecordNode& node) {
+  const std::optional<EngineInfo>& info = node.engine_info();
+  return info && info->eval ? std::max(info->eval->value, static_cast<int16_t>(-HCPE_EVAL_LIMIT)) : 0;
+}
+
 std::optional<uint8_t> hcpe_outcome_code(GameResult result) {
   if (is_black_win(result)) return uint8_t{1};
   if (is_white_win(result)) return uint8_t{2};
@@ -44,9 +53,15 @@ std::optional<uint8_t> hcpe_outcome_code(GameResult result) {
   return std::nullopt;
 }
 
-std::expected<std::vector<HcpeRow>, std::string> collect_hcpe_rows(const Record& record) {
+std::expected<uint8_t, std::string> hcpe_outcome(const Record& record) {
   const std::optional<uint8_t> outcome = hcpe_outcome_code(record.result());
   if (!outcome) return std::unexpected(format_text("the game has no outcome a row holds: {:?}", record.result()));
+  return *outcome;
+}
+
+std::expected<std::vector<HcpeRow>, std::string> collect_hcpe_rows(const Record& record) {
+  auto outcome = hcpe_outcome(record);
+  if (!outcome) return std::unexpected(std::move(outcome.error()));
   std::vector<HcpeRow> rows;
   // Every node but the root may be a main-line move: a bound known without walking the line.
   rows.reserve(record.node_count() - 1);

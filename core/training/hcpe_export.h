@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/position/position.h"
 #include "records/record.h"
 #include "training/rows.h"
 
@@ -16,9 +17,18 @@ namespace tavlon {
 // nothing for a game without an outcome (paused, invalid, an error).
 std::optional<uint8_t> hcpe_outcome_code(GameResult result);
 
+// hcpe_outcome_code, or why the record has no rows.
+std::expected<uint8_t, std::string> hcpe_outcome(const Record& record);
+
+// The position of a row, or why a row cannot hold it.
+std::expected<PositionBytes, std::string> hcpe_position(const Position& position);
+
 // The largest magnitude of a row's evaluation: -32768 has no negation in 16 bits, so the range is
 // kept symmetric for the side-to-move flips trainers make.
 inline constexpr int16_t HCPE_EVAL_LIMIT = 32767;
+
+// The evaluation of a row: the node's, clamped to HCPE_EVAL_LIMIT, 0 where it has none.
+int16_t hcpe_eval(const RecordNode& node);
 
 // The hcpe rows of a record's main line: before each move, the position, the move's evaluation
 // clamped to HCPE_EVAL_LIMIT (0 where it has none), the move as the best move and the game's

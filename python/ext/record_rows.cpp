@@ -2,6 +2,7 @@
 
 #include "binding/class_def.h"
 #include "classes/records/record.h"
+#include "training/csa_hcpe_rows.h"
 #include "training/hcpe_export.h"
 #include "training/psv_export.h"
 
@@ -44,13 +45,23 @@ std::optional<std::string> hcpe_skip(const Record& record) { return skip_of(coll
 Result<Ref> psv_rows(const Record& record) { return rows_or_none(collect_psv_records(record, true, false)); }
 std::optional<std::string> psv_skip(const Record& record) { return skip_of(collect_psv_records(record, true, false)); }
 
+// The record Record.from_csa_str reads, or its ValueError, with hcpe_rows of that record.
+Result<Ref> csa_hcpe_rows(std::string_view text) {
+  auto read = read_csa_hcpe_rows(text);
+  if (!read) return fail(PyExc_ValueError, to_string(read.error()));
+  Result<Ref> rows = rows_or_none(read->rows);
+  if (!rows) return rows;
+  return to_python(std::tuple{std::move(read->record), std::move(*rows)});
+}
+
 }  // namespace
 
 Result<void> register_record_rows(PyObject* module) {
   return add_function<"hcpe_rows(record)", &hcpe_rows>(module)
       .and_then([&] { return add_function<"hcpe_skip(record)", &hcpe_skip>(module); })
       .and_then([&] { return add_function<"psv_rows(record)", &psv_rows>(module); })
-      .and_then([&] { return add_function<"psv_skip(record)", &psv_skip>(module); });
+      .and_then([&] { return add_function<"psv_skip(record)", &psv_skip>(module); })
+      .and_then([&] { return add_function<"csa_hcpe_rows(text)", &csa_hcpe_rows>(module); });
 }
 
 }  // namespace tavlon::py

@@ -4,7 +4,7 @@ them by the places their paths lead to, and a command's own outputs never read b
 import os
 from collections.abc import Callable, Iterable
 
-from tavlon.cli.inputs import Input, walk
+from tavlon.cli.inputs import Input, walk_listed
 
 
 class Clash(Exception):
@@ -18,14 +18,15 @@ class Places:
     def __init__(self) -> None:
         self._folders: dict[str, str] = {}
 
-    def of(self, path: str) -> frozenset[str]:
+    def of(self, path: str, link: bool | None = None) -> frozenset[str]:
+        """The places of `path`; `link` says whether it is a link when its folder's listing told."""
         folder, name = os.path.split(path)
         if name in ("", os.curdir, os.pardir):
             return frozenset((os.path.realpath(path),))
         if (real := self._folders.get(folder)) is None:
             real = self._folders[folder] = os.path.realpath(folder or os.curdir)
         entry = os.path.join(real, name)
-        if os.path.islink(entry):
+        if os.path.islink(entry) if link is None else link:
             return frozenset((entry, os.path.realpath(entry)))
         return frozenset((entry,))
 
@@ -33,10 +34,10 @@ class Places:
 def _listed(paths: Iterable[str], places: Places, output: frozenset[str]) -> list[tuple[str, list[Input]]]:
     """Each path with its inputs, the files and folders found in folders that are the output left
     out."""
-    def left_out(found: str) -> bool:
-        return not places.of(found).isdisjoint(output)
+    def left_out(found: os.DirEntry[str]) -> bool:
+        return not places.of(found.path, found.is_symlink()).isdisjoint(output)
 
-    return [(path, list(walk([path], left_out))) for path in paths]
+    return [(path, list(walk_listed([path], left_out))) for path in paths]
 
 
 def inputs_beside_file(paths: Iterable[str], output: str) -> list[Input]:

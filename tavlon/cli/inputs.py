@@ -11,14 +11,16 @@ from tavlon._formats import record_format
 @dataclasses.dataclass(frozen=True, slots=True)
 class Input:
     """One file to read: its path, its path relative to its folder argument (its name when it was
-    given directly), and the failure that stops it before it is opened (a missing path)."""
+    given directly), the failure that stops it before it is opened (a missing path), and whether
+    its folder's listing showed a regular file (which its read need not look at again)."""
 
     path: str
     relative: str
     error: str | None = None
+    listed_regular: bool = dataclasses.field(default=False, compare=False)
 
 
-def _folder(top: str, within: str, left_out: Callable[[str], bool] | None) -> Iterator[Input]:
+def _folder(top: str, within: str, left_out: Callable[[os.DirEntry[str]], bool] | None) -> Iterator[Input]:
     """The record files under `top` (`within` its path relative to the folder argument), one
     folder listed at a time, but for the files and folders `left_out` names."""
     try:
@@ -43,13 +45,13 @@ def _folder(top: str, within: str, left_out: Callable[[str], bool] | None) -> It
             keyed.append((os.fsencode(entry.name), entry))
     keyed.sort(key=lambda pair: pair[0])
     for key, entry in keyed:
-        if left_out is not None and left_out(entry.path):
+        if left_out is not None and left_out(entry):
             continue
         relative = os.path.join(within, entry.name) if within else entry.name
         if key.endswith(b"/"):
             yield from _folder(entry.path, relative, left_out)
         else:
-            yield Input(entry.path, relative)
+            yield Input(entry.path, relative, listed_regular=entry.is_file(follow_symlinks=False))
 
 
 def walk(paths: Iterable[str], left_out: Callable[[str], bool] | None = None) -> Iterator[Input]:
@@ -57,6 +59,12 @@ def walk(paths: Iterable[str], left_out: Callable[[str], bool] | None = None) ->
     recursively by extension in the byte order of their relative paths, a file taken whatever its
     name, a missing path kept as a failure in its place. `left_out` names the files and folders
     found within the folders that are passed over (with everything in them)."""
+    return walk_listed(paths, None if left_out is None else lambda entry: left_out(entry.path))
+
+
+def walk_listed(paths: Iterable[str], left_out: Callable[[os.DirEntry[str]], bool] | None = None) -> Iterator[Input]:
+    """walk, `left_out` given each file and folder found as its folder's listing shows it: its
+    kind is known without another look at it."""
     for path in paths:
         if os.path.isdir(path):
             yield from _folder(path, "", left_out)

@@ -7,10 +7,11 @@ from collections.abc import Callable, Sequence
 from _tavlon import Record
 
 from tavlon import rows
+from tavlon._reading import parse_record
 from tavlon.cli.filters import Filters
 from tavlon.cli.inputs import Input
 from tavlon.cli.pending import Pending
-from tavlon.cli.records import read_record
+from tavlon.cli.records import decode, read_csa_hcpe
 from tavlon.cli.run import Failures
 
 # Each command's rows of a record, and the bytes of one row: HuffmanCodedPosAndEval, PackedSfenValue.
@@ -32,7 +33,12 @@ class Rows:
         return ROW_SIZE[self.command]
 
     def __call__(self, path: str, data: bytes) -> bytes | None:
-        record, text = read_record(path, data, self.encoding)
+        found, text = decode(path, data, self.encoding)
+        # A CSA game's hcpe rows come with its reading, unless its ratings already skip it.
+        if self.command == "hcpe" and found == "csa" and self.filters.may_keep(text):
+            record, made = read_csa_hcpe(text)
+            return made if self.filters.keep_rated(record) else None
+        record = parse_record(text, found)
         return ROWS_OF[self.command](record) if self.filters.keep(record, text) else None
 
     @staticmethod

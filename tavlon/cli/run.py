@@ -82,9 +82,10 @@ def message_of(failure: Exception) -> str:
     return f"{type(failure).__name__}: {failure}"
 
 
-# A file of a chunk as its task holds it: its path and, when the parent read it, its bytes; None
-# for a file that failed before it was opened, left to the parent.
-Entry: TypeAlias = tuple[str, bytes | None] | None
+# A file of a chunk as its task holds it: its path and, when the parent read it, its bytes, else
+# whether its folder's listing showed a regular file; None for a file that failed before it was
+# opened, left to the parent.
+Entry: TypeAlias = tuple[str, bytes | bool] | None
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -104,7 +105,9 @@ class Chunk(Generic[P, Q]):
                 continue
             path, data = entry
             try:
-                payload = self.work(path, read_bytes(path, self.limit) if data is None else data)
+                if isinstance(data, bool):
+                    data = read_bytes(path, self.limit, listed_regular=data)
+                payload = self.work(path, data)
             except Exception as failure:
                 failures.append((index, message_of(failure)))
                 continue
@@ -149,14 +152,14 @@ def chunks(items: Iterable[Input]) -> Iterator[list[Input]]:
 def _entries(chunk: list[Input], runner: Runner, limit: int) -> tuple[list[Input], list[Entry]]:
     """The chunk's inputs, each failure to read them here in its place, and its task."""
     if runner.reads_files:
-        return chunk, [None if item.error is not None else (item.path, None) for item in chunk]
+        return chunk, [None if item.error is not None else (item.path, item.listed_regular) for item in chunk]
     inputs: list[Input] = []
     entries: list[Entry] = []
     for item in chunk:
         data = None
         if item.error is None:
             try:
-                data = read_bytes(item.path, limit)
+                data = read_bytes(item.path, limit, listed_regular=item.listed_regular)
             except (OSError, ValueError) as failure:
                 item = dataclasses.replace(item, error=message_of(failure))
         inputs.append(item)

@@ -41,6 +41,19 @@ def test_an_output_that_is_an_input_is_a_usage_error(tmp_path, command):
     assert sorted(os.listdir(tmp_path)) == ["keep.csa", "link.bin"]
 
 
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_a_link_in_an_input_folder_to_the_output_is_left_out(tmp_path, jobs):
+    folder = games(tmp_path / "games", 2)
+    output = tmp_path / "rows.csa"
+    output.write_bytes(b"rows of an earlier run")
+    (folder / "0000.csa").rename(folder / "real.csa")
+    (folder / "0000.csa").symlink_to(folder / "real.csa")
+    (folder / "zz.csa").symlink_to(output)
+    status, err = finished(["hcpe", folder, "-o", output, "--jobs", jobs])
+    # The link to a game is read like any file; the link to the output is never read.
+    assert (status, err) == (0, ["3 files read, 0 failed, 0 skipped, 27 rows written"])
+
+
 def test_convert_into_its_own_input_folder(tmp_path):
     """a.csa's output would replace the input a.kif: refused before anything is written, also when
     the output folder is the input folder by another name."""

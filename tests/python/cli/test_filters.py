@@ -48,3 +48,23 @@ def test_filters(games, tmp_path, capsys, command, options, hcpe, psv):
     assert out.read_bytes() == data
     size = 38 if command == "hcpe" else 40
     assert (status, err) == (0, [f"7 files read, 0 failed, {7 - len(kept)} skipped, {len(data) // size} rows written"])
+
+
+BROKEN = {
+    "a_refused_move.csa": csa_game(3, "%TORYO", 1000, 1000).replace("+7776FU", "+7775FU"),
+    "b_ratings_alone.csa": "'black_rate:a:1000\n'white_rate:b:1000\n",
+    "c_low_rated.csa": csa_game(3, "%TORYO", 1000, 1000),
+}
+
+
+@pytest.mark.parametrize("options", [[], ["--min-rating", "3000"], ["--min-rating", "500", "--decisive"]])
+def test_a_file_that_does_not_read_fails_whatever_the_filters_say(tmp_path, capsys, options):
+    # hcpe reads CSA files its own way; psv takes the general road, whose failures it must tell.
+    for name, text in BROKEN.items():
+        (tmp_path / name).write_text(text, encoding="utf-8")
+    told = {}
+    for command in ("hcpe", "psv"):
+        status, err = run([command, tmp_path, "-o", tmp_path / f"{command}.rows", *options, "--jobs", 1], capsys)
+        assert status == 1 and err[-1].startswith("1 file read, 2 failed")
+        told[command] = err[:-1]
+    assert told["hcpe"] == told["psv"] and len(told["hcpe"]) == 2

@@ -61,3 +61,11 @@ def test_what_is_left_out_is_passed_over_with_all_it_holds(tmp_path):
     # A path given is never left out: only what is found within the folders.
     assert [item.relative for item in walk([str(tmp_path / "out")], left_out=lambda path: path in left)] == [
         "b.kif", "c/d.kif"]
+
+
+def test_the_listing_tells_regular_files_apart_from_links_and_what_it_does_not_list(tmp_path):
+    touch(tmp_path, "game.csa", "folder/inner.kif")
+    (tmp_path / "link.csa").symlink_to(tmp_path / "game.csa")
+    os.mkfifo(tmp_path / "pipe.kif")
+    listed = {item.relative: item.listed_regular for item in walk([str(tmp_path), str(tmp_path / "game.csa")])}
+    assert listed == {"folder/inner.kif": True, "game.csa": False, "link.csa": False, "pipe.kif": False}

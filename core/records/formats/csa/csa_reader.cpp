@@ -180,7 +180,7 @@ bool ended_by_move_limit(Statements statements) {
 }
 
 std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& editor,
-                                         std::optional<std::string>& initial_comment) {
+                                         std::optional<std::string>& initial_comment, CsaMoveHook* hook) {
   std::optional<uint32_t> pending_time;
   uint64_t index = 0;
   // Every move's annotation is read into this one; a node keeps a copy of a comment alone, so
@@ -217,9 +217,11 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
         const std::optional<Move32> parsed = move_from_csa(editor.position(), statement.substr(0, 7));
         RecordError refusal = RecordError::illegal_move();
         if (parsed) {
+          if (hook != nullptr) hook->trying(editor.position());
           auto added = editor.append_move32(*parsed, std::move(annotation));
           if (annotation.comment) comment_buffer = std::move(*annotation.comment);
           if (added) {
+            if (hook != nullptr) hook->appended(editor.record().node(*added));
             ++index;
             i = next;
             continue;
@@ -245,7 +247,9 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
 
 }  // namespace
 
-std::expected<Record, CsaError> from_csa_str(std::string_view text) {
+std::expected<Record, CsaError> from_csa_str(std::string_view text) { return from_csa_str_hooked(text, nullptr); }
+
+std::expected<Record, CsaError> from_csa_str_hooked(std::string_view text, CsaMoveHook* hook) {
   const std::vector<std::string_view> statements = split_csa_statements(text);
   CsaHeader header;
   const std::size_t moves_start = read_header(statements, header);
@@ -253,7 +257,7 @@ std::expected<Record, CsaError> from_csa_str(std::string_view text) {
   if (!start) return std::unexpected(std::move(start.error()));
   RecordEditor editor =
       RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
-  if (auto read = read_moves(Statements(statements).subspan(moves_start), editor, header.initial_comment); !read) {
+  if (auto read = read_moves(Statements(statements).subspan(moves_start), editor, header.initial_comment, hook); !read) {
     return std::unexpected(std::move(read.error()));
   }
   Record record = std::move(editor).into_record();

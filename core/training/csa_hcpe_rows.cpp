@@ -1,0 +1,62 @@
+#include "training/csa_hcpe_rows.h"
+
+#include <optional>
+#include <utility>
+
+#include "board/codecs/apery_move.h"
+#include "records/formats/csa/csa_record.h"
+#include "training/hcpe_export.h"
+
+namespace tavlon {
+namespace {
+
+// A row for each move the reader appends: its position is encoded when the move is tried, the
+// rest taken from the node once appended; the outcome is known only at the end of the text.
+class HcpeRowHook final : public CsaMoveHook {
+ public:
+  void trying(const Position& before) override {
+    if (failure_) return;
+    auto hcp = hcpe_position(before);
+    if (!hcp) {
+      // A failure only once the move is appended: a refused move leaves its position out.
+      tried_failure_ = std::move(hcp.error());
+      return;
+    }
+    tried_ = *hcp;
+  }
+
+  void appended(const RecordNode& node) override {
+    if (failure_) return;
+    if (tried_failure_) {
+      failure_ = std::move(tried_failure_);
+      return;
+    }
+    rows_.push_back({tried_, hcpe_eval(node), to_apery(*node.move()), 0});
+  }
+
+  std::expected<std::vector<HcpeRow>, std::string> rows(const Record& record) && {
+    auto outcome = hcpe_outcome(record);
+    if (!outcome) return std::unexpected(std::move(outcome.error()));
+    if (failure_) return std::unexpected(std::move(*failure_));
+    for (HcpeRow& row : rows_) row.game_result = *outcome;
+    return std::move(rows_);
+  }
+
+ private:
+  std::vector<HcpeRow> rows_;
+  PositionBytes tried_{};
+  std::optional<std::string> tried_failure_;
+  std::optional<std::string> failure_;
+};
+
+}  // namespace
+
+std::expected<CsaHcpeRows, CsaError> read_csa_hcpe_rows(std::string_view text) {
+  HcpeRowHook hook;
+  auto record = from_csa_str_hooked(text, &hook);
+  if (!record) return std::unexpected(std::move(record.error()));
+  auto rows = std::move(hook).rows(*record);
+  return CsaHcpeRows{std::move(*record), std::move(rows)};
+}
+
+}  // namespace tavlon
