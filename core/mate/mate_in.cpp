@@ -126,23 +126,21 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
   MoveList& defences = lists_[ply_];
   defences = MoveList();
   generate_defences(position_, defences);
-  Move32 longest{};
-  uint32_t longest_plies = 0;
-  for (const Move move : defences) {
-    const Move32 wide = position_.move32_from_move(move);
-    (void)play(wide);
-    const uint32_t plies_left = mate_length(1, plies - 1);
-    take_back();
-    if (plies_left > longest_plies) {
-      longest = wide;
-      longest_plies = plies_left;
+  // Every defence is mated within `plies` - 1, so the longest are found by asking of each whether
+  // it is mated two plies sooner, not by measuring each: the first that is not is played.
+  for (uint32_t longest = plies - 1; longest >= 1 && longest < plies; longest -= 2) {
+    for (const Move move : defences) {
+      const Move32 wide = position_.move32_from_move(move);
+      (void)play(wide);
+      const bool sooner = longest > 1 && attacker_mates(longest - 2, nullptr);
+      if (!sooner && !aborted_) {
+        line.push_back(wide);
+        attacker_line(longest, line);
+      }
+      take_back();
+      if (aborted_ || !sooner) return;
     }
   }
-  if (longest_plies == 0) return;
-  line.push_back(longest);
-  (void)play(longest);
-  attacker_line(longest_plies, line);
-  take_back();
 }
 
 MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line) {
