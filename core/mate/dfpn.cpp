@@ -384,12 +384,12 @@ MateAnswer DfPnSearch::run() {
   }
   const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
   if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None) {
-    const uint32_t exact = std::min({EXACT_LINE_PLIES, max_depth_, static_cast<uint32_t>(answer.moves.size())});
+    const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
     std::optional<uint64_t> budget;
     if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
     MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
     std::vector<Move32> line;
-    if (shortest <= exact && exact_search.shortest_line(shortest, exact, line) == MateInSearch::Outcome::Mate) {
+    if (shortest <= exact && exact_search.shortest_line(shortest, exact, static_cast<uint32_t>(answer.moves.size()), line) == MateInSearch::Outcome::Mate) {
       answer.moves = std::move(line);
     }
     nodes_ += exact_search.nodes();

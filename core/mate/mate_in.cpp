@@ -1,5 +1,7 @@
 #include "mate/mate_in.h"
 
+#include <algorithm>
+
 #include "board/movegen/legal.h"
 #include "mate/mate_in_one.h"
 #include "mate/mate_moves.h"
@@ -45,18 +47,23 @@ void MateInSearch::take_back() {
   (void)position_.undo_move();
 }
 
-bool MateInSearch::disproven_within(uint32_t plies) const {
-  if (table_ == nullptr) return false;
+std::optional<bool> MateInSearch::table_verdict(uint32_t plies) const {
+  if (table_ == nullptr) return std::nullopt;
   const Color defender = ~attacker_;
   const NodeQuery query{position_.board_key(), position_.hand(attacker_), position_.hand(defender),
                         static_cast<uint16_t>(plies), 0};
   NodeValue value;
-  return table_->look_up(query, value) && value.disproven() && !value.path_dependent;
+  if (!table_->look_up(query, value)) return std::nullopt;
+  if (value.proven()) return true;
+  if (value.disproven() && !value.path_dependent) return false;
+  return std::nullopt;
 }
 
 bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   if (!count_node()) return false;
-  if (plies == 0 || disproven_within(plies)) return false;
+  if (plies == 0) return false;
+  // A proof found by the table still has its first move searched for, when that is asked.
+  if (const std::optional<bool> known = table_verdict(plies); known && (!*known || first == nullptr)) return *known;
   if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
   const std::optional<Move32> move = mating_move(plies);
   if (move && first != nullptr) *first = *move;
@@ -104,12 +111,21 @@ MateInSearch::Outcome MateInSearch::first_move(uint32_t plies, Move32& move) {
   return mates ? Outcome::Mate : Outcome::NoMate;
 }
 
-uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies) {
-  for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
-    if (attacker_mates(plies, nullptr)) return plies;
-    if (aborted_) return 0;
+uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies) {
+  const uint32_t top = max_plies % 2 == 1 ? max_plies : max_plies - 1;
+  if (proven_plies == 0 || top < min_plies) {
+    for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
+      if (attacker_mates(plies, nullptr)) return plies;
+      if (aborted_) return 0;
+    }
+    return 0;
   }
-  return 0;
+  // Down from the known mate: every length but the last tried is a mate, and only the last
+  // search, the one that fails, has to see every move.
+  uint32_t plies = std::min(proven_plies, top);
+  if (plies < proven_plies && !attacker_mates(plies, nullptr)) return 0;
+  while (plies >= min_plies + 2 && attacker_mates(plies - 2, nullptr)) plies -= 2;
+  return aborted_ ? 0 : plies;
 }
 
 void MateInSearch::attacker_line(uint32_t plies, std::vector<Move32>& line) {
@@ -143,16 +159,22 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
   }
 }
 
-MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line) {
+MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies,
+                                                   std::vector<Move32>& line) {
   prepare(max_plies);
   aborted_ = false;
   path_.push(position_.key());
-  const uint32_t plies = mate_length(min_plies, max_plies);
+  const uint32_t plies = mate_length(min_plies, max_plies, proven_plies);
   if (plies != 0) attacker_line(plies, line);
   path_.pop();
   if (aborted_) {
     line.clear();
     return Outcome::Limit;
+  }
+  // A known mate this search cannot play out within its length is no mate of that length here.
+  if (line.size() != plies) {
+    line.clear();
+    return Outcome::NoMate;
   }
   return plies != 0 ? Outcome::Mate : Outcome::NoMate;
 }

@@ -26,7 +26,8 @@ class MateInSearch {
 
   // The search plays on the position and restores it before every return. With a node bound it
   // ends with Limit once that many nodes are searched; a stop flag set by another thread ends it
-  // the same way. A proof table, when given, cuts the positions it has disproven at that depth.
+  // the same way. A proof table, when given, settles the positions it has proven or disproven at
+  // that depth.
   MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
                const ProofTable* table = nullptr, std::function<void()> tick = {});
 
@@ -35,8 +36,9 @@ class MateInSearch {
   Outcome first_move(uint32_t plies, Move32& move);
   // The shortest mate within `max_plies`, the defender resisting longest at every reply: its
   // moves, or an empty line when there is none. Limit when the bound was hit. The caller may
-  // know that no mate is shorter than `min_plies` (odd).
-  Outcome shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line);
+  // know that no mate is shorter than `min_plies` (odd), and that one within `proven_plies`
+  // (odd; 0 when it knows none) exists, which the search then goes down from.
+  Outcome shortest_line(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies, std::vector<Move32>& line);
 
   uint64_t nodes() const { return nodes_; }
 
@@ -48,7 +50,7 @@ class MateInSearch {
   // `plies` - 1.
   std::optional<Move32> mating_move(uint32_t plies);
   // The fewest plies (odd, from min to max) in which the attacker to move mates, or 0.
-  uint32_t mate_length(uint32_t min_plies, uint32_t max_plies);
+  uint32_t mate_length(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies);
   // Appends a line of exactly `plies` plies, the attacker mating as fast as it can.
   void attacker_line(uint32_t plies, std::vector<Move32>& line);
   void defender_line(uint32_t plies, std::vector<Move32>& line);
@@ -57,8 +59,9 @@ class MateInSearch {
   void take_back();
   // Makes room for a search of that many plies.
   void prepare(uint32_t plies);
-  // The table holds a disproof, on any path, for at least that many plies.
-  bool disproven_within(uint32_t plies) const;
+  // Whether the attacker to move mates within `plies`, when the table knows: a proof that short,
+  // or a disproof on any path for at least that many plies.
+  std::optional<bool> table_verdict(uint32_t plies) const;
   // Counts a node; false once the node bound or the stop flag has ended the search, after which
   // every caller returns at once, taking its moves back. No exception unwinds it: errors here
   // are values, and in the sanitized interpreter a C++ throw ends the process.
