@@ -120,20 +120,28 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
         table_.store(child.query, child.value, 0);
       } else if (child_remaining >= 1) {
         // A defence the attacker answers with a mate at once needs no search of its own.
-        if (const auto mate = solve_mate_in_one(position_)) {
-          Hand needed;
-          if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
-          position_.do_move(*mate);
-          const Hand allowed = interposition_bound(HAND_ANY);
-          (void)position_.undo_move();
-          child.value = NodeValue{0, PN_INF, needed, allowed, 1, false};
-        }
+        child.value = mate_in_one_value(child.query);
         table_.store(child.query, child.value, 0);
       }
     }
     (void)position_.undo_move();
   }
   return true;
+}
+
+NodeValue DfPnSearch::mate_in_one_value(const NodeQuery& query) {
+  if (const auto mate = solve_mate_in_one(position_)) {
+    Hand needed;
+    if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
+    position_.do_move(*mate);
+    const Hand allowed = interposition_bound(HAND_ANY);
+    (void)position_.undo_move();
+    return NodeValue{0, PN_INF, needed, allowed, 1, false};
+  }
+  // Without a mate at once, the last ply left holds none: fewer attacker's pieces and more
+  // defender's ones give none either, on any path.
+  if (query.remaining == 1) return NodeValue{PN_INF, 0, query.attacker, query.defender, 1, false};
+  return NodeValue{1, 1, query.attacker, query.defender, 0, false};
 }
 
 NodeValue DfPnSearch::proven_or(std::size_t base, std::size_t end) const {
@@ -189,6 +197,12 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
   NodeValue value{1, 1, query.attacker, query.defender, 0, false};
   if (!count_node()) return value;
   const bool or_node = position_.side_to_move() == attacker_;
+  if (or_node && query.remaining == 1) {
+    // One ply left: the mate in one settles the node without its checks searched one by one.
+    value = mate_in_one_value(query);
+    table_.store(query, value, nodes_ - nodes_before);
+    return value;
+  }
   const std::size_t base = arena_top_;
   path_.push(position_.key());
   if (!expand(query, or_node, base, true)) {

@@ -141,6 +141,31 @@ TEST(DfPnOracle, AgreesWithBruteForceUpToFivePlies) {
   EXPECT_GT(mates, 30);
 }
 
+// A ply bound makes the search prove only mates within it: the brute force's length is found
+// at a bound of that length, and nothing at two plies less.
+TEST(DfPnOracle, PlyBoundAgreesWithBruteForce) {
+  int mates = 0;
+  for (Position position : oracle_positions()) {
+    if (position.is_irregular()) continue;
+    const int expected = brute_force_length(position, 5);
+    if (expected == 0 && !SOLVES_POSITIONS_WITHOUT_SHORT_MATE) continue;
+    mates += expected != 0;
+    for (const int bound : {1, 3, 5}) {
+      MateLimits limits = small_limits(1'000'000);
+      limits.max_ply = static_cast<uint32_t>(bound);
+      const MateAnswer answer = solve_mate(position, limits);
+      const bool within = expected != 0 && expected <= bound;
+      EXPECT_EQ(answer.status == MateStatus::Mate, within) << bound << " on " << position.to_sfen();
+      if (within) {
+        EXPECT_EQ(static_cast<int>(answer.moves.size()), expected) << bound << " on " << position.to_sfen();
+      } else if (answer.status == MateStatus::Unknown) {
+        EXPECT_EQ(answer.reason, MateStopReason::MaxPly) << bound << " on " << position.to_sfen();
+      }
+    }
+  }
+  EXPECT_GT(mates, 30);
+}
+
 TEST(DfPnLimits, NodeBoundEndsTheSearchUnknown) {
   const Position position = position_of(tsume_problems().back().sfen);
   const MateAnswer answer = solve_mate(position, small_limits(5));
