@@ -59,6 +59,18 @@ std::optional<bool> MateInSearch::table_verdict(uint32_t plies) const {
   return std::nullopt;
 }
 
+std::optional<Move32> MateInSearch::proven_move(const MoveList& checks, uint32_t plies) {
+  if (table_ == nullptr) return std::nullopt;
+  for (const Move move : checks) {
+    const Move32 wide = position_.move32_from_move(move);
+    // A check back to an earlier position mates nothing, whatever the table holds.
+    const bool proven = !play(wide) && table_verdict(plies) == true;
+    take_back();
+    if (proven) return wide;
+  }
+  return std::nullopt;
+}
+
 bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   if (!count_node()) return false;
   if (plies == 0) return false;
@@ -129,7 +141,12 @@ uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies, uint3
 }
 
 void MateInSearch::attacker_line(uint32_t plies, std::vector<Move32>& line) {
-  const std::optional<Move32> move = mating_move(plies);
+  // A check the table already proves is played before any is searched.
+  MoveList& checks = lists_[ply_];
+  checks = MoveList();
+  generate_checking_moves(position_, checks);
+  std::optional<Move32> move = proven_move(checks, plies - 1);
+  if (!move) move = mating_move(plies);
   if (!move) return;
   line.push_back(*move);
   (void)play(*move);

@@ -59,9 +59,11 @@ class MateInSearch {
   void take_back();
   // Makes room for a search of that many plies.
   void prepare(uint32_t plies);
-  // Whether the attacker to move mates within `plies`, when the table knows: a proof that short,
-  // or a disproof on any path for at least that many plies.
+  // Whether the side to move is the mating or the mated side within `plies`, when the table
+  // knows: a proof that short, or a disproof on any path for at least that many plies.
   std::optional<bool> table_verdict(uint32_t plies) const;
+  // The first of the checks after which the table proves the defender mated within `plies`.
+  std::optional<Move32> proven_move(const MoveList& checks, uint32_t plies);
   // Counts a node; false once the node bound or the stop flag has ended the search, after which
   // every caller returns at once, taking its moves back. No exception unwinds it: errors here
   // are values, and in the sanitized interpreter a C++ throw ends the process.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/movegen/legal.h"
+#include "mate/dfpn.h"
 #include "mate/mate_in.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_problems.h"
@@ -66,6 +67,26 @@ TEST(MateInLine, ShortestLineFromAProvenBoundAgreesWithBruteForce) {
           << position.to_sfen();
       EXPECT_TRUE(line.empty());
     }
+  }
+  EXPECT_GT(mates, 30);
+}
+
+// The searched line is played out with the proof table's help: the checks it proves are played
+// first. The defender still holds out longest at every reply.
+TEST(MateInLine, SolvedLineHasTheLongestDefence) {
+  int mates = 0;
+  for (Position position : oracle_positions()) {
+    if (position.is_irregular()) continue;
+    const int expected = brute_force_length(position, 5);
+    if (expected == 0) continue;
+    ++mates;
+    MateLimits limits;
+    limits.nodes = 1'000'000;
+    limits.memory_mb = 16;
+    const MateAnswer answer = solve_mate(position, limits);
+    ASSERT_EQ(answer.status, MateStatus::Mate) << position.to_sfen();
+    EXPECT_EQ(static_cast<int>(answer.moves.size()), expected) << position.to_sfen();
+    EXPECT_TRUE(longest_defence(position, answer.moves)) << position.to_sfen();
   }
   EXPECT_GT(mates, 30);
 }
