@@ -110,13 +110,7 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
     } else if (!table_.look_up(child.query, child.value)) {
       child.value = NodeValue{1, 1, child.query.attacker, child.query.defender, 0, false};
       if (or_node) {
-        // A check starts as hard to prove as the defender has replies; none is mate.
-        evasions_ = MoveList();
-        generate_defences(position_, evasions_);
-        child.value = evasions_.empty()
-                          ? NodeValue{0, PN_INF, Hand{}, interposition_bound(HAND_ANY), 0, false}
-                          : NodeValue{static_cast<uint32_t>(evasions_.size()), 1, child.query.attacker,
-                                      child.query.defender, 0, false};
+        child.value = check_value(child.query, repetitions);
         table_.store(child.query, child.value, 0);
       } else if (child_remaining >= 1) {
         // A defence the attacker answers with a mate at once needs no search of its own.
@@ -129,15 +123,48 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   return true;
 }
 
-NodeValue DfPnSearch::mate_in_one_value(const NodeQuery& query) {
-  if (const auto mate = solve_mate_in_one(position_)) {
-    Hand needed;
-    if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
-    position_.do_move(*mate);
-    const Hand allowed = interposition_bound(HAND_ANY);
+NodeValue DfPnSearch::check_value(const NodeQuery& query, bool on_path) {
+  evasions_ = MoveList();
+  generate_defences(position_, evasions_);
+  if (evasions_.empty()) return NodeValue{0, PN_INF, Hand{}, interposition_bound(HAND_ANY), 0, false};
+  const NodeValue unknown{static_cast<uint32_t>(evasions_.size()), 1, query.attacker, query.defender, 0, false};
+  if (!on_path || query.remaining < 2) return unknown;
+  // Replies all mated at once prove the check without a node of its own, with the bounds the
+  // node would find; the first reply that is not ends the look.
+  path_.push(position_.key());
+  Hand attacker;
+  Hand defender = HAND_ANY;
+  bool mated = true;
+  for (const Move evasion : evasions_) {
+    const Move32 wide = position_.move32_from_move(evasion);
+    position_.do_move(wide);
+    const std::optional<NodeValue> mate =
+        path_.repeats(position_.key()) ? std::nullopt : mate_in_one_proof();
     (void)position_.undo_move();
-    return NodeValue{0, PN_INF, needed, allowed, 1, false};
+    if (!mate) {
+      mated = false;
+      break;
+    }
+    attacker = hand_max(attacker, mate->attacker);
+    defender = hand_min(defender, hand_before(position_, wide, mate->defender));
   }
+  path_.pop();
+  return mated ? NodeValue{0, PN_INF, attacker, interposition_bound(defender), 2, false} : unknown;
+}
+
+std::optional<NodeValue> DfPnSearch::mate_in_one_proof() {
+  const auto mate = solve_mate_in_one(position_);
+  if (!mate) return std::nullopt;
+  Hand needed;
+  if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
+  position_.do_move(*mate);
+  const Hand allowed = interposition_bound(HAND_ANY);
+  (void)position_.undo_move();
+  return NodeValue{0, PN_INF, needed, allowed, 1, false};
+}
+
+NodeValue DfPnSearch::mate_in_one_value(const NodeQuery& query) {
+  if (const std::optional<NodeValue> proof = mate_in_one_proof()) return *proof;
   // Without a mate at once, the last ply left holds none: fewer attacker's pieces and more
   // defender's ones give none either, on any path.
   if (query.remaining == 1) return NodeValue{PN_INF, 0, query.attacker, query.defender, 1, false};
