@@ -10,7 +10,7 @@
 namespace tavlon {
 
 MateInSearch::MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop,
-                           const ProofTable* table, std::function<void()> tick)
+                           ProofTable* table, std::function<void()> tick)
     : position_(position),
       node_limit_(node_limit),
       stop_(stop),
@@ -37,6 +37,7 @@ bool MateInSearch::play(Move32 move) {
   position_.do_move(move);
   ++ply_;
   const bool repeated = path_.repeats(position_.key());
+  repetitions_ += repeated;
   path_.push(position_.key());
   return repeated;
 }
@@ -77,9 +78,20 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   // A proof found by the table still has its first move searched for, when that is asked.
   if (const std::optional<bool> known = table_verdict(plies); known && (!*known || first == nullptr)) return *known;
   if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
+  const uint64_t repetitions = repetitions_;
+  const uint64_t nodes = nodes_;
   const std::optional<Move32> move = mating_move(plies);
   if (move && first != nullptr) *first = *move;
+  if (!move && !aborted_ && repetitions_ == repetitions) record_no_mate(plies, nodes_ - nodes);
   return move.has_value();
+}
+
+void MateInSearch::record_no_mate(uint32_t plies, uint64_t work) {
+  if (table_ == nullptr) return;
+  const Hand attacker = position_.hand(attacker_);
+  const Hand defender = position_.hand(~attacker_);
+  table_->store(NodeQuery{position_.board_key(), attacker, defender, static_cast<uint16_t>(plies), 0},
+                NodeValue{PN_INF, 0, attacker, defender, static_cast<uint16_t>(plies), false}, work);
 }
 
 std::optional<Move32> MateInSearch::mating_move(uint32_t plies) {

@@ -29,7 +29,7 @@ class MateInSearch {
   // the same way. A proof table, when given, settles the positions it has proven or disproven at
   // that depth.
   MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
-               const ProofTable* table = nullptr, std::function<void()> tick = {});
+               ProofTable* table = nullptr, std::function<void()> tick = {});
 
   // Whether the side to move mates within `plies` (odd, at most MATE_PLY_CAP), and with which
   // first move.
@@ -62,6 +62,10 @@ class MateInSearch {
   // Whether the side to move is the mating or the mated side within `plies`, when the table
   // knows: a proof that short, or a disproof on any path for at least that many plies.
   std::optional<bool> table_verdict(uint32_t plies) const;
+  // Keeps in the table that the attacker to move has no mate within `plies`, found without a
+  // repetition on the way: the same holds on any path, with fewer attacker's pieces or more
+  // defender's ones.
+  void record_no_mate(uint32_t plies, uint64_t work);
   // The first of the checks after which the table proves the defender mated within `plies`.
   std::optional<Move32> proven_move(const MoveList& checks, uint32_t plies);
   // Counts a node; false once the node bound or the stop flag has ended the search, after which
@@ -72,12 +76,15 @@ class MateInSearch {
   Position& position_;
   std::optional<uint64_t> node_limit_;
   const std::atomic<bool>* stop_;
-  const ProofTable* table_;
+  ProofTable* table_;
   std::function<void()> tick_;
   TickClock ticks_;
   Color attacker_;
   MatePath path_;
   uint64_t nodes_ = 0;
+  // The moves played that returned to an earlier position: a result reached without one holds
+  // on any path.
+  uint64_t repetitions_ = 0;
   bool aborted_ = false;
   std::size_t ply_ = 0;
   // One move list per ply, sized as the depth grows, never per node.
