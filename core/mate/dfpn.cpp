@@ -134,22 +134,24 @@ NodeValue DfPnSearch::check_value(const NodeQuery& query, bool on_path) {
   path_.push(position_.key());
   Hand attacker;
   Hand defender = HAND_ANY;
-  bool mated = true;
   for (const Move evasion : evasions_) {
     const Move32 wide = position_.move32_from_move(evasion);
     position_.do_move(wide);
-    const std::optional<NodeValue> mate =
-        path_.repeats(position_.key()) ? std::nullopt : mate_in_one_proof();
+    const bool repeated = path_.repeats(position_.key());
+    const std::optional<NodeValue> mate = repeated ? std::nullopt : mate_in_one_proof();
     (void)position_.undo_move();
     if (!mate) {
-      mated = false;
-      break;
+      path_.pop();
+      // With two plies left, a reply not mated at once outlasts them, on any path unless it
+      // escaped by repeating one.
+      if (query.remaining == 2 && !repeated) return NodeValue{PN_INF, 0, query.attacker, query.defender, 2, false};
+      return unknown;
     }
     attacker = hand_max(attacker, mate->attacker);
     defender = hand_min(defender, hand_before(position_, wide, mate->defender));
   }
   path_.pop();
-  return mated ? NodeValue{0, PN_INF, attacker, interposition_bound(defender), 2, false} : unknown;
+  return NodeValue{0, PN_INF, attacker, interposition_bound(defender), 2, false};
 }
 
 std::optional<NodeValue> DfPnSearch::mate_in_one_proof() {
