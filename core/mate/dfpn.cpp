@@ -50,7 +50,7 @@ DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
       path_(position, depth_bound(limits)),
       attacker_(position.side_to_move()),
       max_depth_(depth_bound(limits)),
-      arena_(1024) {}
+      arena_(128) {}
 
 NodeQuery DfPnSearch::query_here(uint16_t remaining, uint64_t path_key) const {
   return NodeQuery{position_.board_key(), position_.hand(attacker_), position_.hand(~attacker_), remaining, path_key};
