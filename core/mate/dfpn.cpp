@@ -5,6 +5,7 @@
 #include <new>
 
 #include "board/lookup.h"
+#include "mate/child_keys.h"
 #include "mate/hand_bounds.h"
 #include "mate/mate_in.h"
 #include "mate/mate_in_one.h"
@@ -101,24 +102,26 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   for (std::size_t i = 0; i < moves_.size(); ++i) {
     Child& child = arena_[base + i];
     child.move = position_.move32_from_move(moves_[i]);
-    position_.do_move(child.move);
-    child.query = query_here(child_remaining, child_path_key(query.path_key, position_.key()));
-    if (repetitions && path_.repeats(position_.key())) {
+    // Only a child the table does not know is played.
+    const ChildKeys keys = child_keys(position_, child.move);
+    const Hand attacker = or_node ? keys.mover_hand : position_.hand(attacker_);
+    const Hand defender = or_node ? position_.hand(~attacker_) : keys.mover_hand;
+    child.query = NodeQuery{keys.board_key, attacker, defender, child_remaining,
+                            child_path_key(query.path_key, keys.key)};
+    if (repetitions && path_.repeats(keys.key)) {
       // Kept for this path only, whether the line repeats itself or the game before: a position
       // with other hands repeats nothing, so the disproof holds for these hands alone.
-      child.value = NodeValue{PN_INF, 0, child.query.attacker, child.query.defender, DEPTH_ANY, true};
+      child.value = NodeValue{PN_INF, 0, attacker, defender, DEPTH_ANY, true};
     } else if (!table_.look_up(child.query, child.value)) {
-      child.value = NodeValue{1, 1, child.query.attacker, child.query.defender, 0, false};
-      if (or_node) {
-        child.value = check_value(child.query, repetitions);
-        table_.store(child.query, child.value, 0);
-      } else if (child_remaining >= 1) {
+      child.value = NodeValue{1, 1, attacker, defender, 0, false};
+      if (or_node || child_remaining >= 1) {
+        position_.do_move(child.move);
         // A defence the attacker answers with a mate at once needs no search of its own.
-        child.value = mate_in_one_value(child.query);
+        child.value = or_node ? check_value(child.query, repetitions) : mate_in_one_value(child.query);
+        (void)position_.undo_move();
         table_.store(child.query, child.value, 0);
       }
     }
-    (void)position_.undo_move();
   }
   return true;
 }
