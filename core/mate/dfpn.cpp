@@ -434,8 +434,11 @@ MateAnswer DfPnSearch::run() {
     std::optional<uint64_t> budget;
     if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
     MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+    // The line found is a mate within its own length: the exact search goes down from there.
+    const auto proven_plies = static_cast<uint32_t>(answer.moves.size());
     std::vector<Move32> line;
-    if (shortest <= exact && exact_search.shortest_line(shortest, exact, static_cast<uint32_t>(answer.moves.size()), line) == MateInSearch::Outcome::Mate) {
+    if (shortest <= exact &&
+        exact_search.shortest_line(shortest, exact, proven_plies, line) == MateInSearch::Outcome::Mate) {
       answer.moves = std::move(line);
     }
     nodes_ += exact_search.nodes();

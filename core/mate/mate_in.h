@@ -49,7 +49,8 @@ class MateInSearch {
   // The attacker's first check, in generation order, after which the defender is mated within
   // `plies` - 1.
   std::optional<Move32> mating_move(uint32_t plies);
-  // The fewest plies (odd, from min to max) in which the attacker to move mates, or 0.
+  // The fewest plies (odd, from min to max) in which the attacker to move mates, or 0; a mate
+  // within `proven_plies` (0: none known) is taken as known, not searched for.
   uint32_t mate_length(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies);
   // Appends a line of exactly `plies` plies, the attacker mating as fast as it can.
   void attacker_line(uint32_t plies, std::vector<Move32>& line);
