@@ -325,8 +325,10 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
   // The proofs are followed as the table holds them: a defence that returns to an earlier
   // position of the line ends nothing in a game, so the line may show one.
   uint64_t path_key = position_.key();
+  std::vector<uint64_t> seen;
   bool ok = true;
   for (uint32_t ply = 0;; ++ply) {
+    seen.push_back(position_.key());
     const bool or_node = position_.side_to_move() == attacker_;
     const NodeQuery query = query_here(static_cast<uint16_t>(max_depth_ - ply), path_key);
     if (ply > max_depth_ || !expand(query, or_node, 0, false)) {
@@ -336,13 +338,17 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
     const std::size_t end = arena_top_;
     if (end == 0) break;
     // A proof the table no longer holds is sought again: at the attacker's turn only when no
-    // move's proof is left.
+    // move's proof is left but those back to a position of the line, which the table's lengths,
+    // stored at different times, can lead round in a cycle up to the ply cap.
+    const auto repeats = [&](const Child& c) {
+      return std::ranges::find(seen, child_keys(position_, c.move).key) != seen.end();
+    };
     const bool any_proven =
         std::any_of(arena_.begin(), arena_.begin() + static_cast<std::ptrdiff_t>(end),
-                    [](const Child& c) { return c.value.proven(); });
+                    [&](const Child& c) { return c.value.proven() && !repeats(c); });
     if (!or_node || !any_proven) {
       for (std::size_t i = 0; i < end && abort_ == MateStopReason::None; ++i) {
-        if (arena_[i].value.settled()) continue;
+        if (arena_[i].value.settled() || (or_node && repeats(arena_[i]))) continue;
         position_.do_move(arena_[i].move);
         const NodeQuery child_query = arena_[i].query;
         const NodeValue searched = search(child_query, PN_INF, PN_INF);
@@ -351,7 +357,9 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
         if (or_node && searched.proven()) break;
       }
     }
+    // A move back to a position of the line is taken only when no other is proven.
     const Child* chosen = nullptr;
+    bool chosen_repeats = false;
     for (std::size_t i = 0; i < end; ++i) {
       const Child& child = arena_[i];
       if (!child.value.proven()) {
@@ -359,9 +367,12 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
         chosen = nullptr;
         break;
       }
-      if (chosen == nullptr || (or_node ? child.value.length < chosen->value.length
-                                        : child.value.length > chosen->value.length)) {
+      const bool back = repeats(child);
+      if (chosen == nullptr || (chosen_repeats && !back) ||
+          (back == chosen_repeats && (or_node ? child.value.length < chosen->value.length
+                                              : child.value.length > chosen->value.length))) {
         chosen = &child;
+        chosen_repeats = back;
       }
     }
     if (chosen == nullptr || abort_ != MateStopReason::None) {
