@@ -3,7 +3,8 @@
 Each line of a problem file is SFEN, the mate's length in plies (0 when unknown) and optionally a
 name, tab-separated (tests/data/tsume/tanuki.tsv is one). Every problem is searched with the same
 node and time bounds; the table gives per band the problems solved, the time and nodes they took,
-and the longest line found. With --engine peer the same problems go to cshogi's DfPn (run it in a
+and the longest line found. The time is the search's alone: each problem is read into a board
+before the clock starts. With --engine peer the same problems go to cshogi's DfPn (run it in a
 dev root that has cshogi), at the same node bound:
     tools/devroot run python3 bench/mate_search.py PROBLEMS.tsv [--nodes N] [--time-ms T]
     TAVLON_DEVROOT=/opt/tavlon-peerroot tools/devroot run python3 bench/mate_search.py PROBLEMS.tsv --engine peer
@@ -42,29 +43,30 @@ def read_problems(path):
     return problems
 
 
+# Each engine gives how it reads a problem into a board and how it solves one: only the solving
+# is timed, so the two compare searches, not SFEN readers.
 def tavlon_solver(nodes, time_ms, memory_mb):
     import tavlon
     from tavlon import mate
 
-    def solve(sfen):
-        result = mate.solve(tavlon.Board(sfen), nodes=nodes, time_ms=time_ms, memory_mb=memory_mb)
+    def solve(board):
+        result = mate.solve(board, nodes=nodes, time_ms=time_ms, memory_mb=memory_mb)
         return result.status == "mate", len(result.moves), result.nodes
 
-    return solve
+    return tavlon.Board, solve
 
 
 def peer_solver(nodes, time_ms, memory_mb):
     import cshogi
 
-    def solve(sfen):
-        board = cshogi.Board(sfen)
+    def solve(board):
         search = cshogi.DfPn()
         search.set_max_search_node(nodes)
         found = search.search(board)
         moves = len(search.get_pv(board)) if found else 0
         return found, moves, search.searched_node
 
-    return solve
+    return cshogi.Board, solve
 
 
 def main():
@@ -78,15 +80,16 @@ def main():
     parser.add_argument("--memory", action="store_true")
     args = parser.parse_args()
     make = tavlon_solver if args.engine == "tavlon" else peer_solver
-    solve = make(args.nodes, args.time_ms, args.memory_mb)
+    read, solve = make(args.nodes, args.time_ms, args.memory_mb)
     problems = read_problems(args.problems)
     if args.memory:
         problems = problems[:1]
     out = open(args.jsonl, "w") if args.jsonl else None
     totals = {}
     for sfen, length, name in problems:
+        board = read(sfen)
         started = time.perf_counter()
-        solved, moves, nodes = solve(sfen)
+        solved, moves, nodes = solve(board)
         seconds = time.perf_counter() - started
         row = totals.setdefault(band_of(length), {"count": 0, "solved": 0, "seconds": 0.0, "nodes": 0, "longest": 0})
         row["count"] += 1

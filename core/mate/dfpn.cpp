@@ -5,6 +5,7 @@
 #include <new>
 
 #include "board/lookup.h"
+#include "mate/child_keys.h"
 #include "mate/hand_bounds.h"
 #include "mate/mate_in.h"
 #include "mate/mate_in_one.h"
@@ -50,7 +51,7 @@ DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
       path_(position, depth_bound(limits)),
       attacker_(position.side_to_move()),
       max_depth_(depth_bound(limits)),
-      arena_(1024) {}
+      arena_(128) {}
 
 NodeQuery DfPnSearch::query_here(uint16_t remaining, uint64_t path_key) const {
   return NodeQuery{position_.board_key(), position_.hand(attacker_), position_.hand(~attacker_), remaining, path_key};
@@ -101,39 +102,78 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   for (std::size_t i = 0; i < moves_.size(); ++i) {
     Child& child = arena_[base + i];
     child.move = position_.move32_from_move(moves_[i]);
-    position_.do_move(child.move);
-    child.query = query_here(child_remaining, child_path_key(query.path_key, position_.key()));
-    if (repetitions && path_.repeats(position_.key())) {
+    // Only a child the table does not know is played.
+    const ChildKeys keys = child_keys(position_, child.move);
+    const Hand attacker = or_node ? keys.mover_hand : position_.hand(attacker_);
+    const Hand defender = or_node ? position_.hand(~attacker_) : keys.mover_hand;
+    child.query = NodeQuery{keys.board_key, attacker, defender, child_remaining,
+                            child_path_key(query.path_key, keys.key)};
+    if (repetitions && path_.repeats(keys.key)) {
       // Kept for this path only, whether the line repeats itself or the game before: a position
       // with other hands repeats nothing, so the disproof holds for these hands alone.
-      child.value = NodeValue{PN_INF, 0, child.query.attacker, child.query.defender, DEPTH_ANY, true};
+      child.value = NodeValue{PN_INF, 0, attacker, defender, DEPTH_ANY, true};
     } else if (!table_.look_up(child.query, child.value)) {
-      child.value = NodeValue{1, 1, child.query.attacker, child.query.defender, 0, false};
-      if (or_node) {
-        // A check starts as hard to prove as the defender has replies; none is mate.
-        evasions_ = MoveList();
-        generate_defences(position_, evasions_);
-        child.value = evasions_.empty()
-                          ? NodeValue{0, PN_INF, Hand{}, interposition_bound(HAND_ANY), 0, false}
-                          : NodeValue{static_cast<uint32_t>(evasions_.size()), 1, child.query.attacker,
-                                      child.query.defender, 0, false};
-        table_.store(child.query, child.value, 0);
-      } else if (child_remaining >= 1) {
+      child.value = NodeValue{1, 1, attacker, defender, 0, false};
+      if (or_node || child_remaining >= 1) {
+        position_.do_move(child.move);
         // A defence the attacker answers with a mate at once needs no search of its own.
-        if (const auto mate = solve_mate_in_one(position_)) {
-          Hand needed;
-          if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
-          position_.do_move(*mate);
-          const Hand allowed = interposition_bound(HAND_ANY);
-          (void)position_.undo_move();
-          child.value = NodeValue{0, PN_INF, needed, allowed, 1, false};
-        }
+        child.value = or_node ? check_value(child.query, repetitions) : mate_in_one_value(child.query);
+        (void)position_.undo_move();
         table_.store(child.query, child.value, 0);
       }
     }
-    (void)position_.undo_move();
   }
   return true;
+}
+
+NodeValue DfPnSearch::check_value(const NodeQuery& query, bool on_path) {
+  evasions_ = MoveList();
+  generate_defences(position_, evasions_);
+  if (evasions_.empty()) return NodeValue{0, PN_INF, Hand{}, interposition_bound(HAND_ANY), 0, false};
+  const NodeValue unknown{static_cast<uint32_t>(evasions_.size()), 1, query.attacker, query.defender, 0, false};
+  if (!on_path || query.remaining < 2) return unknown;
+  // Replies all mated at once prove the check without a node of its own, with the bounds the
+  // node would find; the first reply that is not ends the look.
+  path_.push(position_.key());
+  Hand attacker;
+  Hand defender = HAND_ANY;
+  for (const Move evasion : evasions_) {
+    const Move32 wide = position_.move32_from_move(evasion);
+    position_.do_move(wide);
+    const bool repeated = path_.repeats(position_.key());
+    const std::optional<NodeValue> mate = repeated ? std::nullopt : mate_in_one_proof();
+    (void)position_.undo_move();
+    if (!mate) {
+      path_.pop();
+      // With two plies left, a reply not mated at once outlasts them, on any path unless it
+      // escaped by repeating one.
+      if (query.remaining == 2 && !repeated) return NodeValue{PN_INF, 0, query.attacker, query.defender, 2, false};
+      return unknown;
+    }
+    attacker = hand_max(attacker, mate->attacker);
+    defender = hand_min(defender, hand_before(position_, wide, mate->defender));
+  }
+  path_.pop();
+  return NodeValue{0, PN_INF, attacker, interposition_bound(defender), 2, false};
+}
+
+std::optional<NodeValue> DfPnSearch::mate_in_one_proof() {
+  const auto mate = solve_mate_in_one(position_);
+  if (!mate) return std::nullopt;
+  Hand needed;
+  if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
+  position_.do_move(*mate);
+  const Hand allowed = interposition_bound(HAND_ANY);
+  (void)position_.undo_move();
+  return NodeValue{0, PN_INF, needed, allowed, 1, false};
+}
+
+NodeValue DfPnSearch::mate_in_one_value(const NodeQuery& query) {
+  if (const std::optional<NodeValue> proof = mate_in_one_proof()) return *proof;
+  // Without a mate at once, the last ply left holds none: fewer attacker's pieces and more
+  // defender's ones give none either, on any path.
+  if (query.remaining == 1) return NodeValue{PN_INF, 0, query.attacker, query.defender, 1, false};
+  return NodeValue{1, 1, query.attacker, query.defender, 0, false};
 }
 
 NodeValue DfPnSearch::proven_or(std::size_t base, std::size_t end) const {
@@ -189,6 +229,12 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
   NodeValue value{1, 1, query.attacker, query.defender, 0, false};
   if (!count_node()) return value;
   const bool or_node = position_.side_to_move() == attacker_;
+  if (or_node && query.remaining == 1) {
+    // One ply left: the mate in one settles the node without its checks searched one by one.
+    value = mate_in_one_value(query);
+    table_.store(query, value, nodes_ - nodes_before);
+    return value;
+  }
   const std::size_t base = arena_top_;
   path_.push(position_.key());
   if (!expand(query, or_node, base, true)) {
@@ -279,8 +325,10 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
   // The proofs are followed as the table holds them: a defence that returns to an earlier
   // position of the line ends nothing in a game, so the line may show one.
   uint64_t path_key = position_.key();
+  std::vector<uint64_t> seen;
   bool ok = true;
   for (uint32_t ply = 0;; ++ply) {
+    seen.push_back(position_.key());
     const bool or_node = position_.side_to_move() == attacker_;
     const NodeQuery query = query_here(static_cast<uint16_t>(max_depth_ - ply), path_key);
     if (ply > max_depth_ || !expand(query, or_node, 0, false)) {
@@ -290,13 +338,17 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
     const std::size_t end = arena_top_;
     if (end == 0) break;
     // A proof the table no longer holds is sought again: at the attacker's turn only when no
-    // move's proof is left.
+    // move's proof is left but those back to a position of the line, which the table's lengths,
+    // stored at different times, can lead round in a cycle up to the ply cap.
+    const auto repeats = [&](const Child& c) {
+      return std::ranges::find(seen, child_keys(position_, c.move).key) != seen.end();
+    };
     const bool any_proven =
         std::any_of(arena_.begin(), arena_.begin() + static_cast<std::ptrdiff_t>(end),
-                    [](const Child& c) { return c.value.proven(); });
+                    [&](const Child& c) { return c.value.proven() && !repeats(c); });
     if (!or_node || !any_proven) {
       for (std::size_t i = 0; i < end && abort_ == MateStopReason::None; ++i) {
-        if (arena_[i].value.settled()) continue;
+        if (arena_[i].value.settled() || (or_node && repeats(arena_[i]))) continue;
         position_.do_move(arena_[i].move);
         const NodeQuery child_query = arena_[i].query;
         const NodeValue searched = search(child_query, PN_INF, PN_INF);
@@ -305,7 +357,9 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
         if (or_node && searched.proven()) break;
       }
     }
+    // A move back to a position of the line is taken only when no other is proven.
     const Child* chosen = nullptr;
+    bool chosen_repeats = false;
     for (std::size_t i = 0; i < end; ++i) {
       const Child& child = arena_[i];
       if (!child.value.proven()) {
@@ -313,9 +367,12 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
         chosen = nullptr;
         break;
       }
-      if (chosen == nullptr || (or_node ? child.value.length < chosen->value.length
-                                        : child.value.length > chosen->value.length)) {
+      const bool back = repeats(child);
+      if (chosen == nullptr || (chosen_repeats && !back) ||
+          (back == chosen_repeats && (or_node ? child.value.length < chosen->value.length
+                                              : child.value.length > chosen->value.length))) {
         chosen = &child;
+        chosen_repeats = back;
       }
     }
     if (chosen == nullptr || abort_ != MateStopReason::None) {
@@ -384,12 +441,15 @@ MateAnswer DfPnSearch::run() {
   }
   const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
   if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None) {
-    const uint32_t exact = std::min({EXACT_LINE_PLIES, max_depth_, static_cast<uint32_t>(answer.moves.size())});
+    const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
     std::optional<uint64_t> budget;
     if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
     MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+    // The line found is a mate within its own length: the exact search goes down from there.
+    const auto proven_plies = static_cast<uint32_t>(answer.moves.size());
     std::vector<Move32> line;
-    if (shortest <= exact && exact_search.shortest_line(shortest, exact, line) == MateInSearch::Outcome::Mate) {
+    if (shortest <= exact &&
+        exact_search.shortest_line(shortest, exact, proven_plies, line) == MateInSearch::Outcome::Mate) {
       answer.moves = std::move(line);
     }
     nodes_ += exact_search.nodes();

@@ -46,6 +46,14 @@ class DfPnSearch {
   // that repeats an earlier position is disproven, where `repetitions` asks so); false when the
   // arena is full.
   bool expand(const NodeQuery& query, bool or_node, std::size_t base, bool repetitions);
+  // The first value of a check, the defender to move: mated, proven when every reply is mated at
+  // once (looked at only where the path is known), else as hard to prove as it has replies.
+  NodeValue check_value(const NodeQuery& query, bool on_path);
+  // The proof of the attacker to move's mate in one, with the hands it needs and allows.
+  std::optional<NodeValue> mate_in_one_proof();
+  // The value of a node of the attacker to move from its mate in one: proven, else disproven
+  // when one ply is left, else unknown.
+  NodeValue mate_in_one_value(const NodeQuery& query);
   NodeValue proven_or(std::size_t base, std::size_t end) const;
   NodeValue proven_and(std::size_t base, std::size_t end) const;
   NodeValue disproven_or(const NodeQuery& query, std::size_t base, std::size_t end) const;

@@ -1,5 +1,7 @@
 #include "mate/mate_in.h"
 
+#include <algorithm>
+
 #include "board/movegen/legal.h"
 #include "mate/mate_in_one.h"
 #include "mate/mate_moves.h"
@@ -8,7 +10,7 @@
 namespace tavlon {
 
 MateInSearch::MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop,
-                           const ProofTable* table, std::function<void()> tick)
+                           ProofTable* table, std::function<void()> tick)
     : position_(position),
       node_limit_(node_limit),
       stop_(stop),
@@ -35,6 +37,7 @@ bool MateInSearch::play(Move32 move) {
   position_.do_move(move);
   ++ply_;
   const bool repeated = path_.repeats(position_.key());
+  repetitions_ += repeated;
   path_.push(position_.key());
   return repeated;
 }
@@ -45,22 +48,50 @@ void MateInSearch::take_back() {
   (void)position_.undo_move();
 }
 
-bool MateInSearch::disproven_within(uint32_t plies) const {
-  if (table_ == nullptr) return false;
+std::optional<bool> MateInSearch::table_verdict(uint32_t plies) const {
+  if (table_ == nullptr) return std::nullopt;
   const Color defender = ~attacker_;
   const NodeQuery query{position_.board_key(), position_.hand(attacker_), position_.hand(defender),
                         static_cast<uint16_t>(plies), 0};
   NodeValue value;
-  return table_->look_up(query, value) && value.disproven() && !value.path_dependent;
+  if (!table_->look_up(query, value)) return std::nullopt;
+  if (value.proven()) return true;
+  if (value.disproven() && !value.path_dependent) return false;
+  return std::nullopt;
+}
+
+std::optional<Move32> MateInSearch::proven_move(const MoveList& checks, uint32_t plies) {
+  if (table_ == nullptr) return std::nullopt;
+  for (const Move move : checks) {
+    const Move32 wide = position_.move32_from_move(move);
+    // A check back to an earlier position mates nothing, whatever the table holds.
+    const bool proven = !play(wide) && table_verdict(plies) == true;
+    take_back();
+    if (proven) return wide;
+  }
+  return std::nullopt;
 }
 
 bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   if (!count_node()) return false;
-  if (plies == 0 || disproven_within(plies)) return false;
+  if (plies == 0) return false;
+  // A proof found by the table still has its first move searched for, when that is asked.
+  if (const std::optional<bool> known = table_verdict(plies); known && (!*known || first == nullptr)) return *known;
   if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
+  const uint64_t repetitions = repetitions_;
+  const uint64_t nodes = nodes_;
   const std::optional<Move32> move = mating_move(plies);
   if (move && first != nullptr) *first = *move;
+  if (!move && !aborted_ && repetitions_ == repetitions) record_no_mate(plies, nodes_ - nodes);
   return move.has_value();
+}
+
+void MateInSearch::record_no_mate(uint32_t plies, uint64_t work) {
+  if (table_ == nullptr) return;
+  const Hand attacker = position_.hand(attacker_);
+  const Hand defender = position_.hand(~attacker_);
+  table_->store(NodeQuery{position_.board_key(), attacker, defender, static_cast<uint16_t>(plies), 0},
+                NodeValue{PN_INF, 0, attacker, defender, static_cast<uint16_t>(plies), false}, work);
 }
 
 std::optional<Move32> MateInSearch::mating_move(uint32_t plies) {
@@ -104,16 +135,30 @@ MateInSearch::Outcome MateInSearch::first_move(uint32_t plies, Move32& move) {
   return mates ? Outcome::Mate : Outcome::NoMate;
 }
 
-uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies) {
-  for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
-    if (attacker_mates(plies, nullptr)) return plies;
-    if (aborted_) return 0;
+uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies) {
+  const uint32_t top = max_plies % 2 == 1 ? max_plies : max_plies - 1;
+  if (proven_plies == 0 || top < min_plies) {
+    for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
+      if (attacker_mates(plies, nullptr)) return plies;
+      if (aborted_) return 0;
+    }
+    return 0;
   }
-  return 0;
+  // Down from the known mate: every length but the last tried is a mate, and only the last
+  // search, the one that fails, has to see every move.
+  uint32_t plies = std::min(proven_plies, top);
+  if (plies < proven_plies && !attacker_mates(plies, nullptr)) return 0;
+  while (plies >= min_plies + 2 && attacker_mates(plies - 2, nullptr)) plies -= 2;
+  return aborted_ ? 0 : plies;
 }
 
 void MateInSearch::attacker_line(uint32_t plies, std::vector<Move32>& line) {
-  const std::optional<Move32> move = mating_move(plies);
+  // A check the table already proves is played before any is searched.
+  MoveList& checks = lists_[ply_];
+  checks = MoveList();
+  generate_checking_moves(position_, checks);
+  std::optional<Move32> move = proven_move(checks, plies - 1);
+  if (!move) move = mating_move(plies);
   if (!move) return;
   line.push_back(*move);
   (void)play(*move);
@@ -126,35 +171,39 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
   MoveList& defences = lists_[ply_];
   defences = MoveList();
   generate_defences(position_, defences);
-  Move32 longest{};
-  uint32_t longest_plies = 0;
-  for (const Move move : defences) {
-    const Move32 wide = position_.move32_from_move(move);
-    (void)play(wide);
-    const uint32_t plies_left = mate_length(1, plies - 1);
-    take_back();
-    if (plies_left > longest_plies) {
-      longest = wide;
-      longest_plies = plies_left;
+  // Every defence is mated within `plies` - 1, so the longest are found by asking of each whether
+  // it is mated two plies sooner, not by measuring each: the first that is not is played.
+  for (uint32_t longest = plies - 1; longest >= 1 && longest < plies; longest -= 2) {
+    for (const Move move : defences) {
+      const Move32 wide = position_.move32_from_move(move);
+      (void)play(wide);
+      const bool sooner = longest > 1 && attacker_mates(longest - 2, nullptr);
+      if (!sooner && !aborted_) {
+        line.push_back(wide);
+        attacker_line(longest, line);
+      }
+      take_back();
+      if (aborted_ || !sooner) return;
     }
   }
-  if (longest_plies == 0) return;
-  line.push_back(longest);
-  (void)play(longest);
-  attacker_line(longest_plies, line);
-  take_back();
 }
 
-MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, std::vector<Move32>& line) {
+MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies,
+                                                   std::vector<Move32>& line) {
   prepare(max_plies);
   aborted_ = false;
   path_.push(position_.key());
-  const uint32_t plies = mate_length(min_plies, max_plies);
+  const uint32_t plies = mate_length(min_plies, max_plies, proven_plies);
   if (plies != 0) attacker_line(plies, line);
   path_.pop();
   if (aborted_) {
     line.clear();
     return Outcome::Limit;
+  }
+  // A known mate this search cannot play out within its length is no mate of that length here.
+  if (line.size() != plies) {
+    line.clear();
+    return Outcome::NoMate;
   }
   return plies != 0 ? Outcome::Mate : Outcome::NoMate;
 }

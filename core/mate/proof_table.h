@@ -95,7 +95,7 @@ class ProofTable {
     Entry entries[CLUSTER_SIZE];
   };
 
-  static constexpr std::size_t FIRST_CLUSTERS = 4096;
+  static constexpr std::size_t FIRST_CLUSTERS = 256;
 
   Cluster& cluster_of(uint64_t key) const { return clusters_[key & (active_clusters_ - 1)]; }
   // Doubles the part in use: each entry stays in its cluster or moves to the new twin.

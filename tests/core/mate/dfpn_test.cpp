@@ -1,22 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "board/movegen/legal.h"
 #include "mate/dfpn.h"
 #include "mate/mate_in.h"
 #include "support/brute_force_mate.h"
+#include "support/mate_problems.h"
 #include "support/positions.h"
-#include "support/random_games.h"
 
 namespace tavlon {
 namespace {
 
+using mate_problems::brute_force_length;
+using mate_problems::mating_line;
+using mate_problems::oracle_positions;
+using mate_problems::Problem;
+using mate_problems::tsume_problems;
 using test_positions::position_of;
 
 MateLimits small_limits(uint64_t nodes = 2'000'000) {
@@ -24,57 +25,6 @@ MateLimits small_limits(uint64_t nodes = 2'000'000) {
   limits.nodes = nodes;
   limits.memory_mb = 16;
   return limits;
-}
-
-// The line alternates checks and replies, each legal, and ends with the defender mated.
-::testing::AssertionResult mating_line(Position position, const std::vector<Move32>& line) {
-  if (line.size() % 2 == 0) return ::testing::AssertionFailure() << "even length " << line.size();
-  const Color attacker = position.side_to_move();
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (!position.is_legal_move32(line[i])) {
-      return ::testing::AssertionFailure() << "illegal move " << i << " " << line[i].move().to_usi();
-    }
-    position.do_move(line[i]);
-    if (position.side_to_move() != attacker && !position.in_check()) {
-      return ::testing::AssertionFailure() << "move " << i << " gives no check";
-    }
-  }
-  if (!is_mated(position)) return ::testing::AssertionFailure() << "line ends without mate";
-  const Move32 last = line.back();
-  if (last.is_drop() && last.dropped_piece() == PAWN) return ::testing::AssertionFailure() << "pawn-drop mate";
-  return ::testing::AssertionSuccess();
-}
-
-// The fewest plies (odd, at most max) in which the brute force mates, or 0.
-int brute_force_length(Position position, int max) {
-  brute_force::MateOracle oracle(position);
-  for (int plies = 1; plies <= max; plies += 2) {
-    if (oracle.attacker_mates(plies)) return plies;
-  }
-  return 0;
-}
-
-struct Problem {
-  std::string sfen;
-  int length;
-  std::string solution;
-};
-
-std::vector<Problem> tsume_problems() {
-  std::ifstream in(std::string(TAVLON_TEST_DATA_DIR) + "/tsume/tanuki.tsv");
-  std::vector<Problem> problems;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    Problem p;
-    std::string length;
-    std::getline(fields, p.sfen, '\t');
-    std::getline(fields, length, '\t');
-    std::getline(fields, p.solution);
-    p.length = std::stoi(length);
-    problems.push_back(p);
-  }
-  return problems;
 }
 
 TEST(DfPnTsume, SolvesPublishedProblemsWithTheirLength) {
@@ -143,36 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
                   MateStatus::NoMate, 0}),
     [](const testing::TestParamInfo<KnownCase>& param) { return std::string(param.param.name); });
 
-// Positions along random games (their history included) and tsume problems with a defending
-// gold added next to the king: mate_in and solve against the brute force, up to 5 plies.
-std::vector<Position> oracle_positions() {
-  std::vector<Position> positions;
-  std::mt19937_64 rng(20261216);
-  for (int game = 0; game < 20; ++game) {
-    Position position;
-    const test::RandomGame random = test::random_game(rng, 160);
-    for (std::size_t ply = 0; ply < random.moves.size(); ++ply) {
-      position.do_move(random.moves[ply]);
-      if (ply >= 40 && ply % 6 == 0 && !is_mated(position)) positions.push_back(position);
-    }
-  }
-  for (const Problem& p : tsume_problems()) {
-    if (p.length > 5) continue;
-    const Position problem = position_of(p.sfen);
-    positions.push_back(problem);
-    const Square king = problem.king_square(WHITE);
-    for (const Square near : {Square(king + 1), Square(king - 1)}) {
-      if (near >= SQ_NB || problem.piece_on(near) != NO_PIECE || file_of(near) != file_of(king)) continue;
-      PositionState state = problem.to_position_state();
-      state.board[near] = W_GOLD;
-      if (state.hands[WHITE].has(HAND_GOLD)) state.hands[WHITE].sub(HAND_GOLD);
-      positions.push_back(Position::from_position_state(state));
-      break;
-    }
-  }
-  return positions;
-}
-
 // A position without a short mate is searched to its node bound, which under the sanitizers
 // runs a hundred times slower: the plain build searches those, the sanitized one the mates alone.
 #ifdef TAVLON_CHECKED
@@ -218,6 +138,31 @@ TEST(DfPnOracle, AgreesWithBruteForceUpToFivePlies) {
     }
   }
   EXPECT_GT(checked, 300);
+  EXPECT_GT(mates, 30);
+}
+
+// A ply bound makes the search prove only mates within it: the brute force's length is found
+// at a bound of that length, and nothing at two plies less.
+TEST(DfPnOracle, PlyBoundAgreesWithBruteForce) {
+  int mates = 0;
+  for (Position position : oracle_positions()) {
+    if (position.is_irregular()) continue;
+    const int expected = brute_force_length(position, 5);
+    if (expected == 0 && !SOLVES_POSITIONS_WITHOUT_SHORT_MATE) continue;
+    mates += expected != 0;
+    for (const int bound : {1, 3, 5}) {
+      MateLimits limits = small_limits(1'000'000);
+      limits.max_ply = static_cast<uint32_t>(bound);
+      const MateAnswer answer = solve_mate(position, limits);
+      const bool within = expected != 0 && expected <= bound;
+      EXPECT_EQ(answer.status == MateStatus::Mate, within) << bound << " on " << position.to_sfen();
+      if (within) {
+        EXPECT_EQ(static_cast<int>(answer.moves.size()), expected) << bound << " on " << position.to_sfen();
+      } else if (answer.status == MateStatus::Unknown) {
+        EXPECT_EQ(answer.reason, MateStopReason::MaxPly) << bound << " on " << position.to_sfen();
+      }
+    }
+  }
   EXPECT_GT(mates, 30);
 }
 

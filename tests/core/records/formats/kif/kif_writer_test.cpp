@@ -145,7 +145,7 @@ TEST(KifWriter, UnnamedTerminalBesideVariationsIsAnInterruption) {
   }
 }
 
-struct UnknownNameCase {
+struct KifUnknownNameCase {
   std::string_view name;
   // What each format writes for the terminal with a PAUSED result: its own name where it reads
   // back as itself, else 中断; with no result recorded, the name or nothing.
@@ -153,10 +153,10 @@ struct UnknownNameCase {
   std::string_view ki2_line;
 };
 
-class UnknownTerminalName : public testing::TestWithParam<UnknownNameCase> {};
+class UnknownTerminalName : public testing::TestWithParam<KifUnknownNameCase> {};
 
 TEST_P(UnknownTerminalName, IsWrittenOnlyWhereItReadsBack) {
-  const UnknownNameCase& c = GetParam();
+  const KifUnknownNameCase& c = GetParam();
   const SpecialMoveKind kind = SpecialMoveKind::unknown(std::string(c.name));
   const std::string kif = record_to_kif(game_ending(2, kind, Paused)).value();
   EXPECT_EQ(lines_from(kif, "   3").front(), format_text("   3 {} ( 0:00/00:00:00)", pad_display_width(c.kif_word))) << kif;
@@ -174,14 +174,14 @@ TEST_P(UnknownTerminalName, IsWrittenOnlyWhereItReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     KifWriter, UnknownTerminalName,
-    testing::Values(UnknownNameCase{"封じ手", "封じ手", "封じ手"}, UnknownNameCase{"", "中断", "中断"},
-                    UnknownNameCase{"  ", "中断", "中断"}, UnknownNameCase{"a b", "中断", "a b"},
-                    UnknownNameCase{" a", "中断", "中断"}, UnknownNameCase{"a\nb", "中断", "中断"},
-                    UnknownNameCase{"a\rb", "中断", "中断"}, UnknownNameCase{"７六歩(77)", "中断", "７六歩(77)"},
-                    UnknownNameCase{"同　歩", "中断", "同　歩"}, UnknownNameCase{"投了", "中断", "投了"},
-                    UnknownNameCase{"中断x", "中断x", "中断"}, UnknownNameCase{"先手の勝ち", "先手の勝ち", "中断"},
-                    UnknownNameCase{"消費時間", "中断", "消費時間"}, UnknownNameCase{"x(1)", "中断", "x(1)"},
-                    UnknownNameCase{"*x", "*x", "*x"}));
+    testing::Values(KifUnknownNameCase{"封じ手", "封じ手", "封じ手"}, KifUnknownNameCase{"", "中断", "中断"},
+                    KifUnknownNameCase{"  ", "中断", "中断"}, KifUnknownNameCase{"a b", "中断", "a b"},
+                    KifUnknownNameCase{" a", "中断", "中断"}, KifUnknownNameCase{"a\nb", "中断", "中断"},
+                    KifUnknownNameCase{"a\rb", "中断", "中断"}, KifUnknownNameCase{"７六歩(77)", "中断", "７六歩(77)"},
+                    KifUnknownNameCase{"同　歩", "中断", "同　歩"}, KifUnknownNameCase{"投了", "中断", "投了"},
+                    KifUnknownNameCase{"中断x", "中断x", "中断"}, KifUnknownNameCase{"先手の勝ち", "先手の勝ち", "中断"},
+                    KifUnknownNameCase{"消費時間", "中断", "消費時間"}, KifUnknownNameCase{"x(1)", "中断", "x(1)"},
+                    KifUnknownNameCase{"*x", "*x", "*x"}));
 
 TEST(KifWriter, TerminalCommentFollowsItsTerminalLine) {
   NodeAnnotation note;
