@@ -3,6 +3,7 @@ stop from another thread, Ctrl-C, and other threads running while it searches.""
 
 import _thread
 import glob
+import os
 import pathlib
 import random
 import re
@@ -137,6 +138,10 @@ def random_mating_positions(count, seed):
     return [b for b in random_positions(20 * count, seed) if mate.mate_in(b, 5, nodes=200_000) is not None][:count]
 
 
+# The sanitized module searches some thirty times slower; there a position without a short mate is
+# given a tenth of the bound, which still finds every mate of five plies in these positions.
+SOLVE_NODES = 100_000 if os.environ.get("TAVLON_SANITIZED") == "1" else 1_000_000
+
 ORACLE_POSITIONS = random_positions(40, 51) + random_mating_positions(30, 52) + real_game_positions()
 
 
@@ -150,7 +155,7 @@ def test_mate_in_and_solve_agree_with_brute_force(board):
         if move is not None:
             after = BruteForce(board, history_of(board))
             assert after._play(move) and after.defender_mated(plies - 1)
-    result = mate.solve(board, nodes=1_000_000, memory_mb=16)
+    result = mate.solve(board, nodes=SOLVE_NODES, memory_mb=16)
     if expected:
         assert result.status == "mate" and len(result.moves) == expected
     if result.status == "mate":
@@ -243,7 +248,7 @@ def test_problems_with_an_added_defender_against_brute_force(sfen):
     board = t.Board(sfen)
     expected = BruteForce(board, []).length(5)
     assert (mate.mate_in(board, 5) is not None) == (expected != 0)
-    result = mate.solve(board, nodes=1_000_000, memory_mb=16)
+    result = mate.solve(board, nodes=SOLVE_NODES, memory_mb=16)
     if expected:
         assert result.status == "mate" and len(result.moves) == expected
     if result.status == "mate":
