@@ -5,12 +5,11 @@ at all."""
 import os
 import stat
 
-from _tavlon import Board, Record
+from _tavlon import Record
 
 from tavlon._encoding import decode_record
 from tavlon._formats import FORMAT_OF_EXTENSION, READERS, checked_format, record_format
-
-_START_SFEN = Board().to_sfen()
+from tavlon._positions import START_SFEN
 
 MAX_FILE_SIZE = 64 * 1024 * 1024
 """The default limit of a record file's size in bytes: far above any game record, far below what
@@ -83,7 +82,7 @@ def holds_nothing(record: Record) -> bool:
     """Whether the record has no move, no terminal, no comment, no header field and the standard
     start position: what the readers make of a text that is no record (an empty file, a script).
     A text that gives only the standard start position reads the same and counts as none too."""
-    if record.children(0) or record.initial_comment is not None or record.init_position_sfen != _START_SFEN:
+    if record.children(0) or record.initial_comment is not None or record.init_position_sfen != START_SFEN:
         return False
     metadata = record.to_dict()["metadata"]
     return not metadata["attributes"] and all(value is None for key, value in metadata.items() if key != "attributes")
