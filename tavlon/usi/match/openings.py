@@ -10,7 +10,7 @@ from _tavlon import Board, parse_usi_position_parts
 
 from tavlon._formats import record_format
 from tavlon._positions import START_SFEN
-from tavlon._reading import read_record
+from tavlon._reading import MAX_FILE_SIZE, Refused, read_bytes, read_record
 from tavlon.cli.inputs import walk
 
 # The moves of a record taken as its opening unless told otherwise.
@@ -81,8 +81,12 @@ def read_openings(path: str, plies: int | None = None, encoding: str | None = No
     otherwise)."""
     if os.path.isdir(path) or record_format(path) is not None:
         return openings_from_records([path], RECORD_OPENING_PLIES if plies is None else plies, encoding)
-    with open(path, encoding=encoding or "utf-8") as file:
-        return openings_from_lines(file, plies, path)
+    # Read as record files are, bounded: a FIFO or /dev/zero named here must not block or fill memory.
+    try:
+        data = read_bytes(path, MAX_FILE_SIZE)
+    except Refused as failure:
+        raise ValueError(f"{path}: {failure}") from None
+    return openings_from_lines(data.decode(encoding or "utf-8").splitlines(), plies, path)
 
 
 def opening_order(openings: Sequence[Opening], seed: int | None = None) -> list[Opening]:

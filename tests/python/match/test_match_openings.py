@@ -1,5 +1,7 @@
 """Openings read from lines of each kind and from record files, and their order."""
 
+import os
+
 import pytest
 
 from _tavlon import Record
@@ -45,6 +47,17 @@ def test_a_bad_line_is_named(tmp_path, line, message):
     path = tmp_path / "openings.txt"
     path.write_text("startpos\n" + line + "\n", encoding="utf-8")
     with pytest.raises(ValueError, match=f"^{path}:2: .*{message}"):
+        read_openings(str(path))
+
+
+@pytest.mark.parametrize("make", ["fifo", "device"])
+def test_a_path_that_is_no_file_is_refused_without_blocking(tmp_path, make):
+    path = tmp_path / "openings.txt"
+    if make == "fifo":
+        os.mkfifo(path)
+    else:
+        path = "/dev/zero"
+    with pytest.raises(ValueError, match=f"^{path}: not a regular file"):
         read_openings(str(path))
 
 
