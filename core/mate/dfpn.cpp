@@ -99,21 +99,28 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   if (filled > arena_.size()) arena_.resize(std::min(ARENA_SIZE, std::max(filled, 2 * arena_.size())));
   arena_top_ = base + moves_.size();
   const uint16_t child_remaining = query.remaining == 0 ? 0 : static_cast<uint16_t>(query.remaining - 1);
+  // The children's keys first, their table clusters fetched meanwhile: most of a large table is
+  // out of the cache, and the look-ups below then wait for all the misses at once.
   for (std::size_t i = 0; i < moves_.size(); ++i) {
     Child& child = arena_[base + i];
     child.move = position_.move32_from_move(moves_[i]);
-    // Only a child the table does not know is played.
     const ChildKeys keys = child_keys(position_, child.move);
     const Hand attacker = or_node ? keys.mover_hand : position_.hand(attacker_);
     const Hand defender = or_node ? position_.hand(~attacker_) : keys.mover_hand;
     child.query = NodeQuery{keys.board_key, attacker, defender, child_remaining,
                             child_path_key(query.path_key, keys.key)};
-    if (repetitions && path_.repeats(keys.key)) {
+    child_position_keys_[i] = keys.key;
+    table_.prefetch(keys.board_key);
+  }
+  for (std::size_t i = 0; i < moves_.size(); ++i) {
+    Child& child = arena_[base + i];
+    // Only a child the table does not know is played.
+    if (repetitions && path_.repeats(child_position_keys_[i])) {
       // Kept for this path only, whether the line repeats itself or the game before: a position
       // with other hands repeats nothing, so the disproof holds for these hands alone.
-      child.value = NodeValue{PN_INF, 0, attacker, defender, DEPTH_ANY, true};
+      child.value = NodeValue{PN_INF, 0, child.query.attacker, child.query.defender, DEPTH_ANY, true};
     } else if (!table_.look_up(child.query, child.value)) {
-      child.value = NodeValue{1, 1, attacker, defender, 0, false};
+      child.value = NodeValue{1, 1, child.query.attacker, child.query.defender, 0, false};
       if (or_node || child_remaining >= 1) {
         position_.do_move(child.move);
         // A defence the attacker answers with a mate at once needs no search of its own.

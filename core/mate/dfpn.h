@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -78,6 +79,8 @@ class DfPnSearch {
   std::vector<Child> arena_;
   std::size_t arena_top_ = 0;
   MoveList moves_;
+  // The position keys (hands included) of the children of the node being expanded.
+  std::array<uint64_t, MoveList::CAPACITY> child_position_keys_;
   MoveList evasions_;
   uint64_t nodes_ = 0;
   std::chrono::steady_clock::time_point start_;

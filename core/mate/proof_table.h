@@ -70,6 +70,12 @@ class ProofTable {
   // The settled value that covers the query by hand dominance, else the unsettled value stored
   // for exactly these hands, else none.
   bool look_up(const NodeQuery& query, NodeValue& value) const;
+  // Starts bringing the cluster of a board key into the cache, for a look-up soon after.
+  void prefetch(uint64_t board_key) const {
+    const char* at = reinterpret_cast<const char*>(&cluster_of(board_key));
+    for (std::size_t offset = 0; offset < sizeof(Cluster); offset += 64) __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + sizeof(Cluster) - 1);
+  }
   // Records a node's value, `work` being the nodes searched under it.
   void store(const NodeQuery& query, const NodeValue& value, uint64_t work);
 
