@@ -35,7 +35,12 @@ constexpr std::size_t KEPT_USE_LIMIT = std::size_t{8} << 20;
 void* map_zeroed(std::size_t size) {
 #ifdef TAVLON_MMAP_TABLE
   void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return memory == MAP_FAILED ? nullptr : memory;
+  if (memory == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  // Look-ups land all over the table: large pages spare most of their address-translation misses.
+  (void)madvise(memory, size, MADV_HUGEPAGE);
+#endif
+  return memory;
 #else
   return std::calloc(size, 1);
 #endif
