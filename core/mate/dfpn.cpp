@@ -18,8 +18,10 @@ namespace {
 constexpr std::size_t MIB = std::size_t{1} << 20;
 // The longest mate the shortening pass searches exhaustively.
 constexpr uint32_t EXACT_LINE_PLIES = 7;
-// The fewest nodes the search of shorter proofs may take; it may take as many as the first proof.
+// The fewest nodes the search of shorter proofs may take; beyond that a quarter of the first
+// proof's: a long proof's shorter ones come early, and the last tries mostly fail to find one.
 constexpr uint64_t SHORTENING_NODES = 20'000;
+constexpr uint64_t SHORTENING_SHARE = 4;
 
 uint64_t child_path_key(uint64_t parent, uint64_t key) {
   return std::rotl(parent, 9) ^ (key * 0x9E3779B97F4A7C15ULL);
@@ -399,7 +401,7 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
 uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
   const uint32_t max_depth = max_depth_;
   const std::optional<uint64_t> node_limit = limits_.nodes;
-  const uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_, SHORTENING_NODES);
+  const uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_ / SHORTENING_SHARE, SHORTENING_NODES);
   if (!limits_.nodes || *limits_.nodes > budget_end) limits_.nodes = budget_end;
   uint32_t shortest = 1;
   while (line.size() > EXACT_LINE_PLIES + 2 && abort_ == MateStopReason::None) {

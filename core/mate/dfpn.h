@@ -66,7 +66,7 @@ class DfPnSearch {
   // The line the proof holds, each defence the one whose proof is longest.
   bool proof_line(std::vector<Move32>& line);
   // Replaces a proven line by shorter ones while the search proves a mate within two plies
-  // fewer, spending at most as many nodes again as the first proof (the node limit allowing).
+  // fewer, spending at most a quarter of the first proof's nodes again (the node limit allowing).
   // Gives the line's length when a mate two plies shorter was disproven, else 1.
   uint32_t shorten(std::vector<Move32>& line);
 
