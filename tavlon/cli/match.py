@@ -10,8 +10,9 @@ import sys
 from typing import Any
 
 from tavlon.cli.arguments import whole_number
-from tavlon.cli.pending import cannot_write
+from tavlon.cli.pending import pending
 from tavlon.cli.progress import Progress
+from tavlon.cli.run import OutputError
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
 from tavlon.usi.match.openings import START, opening_order, read_openings
@@ -213,11 +214,13 @@ def run(arguments: argparse.Namespace) -> int:
         progress.close()
     print("\n".join(match.tally.report()))
     if arguments.json is not None:
+        text = json.dumps(_results(match, games), indent=2, ensure_ascii=False) + "\n"
         try:
-            with open(arguments.json, "w", encoding="utf-8") as file:
-                json.dump(_results(match, games), file, indent=2, ensure_ascii=False)
-                file.write("\n")
-        except OSError as failure:
-            print(f"tavlon: {cannot_write(arguments.json, failure)}", file=sys.stderr)
+            with pending(arguments.json) as file:
+                file.write(text.encode("utf-8"))
+                file.close(sync=True)
+                file.commit()
+        except OutputError as failure:
+            print(f"tavlon: {failure}", file=sys.stderr)
             return EXIT_FAILED
     return status

@@ -12,6 +12,7 @@ from collections.abc import AsyncIterator, Iterator
 
 from _tavlon import Color, Record
 
+from tavlon.cli.run import OutputError
 from tavlon.usi.errors import EngineError
 from tavlon.usi.match.config import MatchConfig
 from tavlon.usi.match.endings import Ending
@@ -206,7 +207,9 @@ class Match:
             path = record_path(self.config.out_dir, game.number, names, self.config.record_format)
             try:
                 write_record(played.record, path, self.config.record_format)
-            except (OSError, ValueError) as failure:
+            except OutputError as failure:
+                raise MatchError(str(failure)) from None
+            except ValueError as failure:
                 raise MatchError(f"cannot write {path}: {failure}") from None
         told = None
         if played.failed is not None:
