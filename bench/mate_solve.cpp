@@ -1,9 +1,10 @@
 // Runs solve_mate over a problem file (SFEN, length in plies, name; tab-separated, as
 // bench/mate_search.py reads) at a node bound, without Python in between, so that callgrind or
-// perf can see the search alone. Prints per length band the problems solved, the nodes and the
+// perf can see the search alone. Prints per mate length the problems solved, the nodes and the
 // summed length of the lines found, which two builds that change no answer must agree on.
-// Usage: mate_solve PROBLEMS.tsv [NODES] [ROUNDS]
+// Usage: mate_solve PROBLEMS.tsv [NODES] [ROUNDS]   (the time is each problem's fastest round)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,15 +26,13 @@ struct Problem {
   int length;
 };
 
-struct Band {
+struct Totals {
   int count = 0;
   int solved = 0;
   uint64_t nodes = 0;
   uint64_t plies = 0;
   double seconds = 0;
 };
-
-int band_of(int length) { return length <= 9 ? 1 : length <= 15 ? 11 : 17; }
 
 }  // namespace
 
@@ -55,24 +54,28 @@ int main(int argc, char** argv) {
     }
     problems.push_back(Problem{*position, std::atoi(line.c_str() + tab + 1)});
   }
-  std::map<int, Band> bands;
+  // Each problem's time is its fastest round, which a busy machine disturbs least.
+  std::vector<double> fastest(problems.size(), 1e9);
+  std::map<int, Totals> lengths;
   for (int round = 0; round < rounds; ++round) {
-    for (const Problem& problem : problems) {
+    for (std::size_t i = 0; i < problems.size(); ++i) {
       const auto started = std::chrono::steady_clock::now();
-      const MateAnswer answer = solve_mate(problem.position, MateLimits{nodes, std::nullopt, 256, std::nullopt, nullptr, {}});
+      const MateAnswer answer =
+          solve_mate(problems[i].position, MateLimits{nodes, std::nullopt, 256, std::nullopt, nullptr, {}});
       const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+      fastest[i] = std::min(fastest[i], spent.count());
       if (round > 0) continue;
-      Band& band = bands[band_of(problem.length)];
-      ++band.count;
-      band.solved += answer.status == MateStatus::Mate;
-      band.nodes += answer.nodes;
-      band.plies += answer.moves.size();
-      band.seconds += spent.count();
+      Totals& totals = lengths[problems[i].length];
+      ++totals.count;
+      totals.solved += answer.status == MateStatus::Mate;
+      totals.nodes += answer.nodes;
+      totals.plies += answer.moves.size();
     }
   }
-  for (const auto& [low, band] : bands) {
-    std::printf("band %d+: %d/%d solved, %llu nodes, %llu plies, %.3f s\n", low, band.solved, band.count,
-                static_cast<unsigned long long>(band.nodes), static_cast<unsigned long long>(band.plies),
-                band.seconds);
+  for (std::size_t i = 0; i < problems.size(); ++i) lengths[problems[i].length].seconds += fastest[i];
+  for (const auto& [length, totals] : lengths) {
+    std::printf("length %2d: %4d/%-4d solved, %llu nodes, %llu plies, %.3f s\n", length, totals.solved,
+                totals.count, static_cast<unsigned long long>(totals.nodes),
+                static_cast<unsigned long long>(totals.plies), totals.seconds);
   }
 }

@@ -421,6 +421,12 @@ MateAnswer DfPnSearch::run() {
     answer.reason = MateStopReason::Memory;
     return answer;
   }
+  if (const std::optional<Move32> mate = mate_at_once()) {
+    // No mate is shorter, and the defender has no reply to resist with.
+    answer.status = MateStatus::Mate;
+    answer.moves.push_back(*mate);
+    return finished(std::move(answer));
+  }
   const NodeValue value = search_root();
   if (value.proven()) {
     std::vector<Move32> line;
@@ -454,6 +460,18 @@ MateAnswer DfPnSearch::run() {
     }
     nodes_ += exact_search.nodes();
   }
+  return finished(std::move(answer));
+}
+
+std::optional<Move32> DfPnSearch::mate_at_once() {
+  if (max_depth_ == 0 || !count_node()) return std::nullopt;
+  const std::optional<Move32> mate = solve_mate_in_one(position_);
+  // A mate back into the game before is none; the search then looks for another.
+  if (!mate || path_.repeats(child_keys(position_, *mate).key)) return std::nullopt;
+  return mate;
+}
+
+MateAnswer DfPnSearch::finished(MateAnswer answer) const {
   answer.nodes = nodes_;
   answer.time_ms = static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());

@@ -42,6 +42,10 @@ class DfPnSearch {
   NodeValue search(const NodeQuery& query, uint32_t thpn, uint32_t thdn);
   // Searches the position itself within the depth bound until it is settled or the search ends.
   NodeValue search_root();
+  // The attacker's mate at once from the position itself, counted as a node.
+  std::optional<Move32> mate_at_once();
+  // The answer with the nodes and the time spent.
+  MateAnswer finished(MateAnswer answer) const;
   // Fills the arena above `base` with the children of the node, looked up in the table (a child
   // that repeats an earlier position is disproven, where `repetitions` asks so); false when the
   // arena is full.
