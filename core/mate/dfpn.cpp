@@ -428,9 +428,21 @@ MateAnswer DfPnSearch::run() {
     return finished(std::move(answer));
   }
   const NodeValue value = search_root();
+  // A proof the exact search can go down from needs no line of its own.
+  const bool exact_first = value.proven() && value.length <= EXACT_LINE_PLIES;
+  uint64_t exact_nodes = 0;
+  if (exact_first && exact_line(1, value.length, answer.moves, exact_nodes)) {
+    nodes_ += exact_nodes;
+    answer.status = MateStatus::Mate;
+    return finished(std::move(answer));
+  }
   if (value.proven()) {
     std::vector<Move32> line;
-    if (proof_line(line)) {
+    // The exact search's nodes are counted once the proof's line is drawn, which they would
+    // otherwise cut short.
+    const bool drawn = proof_line(line);
+    nodes_ += exact_nodes;
+    if (drawn) {
       answer.status = MateStatus::Mate;
       answer.moves = std::move(line);
     } else {
@@ -446,21 +458,26 @@ MateAnswer DfPnSearch::run() {
     answer.reason = abort_;
   }
   const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
-  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None) {
-    const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
-    std::optional<uint64_t> budget;
-    if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
-    MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None && !exact_first) {
     // The line found is a mate within its own length: the exact search goes down from there.
-    const auto proven_plies = static_cast<uint32_t>(answer.moves.size());
     std::vector<Move32> line;
-    if (shortest <= exact &&
-        exact_search.shortest_line(shortest, exact, proven_plies, line) == MateInSearch::Outcome::Mate) {
-      answer.moves = std::move(line);
-    }
-    nodes_ += exact_search.nodes();
+    uint64_t spent = 0;
+    if (exact_line(shortest, static_cast<uint32_t>(answer.moves.size()), line, spent)) answer.moves = std::move(line);
+    nodes_ += spent;
   }
   return finished(std::move(answer));
+}
+
+bool DfPnSearch::exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line, uint64_t& spent) {
+  const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
+  if (shortest > exact) return false;
+  std::optional<uint64_t> budget;
+  if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
+  MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+  const bool mate = exact_search.shortest_line(shortest, exact, proven_plies, line) == MateInSearch::Outcome::Mate;
+  spent += exact_search.nodes();
+  if (!mate) line.clear();
+  return mate;
 }
 
 std::optional<Move32> DfPnSearch::mate_at_once() {

@@ -72,6 +72,10 @@ class DfPnSearch {
   // fewer, spending at most as many nodes again as the first proof (the node limit allowing).
   // Gives the line's length when a mate two plies shorter was disproven, else 1.
   uint32_t shorten(std::vector<Move32>& line);
+  // The exact search's line when a mate of at most 7 plies (and of the depth bound) exists, no
+  // mate being shorter than `shortest` and one within `proven_plies` known; adds its nodes to
+  // `spent`. False, with the line empty, when it finds none within its nodes.
+  bool exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line, uint64_t& spent);
 
   Position position_;
   MateLimits limits_;
