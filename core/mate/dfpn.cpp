@@ -99,6 +99,9 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   if (filled > arena_.size()) arena_.resize(std::min(ARENA_SIZE, std::max(filled, 2 * arena_.size())));
   arena_top_ = base + moves_.size();
   const uint16_t child_remaining = query.remaining == 0 ? 0 : static_cast<uint16_t>(query.remaining - 1);
+  // Once a child settles the node as well as any could (a mate at once, a refutation on any
+  // path for every ply left), the children after it are left unplayed.
+  bool settled = false;
   for (std::size_t i = 0; i < moves_.size(); ++i) {
     Child& child = arena_[base + i];
     child.move = position_.move32_from_move(moves_[i]);
@@ -114,7 +117,7 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
       child.value = NodeValue{PN_INF, 0, attacker, defender, DEPTH_ANY, true};
     } else if (!table_.look_up(child.query, child.value)) {
       child.value = NodeValue{1, 1, attacker, defender, 0, false};
-      if (or_node || child_remaining >= 1) {
+      if (!settled && (or_node || child_remaining >= 1)) {
         position_.do_move(child.move);
         // A defence the attacker answers with a mate at once needs no search of its own.
         child.value = or_node ? check_value(child.query, repetitions) : mate_in_one_value(child.query);
@@ -122,6 +125,9 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
         table_.store(child.query, child.value, 0);
       }
     }
+    const NodeValue& v = child.value;
+    settled = settled || (or_node ? v.proven() && v.length == 0
+                                  : v.disproven() && !v.path_dependent && v.length >= child_remaining);
   }
   return true;
 }
