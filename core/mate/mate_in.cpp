@@ -76,9 +76,10 @@ std::optional<Move32> MateInSearch::proven_move(const MoveList& checks, uint32_t
 bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   if (!count_node()) return false;
   if (plies == 0) return false;
+  // The mate in one answers faster than the table could.
+  if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
   // A proof found by the table still has its first move searched for, when that is asked.
   if (const std::optional<bool> known = table_verdict(plies); known && (!*known || first == nullptr)) return *known;
-  if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
   const uint64_t repetitions = repetitions_;
   const uint64_t nodes = nodes_;
   const std::optional<Move32> move = mating_move(plies);
