@@ -118,7 +118,7 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
     } else if (!table_.look_up(child.query, child.value)) {
       child.value = NodeValue{1, 1, attacker, defender, 0, false};
       if (!settled && (or_node || child_remaining >= 1)) {
-        position_.do_move(child.move);
+        position_.do_search_move(child.move);
         // A defence the attacker answers with a mate at once needs no search of its own.
         child.value = or_node ? check_value(child.query, repetitions) : mate_in_one_value(child.query);
         (void)position_.undo_move();
@@ -145,7 +145,7 @@ NodeValue DfPnSearch::check_value(const NodeQuery& query, bool on_path) {
   Hand defender = HAND_ANY;
   for (const Move evasion : evasions_) {
     const Move32 wide = position_.move32_from_move(evasion);
-    position_.do_move(wide);
+    position_.do_search_move(wide);
     const bool repeated = path_.repeats(position_.key());
     const std::optional<NodeValue> mate = repeated ? std::nullopt : mate_in_one_proof();
     (void)position_.undo_move();
@@ -168,7 +168,7 @@ std::optional<NodeValue> DfPnSearch::mate_in_one_proof() {
   if (!mate) return std::nullopt;
   Hand needed;
   if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
-  position_.do_move(*mate);
+  position_.do_search_move(*mate);
   const Hand allowed = interposition_bound(HAND_ANY);
   (void)position_.undo_move();
   return NodeValue{0, PN_INF, needed, allowed, 1, false};
@@ -293,7 +293,7 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
         child_thdn = std::min(thdn, margin);
         child_thpn = thpn - pn + child.value.pn;
       }
-      position_.do_move(child.move);
+      position_.do_search_move(child.move);
       // The search below may grow the arena: the child's query is copied and the child found
       // again by its index.
       const NodeQuery child_query = child.query;
@@ -355,7 +355,7 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
     if (!or_node || !any_proven) {
       for (std::size_t i = 0; i < end && abort_ == MateStopReason::None; ++i) {
         if (arena_[i].value.settled() || (or_node && repeats(arena_[i]))) continue;
-        position_.do_move(arena_[i].move);
+        position_.do_search_move(arena_[i].move);
         const NodeQuery child_query = arena_[i].query;
         const NodeValue searched = search(child_query, PN_INF, PN_INF);
         arena_[i].value = searched;
@@ -387,7 +387,7 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
     }
     path_key = chosen->query.path_key;
     line.push_back(chosen->move);
-    position_.do_move(chosen->move);
+    position_.do_search_move(chosen->move);
   }
   arena_top_ = 0;
   for (std::size_t i = 0; i < line.size(); ++i) (void)position_.undo_move();

@@ -35,7 +35,7 @@ bool MateInSearch::count_node() {
 }
 
 bool MateInSearch::play(Move32 move) {
-  position_.do_move(move);
+  position_.do_search_move(move);
   ++ply_;
   const bool repeated = path_.repeats(position_.key());
   repetitions_ += repeated;
