@@ -434,13 +434,17 @@ MateAnswer DfPnSearch::run() {
     return finished(std::move(answer));
   }
   const NodeValue value = search_root();
-  // A proof the exact search can go down from needs no line of its own.
-  const bool exact_first = value.proven() && value.length <= EXACT_LINE_PLIES;
+  // A proof the exact search can go down from needs no line of its own. Should the proof's
+  // length be too short to play out, the search runs again from the line's.
   uint64_t exact_nodes = 0;
-  if (exact_first && exact_line(1, value.length, answer.moves, exact_nodes)) {
-    nodes_ += exact_nodes;
-    answer.status = MateStatus::Mate;
-    return finished(std::move(answer));
+  MateInSearch::Outcome first_exact = MateInSearch::Outcome::NoMate;
+  if (value.proven() && value.length <= EXACT_LINE_PLIES) {
+    first_exact = exact_line(1, value.length, answer.moves, exact_nodes);
+    if (first_exact == MateInSearch::Outcome::Mate) {
+      nodes_ += exact_nodes;
+      answer.status = MateStatus::Mate;
+      return finished(std::move(answer));
+    }
   }
   if (value.proven()) {
     std::vector<Move32> line;
@@ -464,26 +468,28 @@ MateAnswer DfPnSearch::run() {
     answer.reason = abort_;
   }
   const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
-  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None && !exact_first) {
+  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None &&
+      first_exact != MateInSearch::Outcome::Limit) {
     // The line found is a mate within its own length: the exact search goes down from there.
     std::vector<Move32> line;
     uint64_t spent = 0;
-    if (exact_line(shortest, static_cast<uint32_t>(answer.moves.size()), line, spent)) answer.moves = std::move(line);
+    const auto proven_plies = static_cast<uint32_t>(answer.moves.size());
+    if (exact_line(shortest, proven_plies, line, spent) == MateInSearch::Outcome::Mate) answer.moves = std::move(line);
     nodes_ += spent;
   }
   return finished(std::move(answer));
 }
 
-bool DfPnSearch::exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line, uint64_t& spent) {
+MateInSearch::Outcome DfPnSearch::exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line,
+                                             uint64_t& spent) {
   const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
-  if (shortest > exact) return false;
+  if (shortest > exact) return MateInSearch::Outcome::NoMate;
   std::optional<uint64_t> budget;
   if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
   MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
-  const bool mate = exact_search.shortest_line(shortest, exact, proven_plies, line) == MateInSearch::Outcome::Mate;
+  const MateInSearch::Outcome outcome = exact_search.shortest_line(shortest, exact, proven_plies, line);
   spent += exact_search.nodes();
-  if (!mate) line.clear();
-  return mate;
+  return outcome;
 }
 
 std::optional<Move32> DfPnSearch::mate_at_once() {

@@ -7,6 +7,7 @@
 
 #include "board/movegen/move_list.h"
 #include "board/position/position.h"
+#include "mate/mate_in.h"
 #include "mate/mate_limits.h"
 #include "mate/mate_path.h"
 #include "mate/proof_table.h"
@@ -72,10 +73,11 @@ class DfPnSearch {
   // fewer, spending at most as many nodes again as the first proof (the node limit allowing).
   // Gives the line's length when a mate two plies shorter was disproven, else 1.
   uint32_t shorten(std::vector<Move32>& line);
-  // The exact search's line when a mate of at most 7 plies (and of the depth bound) exists, no
-  // mate being shorter than `shortest` and one within `proven_plies` known; adds its nodes to
-  // `spent`. False, with the line empty, when it finds none within its nodes.
-  bool exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line, uint64_t& spent);
+  // The exact search for a mate of at most 7 plies (and of the depth bound), no mate being
+  // shorter than `shortest` and one within `proven_plies` known: its line (empty unless Mate)
+  // and its nodes, added to `spent`.
+  MateInSearch::Outcome exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line,
+                                   uint64_t& spent);
 
   Position position_;
   MateLimits limits_;
