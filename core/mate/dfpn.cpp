@@ -99,8 +99,9 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   if (filled > arena_.size()) arena_.resize(std::min(ARENA_SIZE, std::max(filled, 2 * arena_.size())));
   arena_top_ = base + moves_.size();
   const uint16_t child_remaining = query.remaining == 0 ? 0 : static_cast<uint16_t>(query.remaining - 1);
-  // Once a child settles the node as well as any could (a mate at once, a refutation on any
-  // path for every ply left), the children after it are left unplayed.
+  // Once a check mates at once, no proof can be shorter: the checks after it are left unplayed.
+  // A defence's refutation settles its node as well, but the values of the defences left
+  // unplayed would be missed by other paths through them.
   bool settled = false;
   for (std::size_t i = 0; i < moves_.size(); ++i) {
     Child& child = arena_[base + i];
@@ -125,9 +126,7 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
         table_.store(child.query, child.value, 0);
       }
     }
-    const NodeValue& v = child.value;
-    settled = settled || (or_node ? v.proven() && v.length == 0
-                                  : v.disproven() && !v.path_dependent && v.length >= child_remaining);
+    settled = settled || (or_node && child.value.proven() && child.value.length == 0);
   }
   return true;
 }
