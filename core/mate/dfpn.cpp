@@ -114,6 +114,10 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
     child_position_keys_[i] = keys.key;
     table_.prefetch(keys.board_key);
   }
+  // Once a check mates at once, no proof can be shorter: the checks after it are left unplayed.
+  // A defence's refutation settles its node as well, but the values of the defences left
+  // unplayed would be missed by other paths through them.
+  bool settled = false;
   for (std::size_t i = 0; i < moves_.size(); ++i) {
     Child& child = arena_[base + i];
     // Only a child the table does not know is played.
@@ -123,14 +127,15 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
       child.value = NodeValue{PN_INF, 0, child.query.attacker, child.query.defender, DEPTH_ANY, true};
     } else if (!table_.look_up(child.query, child.value)) {
       child.value = NodeValue{1, 1, child.query.attacker, child.query.defender, 0, false};
-      if (or_node || child_remaining >= 1) {
-        position_.do_move(child.move);
+      if (!settled && (or_node || child_remaining >= 1)) {
+        position_.do_search_move(child.move);
         // A defence the attacker answers with a mate at once needs no search of its own.
         child.value = or_node ? check_value(child.query, repetitions) : mate_in_one_value(child.query);
         (void)position_.undo_move();
         table_.store(child.query, child.value, 0);
       }
     }
+    settled = settled || (or_node && child.value.proven() && child.value.length == 0);
   }
   return true;
 }
@@ -148,7 +153,7 @@ NodeValue DfPnSearch::check_value(const NodeQuery& query, bool on_path) {
   Hand defender = HAND_ANY;
   for (const Move evasion : evasions_) {
     const Move32 wide = position_.move32_from_move(evasion);
-    position_.do_move(wide);
+    position_.do_search_move(wide);
     const bool repeated = path_.repeats(position_.key());
     const std::optional<NodeValue> mate = repeated ? std::nullopt : mate_in_one_proof();
     (void)position_.undo_move();
@@ -171,7 +176,7 @@ std::optional<NodeValue> DfPnSearch::mate_in_one_proof() {
   if (!mate) return std::nullopt;
   Hand needed;
   if (mate->is_drop()) needed.add(to_hand_piece(mate->dropped_piece()));
-  position_.do_move(*mate);
+  position_.do_search_move(*mate);
   const Hand allowed = interposition_bound(HAND_ANY);
   (void)position_.undo_move();
   return NodeValue{0, PN_INF, needed, allowed, 1, false};
@@ -296,7 +301,7 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
         child_thdn = std::min(thdn, margin);
         child_thpn = thpn - pn + child.value.pn;
       }
-      position_.do_move(child.move);
+      position_.do_search_move(child.move);
       // The search below may grow the arena: the child's query is copied and the child found
       // again by its index.
       const NodeQuery child_query = child.query;
@@ -358,7 +363,7 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
     if (!or_node || !any_proven) {
       for (std::size_t i = 0; i < end && abort_ == MateStopReason::None; ++i) {
         if (arena_[i].value.settled() || (or_node && repeats(arena_[i]))) continue;
-        position_.do_move(arena_[i].move);
+        position_.do_search_move(arena_[i].move);
         const NodeQuery child_query = arena_[i].query;
         const NodeValue searched = search(child_query, PN_INF, PN_INF);
         arena_[i].value = searched;
@@ -390,7 +395,7 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
     }
     path_key = chosen->query.path_key;
     line.push_back(chosen->move);
-    position_.do_move(chosen->move);
+    position_.do_search_move(chosen->move);
   }
   arena_top_ = 0;
   for (std::size_t i = 0; i < line.size(); ++i) (void)position_.undo_move();
@@ -430,10 +435,32 @@ MateAnswer DfPnSearch::run() {
     answer.reason = MateStopReason::Memory;
     return answer;
   }
+  if (const std::optional<Move32> mate = mate_at_once()) {
+    // No mate is shorter, and the defender has no reply to resist with.
+    answer.status = MateStatus::Mate;
+    answer.moves.push_back(*mate);
+    return finished(std::move(answer));
+  }
   const NodeValue value = search_root();
+  // A proof the exact search can go down from needs no line of its own. Should the proof's
+  // length be too short to play out, the search runs again from the line's.
+  uint64_t exact_nodes = 0;
+  MateInSearch::Outcome first_exact = MateInSearch::Outcome::NoMate;
+  if (value.proven() && value.length <= EXACT_LINE_PLIES) {
+    first_exact = exact_line(1, value.length, answer.moves, exact_nodes);
+    if (first_exact == MateInSearch::Outcome::Mate) {
+      nodes_ += exact_nodes;
+      answer.status = MateStatus::Mate;
+      return finished(std::move(answer));
+    }
+  }
   if (value.proven()) {
     std::vector<Move32> line;
-    if (proof_line(line)) {
+    // The exact search's nodes are counted once the proof's line is drawn, which they would
+    // otherwise cut short.
+    const bool drawn = proof_line(line);
+    nodes_ += exact_nodes;
+    if (drawn) {
       answer.status = MateStatus::Mate;
       answer.moves = std::move(line);
     } else {
@@ -449,20 +476,39 @@ MateAnswer DfPnSearch::run() {
     answer.reason = abort_;
   }
   const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
-  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None) {
-    const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
-    std::optional<uint64_t> budget;
-    if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
-    MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None &&
+      first_exact != MateInSearch::Outcome::Limit) {
     // The line found is a mate within its own length: the exact search goes down from there.
-    const auto proven_plies = static_cast<uint32_t>(answer.moves.size());
     std::vector<Move32> line;
-    if (shortest <= exact &&
-        exact_search.shortest_line(shortest, exact, proven_plies, line) == MateInSearch::Outcome::Mate) {
-      answer.moves = std::move(line);
-    }
-    nodes_ += exact_search.nodes();
+    uint64_t spent = 0;
+    const auto proven_plies = static_cast<uint32_t>(answer.moves.size());
+    if (exact_line(shortest, proven_plies, line, spent) == MateInSearch::Outcome::Mate) answer.moves = std::move(line);
+    nodes_ += spent;
   }
+  return finished(std::move(answer));
+}
+
+MateInSearch::Outcome DfPnSearch::exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line,
+                                             uint64_t& spent) {
+  const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
+  if (shortest > exact) return MateInSearch::Outcome::NoMate;
+  std::optional<uint64_t> budget;
+  if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
+  MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+  const MateInSearch::Outcome outcome = exact_search.shortest_line(shortest, exact, proven_plies, line);
+  spent += exact_search.nodes();
+  return outcome;
+}
+
+std::optional<Move32> DfPnSearch::mate_at_once() {
+  if (max_depth_ == 0 || !count_node()) return std::nullopt;
+  const std::optional<Move32> mate = solve_mate_in_one(position_);
+  // A mate back into the game before is none; the search then looks for another.
+  if (!mate || path_.repeats(child_keys(position_, *mate).key)) return std::nullopt;
+  return mate;
+}
+
+MateAnswer DfPnSearch::finished(MateAnswer answer) const {
   answer.nodes = nodes_;
   answer.time_ms = static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());

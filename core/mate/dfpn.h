@@ -8,6 +8,7 @@
 
 #include "board/movegen/move_list.h"
 #include "board/position/position.h"
+#include "mate/mate_in.h"
 #include "mate/mate_limits.h"
 #include "mate/mate_path.h"
 #include "mate/proof_table.h"
@@ -43,6 +44,10 @@ class DfPnSearch {
   NodeValue search(const NodeQuery& query, uint32_t thpn, uint32_t thdn);
   // Searches the position itself within the depth bound until it is settled or the search ends.
   NodeValue search_root();
+  // The attacker's mate at once from the position itself, counted as a node.
+  std::optional<Move32> mate_at_once();
+  // The answer with the nodes and the time spent.
+  MateAnswer finished(MateAnswer answer) const;
   // Fills the arena above `base` with the children of the node, looked up in the table (a child
   // that repeats an earlier position is disproven, where `repetitions` asks so); false when the
   // arena is full.
@@ -69,6 +74,11 @@ class DfPnSearch {
   // fewer, spending at most a quarter of the first proof's nodes again (the node limit allowing).
   // Gives the line's length when a mate two plies shorter was disproven, else 1.
   uint32_t shorten(std::vector<Move32>& line);
+  // The exact search for a mate of at most 7 plies (and of the depth bound), no mate being
+  // shorter than `shortest` and one within `proven_plies` known: its line (empty unless Mate)
+  // and its nodes, added to `spent`.
+  MateInSearch::Outcome exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line,
+                                   uint64_t& spent);
 
   Position position_;
   MateLimits limits_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/attack_tables.h"
 #include "board/movegen/legal.h"
 #include "mate/mate_in_one.h"
 #include "mate/mate_moves.h"
@@ -34,7 +35,7 @@ bool MateInSearch::count_node() {
 }
 
 bool MateInSearch::play(Move32 move) {
-  position_.do_move(move);
+  position_.do_search_move(move);
   ++ply_;
   const bool repeated = path_.repeats(position_.key());
   repetitions_ += repeated;
@@ -75,9 +76,10 @@ std::optional<Move32> MateInSearch::proven_move(const MoveList& checks, uint32_t
 bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   if (!count_node()) return false;
   if (plies == 0) return false;
+  // The mate in one answers faster than the table could.
+  if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
   // A proof found by the table still has its first move searched for, when that is asked.
   if (const std::optional<bool> known = table_verdict(plies); known && (!*known || first == nullptr)) return *known;
-  if (plies == 1 && first == nullptr) return solve_mate_in_one(position_).has_value();
   const uint64_t repetitions = repetitions_;
   const uint64_t nodes = nodes_;
   const std::optional<Move32> move = mating_move(plies);
@@ -109,18 +111,46 @@ std::optional<Move32> MateInSearch::mating_move(uint32_t plies) {
   return std::nullopt;
 }
 
+bool MateInSearch::king_step_escapes(uint32_t plies) {
+  const Color defender = position_.side_to_move();
+  const Square king = position_.king_square(defender);
+  const Bitboard occupancy = position_.occupied().andnot(square_bb(king));
+  Bitboard steps = KING_ATTACKS[king].andnot(position_.pieces(defender) | position_.unholdable_pieces(defender));
+  while (steps.any()) {
+    const Square to = steps.pop_lsb();
+    if (position_.is_attacked_by(~defender, to, occupancy)) continue;
+    const bool repeated = play(position_.move32_from_move(Move::new_normal(king, to)));
+    const bool mated = !repeated && attacker_mates(plies - 1, nullptr);
+    take_back();
+    if (aborted_ || !mated) return true;
+  }
+  return false;
+}
+
 bool MateInSearch::defender_mated(uint32_t plies) {
   if (!count_node()) return false;
+  // Only a king alone on its side of the rules, in check, has its steps told apart this way.
+  const bool steps_first = plies > 0 && position_.in_check() && !position_.is_irregular() &&
+                           position_.king_square(position_.side_to_move()) != SQ_NONE;
+  if (steps_first && king_step_escapes(plies)) return false;
   MoveList& moves = lists_[ply_];
   moves = MoveList();
   generate_defences(position_, moves);
   if (moves.empty()) return true;
   if (plies == 0) return false;
-  for (const Move move : moves) {
-    const bool repeated = play(position_.move32_from_move(move));
-    const bool mated = !repeated && attacker_mates(plies - 1, nullptr);
-    take_back();
-    if (aborted_ || !mated) return false;
+  const Square king = steps_first ? position_.king_square(position_.side_to_move()) : SQ_NONE;
+  // Drops, most often interpositions the attacker simply takes, are tried after the moves on
+  // the board, which escape more often: the first escape ends the search.
+  for (const bool drops : {false, true}) {
+    for (const Move move : moves) {
+      if (move.is_drop() != drops) continue;
+      // The king's steps are all mated already.
+      if (!drops && move.from() == king) continue;
+      const bool repeated = play(position_.move32_from_move(move));
+      const bool mated = !repeated && attacker_mates(plies - 1, nullptr);
+      take_back();
+      if (aborted_ || !mated) return false;
+    }
   }
   return true;
 }

@@ -46,6 +46,9 @@ class MateInSearch {
   // The attacker to move mates within `plies`; the defender to move is mated within `plies`.
   bool attacker_mates(uint32_t plies, Move32* first);
   bool defender_mated(uint32_t plies);
+  // Whether the king in check steps out of every mate within `plies` - 1 by itself. Most checks
+  // deep in the search are escaped this way, so it is asked before the defences are generated.
+  bool king_step_escapes(uint32_t plies);
   // The attacker's first check, in generation order, after which the defender is mated within
   // `plies` - 1.
   std::optional<Move32> mating_move(uint32_t plies);

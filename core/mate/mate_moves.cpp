@@ -28,15 +28,21 @@ void generate_checking_moves(Position& position, MoveList& out) {
   }
   MoveList candidates;
   generate_check_candidates(position, candidates);
-  const auto keep = [&](Move move) {
+  // Out of check, and with a hand that can take any capture, a candidate is pseudo-legal as
+  // generated: only the pin and king-safety test remains. A move the candidates left out is
+  // tested in full.
+  const bool pseudo_legal = !position.in_check() && !position.hand(position.side_to_move()).has_full_field();
+  const auto keep = [&](Move move, bool generated) {
     if (std::ranges::find(out, move) != out.end()) return;
     const Move32 wide = position.move32_from_move(move);
-    if (position.is_legal_move32(wide) && position.gives_check(wide)) out.push_back(move);
+    const bool legal =
+        generated && pseudo_legal ? position.is_legal_after_pseudo(wide) : position.is_legal_move32(wide);
+    if (legal && position.gives_check(wide)) out.push_back(move);
   };
   for (const Move move : candidates) {
-    keep(move);
+    keep(move, true);
     // The candidates leave out a non-promotion whose promotion checks as well; a mate may need it.
-    if (move.is_promotion()) keep(Move::new_normal(move.from(), move.to()));
+    if (move.is_promotion()) keep(Move::new_normal(move.from(), move.to()), false);
   }
 }
 

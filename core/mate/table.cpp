@@ -1,5 +1,7 @@
 #include "mate/table.h"
 
+#include <bit>
+
 #include "mate/neighbors.h"
 #include "types/piece.h"
 
@@ -56,15 +58,18 @@ void MateTable::build() {
       for (std::size_t i = 0; i < TABLE_KINDS.size(); ++i) cover[c][i] = coverage(TABLE_KINDS[i], Color(side), c);
     }
     for (int escape = 0; escape < 256; ++escape) {
-      for (int drop = 0; drop < 256; ++drop) {
-        uint8_t byte = 0;
-        for (int c = 0; c < NEIGHBOR_NB; ++c) {
-          if ((drop >> c & 1) == 0) continue;
-          for (std::size_t i = 0; i < TABLE_KINDS.size(); ++i) {
-            if ((escape & ~cover[c][i]) == 0) byte |= static_cast<uint8_t>(1u << TABLE_KINDS[i]);
-          }
+      // The kinds that cover every escape from each neighbour; a drop pattern's byte is then its
+      // lowest neighbour's kinds joined to the byte of the pattern without it.
+      std::array<uint8_t, NEIGHBOR_NB> from_neighbor{};
+      for (int c = 0; c < NEIGHBOR_NB; ++c) {
+        for (std::size_t i = 0; i < TABLE_KINDS.size(); ++i) {
+          if ((escape & ~cover[c][i]) == 0) from_neighbor[c] |= static_cast<uint8_t>(1u << TABLE_KINDS[i]);
         }
-        bytes_[escape * 512 + drop * 2 + side] = byte;
+      }
+      uint8_t* row = &bytes_[static_cast<std::size_t>(escape) * 512 + static_cast<std::size_t>(side)];
+      row[0] = 0;
+      for (int drop = 1; drop < 256; ++drop) {
+        row[drop * 2] = static_cast<uint8_t>(row[(drop & (drop - 1)) * 2] | from_neighbor[std::countr_zero(static_cast<unsigned>(drop))]);
       }
     }
   }

@@ -241,22 +241,26 @@ bool Position::is_waiting_side_in_check() const {
 
 void Position::do_move(Move32 move) { make_move<false>(move, std::nullopt); }
 
+void Position::do_search_move(Move32 move) { make_move<false, true>(move, std::nullopt); }
+
 MoveDelta Position::do_move_with_delta(Move32 move, bool gives_check) {
   return make_move<true>(move, gives_check);
 }
 
-template <bool WithDelta>
+template <bool WithDelta, bool Searching>
 MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
   const Color us = side_to_move_;
   const Color them = ~us;
   // Records never move, so the previous one stays valid while the new one is filled.
   const StateInfo& prev = states_.current();
   StateInfo& st = states_.push();
-  st.non_pawn_key = prev.non_pawn_key;
-  st.pawn_key = prev.pawn_key;
-  st.minor_key = prev.minor_key;
-  st.material_key = prev.material_key;
-  st.material_value = prev.material_value;
+  if constexpr (!Searching) {
+    st.non_pawn_key = prev.non_pawn_key;
+    st.pawn_key = prev.pawn_key;
+    st.minor_key = prev.minor_key;
+    st.material_key = prev.material_key;
+    st.material_value = prev.material_value;
+  }
   uint64_t board_key = board_key_;
   uint64_t hand_key = hand_key_;
 
@@ -278,8 +282,10 @@ MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
     hands_[us].sub(kind);
     board_key ^= ZOBRIST_PSQ[piece][to];
     hand_key -= ZOBRIST_HAND[us][type];
-    st.material_key += ZOBRIST_PSQ[piece][SQ_1I];
-    toggle_group_keys(st, piece, to);
+    if constexpr (!Searching) {
+      st.material_key += ZOBRIST_PSQ[piece][SQ_1I];
+      toggle_group_keys(st, piece, to);
+    }
   } else {
     const Square from = move.from();
     const Piece moved = board_[from];
@@ -301,10 +307,12 @@ MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
       } else if (captured_type == KING) {
         king_squares_[them] = highest_square(pieces(them, KING));
       }
-      st.material_value -= value_change;
       board_key ^= ZOBRIST_PSQ[captured][to];
-      st.material_key -= ZOBRIST_PSQ[captured][SQ_1I];
-      toggle_group_keys(st, captured, to);
+      if constexpr (!Searching) {
+        st.material_value -= value_change;
+        st.material_key -= ZOBRIST_PSQ[captured][SQ_1I];
+        toggle_group_keys(st, captured, to);
+      }
       if constexpr (WithDelta) delta.captured = MoveDelta::Capture{captured, count_before};
     }
     const Piece placed = move.is_promotion() ? promote(moved) : moved;
@@ -313,14 +321,16 @@ MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
     const uint64_t from_key = ZOBRIST_PSQ[moved][from];
     const uint64_t to_key = ZOBRIST_PSQ[placed][to];
     board_key ^= from_key ^ to_key;
-    if (placed == moved) {
-      toggle_group_keys(st, moved, from_key ^ to_key);
-    } else {
-      // Only a promotion changes the material and can move the piece to another key group.
-      st.material_key += ZOBRIST_PSQ[placed][SQ_1I] - ZOBRIST_PSQ[moved][SQ_1I];
-      st.material_value += signed_value(placed) - signed_value(moved);
-      toggle_group_keys(st, moved, from_key);
-      toggle_group_keys(st, placed, to_key);
+    if constexpr (!Searching) {
+      if (placed == moved) {
+        toggle_group_keys(st, moved, from_key ^ to_key);
+      } else {
+        // Only a promotion changes the material and can move the piece to another key group.
+        st.material_key += ZOBRIST_PSQ[placed][SQ_1I] - ZOBRIST_PSQ[moved][SQ_1I];
+        st.material_value += signed_value(placed) - signed_value(moved);
+        toggle_group_keys(st, moved, from_key);
+        toggle_group_keys(st, placed, to_key);
+      }
     }
     if constexpr (WithDelta) {
       delta.kind = MoveDelta::Kind::Board;
@@ -367,7 +377,7 @@ MoveDelta Position::make_move(Move32 move, std::optional<bool> given_check) {
   st.continuous_checks[us] = gives_check ? static_cast<uint16_t>(prev.continuous_checks[us] + 2) : 0;
   st.plies_from_root = static_cast<uint16_t>(prev.plies_from_root + 1);
   st.side_to_move_hand = hands_[them];
-  find_repetition(st);
+  if constexpr (!Searching) find_repetition(st);
   // Pins and check squares wait for their first reader; the record's old sets are dropped.
   st.attack_sets.known_ = 0;
   st.last_move = move;

@@ -158,6 +158,10 @@ class Position {
   // The move must be legal here; the state records the value as given (a piece field of 0
   // included). The checkers are read from the board after the move.
   void do_move(Move32 move);
+  // The same for a search that tracks repetitions itself and takes the move back before anything
+  // else reads the position: the new record leaves out the piece-group keys, the material and the
+  // repetition state, which only the game's own readers use.
+  void do_search_move(Move32 move);
   // The same with the gives-check answer from the caller, reporting what changed on the board.
   MoveDelta do_move_with_delta(Move32 move, bool gives_check);
   // Takes back the move that led to the current state (read from the state itself).
@@ -208,7 +212,7 @@ class Position {
   bool is_waiting_side_in_check() const;
   void find_repetition(StateInfo& record) const;
   // Without a check answer from the caller the checkers are read from the board after the move.
-  template <bool WithDelta>
+  template <bool WithDelta, bool Searching = false>
   MoveDelta make_move(Move32 move, std::optional<bool> given_check);
 
   // Pieces whose type bits are 0 never enter the bitboards, as in a set-up.

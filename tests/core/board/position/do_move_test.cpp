@@ -320,6 +320,39 @@ TEST_P(LazyState, EqualityDoesNotDependOnWhatWasAsked) {
   }
 }
 
+// A search's move, two plies deep from each position: the board, the keys, the hands, the
+// checkers and the flags a search reads match the full move's, and its undo is exact.
+TEST_P(LazyState, SearchMoveAgreesWithTheFullMoveAndUndoesExactly) {
+  Position searched = position_of(GetParam());
+  Position full = searched;
+  const auto compare = [&](const std::string& line) {
+    EXPECT_EQ(searched.to_sfen(), full.to_sfen()) << line;
+    EXPECT_EQ(searched.key(), full.key()) << line;
+    EXPECT_EQ(searched.board_key(), full.board_key()) << line;
+    EXPECT_EQ(searched.hand_key(), full.hand_key()) << line;
+    EXPECT_EQ(searched.checkers(), full.checkers()) << line;
+    EXPECT_EQ(searched.is_irregular(), full.is_irregular()) << line;
+    EXPECT_EQ(searched.state().continuous_checks, full.state().continuous_checks) << line;
+    EXPECT_EQ(sets_mismatch(searched), "") << line;
+  };
+  for (const Move32 move : legal_moves_unasked(full)) {
+    const Position before = full;
+    searched.do_search_move(move);
+    full.do_move(move);
+    compare(move.move().to_usi());
+    for (const Move32 reply : legal_moves_unasked(full)) {
+      searched.do_search_move(reply);
+      full.do_move(reply);
+      compare(move.move().to_usi() + " " + reply.move().to_usi());
+      ASSERT_TRUE(searched.undo_move().has_value());
+      ASSERT_TRUE(full.undo_move().has_value());
+    }
+    ASSERT_TRUE(searched.undo_move().has_value());
+    ASSERT_TRUE(full.undo_move().has_value());
+    EXPECT_EQ(searched, before) << move.move().to_usi();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Positions, LazyState, testing::ValuesIn(LAZY_STATE_SFENS));
 
 // Past a block of 64 records: a copy made deep in a game takes every move back to the root,
