@@ -53,13 +53,14 @@ Utf8Char decode_utf8_sequence(std::string_view text, std::size_t pos) {
 
 bool is_well_formed_utf8(std::string_view text) {
   constexpr uint64_t HIGH_BITS = 0x8080808080808080;
+  constexpr std::size_t BLOCK = 32;
   for (std::size_t pos = 0; pos < text.size();) {
-    // Eight ASCII bytes at a time: record texts are mostly ASCII.
-    uint64_t word = 0;
-    if (text.size() - pos >= sizeof word) {
-      std::memcpy(&word, text.data() + pos, sizeof word);
-      if ((word & HIGH_BITS) == 0) {
-        pos += sizeof word;
+    // Thirty-two ASCII bytes at a time: record texts are mostly ASCII.
+    if (text.size() - pos >= BLOCK) {
+      uint64_t words[BLOCK / 8];
+      std::memcpy(words, text.data() + pos, BLOCK);
+      if (((words[0] | words[1] | words[2] | words[3]) & HIGH_BITS) == 0) {
+        pos += BLOCK;
         continue;
       }
     }
