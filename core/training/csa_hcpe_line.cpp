@@ -23,6 +23,8 @@ class HcpeRowLine final : public CsaLine {
 
   void start(PositionState start) override { position_ = Position::from_position_state(start); }
   const Position& position() const override { return position_; }
+  // The evaluations are read only for rows.
+  bool keeps_annotations() const override { return with_rows_; }
 
   std::expected<void, RecordError> append_move(Move32 move, NodeAnnotation&& annotation) override {
     if (auto checked = check_record_move32(position_, move, true); !checked) return checked;

@@ -102,22 +102,23 @@ void set_eval(int32_t score, NodeAnnotation& annotation) {
 }
 
 // The time, comment and evaluation statements after a move, into its annotation; gives the
-// index of the first statement of another kind. A comment starts in the buffer's storage.
-std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnotation& annotation,
+// index of the first statement of another kind. A comment starts in the buffer's storage. A
+// null annotation passes over them unread, for a line that keeps none.
+std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnotation* annotation,
                                  std::string& comment_buffer) {
   for (; i < statements.size(); ++i) {
     const std::string_view statement = trim_unicode_white_space(statements[i]);
     if (statement.empty()) continue;
+    if (statement[0] != '\'' && statement[0] != 'T') return i;
+    if (annotation == nullptr) continue;
     if (statement[0] == '\'') {
       if (const auto score = csa_eval(statement)) {
-        set_eval(*score, annotation);
+        set_eval(*score, *annotation);
       } else {
-        add_comment(statement, annotation.comment, comment_buffer);
+        add_comment(statement, annotation->comment, comment_buffer);
       }
-    } else if (statement[0] == 'T') {
-      if (const auto time = parse_csa_time_token(statement)) annotation.time = ElapsedTime::from_milliseconds(*time);
-    } else {
-      return i;
+    } else if (const auto time = parse_csa_time_token(statement)) {
+      annotation->time = ElapsedTime::from_milliseconds(*time);
     }
   }
   return i;
@@ -212,7 +213,8 @@ std::expected<void, CsaError> read_moves(Statements statements, CsaLine& line,
         annotation.time.reset();
         if (pending_time) annotation.time = ElapsedTime::from_milliseconds(*pending_time);
         pending_time.reset();
-        const std::size_t next = read_move_annotation(statements, i + 1, annotation, comment_buffer);
+        const std::size_t next =
+            read_move_annotation(statements, i + 1, line.keeps_annotations() ? &annotation : nullptr, comment_buffer);
         // The sign must be the side to move's: a move of the wrong side means a corrupted text.
         const std::optional<Move32> parsed = move_from_csa(line.position(), statement.substr(0, 7));
         RecordError refusal = RecordError::illegal_move();
@@ -229,7 +231,7 @@ std::expected<void, CsaError> read_moves(Statements statements, CsaLine& line,
         if (refusal.kind() == RecordError::Kind::IllegalMove) {
           // The annotation went to the refused append; the comment is read again for the terminal.
           NodeAnnotation refused;
-          read_move_annotation(statements, i + 1, refused, comment_buffer);
+          read_move_annotation(statements, i + 1, &refused, comment_buffer);
           auto terminal = illegal_move_terminal(statements.subspan(next), line.position().side_to_move(), statement, refused);
           if (terminal) return append_terminal(line, std::move(*terminal));
         }
@@ -262,6 +264,7 @@ class RecordLine final : public CsaLine {
     editor_.emplace(RecordEditor::from_record(Record::from_start(std::move(start)), RecordEditor::History::Bounded));
   }
   const Position& position() const override { return editor_->position(); }
+  bool keeps_annotations() const override { return true; }
   std::expected<void, RecordError> append_move(Move32 move, NodeAnnotation&& annotation) override {
     if (hook_ != nullptr) hook_->trying(editor_->position());
     auto added = editor_->append_move32(move, std::move(annotation));

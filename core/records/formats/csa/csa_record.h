@@ -33,11 +33,13 @@ std::expected<Record, CsaError> from_csa_str_hooked(std::string_view text, CsaMo
 
 // The main line a CSA text's moves are read into: a record's, or a caller's own replay. The
 // reader starts it once, at the text's start position, then appends each move (refused as the
-// record editor refuses it: IllegalMove, PlyOverflow) and at most one terminal.
+// record editor refuses it: IllegalMove, PlyOverflow) and at most one terminal. A line that keeps
+// no annotations is handed empty ones: the times, comments and evaluations are passed over unread.
 class CsaLine {
  public:
   virtual void start(PositionState start) = 0;
   virtual const Position& position() const = 0;
+  virtual bool keeps_annotations() const = 0;
   virtual std::expected<void, RecordError> append_move(Move32 move, NodeAnnotation&& annotation) = 0;
   virtual std::expected<void, RecordError> append_terminal(AnnotatedSpecial terminal) = 0;
 
