@@ -1,8 +1,10 @@
 #include "training/csa_hcpe_line.h"
 
+#include <optional>
 #include <tuple>
 
 #include "board/codecs/apery_move.h"
+#include "board/codecs/hcp_tracker.h"
 #include "board/codecs/huffman_coded_pos.h"
 #include "records/formats/csa/csa_record.h"
 #include "records/replay.h"
@@ -21,7 +23,10 @@ class HcpeRowLine final : public CsaLine {
  public:
   HcpeRowLine(bool with_rows, std::string& out) : out_(out), first_row_(out.size()), with_rows_(with_rows) {}
 
-  void start(PositionState start) override { position_ = Position::from_position_state(start); }
+  void start(PositionState start) override {
+    position_ = Position::from_position_state(start);
+    if (with_rows_) tracker_ = HcpTracker::of(position_);
+  }
   const Position& position() const override { return position_; }
   // The evaluations are read only for rows.
   bool keeps_annotations() const override { return with_rows_; }
@@ -29,7 +34,10 @@ class HcpeRowLine final : public CsaLine {
   std::expected<void, RecordError> append_move(Move32 move, NodeAnnotation&& annotation) override {
     if (auto checked = check_record_move32(position_, move, true); !checked) return checked;
     if (with_rows_) add_row(move, annotation);
+    const Piece moved = move.is_drop() ? NO_PIECE : position_.piece_on(move.from());
+    const Piece captured = position_.piece_on(move.to());
     position_.do_move(move);
+    if (tracker_ && !tracker_->play(position_, move, moved, captured)) tracker_.reset();
     if (++since_rebuild_ >= STATE_STACK_REBUILD_INTERVAL) {
       rebuild_state_stack(position_);
       since_rebuild_ = 0;
@@ -62,7 +70,8 @@ class HcpeRowLine final : public CsaLine {
  private:
   void add_row(Move32 move, const NodeAnnotation& annotation) {
     if (unencodable_) return;
-    const auto hcp = to_hcp(position_);
+    // The tracker follows the line from an encodable start; any other position is encoded whole.
+    const auto hcp = tracker_ ? std::expected<PositionBytes, PositionEncodeError>(tracker_->bytes()) : to_hcp(position_);
     if (!hcp) {
       unencodable_ = true;
       return;
@@ -75,6 +84,7 @@ class HcpeRowLine final : public CsaLine {
   const std::size_t first_row_;
   const bool with_rows_;
   Position position_;
+  std::optional<HcpTracker> tracker_;
   std::size_t moves_ = 0;
   std::size_t since_rebuild_ = 0;
   GameResult result_ = GameResult::Invalid;
