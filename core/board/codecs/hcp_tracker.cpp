@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <numeric>
 
 #include "board/codecs/huffman_coded_pos.h"
 
@@ -47,41 +46,59 @@ PositionBytes HcpTracker::bytes() const {
   return bytes;
 }
 
-// The bits from `at + old_length` on move to `at + code.length`, and the code fills the gap.
+// The bits from `at + old_length` on move to `at + code.length`, and the code fills the gap. The
+// words past the stream's are zero, so every loop runs its full count without a bound test, and
+// a shift of a word by 64 - n is written as two, which give 0 for n = 0.
 void HcpTracker::splice(uint32_t at, uint32_t old_length, BitCode code) {
+  constexpr uint32_t STREAM_WORDS = 5;
   const uint32_t from = at + old_length;
   const uint32_t to = at + code.length;
   // The bits above `from`, shifted down to 0.
-  Words high{};
-  for (uint32_t i = 0; i < high.size(); ++i) {
-    const uint32_t bit = from + 64 * i;
-    const uint32_t word = bit / 64;
-    const uint32_t shift = bit % 64;
-    if (word < words_.size()) high[i] = words_[word] >> shift;
-    if (shift != 0 && word + 1 < words_.size()) high[i] |= words_[word + 1] << (64 - shift);
+  std::array<uint64_t, STREAM_WORDS> high{};
+  const uint32_t from_word = from / 64;
+  const uint32_t from_shift = from % 64;
+  for (uint32_t i = 0; i < STREAM_WORDS; ++i) {
+    high[i] = words_[from_word + i] >> from_shift | words_[from_word + i + 1] << 1 << (63 - from_shift);
   }
-  // The bits below `at` kept.
-  for (uint32_t i = 0; i < words_.size(); ++i) {
-    const uint32_t begin = 64 * i;
-    if (begin >= at) {
-      words_[i] = 0;
-    } else if (at - begin < 64) {
-      words_[i] &= (uint64_t{1} << (at - begin)) - 1;
-    }
+  // The bits below `at` kept, then the code.
+  const uint32_t at_word = at / 64;
+  words_[at_word] &= (uint64_t{1} << (at % 64)) - 1;
+  for (uint32_t i = at_word + 1; i < STREAM_WORDS; ++i) words_[i] = 0;
+  words_[at_word] |= uint64_t{code.bits} << (at % 64);
+  words_[at_word + 1] |= uint64_t{code.bits} >> 1 >> (63 - at % 64);
+  const uint32_t to_word = to / 64;
+  const uint32_t to_shift = to % 64;
+  for (uint32_t i = 0; i < STREAM_WORDS; ++i) {
+    words_[to_word + i] |= high[i] << to_shift;
+    words_[to_word + i + 1] |= high[i] >> 1 >> (63 - to_shift);
   }
-  words_[at / 64] |= uint64_t{code.bits} << (at % 64);
-  if (at % 64 != 0 && at / 64 + 1 < words_.size()) words_[at / 64 + 1] |= uint64_t{code.bits} >> (64 - at % 64);
-  const uint32_t word = to / 64;
-  const uint32_t shift = to % 64;
-  for (uint32_t i = 0; i + word < words_.size(); ++i) {
-    words_[i + word] |= high[i] << shift;
-    if (shift != 0 && i + word + 1 < words_.size()) words_[i + word + 1] |= high[i] >> (64 - shift);
+  // What spilled past the stream's words is dropped, so that they stay zero.
+  for (uint32_t i = STREAM_WORDS; i < words_.size(); ++i) words_[i] = 0;
+}
+
+uint32_t HcpTracker::square_offset(Square sq) const {
+  // Eight lengths of at most 8 bits sum below 256, so one multiplication adds a word's bytes.
+  const auto byte_sum = [](uint64_t word) { return static_cast<uint32_t>(word * 0x0101010101010101 >> 56); };
+  uint32_t at = HEADER_BITS;
+  uint32_t s = 0;
+  for (; s + 8 <= sq; s += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, &lengths_[s], sizeof word);
+    at += byte_sum(word);
   }
+  if (s < sq) {
+    uint64_t word = 0;
+    std::memcpy(&word, &lengths_[s], sizeof word);
+    // The lengths below `sq` only: the low bytes on a little-endian machine.
+    if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+    at += byte_sum(word & ((uint64_t{1} << 8 * (sq - s)) - 1));
+  }
+  return at;
 }
 
 void HcpTracker::set_square(Square sq, Piece piece) {
   const BitCode code = board_code(piece);
-  const uint32_t at = HEADER_BITS + std::accumulate(lengths_.begin(), lengths_.begin() + sq, 0u);
+  const uint32_t at = square_offset(sq);
   splice(at, lengths_[sq], code);
   board_bits_ = board_bits_ - lengths_[sq] + code.length;
   lengths_[sq] = code.length;

@@ -26,8 +26,9 @@ class HcpTracker {
   bool play(const Position& after, Move32 move, Piece moved, Piece captured);
 
  private:
-  // 256 bits and room for a drop's code, written before its hand code is taken out.
-  using Words = std::array<uint64_t, 5>;
+  // 256 bits and room for a drop's code, written before its hand code is taken out (five
+  // words), then zero words that a splice reads and writes past them.
+  using Words = std::array<uint64_t, 11>;
 
   HcpTracker() = default;
 
@@ -37,8 +38,12 @@ class HcpTracker {
   uint32_t hand_offset(Color c, HandPiece kind) const;
 
   Words words_{};
-  // Each square's code length; a king's square has none (the header holds it).
-  std::array<uint8_t, SQ_NB> lengths_{};
+  // The bit where the code of `sq` begins.
+  uint32_t square_offset(Square sq) const;
+
+  // Each square's code length; a king's square has none (the header holds it). Eight squares
+  // more, always 0, so that the lengths are summed eight at a time.
+  std::array<uint8_t, SQ_NB + 7> lengths_{};
   uint32_t board_bits_ = 0;
   std::array<std::array<uint8_t, HAND_PIECE_NB>, COLOR_NB> hands_{};
 };
