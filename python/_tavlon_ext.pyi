@@ -4,11 +4,12 @@ Import the package modules that use it, not this module: its members take and gi
 objects and may change between releases.
 """
 
+from collections.abc import Sequence
 from typing import Literal, final
 
 from _tavlon import Board, Move32, Record
 
-__all__ = ["hcpe_rows", "hcpe_skip", "psv_rows", "psv_skip", "csa_hcpe_rows", "MateSearcher", "mate_in"]
+__all__ = ["hcpe_rows", "hcpe_skip", "psv_rows", "psv_skip", "csa_hcpe_rows", "csa_hcpe_files", "MateSearcher", "mate_in"]
 
 # A record's rows as the tavlon command writes them, or None; the skip functions say why.
 def hcpe_rows(record: Record) -> bytes | None: ...
@@ -18,6 +19,18 @@ def psv_skip(record: Record) -> str | None: ...
 
 # Record.from_csa_str(text) (its ValueError too) with hcpe_rows of that record, made in one read.
 def csa_hcpe_rows(text: str) -> tuple[Record, bytes | None]: ...
+
+# The hcpe rows of a chunk's CSA files (None, or a path with its bytes or whether its listing showed
+# a regular file, to be read here), by index, for those it settles: rows, or None for a file
+# skipped by the filters or for want of rows. Files that do not read, decode as UTF-8 or parse
+# plainly, and games without moves, are left out, for the package's own road.
+def csa_hcpe_files(
+    entries: Sequence[tuple[str, bytes | bool] | None],
+    limit: int,
+    min_moves: int | None,
+    decisive: bool,
+    min_rating: float | None,
+) -> dict[int, bytes | None]: ...
 
 @final
 class MateSearcher:

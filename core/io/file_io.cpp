@@ -1,5 +1,6 @@
 #include "io/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +84,28 @@ std::expected<std::vector<std::uint8_t>, IoError> read_whole_file(const std::str
   }
   ::close(*descriptor);
   return result;
+}
+
+bool read_regular_file(const std::string& path, std::uint64_t limit, std::string& bytes) {
+  if (has_nul(path)) return false;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return false;
+  struct stat info {};
+  bool read_whole = false;
+  // Linux reads at most some 2 GiB at once, at the end of a file or not.
+  constexpr std::uint64_t MOST_AT_ONCE = std::uint64_t{1} << 30;
+  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) <= std::min(limit, MOST_AT_ONCE)) {
+    // The size and one byte more: a regular file gives fewer only at its end, so the one read
+    // ends at the end unless the file grew.
+    const auto asked = static_cast<std::size_t>(info.st_size) + 1;
+    bytes.resize(asked);
+    const ssize_t count = ::read(descriptor, bytes.data(), asked);
+    read_whole = count >= 0 && static_cast<std::size_t>(count) < asked;
+    bytes.resize(read_whole ? static_cast<std::size_t>(count) : 0);
+  }
+  ::close(descriptor);
+  return read_whole;
 }
 
 std::expected<void, IoError> write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -21,6 +21,11 @@ std::string os_error_text(int error_number);
 // The whole content of a file; a path holding a NUL (which would name another file) is EINVAL, a
 // directory EISDIR.
 std::expected<std::vector<std::uint8_t>, IoError> read_whole_file(const std::string& path);
+// The bytes of a regular file of at most `limit` bytes, into `bytes`, for a caller that reads many
+// small files and leaves the unusual ones to a slower road: false, the reason not kept, for any
+// other kind of file (opened without waiting, a FIFO included), a larger one, one that grew
+// while it was read, and any failure.
+bool read_regular_file(const std::string& path, std::uint64_t limit, std::string& bytes);
 // Creates or truncates the file and writes the bytes.
 std::expected<void, IoError> write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
 

@@ -1,5 +1,8 @@
 #include "text/unicode.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tavlon {
 
 namespace {
@@ -46,6 +49,26 @@ Utf8Char decode_utf8_sequence(std::string_view text, std::size_t pos) {
     return {REPLACEMENT_CHARACTER, 1};
   }
   return {code_point, length};
+}
+
+bool is_well_formed_utf8(std::string_view text) {
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080;
+  constexpr std::size_t BLOCK = 32;
+  for (std::size_t pos = 0; pos < text.size();) {
+    // Thirty-two ASCII bytes at a time: record texts are mostly ASCII.
+    if (text.size() - pos >= BLOCK) {
+      uint64_t words[BLOCK / 8];
+      std::memcpy(words, text.data() + pos, BLOCK);
+      if (((words[0] | words[1] | words[2] | words[3]) & HIGH_BITS) == 0) {
+        pos += BLOCK;
+        continue;
+      }
+    }
+    const Utf8Char c = decode_utf8(text, pos);
+    if (c.code_point == REPLACEMENT_CHARACTER && c.length == 1) return false;
+    pos += c.length;
+  }
+  return true;
 }
 
 void append_utf8(std::string& out, char32_t c) {

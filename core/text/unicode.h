@@ -30,6 +30,10 @@ inline Utf8Char decode_utf8(std::string_view text, std::size_t pos) {
 
 void append_utf8(std::string& out, char32_t code_point);
 
+// Whether the text is well-formed UTF-8 throughout: no overlong form, surrogate, value past
+// U+10FFFF or cut sequence, as a strict decoder requires.
+bool is_well_formed_utf8(std::string_view text);
+
 // The characters with the Unicode White_Space property.
 constexpr bool is_unicode_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||

@@ -41,10 +41,11 @@ std::expected<PositionBytes, std::string> hcpe_position(const Position& position
   return *hcp;
 }
 
-int16_t hcpe_eval(const RecordNode& node) {
-  const std::optional<EngineInfo>& info = node.engine_info();
+int16_t hcpe_eval(const std::optional<EngineInfo>& info) {
   return info && info->eval ? std::max(info->eval->value, static_cast<int16_t>(-HCPE_EVAL_LIMIT)) : 0;
 }
+
+int16_t hcpe_eval(const RecordNode& node) { return hcpe_eval(node.engine_info()); }
 
 std::optional<uint8_t> hcpe_outcome_code(GameResult result) {
   if (is_black_win(result)) return uint8_t{1};

@@ -27,7 +27,9 @@ std::expected<PositionBytes, std::string> hcpe_position(const Position& position
 // kept symmetric for the side-to-move flips trainers make.
 inline constexpr int16_t HCPE_EVAL_LIMIT = 32767;
 
-// The evaluation of a row: the node's, clamped to HCPE_EVAL_LIMIT, 0 where it has none.
+// The evaluation of a row: the engine information's, clamped to HCPE_EVAL_LIMIT, 0 where it has
+// none; a node's, or a move's annotation read before it is in a record.
+int16_t hcpe_eval(const std::optional<EngineInfo>& info);
 int16_t hcpe_eval(const RecordNode& node);
 
 // The hcpe rows of a record's main line: before each move, the position, the move's evaluation

@@ -7,6 +7,7 @@
 #include "classes/board/board.h"
 #include "classes/move.h"
 #include "classes/records/record.h"
+#include "ext/csa_hcpe_files.h"
 #include "ext/mate_search.h"
 #include "ext/record_rows.h"
 
@@ -24,6 +25,7 @@ Result<void> adopt_module_classes(PyObject*) {
 constexpr Registration REGISTRATIONS[] = {
     adopt_module_classes,
     register_record_rows,
+    register_csa_hcpe_files,
     add_class<MateSearcher>,
     add_function<"mate_in(board, plies, nodes=None)", &mate_in>,
 };

@@ -9,7 +9,7 @@ from _tavlon import Board, BookBuilder, Move, StaticBook
 
 from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
-from tavlon.cli.run import Failures
+from tavlon.cli.run import Entry, Failures
 
 # A book move stores a score and a depth and nothing else: the number of games goes in the depth,
 # which the static book orders a position's moves by once their scores (all 0) tie.
@@ -43,6 +43,10 @@ class Book:
             board.push_move(entry.move)
         # A position the game reached again with the same move counts the game once.
         return Played(len(moves), dict.fromkeys(played, 1))
+
+    @staticmethod
+    def settle(entries: Sequence[Entry], limit: int) -> dict[int, Played | None]:
+        return {}
 
     @staticmethod
     def gather(kept: list[tuple[int, Played]]) -> Played:

@@ -10,7 +10,7 @@ from _tavlon import Record
 from tavlon.cli.inputs import Input
 from tavlon.cli.records import read_record
 from tavlon.cli.pending import Pending, cannot_write, sync_filesystem
-from tavlon.cli.run import Failures, OutputError
+from tavlon.cli.run import Entry, Failures, OutputError
 from tavlon.cli.signals import held
 
 # A chunk's new files, each by the index of its input in the chunk.
@@ -46,6 +46,10 @@ class Convert:
     def __call__(self, path: str, data: bytes) -> bytes:
         record, _ = read_record(path, data, self.encoding)
         return text_of(record, self.target).encode("utf-8")
+
+    @staticmethod
+    def settle(entries: Sequence[Entry], limit: int) -> dict[int, bytes | None]:
+        return {}
 
     @staticmethod
     def gather(kept: list[tuple[int, bytes]]) -> Converted:

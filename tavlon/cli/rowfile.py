@@ -4,19 +4,23 @@ one file in input order."""
 import dataclasses
 from collections.abc import Callable, Sequence
 
+import _tavlon_ext
 from _tavlon import Record
 
 from tavlon import rows
+from tavlon._formats import record_format
 from tavlon._reading import parse_record
 from tavlon.cli.filters import Filters
 from tavlon.cli.inputs import Input
 from tavlon.cli.pending import Pending
 from tavlon.cli.records import decode, read_csa_hcpe
-from tavlon.cli.run import Failures
+from tavlon.cli.run import Entry, Failures
 
 # Each command's rows of a record, and the bytes of one row: HuffmanCodedPosAndEval, PackedSfenValue.
 ROWS_OF: dict[str, Callable[[Record], bytes | None]] = {"hcpe": rows.hcpe, "psv": rows.psv}
 ROW_SIZE = {"hcpe": 38, "psv": 40}
+# The native call's counts and sizes are 64-bit; a larger bound admits every file and game all the same.
+_MOST = (1 << 64) - 1
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -31,6 +35,16 @@ class Rows:
     @property
     def row_size(self) -> int:
         return ROW_SIZE[self.command]
+
+    def settle(self, entries: Sequence[Entry], limit: int) -> dict[int, bytes | None]:
+        """The hcpe rows of a chunk's CSA files, read and made natively in one call when their
+        encoding is found from the bytes; a file with anything unusual is left to the call."""
+        if self.command != "hcpe" or self.encoding is not None:
+            return {}
+        csa = [entry if entry is not None and record_format(entry[0]) == "csa" else None for entry in entries]
+        min_moves = None if self.filters.min_moves is None else min(self.filters.min_moves, _MOST)
+        return _tavlon_ext.csa_hcpe_files(csa, min(limit, _MOST), min_moves, self.filters.decisive,
+                                          self.filters.min_rating)
 
     def __call__(self, path: str, data: bytes) -> bytes | None:
         found, text = decode(path, data, self.encoding)

@@ -27,8 +27,19 @@ class OutputError(Exception):
     """The output cannot be written, or the run lacks what it needs: it stops with this message."""
 
 
+# A file of a chunk as its task holds it: its path and, when the parent read it, its bytes, else
+# whether its folder's listing showed a regular file; None for a file that failed before it was
+# opened, left to the parent.
+Entry: TypeAlias = tuple[str, bytes | bool] | None
+
+
 class Work(Protocol[P, Q_co]):
     """The workers' side of a command."""
+
+    def settle(self, entries: Sequence[Entry], limit: int) -> dict[int, P | None]:
+        """What the work makes of a chunk's files at once, by their index in it: a payload, or None
+        for a file skipped; each file left out goes through the call, one by one."""
+        ...
 
     def __call__(self, path: str, data: bytes) -> P | None:
         """What the file at `path`, of these bytes, gives, or None when a filter or a refusal of the
@@ -82,12 +93,6 @@ def message_of(failure: Exception) -> str:
     return f"{type(failure).__name__}: {failure}"
 
 
-# A file of a chunk as its task holds it: its path and, when the parent read it, its bytes, else
-# whether its folder's listing showed a regular file; None for a file that failed before it was
-# opened, left to the parent.
-Entry: TypeAlias = tuple[str, bytes | bool] | None
-
-
 @dataclasses.dataclass(frozen=True, slots=True)
 class Chunk(Generic[P, Q]):
     """A worker's task: the files of a chunk through the command's work, one Batch back; each file
@@ -100,17 +105,21 @@ class Chunk(Generic[P, Q]):
         kept: list[tuple[int, P]] = []
         failures: list[tuple[int, str]] = []
         skipped = 0
+        settled = self.work.settle(entries, self.limit)
         for index, entry in enumerate(entries):
             if entry is None:
                 continue
-            path, data = entry
-            try:
-                if isinstance(data, bool):
-                    data = read_bytes(path, self.limit, listed_regular=data)
-                payload = self.work(path, data)
-            except Exception as failure:
-                failures.append((index, message_of(failure)))
-                continue
+            if index in settled:
+                payload = settled[index]
+            else:
+                path, data = entry
+                try:
+                    if isinstance(data, bool):
+                        data = read_bytes(path, self.limit, listed_regular=data)
+                    payload = self.work(path, data)
+                except Exception as failure:
+                    failures.append((index, message_of(failure)))
+                    continue
             if payload is None:
                 skipped += 1
             else:

@@ -55,6 +55,8 @@ std::string to_string(const HcpError& error) {
   return "invalid huffman cursor";
 }
 
+const PositionCodeTables& hcp_tables() { return HCP_TABLES; }
+
 std::expected<PositionBytes, PositionEncodeError> to_hcp(const Position& position) {
   return encode_position(position, HCP_TABLES);
 }

@@ -55,6 +55,9 @@ std::string to_string(const HcpError& error);
 // refused.
 std::expected<PositionBytes, PositionEncodeError> to_hcp(const Position& position);
 
+// The code tables of HuffmanCodedPos.
+const PositionCodeTables& hcp_tables();
+
 // Replaces the position by the decoded one with the caller's ply; on failure the position is
 // unchanged. Both kings must be on the board.
 std::expected<void, HcpError> set_hcp(Position& position, const PositionBytes& bytes, uint16_t ply);

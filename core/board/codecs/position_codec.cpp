@@ -10,9 +10,7 @@
 namespace tavlon {
 namespace {
 
-// Hands and the piece box list the kinds in this order in both formats.
-constexpr std::array<HandPiece, HAND_PIECE_NB> ENCODING_ORDER{
-    HAND_PAWN, HAND_LANCE, HAND_KNIGHT, HAND_SILVER, HAND_GOLD, HAND_BISHOP, HAND_ROOK};
+constexpr const std::array<HandPiece, HAND_PIECE_NB>& ENCODING_ORDER = POSITION_HAND_ORDER;
 
 // The standard set by hand piece; it fills the 256 bits exactly.
 constexpr std::array<uint32_t, HAND_PIECE_NB> STANDARD_COUNT{18, 4, 4, 4, 2, 2, 4};

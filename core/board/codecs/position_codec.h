@@ -111,6 +111,10 @@ consteval PositionCodeTables make_position_code_tables(std::span<const BoardCode
   return tables;
 }
 
+// Hands and the piece box list the kinds in this order in both formats.
+inline constexpr std::array<HandPiece, HAND_PIECE_NB> POSITION_HAND_ORDER{
+    HAND_PAWN, HAND_LANCE, HAND_KNIGHT, HAND_SILVER, HAND_GOLD, HAND_BISHOP, HAND_ROOK};
+
 // The layout both formats share: side to move, both king squares, the board without the king
 // squares, both hands, then the piece box. The decoder accepts a missing king (king field 81 to
 // 127) only when the format allows it.

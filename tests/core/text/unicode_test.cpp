@@ -169,5 +169,43 @@ TEST(UnicodeText, DecodesWholeCodePointsAndReplacesBrokenBytes) {
   EXPECT_EQ(out, "\xe3\x80\x80\xf0\x9f\x98\x80");
 }
 
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  bool well_formed;
+};
+
+// Each sequence is tried after every count of ASCII bytes up to two blocks of the fast scan, and
+// with ASCII after it, so that it falls at every place of a block and across blocks.
+TEST(UnicodeText, TellsWellFormedUtf8AsAStrictDecoderDoes) {
+  const std::vector<Utf8Case> cases = {
+      {"two_bytes", "\xc3\xa9", true},
+      {"three_bytes", "\xe6\xad\xa9", true},
+      {"four_bytes", "\xf0\x9f\x98\x80", true},
+      {"last_code_point", "\xf4\x8f\xbf\xbf", true},
+      {"replacement_character", "\xef\xbf\xbd", true},
+      {"byte_order_mark", "\xef\xbb\xbf", true},
+      {"lone_continuation", "\x80", false},
+      {"cut_three_bytes", "\xe3\x80", false},
+      {"overlong_two_bytes", "\xc0\xaf", false},
+      {"overlong_three_bytes", "\xe0\x80\xaf", false},
+      {"overlong_four_bytes", "\xf0\x80\x80\xaf", false},
+      {"surrogate", "\xed\xa0\x80", false},
+      {"past_last_code_point", "\xf4\x90\x80\x80", false},
+      {"lead_f5", "\xf5\x80\x80\x80", false},
+      {"byte_ff", "\xff", false},
+  };
+  for (const Utf8Case& c : cases) {
+    for (std::size_t before = 0; before <= 64; ++before) {
+      for (const std::size_t after : {0, 1, 40}) {
+        const std::string text = std::string(before, 'a') + c.bytes + std::string(after, 'b');
+        EXPECT_EQ(is_well_formed_utf8(text), c.well_formed) << c.name << " after " << before << " bytes";
+      }
+    }
+  }
+  EXPECT_TRUE(is_well_formed_utf8(""));
+  EXPECT_TRUE(is_well_formed_utf8(std::string(100, 'a')));
+}
+
 }  // namespace
 }  // namespace tavlon

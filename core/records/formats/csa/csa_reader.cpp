@@ -102,22 +102,23 @@ void set_eval(int32_t score, NodeAnnotation& annotation) {
 }
 
 // The time, comment and evaluation statements after a move, into its annotation; gives the
-// index of the first statement of another kind. A comment starts in the buffer's storage.
-std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnotation& annotation,
+// index of the first statement of another kind. A comment starts in the buffer's storage. A
+// null annotation passes over them unread, for a line that keeps none.
+std::size_t read_move_annotation(Statements statements, std::size_t i, NodeAnnotation* annotation,
                                  std::string& comment_buffer) {
   for (; i < statements.size(); ++i) {
     const std::string_view statement = trim_unicode_white_space(statements[i]);
     if (statement.empty()) continue;
+    if (statement[0] != '\'' && statement[0] != 'T') return i;
+    if (annotation == nullptr) continue;
     if (statement[0] == '\'') {
       if (const auto score = csa_eval(statement)) {
-        set_eval(*score, annotation);
+        set_eval(*score, *annotation);
       } else {
-        add_comment(statement, annotation.comment, comment_buffer);
+        add_comment(statement, annotation->comment, comment_buffer);
       }
-    } else if (statement[0] == 'T') {
-      if (const auto time = parse_csa_time_token(statement)) annotation.time = ElapsedTime::from_milliseconds(*time);
-    } else {
-      return i;
+    } else if (const auto time = parse_csa_time_token(statement)) {
+      annotation->time = ElapsedTime::from_milliseconds(*time);
     }
   }
   return i;
@@ -164,8 +165,8 @@ std::optional<AnnotatedSpecial> illegal_move_terminal(Statements rest, Color mov
   return terminal;
 }
 
-std::expected<void, CsaError> append_terminal(RecordEditor& editor, AnnotatedSpecial terminal) {
-  if (auto added = editor.append_special(std::move(terminal.special), std::move(terminal.annotation)); !added) {
+std::expected<void, CsaError> append_terminal(CsaLine& line, AnnotatedSpecial terminal) {
+  if (auto added = line.append_terminal(std::move(terminal)); !added) {
     return std::unexpected(CsaError::invalid_line(to_string(added.error())));
   }
   return {};
@@ -179,8 +180,8 @@ bool ended_by_move_limit(Statements statements) {
   });
 }
 
-std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& editor,
-                                         std::optional<std::string>& initial_comment, CsaMoveHook* hook) {
+std::expected<void, CsaError> read_moves(Statements statements, CsaLine& line,
+                                         std::optional<std::string>& initial_comment) {
   std::optional<uint32_t> pending_time;
   uint64_t index = 0;
   // Every move's annotation is read into this one; a node keeps a copy of a comment alone, so
@@ -195,7 +196,7 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
       continue;
     }
     switch (statement[0]) {
-      case '%': return append_terminal(editor, read_terminal(statements.subspan(i), editor.position().side_to_move()));
+      case '%': return append_terminal(line, read_terminal(statements.subspan(i), line.position().side_to_move()));
       case '\'': add_comment(statement, initial_comment); break;
       case 'T':
         if (const auto time = parse_csa_time_token(statement)) pending_time = time;
@@ -212,16 +213,15 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
         annotation.time.reset();
         if (pending_time) annotation.time = ElapsedTime::from_milliseconds(*pending_time);
         pending_time.reset();
-        const std::size_t next = read_move_annotation(statements, i + 1, annotation, comment_buffer);
+        const std::size_t next =
+            read_move_annotation(statements, i + 1, line.keeps_annotations() ? &annotation : nullptr, comment_buffer);
         // The sign must be the side to move's: a move of the wrong side means a corrupted text.
-        const std::optional<Move32> parsed = move_from_csa(editor.position(), statement.substr(0, 7));
+        const std::optional<Move32> parsed = move_from_csa(line.position(), statement.substr(0, 7));
         RecordError refusal = RecordError::illegal_move();
         if (parsed) {
-          if (hook != nullptr) hook->trying(editor.position());
-          auto added = editor.append_move32(*parsed, std::move(annotation));
+          auto added = line.append_move(*parsed, std::move(annotation));
           if (annotation.comment) comment_buffer = std::move(*annotation.comment);
           if (added) {
-            if (hook != nullptr) hook->appended(editor.record().node(*added));
             ++index;
             i = next;
             continue;
@@ -231,9 +231,9 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
         if (refusal.kind() == RecordError::Kind::IllegalMove) {
           // The annotation went to the refused append; the comment is read again for the terminal.
           NodeAnnotation refused;
-          read_move_annotation(statements, i + 1, refused, comment_buffer);
-          auto terminal = illegal_move_terminal(statements.subspan(next), editor.position().side_to_move(), statement, refused);
-          if (terminal) return append_terminal(editor, std::move(*terminal));
+          read_move_annotation(statements, i + 1, &refused, comment_buffer);
+          auto terminal = illegal_move_terminal(statements.subspan(next), line.position().side_to_move(), statement, refused);
+          if (terminal) return append_terminal(line, std::move(*terminal));
         }
         return std::unexpected(csa_move_error(refusal, index));
       }
@@ -242,28 +242,66 @@ std::expected<void, CsaError> read_moves(Statements statements, RecordEditor& ed
     ++i;
   }
   if (!ended_by_move_limit(statements)) return {};
-  return append_terminal(editor, {parse_csa_special("%MAX_MOVES", editor.position().side_to_move()), {}});
+  return append_terminal(line, {parse_csa_special("%MAX_MOVES", line.position().side_to_move()), {}});
 }
+
+// The header, the start position and the main line, into `line`.
+std::expected<void, CsaError> read_csa(std::string_view text, CsaHeader& header, CsaLine& line) {
+  const std::vector<std::string_view> statements = split_csa_statements(text);
+  const std::size_t moves_start = read_header(statements, header);
+  auto start = csa_start_position(header.position, header.side);
+  if (!start) return std::unexpected(std::move(start.error()));
+  line.start(std::move(*start));
+  return read_moves(Statements(statements).subspan(moves_start), line, header.initial_comment);
+}
+
+// A record's main line, told to the hook (when not null) move by move.
+class RecordLine final : public CsaLine {
+ public:
+  explicit RecordLine(CsaMoveHook* hook) : hook_(hook) {}
+
+  void start(PositionState start) override {
+    editor_.emplace(RecordEditor::from_record(Record::from_start(std::move(start)), RecordEditor::History::Bounded));
+  }
+  const Position& position() const override { return editor_->position(); }
+  bool keeps_annotations() const override { return true; }
+  std::expected<void, RecordError> append_move(Move32 move, NodeAnnotation&& annotation) override {
+    if (hook_ != nullptr) hook_->trying(editor_->position());
+    auto added = editor_->append_move32(move, std::move(annotation));
+    if (!added) return std::unexpected(std::move(added.error()));
+    if (hook_ != nullptr) hook_->appended(editor_->record().node(*added));
+    return {};
+  }
+  std::expected<void, RecordError> append_terminal(AnnotatedSpecial terminal) override {
+    auto added = editor_->append_special(std::move(terminal.special), std::move(terminal.annotation));
+    if (!added) return std::unexpected(std::move(added.error()));
+    return {};
+  }
+
+  Record into_record() && { return std::move(*editor_).into_record(); }
+
+ private:
+  CsaMoveHook* hook_;
+  std::optional<RecordEditor> editor_;
+};
 
 }  // namespace
 
 std::expected<Record, CsaError> from_csa_str(std::string_view text) { return from_csa_str_hooked(text, nullptr); }
 
 std::expected<Record, CsaError> from_csa_str_hooked(std::string_view text, CsaMoveHook* hook) {
-  const std::vector<std::string_view> statements = split_csa_statements(text);
   CsaHeader header;
-  const std::size_t moves_start = read_header(statements, header);
-  auto start = csa_start_position(header.position, header.side);
-  if (!start) return std::unexpected(std::move(start.error()));
-  RecordEditor editor =
-      RecordEditor::from_record(Record::from_start(std::move(*start)), RecordEditor::History::Bounded);
-  if (auto read = read_moves(Statements(statements).subspan(moves_start), editor, header.initial_comment, hook); !read) {
-    return std::unexpected(std::move(read.error()));
-  }
-  Record record = std::move(editor).into_record();
+  RecordLine line(hook);
+  if (auto read = read_csa(text, header, line); !read) return std::unexpected(std::move(read.error()));
+  Record record = std::move(line).into_record();
   record.set_initial_comment(std::move(header.initial_comment));
   record.metadata() = std::move(header.metadata);
   return record;
+}
+
+std::expected<void, CsaError> read_csa_main_line(std::string_view text, CsaLine& line) {
+  CsaHeader header;
+  return read_csa(text, header, line);
 }
 
 }  // namespace tavlon

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavlon {
+
+// The record filters of the row commands: at least `min_moves` main-line moves, a won game when
+// `decisive`, both players' floodgate ratings at least `min_rating`.
+struct RowFilters {
+  std::optional<uint64_t> min_moves;
+  bool decisive = false;
+  std::optional<double> min_rating;
+};
+
+// What became of a file: its rows appended, skipped (a filter, or a game without rows), or left
+// to the general road, which alone words failures.
+enum class FileRows : uint8_t { Kept, Skipped, Unsettled };
+
+// The hcpe rows of a CSA file's bytes as the hcpe command makes them, appended to `out`: the text
+// decoded as UTF-8 (after one byte-order mark), the filters applied, the game read as from_csa_str
+// reads it. Unsettled, with `out` unchanged, for whatever the general road must judge: bytes that
+// are not UTF-8, a rating field in another form than plain digits, a text the reader refuses,
+// and a game without moves (it may be no record at all).
+FileRows append_csa_file_hcpe_rows(std::string_view bytes, const RowFilters& filters, std::string& out);
+
+}  // namespace tavlon
