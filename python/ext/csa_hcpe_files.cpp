@@ -65,13 +65,16 @@ Result<Ref> csa_hcpe_files(PyObject* entries, std::uint64_t limit, std::optional
   if (!files) return std::unexpected(std::move(files.error()));
 
   const RowFilters filters{min_moves, decisive, min_rating};
-  std::string rows;
+  // Kept from chunk to chunk: a fresh buffer of a chunk's megabytes of rows costs a page fault
+  // every few rows as it fills, a tenth of a run.
+  thread_local std::string rows;
+  rows.clear();
   std::vector<FileRows> outcomes(files->size(), FileRows::Unsettled);
   std::vector<std::size_t> ends(files->size());
   {
     // The bytes given stay alive in `entries`, which the caller holds for the call.
     ReleasedLock released;
-    std::string read;
+    thread_local std::string read;
     for (std::size_t k = 0; k < files->size(); ++k) {
       const FileEntry& file = (*files)[k];
       if (file.bytes) {

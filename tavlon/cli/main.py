@@ -54,7 +54,14 @@ _size.__name__ = "size"
 _encoding.__name__ = "encoding"
 
 
-def parser() -> argparse.ArgumentParser:
+# The match command's modules bring the engine layer and asyncio, a tenth of a second of every
+# start: they are imported only for a command line that may name the command.
+MATCH_HELP = "play engines against each other"
+
+
+def parser(named: str | None = None) -> argparse.ArgumentParser:
+    """The command line's parser; given the command named, one that reads only that command's
+    arguments in full (the others listed by name and help)."""
     common = argparse.ArgumentParser(add_help=False)
     common.add_argument("paths", nargs="+", metavar="PATH",
                         help="record files, and folders searched for .kif .kifu .ki2 .ki2u .csa .jkf files")
@@ -104,11 +111,14 @@ def parser() -> argparse.ArgumentParser:
                       help="the moves of each record taken (default 32)")
     book.add_argument("--min-count", type=_count, default=1, metavar="N",
                       help="keep the moves played in at least N games (default 1)")
-    # The match command's modules read records through this package: they are imported once
-    # this package is.
-    from tavlon.cli.match import add_parser as add_match_parser
+    if named in (None, "match"):
+        # The match command's modules read records through this package: they are imported once
+        # this package is.
+        from tavlon.cli.match import add_parser as add_match_parser
 
-    add_match_parser(commands)
+        add_match_parser(commands, MATCH_HELP)
+    else:
+        commands.add_parser("match", help=MATCH_HELP)
     return top
 
 
@@ -164,7 +174,9 @@ def _runner(arguments: argparse.Namespace) -> Runner:
 def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did, 2 for a
     usage error, 128 and the signal's number when a signal stopped it)."""
-    arguments = parser().parse_args(argv)
+    words = sys.argv[1:] if argv is None else argv
+    named = next((word for word in words if not word.startswith("-")), None)
+    arguments = parser(named).parse_args(words)
     if arguments.command == "match":
         from tavlon.cli.match import run as run_match
 

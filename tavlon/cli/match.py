@@ -61,9 +61,9 @@ def _sprt(text: str) -> SprtSettings:
 _words.__name__ = "KEY=VALUE"
 
 
-def add_parser(commands: "argparse._SubParsersAction[argparse.ArgumentParser]") -> None:
-    """Adds the `match` command to the command line's commands."""
-    command = commands.add_parser("match", help="play engines against each other", description=DESCRIPTION,
+def add_parser(commands: "argparse._SubParsersAction[argparse.ArgumentParser]", help: str) -> None:
+    """Adds the `match` command, with its `help` line, to the command line's commands."""
+    command = commands.add_parser("match", help=help, description=DESCRIPTION,
                                   formatter_class=argparse.RawDescriptionHelpFormatter)
     command.set_defaults(match_parser=command)
     command.add_argument("--engine", action="append", nargs="+", type=_words, required=True,
