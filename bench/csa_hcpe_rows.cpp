@@ -1,6 +1,7 @@
 // Times the hcpe rows of CSA files' bytes, the work of `tavlon hcpe` a file once it is read:
 // microseconds per file over the .csa files of a folder (bench/csa_archive.py makes one), best of
-// three rounds, unfiltered and with --min-moves 60 --decisive --min-rating 2000.
+// three rounds, unfiltered and with --min-moves 60 --decisive --min-rating 2000, and the rating
+// scan alone, which --min-rating adds to every file.
 //   csa_hcpe_rows FOLDER [LIMIT]
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "records/formats/csa/floodgate_ratings.h"
 #include "training/csa_hcpe_file.h"
 
 namespace {
@@ -55,4 +57,14 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu files, %zu rows: %.2f us a file\n", filters.decisive ? "filtered" : "unfiltered",
                 texts.size(), bytes / 38, best / static_cast<double>(texts.size()));
   }
+  double best = 1e300;
+  std::size_t rated = 0;
+  for (int round = 0; round < 3; ++round) {
+    rated = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& text : texts) rated += tavlon::plain_floodgate_ratings(text).has_value();
+    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::printf("rating scan: %zu of %zu files read plainly: %.2f us a file\n", rated, texts.size(),
+              best / static_cast<double>(texts.size()));
 }

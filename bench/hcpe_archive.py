@@ -1,5 +1,6 @@
 """tavlon hcpe against the peer's converter over a floodgate-like archive of CSA games: rows per
-second on one process and on four, unfiltered and filtered, and the share of --min-rating's scan.
+second on one process and on four, unfiltered and filtered, and the share the package's rating scan
+would take of a filtered run.
 
 The peer's converter is written from cshogi's public API (its CSA parser, Board.to_hcp, move16 and
 its HuffmanCodedPosAndEval dtype), the way its users write one; it keeps the games tavlon keeps
@@ -91,7 +92,9 @@ def seconds_of(argv):
 
 
 def rating_scan_seconds(folder):
-    """The time the --min-rating scan takes over every file's text, best of three."""
+    """The time the package's rating scan (`tavlon.rows.ratings`, the road of files the command's
+    native chunk leaves to Python) takes over every file's text, best of three; the command's own
+    native scan is timed by bench/csa_hcpe_rows."""
     import tavlon
 
     texts = [pathlib.Path(path).read_text(encoding="utf-8") for path in paths_in_order(folder)]
@@ -153,8 +156,8 @@ def main():
                              f"{rows / seconds['tavlon', filtered, jobs] / (peer_count / seconds['peer', filtered, jobs]):.2f}x")
                 print(line)
         scan = rating_scan_seconds(folder)
-        print(f"--min-rating scan: {scan:.3f} s over every file, {scan / seconds['tavlon', True, 1]:.1%} of the "
-              f"filtered run on one process")
+        print(f"tavlon.rows.ratings over every file: {scan:.3f} s, {scan / seconds['tavlon', True, 1]:.1%} of the "
+              f"filtered run on one process (the command's native scan: bench/csa_hcpe_rows)")
         print(f"load average after {os.getloadavg()[0]:.1f}")
 
 
