@@ -55,6 +55,23 @@ Result<std::vector<FileEntry>> file_entries(PyObject* sequence) {
   return files;
 }
 
+// A buffer of the thread's kept from call to call, since filling a fresh one of a chunk's megabytes
+// costs a page fault every few rows (a tenth of a run); one a call grew past a few chunks' worth
+// is let go, so that a huge file does not pin its memory for the life of the process.
+class KeptBuffer {
+ public:
+  explicit KeptBuffer(std::string& buffer) : buffer_(buffer) { buffer_.clear(); }
+  ~KeptBuffer() {
+    if (buffer_.capacity() > KEPT_BYTES) std::string().swap(buffer_);
+  }
+  KeptBuffer(const KeptBuffer&) = delete;
+  KeptBuffer& operator=(const KeptBuffer&) = delete;
+
+ private:
+  static constexpr std::size_t KEPT_BYTES = std::size_t{32} << 20;
+  std::string& buffer_;
+};
+
 // {index: rows or None} for the files settled here: their rows, or None for one skipped. The
 // others are the caller's to read, as they would be without this call.
 Result<Ref> csa_hcpe_files(PyObject* entries, std::uint64_t limit, std::optional<std::uint64_t> min_moves,
@@ -65,16 +82,15 @@ Result<Ref> csa_hcpe_files(PyObject* entries, std::uint64_t limit, std::optional
   if (!files) return std::unexpected(std::move(files.error()));
 
   const RowFilters filters{min_moves, decisive, min_rating};
-  // Kept from chunk to chunk: a fresh buffer of a chunk's megabytes of rows costs a page fault
-  // every few rows as it fills, a tenth of a run.
   thread_local std::string rows;
-  rows.clear();
+  const KeptBuffer kept_rows(rows);
   std::vector<FileRows> outcomes(files->size(), FileRows::Unsettled);
   std::vector<std::size_t> ends(files->size());
   {
     // The bytes given stay alive in `entries`, which the caller holds for the call.
     ReleasedLock released;
     thread_local std::string read;
+    const KeptBuffer kept_read(read);
     for (std::size_t k = 0; k < files->size(); ++k) {
       const FileEntry& file = (*files)[k];
       if (file.bytes) {
