@@ -49,6 +49,7 @@ CASES = {
     "a rating in a wider form": (rated(" 2500", "2500"), RATED, False),
     "a rating with an exponent": (rated("2e3", "2500"), RATED, False),
     "a rating without digits before the point": (rated(".5", "2500"), RATED, False),
+    "a rating too large for a double": (rated("9" * 400, "2500"), RATED, False),
     "a wider form, no rating filter": (rated("2e3", "2500"), NONE, True),
     "won, too short": (rated("3000", "3000"), Filters(min_moves=60), True),
     "drawn, not decisive": (rated("3000", "3000", "%SENNICHITE\n"), Filters(decisive=True), True),

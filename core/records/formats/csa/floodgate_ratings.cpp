@@ -18,9 +18,10 @@ RatingField read_field(std::string_view field, double& value) {
   if (point == std::string_view::npos ? !digits(field) : !digits(field.substr(0, point)) || !digits(field.substr(point + 1))) {
     return RatingField::Unsure;
   }
-  // Both readers round plain decimals correctly, so they agree on the value.
-  std::from_chars(field.data(), field.data() + field.size(), value);
-  return RatingField::Number;
+  // Both readers round plain decimals correctly, so they agree on the value; one too large for a
+  // double is left to the other reader, which takes it as infinite.
+  const auto read = std::from_chars(field.data(), field.data() + field.size(), value);
+  return read.ec == std::errc() ? RatingField::Number : RatingField::Unsure;
 }
 
 // The first rating on the lines that begin with `prefix`; false when a field is unsure.
