@@ -290,8 +290,9 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
       value.dn = dn;
       if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn || abort_ != MateStopReason::None) break;
       const Child& child = arena_[best];
-      // The chosen child is searched until it is no longer the best by a margin of a quarter.
-      const uint32_t margin = pn_add(second, second / 4 + 1);
+      // The chosen child is searched until it is no longer the best by a margin of a half: over
+      // the long classics, fewer switches between siblings proved more of them within a bound.
+      const uint32_t margin = pn_add(second, second / 2 + 1);
       uint32_t child_thpn = 0;
       uint32_t child_thdn = 0;
       if (or_node) {
