@@ -3,8 +3,9 @@
 Each line of a problem file is SFEN, the mate's length in plies (0 when unknown) and optionally a
 name, tab-separated (tests/data/tsume/tanuki.tsv is one). Every problem is searched with the same
 node and time bounds; the table gives per band the problems solved, the time and nodes they took,
-and the longest line found. The time is the search's alone: each problem is read into a board
-before the clock starts. With --engine peer the same problems go to cshogi's DfPn (run it in a
+the longest line found, and how many lines found do not replay as a mate by checks (wrong). The
+time is the search's alone: each problem is read into a board before the clock starts, and its
+line is replayed after it stops. With --engine peer the same problems go to cshogi's DfPn (run it in a
 dev root that has cshogi), at the same node bound:
     tools/devroot run python3 bench/mate_search.py PROBLEMS.tsv [--nodes N] [--time-ms T]
     TAVLON_DEVROOT=/opt/tavlon-peerroot tools/devroot run python3 bench/mate_search.py PROBLEMS.tsv --engine peer
@@ -13,6 +14,7 @@ dev root that has cshogi), at the same node bound:
 """
 
 import argparse
+import collections
 import json
 import os
 import pathlib
@@ -43,6 +45,22 @@ def read_problems(path):
     return problems
 
 
+# The names of the board methods a line is replayed with: each engine's board has its own.
+BoardCalls = collections.namedtuple("BoardCalls", "is_legal push in_check mated")
+
+
+def mates(board, moves, calls):
+    """Whether the line replays as legal moves, every attacker's move a check, ending in mate."""
+    board = board.copy()
+    for ply, move in enumerate(moves):
+        if not getattr(board, calls.is_legal)(move):
+            return False
+        getattr(board, calls.push)(move)
+        if ply % 2 == 0 and not getattr(board, calls.in_check)():
+            return False
+    return len(moves) % 2 == 1 and getattr(board, calls.mated)()
+
+
 # Each engine gives how it reads a problem into a board and how it solves one: only the solving
 # is timed, so the two compare searches, not SFEN readers.
 def tavlon_solver(nodes, time_ms, memory_mb):
@@ -51,9 +69,9 @@ def tavlon_solver(nodes, time_ms, memory_mb):
 
     def solve(board):
         result = mate.solve(board, nodes=nodes, time_ms=time_ms, memory_mb=memory_mb)
-        return result.status == "mate", len(result.moves), result.nodes
+        return result.status == "mate", result.moves, result.nodes
 
-    return tavlon.Board, solve
+    return tavlon.Board, solve, BoardCalls("is_legal_move32", "push_move32", "is_in_check", "is_mated")
 
 
 def peer_solver(nodes, time_ms, memory_mb):
@@ -63,10 +81,9 @@ def peer_solver(nodes, time_ms, memory_mb):
         search = cshogi.DfPn()
         search.set_max_search_node(nodes)
         found = search.search(board)
-        moves = len(search.get_pv(board)) if found else 0
-        return found, moves, search.searched_node
+        return found, search.get_pv(board) if found else [], search.searched_node
 
-    return cshogi.Board, solve
+    return cshogi.Board, solve, BoardCalls("is_legal", "push", "is_check", "is_game_over")
 
 
 def main():
@@ -80,7 +97,7 @@ def main():
     parser.add_argument("--memory", action="store_true")
     args = parser.parse_args()
     make = tavlon_solver if args.engine == "tavlon" else peer_solver
-    read, solve = make(args.nodes, args.time_ms, args.memory_mb)
+    read, solve, calls = make(args.nodes, args.time_ms, args.memory_mb)
     problems = read_problems(args.problems)
     if args.memory:
         problems = problems[:1]
@@ -89,23 +106,28 @@ def main():
     for sfen, length, name in problems:
         board = read(sfen)
         started = time.perf_counter()
-        solved, moves, nodes = solve(board)
+        solved, line, nodes = solve(board)
         seconds = time.perf_counter() - started
-        row = totals.setdefault(band_of(length), {"count": 0, "solved": 0, "seconds": 0.0, "nodes": 0, "longest": 0})
+        moves = len(line)
+        wrong = solved and not mates(board, line, calls)
+        row = totals.setdefault(
+            band_of(length), {"count": 0, "solved": 0, "seconds": 0.0, "nodes": 0, "longest": 0, "wrong": 0}
+        )
         row["count"] += 1
         row["solved"] += solved
         row["seconds"] += seconds
         row["nodes"] += nodes
         row["longest"] = max(row["longest"], moves)
+        row["wrong"] += wrong
         if out:
             out.write(json.dumps({"sfen": sfen, "length": length, "name": name, "solved": solved,
-                                  "moves": moves, "nodes": nodes, "seconds": seconds}) + "\n")
+                                  "moves": moves, "nodes": nodes, "seconds": seconds, "wrong": wrong}) + "\n")
     print(f"{args.engine}: nodes <= {args.nodes}" + (f", time <= {args.time_ms} ms" if args.engine == "tavlon" else ""))
-    print(f"{'band':>8} {'solved':>10} {'seconds':>9} {'nodes':>12} {'nodes/s':>10} {'longest':>8}")
+    print(f"{'band':>8} {'solved':>10} {'seconds':>9} {'nodes':>12} {'nodes/s':>10} {'longest':>8} {'wrong':>6}")
     for band, row in totals.items():
         rate = row["nodes"] / row["seconds"] if row["seconds"] else 0
         print(f"{band:>8} {row['solved']:>4}/{row['count']:<5} {row['seconds']:>9.2f} {row['nodes']:>12} "
-              f"{rate:>10.0f} {row['longest']:>8}")
+              f"{rate:>10.0f} {row['longest']:>8} {row['wrong']:>6}")
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
     print(f"peak memory: {peak:.0f} MB")
 
