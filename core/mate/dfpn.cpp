@@ -43,6 +43,22 @@ Hand hand_before(const Position& position, Move32 move, Hand after) {
   return hand_minus(after, to_hand_piece(demote(type_of(captured))));
 }
 
+// A check's first proof number: its replies, the drops on one square counted once, since one
+// answer mostly meets them all. Counting each drop made checks with many interpositions look
+// too hard to try, and over the classics fewer were proved within a bound.
+uint32_t first_proof_number(const MoveList& moves) {
+  uint32_t count = 0;
+  Bitboard drop_squares;
+  for (const Move move : moves) {
+    if (move.is_drop()) {
+      drop_squares.set(move.to());
+    } else {
+      ++count;
+    }
+  }
+  return count + static_cast<uint32_t>(drop_squares.popcount());
+}
+
 }  // namespace
 
 DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
@@ -144,7 +160,7 @@ NodeValue DfPnSearch::check_value(const NodeQuery& query, bool on_path) {
   evasions_ = MoveList();
   generate_defences(position_, evasions_);
   if (evasions_.empty()) return NodeValue{0, PN_INF, Hand{}, interposition_bound(HAND_ANY), 0, false};
-  const NodeValue unknown{static_cast<uint32_t>(evasions_.size()), 1, query.attacker, query.defender, 0, false};
+  const NodeValue unknown{first_proof_number(evasions_), 1, query.attacker, query.defender, 0, false};
   if (!on_path || query.remaining < 2) return unknown;
   // Replies all mated at once prove the check without a node of its own, with the bounds the
   // node would find; the first reply that is not ends the look.

@@ -53,7 +53,8 @@ class DfPnSearch {
   // arena is full.
   bool expand(const NodeQuery& query, bool or_node, std::size_t base, bool repetitions);
   // The first value of a check, the defender to move: mated, proven when every reply is mated at
-  // once (looked at only where the path is known), else as hard to prove as it has replies.
+  // once (looked at only where the path is known), else as hard to prove as it has replies
+  // (the drops on one square counted once).
   NodeValue check_value(const NodeQuery& query, bool on_path);
   // The proof of the attacker to move's mate in one, with the hands it needs and allows.
   std::optional<NodeValue> mate_in_one_proof();
