@@ -59,6 +59,30 @@ uint32_t first_proof_number(const MoveList& moves) {
   return count + static_cast<uint32_t>(drop_squares.popcount());
 }
 
+// Puts the drops on one square side by side, after the other moves and otherwise in the order
+// generated. A defender's list is short, so an insertion sort does it without allocating.
+void group_interpositions(MoveList& moves) {
+  const auto rank = [](Move move) { return move.is_drop() ? 1 + static_cast<int>(move.to()) : 0; };
+  Move* const first = moves.begin();
+  for (Move* at = first + 1; at < moves.end(); ++at) {
+    const Move move = *at;
+    Move* hole = at;
+    for (; hole > first && rank(hole[-1]) > rank(move); --hole) *hole = hole[-1];
+    *hole = move;
+  }
+}
+
+// What a group of the defender's drops on one square adds to the node's proof number: its
+// hardest drop and a quarter of the others unproven, since one answer mostly meets them all,
+// though not always. Summed in full they made nodes with interpositions look too hard to try;
+// counted as the hardest alone, the few whose drops differ in effect were tried too soon.
+struct SummedGroup {
+  uint32_t largest = 0;
+  uint32_t unproven_joiners = 0;
+
+  uint32_t number() const { return pn_add(largest, unproven_joiners / 4); }
+};
+
 }  // namespace
 
 DfPnSearch::DfPnSearch(const Position& position, const MateLimits& limits)
@@ -110,6 +134,7 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
     generate_checking_moves(position_, moves_);
   } else {
     generate_defences(position_, moves_);
+    group_interpositions(moves_);
   }
   const std::size_t filled = base + moves_.size();
   if (filled > ARENA_SIZE) return false;
@@ -122,6 +147,8 @@ bool DfPnSearch::expand(const NodeQuery& query, bool or_node, std::size_t base, 
   for (std::size_t i = 0; i < moves_.size(); ++i) {
     Child& child = arena_[base + i];
     child.move = position_.move32_from_move(moves_[i]);
+    child.joins_previous = !or_node && i > 0 && moves_[i].is_drop() && moves_[i - 1].is_drop() &&
+                           moves_[i].to() == moves_[i - 1].to();
     const ChildKeys keys = child_keys(position_, child.move);
     const Hand attacker = or_node ? keys.mover_hand : position_.hand(attacker_);
     const Hand defender = or_node ? position_.hand(~attacker_) : keys.mover_hand;
@@ -206,6 +233,16 @@ NodeValue DfPnSearch::mate_in_one_value(const NodeQuery& query) {
   return NodeValue{1, 1, query.attacker, query.defender, 0, false};
 }
 
+uint32_t DfPnSearch::group_largest(std::size_t child, std::size_t base, std::size_t end) const {
+  std::size_t first = child;
+  while (first > base && arena_[first].joins_previous) --first;
+  uint32_t largest = arena_[first].value.pn;
+  for (std::size_t i = first + 1; i < end && arena_[i].joins_previous; ++i) {
+    largest = std::max(largest, arena_[i].value.pn);
+  }
+  return largest;
+}
+
 NodeValue DfPnSearch::proven_or(std::size_t base, std::size_t end) const {
   const Child* best = nullptr;
   for (std::size_t i = base; i < end; ++i) {
@@ -286,14 +323,21 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
       uint32_t dn = or_node ? 0 : PN_INF;
       std::size_t best = base;
       uint32_t second = PN_INF;
+      uint32_t& sum_side = or_node ? dn : pn;
+      SummedGroup group;
       for (std::size_t i = base; i < end; ++i) {
         const NodeValue& v = arena_[i].value;
         // The child's number that the node minimises, and the one it sums.
         const uint32_t least = or_node ? v.pn : v.dn;
         const uint32_t summed = or_node ? v.dn : v.pn;
         uint32_t& min_side = or_node ? pn : dn;
-        uint32_t& sum_side = or_node ? dn : pn;
-        sum_side = pn_add(sum_side, summed);
+        if (arena_[i].joins_previous) {
+          group.largest = std::max(group.largest, summed);
+          group.unproven_joiners += summed != 0 ? 1 : 0;
+        } else {
+          sum_side = pn_add(sum_side, group.number());
+          group = SummedGroup{summed, 0};
+        }
         if (least < min_side) {
           second = min_side;
           min_side = least;
@@ -302,6 +346,7 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
           second = least;
         }
       }
+      sum_side = pn_add(sum_side, group.number());
       value.pn = pn;
       value.dn = dn;
       if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn || abort_ != MateStopReason::None) break;
@@ -316,7 +361,9 @@ NodeValue DfPnSearch::search(const NodeQuery& query, uint32_t thpn, uint32_t thd
         child_thdn = thdn - dn + child.value.dn;
       } else {
         child_thdn = std::min(thdn, margin);
-        child_thpn = thpn - pn + child.value.pn;
+        // The node's number stays below its threshold while the child's stays below it less
+        // the other groups' numbers and its own group's share beyond the largest.
+        child_thpn = thpn - pn + group_largest(best, base, end);
       }
       position_.do_search_move(child.move);
       // The search below may grow the arena: the child's query is copied and the child found

@@ -36,6 +36,8 @@ class DfPnSearch {
     Move32 move;
     NodeQuery query;
     NodeValue value;
+    // A defender's drop on the square of the drop before it: the node sums such a group as one.
+    bool joins_previous;
   };
   // The child lists of every ply on the path, one block after another: at most this many.
   static constexpr std::size_t ARENA_SIZE = std::size_t{1} << 17;
@@ -61,6 +63,8 @@ class DfPnSearch {
   // The value of a node of the attacker to move from its mate in one: proven, else disproven
   // when one ply is left, else unknown.
   NodeValue mate_in_one_value(const NodeQuery& query);
+  // The largest proof number in the group of defences a child belongs to (its own when alone).
+  uint32_t group_largest(std::size_t child, std::size_t base, std::size_t end) const;
   NodeValue proven_or(std::size_t base, std::size_t end) const;
   NodeValue proven_and(std::size_t base, std::size_t end) const;
   NodeValue disproven_or(const NodeQuery& query, std::size_t base, std::size_t end) const;

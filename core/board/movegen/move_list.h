@@ -31,6 +31,8 @@ class MoveList {
   Move operator[](std::size_t i) const { return moves_[i]; }
   const Move* begin() const { return moves_; }
   const Move* end() const { return moves_ + count_; }
+  Move* begin() { return moves_; }
+  Move* end() { return moves_ + count_; }
 
   void push_back(Move move) { moves_[count_++] = move; }
 
