@@ -94,7 +94,7 @@ from _tavlon import (
 from . import _display, _pickling, _version, rows
 from ._encoding import decode_record
 from ._reading import read_record
-from .cli.inputs import walk
+from ._files.inputs import walk
 
 _pickling.register()
 _display.register()

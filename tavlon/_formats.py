@@ -1,4 +1,5 @@
-"""Record formats: each by its file extension, and the library's reader of its text."""
+"""Record formats: each by its file extension, the library's reader of its text, and the whole text
+of a file written in it."""
 
 import os
 from collections.abc import Callable
@@ -15,6 +16,25 @@ READERS: dict[str, Callable[[str], Record]] = {
     "jkf": Record.from_jkf_str,
 }
 """Record format to the library's reader of its text."""
+
+DECLARATIONS = {"kif": "#KIF version=2.0 encoding=UTF-8\n", "ki2": "#KI2 version=2.0 encoding=UTF-8\n",
+                "csa": "", "jkf": ""}
+"""What each format's file holds before the writer's text: KIF and KI2 files declare their
+encoding, so that the UTF-8 written here is not read as Shift_JIS."""
+
+
+def record_text(record: Record, target: str) -> str:
+    """The whole text of a file of `record` in the format `target`, to be written in UTF-8."""
+    match target:
+        case "kif":
+            body = record.to_kif()
+        case "ki2":
+            body = record.to_ki2()
+        case "csa":
+            body = record.to_csa()
+        case _:
+            body = record.to_jkf()
+    return DECLARATIONS[target] + body
 
 
 def record_format(path: str) -> str | None:

@@ -7,7 +7,7 @@ from collections.abc import Sequence
 
 from _tavlon import Board, BookBuilder, Move, StaticBook
 
-from tavlon.cli.inputs import Input
+from tavlon._files.inputs import Input
 from tavlon.cli.records import read_record
 from tavlon.cli.run import Entry, Failures
 

@@ -5,36 +5,15 @@ import os
 from collections.abc import Sequence
 from typing import TypeAlias
 
-from _tavlon import Record
-
-from tavlon.cli.inputs import Input
+from tavlon._files.inputs import Input
+from tavlon._files.pending import OutputError, Pending, cannot_write, sync_filesystem
+from tavlon._files.signals import held
+from tavlon._formats import record_text
 from tavlon.cli.records import read_record
-from tavlon.cli.pending import Pending, cannot_write, sync_filesystem
-from tavlon.cli.run import Entry, Failures, OutputError
-from tavlon.cli.signals import held
+from tavlon.cli.run import Entry, Failures
 
 # A chunk's new files, each by the index of its input in the chunk.
 Converted: TypeAlias = tuple[tuple[int, bytes], ...]
-
-# What each target format's file holds before the writer's text: KIF and KI2 files declare their
-# encoding, so that the UTF-8 written here is not read as Shift_JIS.
-DECLARATIONS = {"kif": "#KIF version=2.0 encoding=UTF-8\n", "ki2": "#KI2 version=2.0 encoding=UTF-8\n",
-                "csa": "", "jkf": ""}
-
-
-def text_of(record: Record, target: str) -> str:
-    """The whole text of the output file."""
-    match target:
-        case "kif":
-            body = record.to_kif()
-        case "ki2":
-            body = record.to_ki2()
-        case "csa":
-            body = record.to_csa()
-        case _:
-            body = record.to_jkf()
-    return DECLARATIONS[target] + body
-
 
 @dataclasses.dataclass(frozen=True, slots=True)
 class Convert:
@@ -45,7 +24,7 @@ class Convert:
 
     def __call__(self, path: str, data: bytes) -> bytes:
         record, _ = read_record(path, data, self.encoding)
-        return text_of(record, self.target).encode("utf-8")
+        return record_text(record, self.target).encode("utf-8")
 
     @staticmethod
     def settle(entries: Sequence[Entry], limit: int) -> dict[int, bytes | None]:

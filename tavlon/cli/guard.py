@@ -4,7 +4,7 @@ them by the places their paths lead to, and a command's own outputs never read b
 import os
 from collections.abc import Callable, Iterable
 
-from tavlon.cli.inputs import Input, walk_listed
+from tavlon._files.inputs import Input, walk_listed
 
 
 class Clash(Exception):

@@ -8,18 +8,18 @@ import sys
 from collections.abc import Sequence
 
 import tavlon
+from tavlon._files.pending import OutputError, cannot_write, pending
+from tavlon._files.signals import describe, exit_status, stopping_on_signals
 from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
 from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
-from tavlon.cli.pending import cannot_write, pending
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.rowfile import RowFile, Rows
-from tavlon.cli.run import OutputError, Runner, Tally, run
-from tavlon.cli.signals import describe, exit_status, stopping_on_signals
+from tavlon.cli.run import Runner, Tally, run
 
 # A usage error exits with 2, as argparse's own do.
 EXIT_OK, EXIT_FAILED, EXIT_USAGE = 0, 1, 2

@@ -9,10 +9,9 @@ import shlex
 import sys
 from typing import Any
 
+from tavlon._files.pending import OutputError, pending
 from tavlon.cli.arguments import whole_number
-from tavlon.cli.pending import pending
 from tavlon.cli.progress import Progress
-from tavlon.cli.run import OutputError
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
 from tavlon.usi.match.openings import START, opening_order, read_openings

@@ -19,7 +19,7 @@ import threading
 from collections.abc import Callable, Generator, Iterable
 from typing import Any
 
-from tavlon.cli.signals import STOPPING, held
+from tavlon._files.signals import STOPPING, held
 
 
 class WorkerDied(Exception):

@@ -8,11 +8,11 @@ import _tavlon_ext
 from _tavlon import Record
 
 from tavlon import rows
+from tavlon._files.inputs import Input
+from tavlon._files.pending import Pending
 from tavlon._formats import record_format
 from tavlon._reading import parse_record
 from tavlon.cli.filters import Filters
-from tavlon.cli.inputs import Input
-from tavlon.cli.pending import Pending
 from tavlon.cli.records import decode, read_csa_hcpe
 from tavlon.cli.run import Entry, Failures
 

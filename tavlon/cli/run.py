@@ -8,8 +8,8 @@ import itertools
 from collections.abc import Generator, Iterable, Iterator, Sequence
 from typing import Any, Generic, Protocol, TypeAlias, TypeVar
 
+from tavlon._files.inputs import Input
 from tavlon._reading import TooLarge, read_bytes
-from tavlon.cli.inputs import Input
 from tavlon.cli.progress import Progress
 
 # Generic in the classic spelling: mypy's stubtest, which checks the package, reads no class
@@ -21,10 +21,6 @@ Q_contra = TypeVar("Q_contra", contravariant=True)
 
 # The files of a chunk that failed, by their index in it, each with the message told after its path.
 Failures: TypeAlias = Sequence[tuple[int, str]]
-
-
-class OutputError(Exception):
-    """The output cannot be written, or the run lacks what it needs: it stops with this message."""
 
 
 # A file of a chunk as its task holds it: its path and, when the parent read it, its bytes, else

@@ -11,7 +11,7 @@ from _tavlon import Board, parse_usi_position_parts
 from tavlon._formats import record_format
 from tavlon._positions import START_SFEN
 from tavlon._reading import MAX_FILE_SIZE, Refused, read_bytes, read_record
-from tavlon.cli.inputs import walk
+from tavlon._files.inputs import walk
 
 # The moves of a record taken as its opening unless told otherwise.
 RECORD_OPENING_PLIES = 24

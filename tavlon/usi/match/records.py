@@ -7,8 +7,8 @@ import re
 
 from _tavlon import EngineInfo, Move, MoveEntry, Record, RecordMetadata, SpecialMoveEntry
 
-from tavlon.cli.convert import text_of
-from tavlon.cli.pending import pending
+from tavlon._files.pending import pending
+from tavlon._formats import record_text
 from tavlon.usi.match.endings import Ending
 from tavlon.usi.match.openings import Opening
 from tavlon.usi.match.timecontrol import MatchTimeControl
@@ -69,7 +69,7 @@ def write_record(record: Record, path: str, record_format: str) -> None:
     """The record's file in UTF-8, as `tavlon convert` writes it, whole or not at all (OutputError
     when it cannot be written). A format without a word for how the game ended (a forfeit in CSA
     and JKF) leaves the ending out."""
-    data = text_of(record, record_format).encode("utf-8")
+    data = record_text(record, record_format).encode("utf-8")
     with pending(path) as file:
         file.write(data)
         file.close(sync=True)

@@ -12,7 +12,7 @@ from collections.abc import AsyncIterator, Iterator
 
 from _tavlon import Color, Record
 
-from tavlon.cli.run import OutputError
+from tavlon._files.pending import OutputError
 from tavlon.usi.errors import EngineError
 from tavlon.usi.match.config import MatchConfig
 from tavlon.usi.match.endings import Ending

@@ -2,7 +2,7 @@
 
 import os
 
-from tavlon.cli.inputs import Input, walk
+from tavlon._files.inputs import Input, walk
 
 
 def touch(folder, *names):

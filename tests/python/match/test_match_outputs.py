@@ -7,7 +7,7 @@ import pytest
 
 from _tavlon import Record
 
-from tavlon.cli.run import OutputError
+from tavlon._files.pending import OutputError
 from tavlon.usi.match.records import write_record
 
 GAME = Record.from_usi_position("startpos moves 7g7f 3c3d 2g2f 8c8d")

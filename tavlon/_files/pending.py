@@ -9,8 +9,11 @@ import os
 import stat
 from collections.abc import Callable, Iterator
 
-from tavlon.cli.run import OutputError
-from tavlon.cli.signals import held
+from tavlon._files.signals import held
+
+
+class OutputError(Exception):
+    """The output cannot be written, or the run lacks what it needs: it stops with this message."""
 
 
 def cannot_write(path: str, failure: OSError) -> OutputError:
