@@ -2,11 +2,13 @@
 
 import codecs
 import re
+from collections.abc import Buffer
 
 from tavlon._formats import checked_format
 
-UTF8_BOM = b"\xef\xbb\xbf"
-"""The byte-order mark that opens a UTF-8 file written by some Windows tools."""
+# The byte-order marks Windows tools open a file with: each names its encoding, whatever a
+# declaration line or the format says.
+_MARKS = ((codecs.BOM_UTF8, "utf-8"), (codecs.BOM_UTF16_LE, "utf-16-le"), (codecs.BOM_UTF16_BE, "utf-16-be"))
 
 # "#KIF version=2.0 encoding=UTF-8" and its KI2 twin, among the '#' lines that open the file.
 _DECLARATION = re.compile(rb"(?:#[^\n]*\n){0,15}?#KI[F2]\b[^\r\n]*?\bencoding=([A-Za-z0-9_.:-]+)")
@@ -24,24 +26,37 @@ def declared_encoding(data: bytes) -> str | None:
     return None if found is None else found.group(1).decode("ascii")
 
 
-def decode_record(data: bytes, format: str, encoding: str = "auto") -> str:
+def _bytes(data: Buffer) -> bytes:
+    """The bytes of a bytes-like object; TypeError naming `data` for anything else."""
+    if isinstance(data, bytes):
+        return data
+    try:
+        return bytes(memoryview(data))
+    except TypeError:
+        raise TypeError(f"data must be bytes-like (bytes, bytearray, memoryview), not {type(data).__name__}") from None
+
+
+def decode_record(data: Buffer, format: str, encoding: str = "auto") -> str:
     """The text of a record file's bytes, as the tavlon command reads it.
 
-    `format` is "kif", "ki2", "csa" or "jkf". With `encoding="auto"` a UTF-8 byte-order mark gives
-    UTF-8, else a KIF or KI2 declaration line (``#KIF version=2.0 encoding=Shift_JIS``) gives its
-    encoding (Shift_JIS read as cp932, its Windows form), JKF is UTF-8, and any other file is UTF-8
-    when its bytes are, else cp932. A declaration that the bytes contradict, or that names no codec,
+    `data` is any bytes-like object (bytes, bytearray, memoryview). `format` is "kif", "ki2", "csa"
+    or "jkf". With `encoding="auto"` a byte-order mark gives its encoding (UTF-8, or UTF-16 in
+    either byte order) and goes, else a KIF or KI2 declaration line
+    (``#KIF version=2.0 encoding=Shift_JIS``) gives its encoding (Shift_JIS read as cp932, its
+    Windows form), JKF is UTF-8, and any other file is UTF-8 when its bytes are, else cp932. A declaration that the bytes contradict, or that names no codec,
     is passed over: converters re-encode files and keep their first lines as they were. Any other
     `encoding` is the codec every file is read with, a leading byte-order mark dropped.
 
-    Raises UnicodeDecodeError when the bytes do not decode, LookupError for an unknown codec and
-    ValueError for an unknown format.
+    Raises UnicodeDecodeError when the bytes do not decode, LookupError for an unknown codec,
+    ValueError for an unknown format and TypeError when `data` is not bytes-like.
     """
     checked_format(format)
+    data = _bytes(data)
     if encoding != "auto":
         return data.decode(encoding).removeprefix("\ufeff")
-    if data.startswith(UTF8_BOM):
-        return data[len(UTF8_BOM):].decode("utf-8")
+    for mark, codec in _MARKS:
+        if data.startswith(mark):
+            return data[len(mark):].decode(codec)
     if format == "jkf":
         return data.decode("utf-8")
     if format in ("kif", "ki2") and (name := declared_encoding(data)) is not None:

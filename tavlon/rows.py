@@ -8,6 +8,9 @@ command's ``--min-moves``, ``--decisive`` and ``--min-rating``; ``rated`` the la
 needs only the text.
 """
 
+import math
+import numbers
+
 import numpy
 import numpy.typing
 
@@ -83,20 +86,46 @@ def ratings(text: str) -> dict[str, float]:
     return {side: rating for side, rating in found.items() if rating is not None}
 
 
-def keeps(record: Record, text: str, *, min_moves: int | None = None, decisive: bool = False,
+def checked_min_rating(min_rating: float) -> float:
+    """A rating filter's bound: TypeError for what is no number, ValueError for one that is not
+    finite or is negative (floodgate's ratings are not), each naming `min_rating`."""
+    if not isinstance(min_rating, numbers.Real):
+        raise TypeError(f"min_rating must be a number, not {type(min_rating).__name__}")
+    if not math.isfinite(min_rating) or min_rating < 0:
+        raise ValueError(f"min_rating must be a finite number of at least 0, not {min_rating!r}")
+    return float(min_rating)
+
+
+def _rated_text(text: str | None, min_rating: float) -> str:
+    """The text the rating filter searches, once it and the bound are checked."""
+    checked_min_rating(min_rating)
+    if not isinstance(text, str):
+        raise TypeError("min_rating needs the record's text, where floodgate's rating lines are: text must be "
+                        f"a str, not {type(text).__name__}")
+    return text
+
+
+def _both_at_least(text: str, min_rating: float) -> bool:
+    rates = ratings(text)
+    return not (len(rates) < 2 or min(rates.values()) < min_rating)
+
+
+def keeps(record: Record, text: str | None, *, min_moves: int | None = None, decisive: bool = False,
           min_rating: float | None = None) -> bool:
     """Whether the command keeps the record read from `text`: at least `min_moves` main-line moves,
     a won game when `decisive`, and both players' floodgate ratings at least `min_rating` (a record
-    without both is not kept)."""
+    without both is not kept). `text` is read for the ratings alone: it may be None when
+    `min_rating` is. Raises as ``rated`` does for a bad `min_rating` or `text`, whatever the record."""
+    rated_text = "" if min_rating is None else _rated_text(text, min_rating)
     if min_moves is not None and record.move_count < min_moves:
         return False
     if decisive and not record.result.is_win():
         return False
-    return min_rating is None or rated(text, min_rating)
+    return min_rating is None or _both_at_least(rated_text, min_rating)
 
 
 def rated(text: str, min_rating: float) -> bool:
     """Whether both players' floodgate ratings in the record's text are at least `min_rating`, as
-    ``keeps`` tests it (a record without both is not kept)."""
-    rates = ratings(text)
-    return not (len(rates) < 2 or min(rates.values()) < min_rating)
+    ``keeps`` tests it (a record without both is not kept). Raises ValueError for a `min_rating`
+    that is not finite or is negative, and TypeError when it is no number or `text` is no str."""
+    return _both_at_least(_rated_text(text, min_rating), min_rating)

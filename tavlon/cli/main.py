@@ -20,6 +20,7 @@ from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
 from tavlon.cli.rowfile import RowFile, Rows
 from tavlon.cli.run import Runner, Tally, run
+from tavlon.rows import checked_min_rating
 
 # A usage error exits with 2, as argparse's own do.
 EXIT_OK, EXIT_FAILED, EXIT_USAGE = 0, 1, 2
@@ -50,7 +51,13 @@ def _size(text: str) -> int:
     return int(found.group(1)) << (10 * " KMG".index(found.group(2).upper() or " "))
 
 
+def _rating(text: str) -> float:
+    """A rating filter's bound, as the library takes it: finite and at least 0."""
+    return checked_min_rating(float(text))
+
+
 _size.__name__ = "size"
+_rating.__name__ = "rating"
 _encoding.__name__ = "encoding"
 
 
@@ -84,7 +91,7 @@ def parser(named: str | None = None) -> argparse.ArgumentParser:
     filters.add_argument("--min-moves", type=_count, default=None, metavar="N",
                          help="keep records of at least N main-line moves")
     filters.add_argument("--decisive", action="store_true", help="keep won games only")
-    filters.add_argument("--min-rating", type=float, default=None, metavar="R",
+    filters.add_argument("--min-rating", type=_rating, default=None, metavar="R",
                          help="keep records whose players' floodgate ratings are both at least R")
 
     top = argparse.ArgumentParser(prog="tavlon", description="Convert shogi game records, make training rows "

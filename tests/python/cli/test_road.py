@@ -1,6 +1,8 @@
 """The package's road from a file to its rows (tavlon.read_record, tavlon.rows) gives what the
 command writes; files that hold no record fail; a floodgate game ended at the move limit is kept."""
 
+import codecs
+import io
 import os
 import subprocess
 import sys
@@ -52,6 +54,85 @@ def test_read_record_takes_a_format_and_an_encoding(tmp_path):
     assert record.to_csa() == Record.from_csa_str(game).to_csa() and record.metadata.black_player == "高橋"
     with pytest.raises(ValueError, match="unknown record format 'txt'"):
         tavlon.read_record(path, format="txt")
+
+
+GAME = csa_game(3, "%TORYO")
+KIF = Record.from_csa_str(GAME).to_kif()
+
+
+def file_with(tmp_path, name, data):
+    (tmp_path / name).write_bytes(data)
+    return tmp_path / name
+
+
+def main_line(record):
+    return [entry.move.to_usi() for entry in record.moves], record.result
+
+
+class Pending:
+    """A non-blocking stream with nothing to give yet."""
+
+    name = "game.csa"
+
+    def read(self, size):
+        return None
+
+
+# Each source as a test makes it in tmp_path, with read_record's keyword arguments.
+READABLE = {
+    "a bytes path": (lambda tmp: os.fsencode(file_with(tmp, "game.csa", GAME.encode())), {}),
+    "a binary file object named by its path": (lambda tmp: open(file_with(tmp, "game.csa", GAME.encode()), "rb"), {}),
+    "a text file object named by its path":
+        (lambda tmp: open(file_with(tmp, "game.csa", GAME.encode("cp932")), encoding="cp932"), {}),
+    "io.BytesIO, its format named": (lambda tmp: io.BytesIO(GAME.encode()), {"format": "csa"}),
+    "io.StringIO, its format named": (lambda tmp: io.StringIO("\ufeff" + GAME), {"format": "csa"}),
+    "a bytearray's view": (lambda tmp: io.BytesIO(memoryview(bytearray(GAME.encode()))), {"format": "csa"}),
+    "a file object within its limit": (lambda tmp: io.BytesIO(GAME.encode()),
+                                       {"format": "csa", "max_size": len(GAME.encode())}),
+    "UTF-16 with its mark, a Shift_JIS declaration passed over":
+        (lambda tmp: file_with(tmp, "game.kif", "#KIF version=2.0 encoding=Shift_JIS\n".encode("utf-16")
+                               + KIF.encode("utf-16-le")), {}),
+    "UTF-16 big-endian with its mark": (lambda tmp: io.BytesIO(codecs.BOM_UTF16_BE + KIF.encode("utf-16-be")),
+                                        {"format": "kif"}),
+}
+
+
+@pytest.mark.parametrize(("make", "options"), READABLE.values(), ids=READABLE)
+def test_read_record_reads_paths_of_either_kind_and_file_objects(tmp_path, make, options):
+    source = make(tmp_path)
+    try:
+        assert main_line(tavlon.read_record(source, **options)) == main_line(Record.from_csa_str(GAME))
+    finally:
+        if hasattr(source, "close"):
+            source.close()
+
+
+REFUSED = {
+    "a file object without a record file's name": (lambda tmp: io.BytesIO(GAME.encode()), {},
+                                                    ValueError, "needs format=, one of kif, ki2, csa, jkf"),
+    "no path": (lambda tmp: 3, {}, TypeError, "^path must be a path .* or a file object .*, not int$"),
+    "a file object that gives nothing yet": (lambda tmp: Pending(), {}, TypeError,
+                                             r"^path\.read\(\) gave NoneType, not bytes or str$"),
+    "a codec for a text file object": (lambda tmp: io.StringIO(GAME), {"format": "csa", "encoding": "cp932"},
+                                       ValueError, "encoding 'cp932' cannot apply to a text file object"),
+    "a negative limit": (lambda tmp: file_with(tmp, "game.csa", GAME.encode()), {"max_size": -1},
+                         ValueError, "^max_size must be at least 0 bytes, not -1$"),
+    "a limit that is no whole number": (lambda tmp: file_with(tmp, "game.csa", GAME.encode()), {"max_size": "1M"},
+                                        TypeError, "^max_size must be a whole number of bytes, not str$"),
+    "a file object past its limit": (lambda tmp: io.StringIO(GAME), {"format": "csa", "max_size": len(GAME) - 1},
+                                     ValueError, f"^larger than the limit of {len(GAME) - 1} bytes$"),
+    # The KIF and KI2 readers take a CSA or JKF file's "key:value" lines for headers they do not know.
+    "CSA read as KIF": (lambda tmp: file_with(tmp, "game.csa", ("$EVENT:a\n$SITE:b\n" + GAME).encode()),
+                        {"format": "kif"}, ValueError, "^holds no game record$"),
+    "JKF read as KI2": (lambda tmp: io.BytesIO(Record.from_csa_str(GAME).to_jkf().encode()), {"format": "ki2"},
+                        ValueError, "^holds no game record$"),
+}
+
+
+@pytest.mark.parametrize(("make", "options", "error", "message"), REFUSED.values(), ids=REFUSED)
+def test_read_record_refuses_bad_arguments_by_name(tmp_path, make, options, error, message):
+    with pytest.raises(error, match=message):
+        tavlon.read_record(make(tmp_path), **options)
 
 
 # Each path read by tavlon.read_record in a child process, so that a read that blocks fails the
@@ -133,6 +214,7 @@ EMPTY = {
     "start.csa": b"PI\n+\n",
     "bom.csa": b"\xef\xbb\xbf",
     "object.jkf": b"{}",
+    "floodgate.kif": b"$EVENT:a\n'black_rate:b:1500\nPI\n+\n+7776FU\n%TORYO\n",  # CSA under a KIF name
 }
 HOLDING = {
     "header.kif": "棋戦：名人戦\n".encode(),
@@ -196,5 +278,24 @@ def test_ratings(text, found):
 def test_keeps(options, kept):
     text = csa_game(3, "%TORYO", 2100, 2000)
     assert tavlon.rows.keeps(Record.from_csa_str(text), text, **options) == kept
+    if "min_rating" not in options:
+        # Only the rating filter reads the text.
+        assert tavlon.rows.keeps(Record.from_csa_str(text), None, **options) == kept
     draw = csa_game(3, "%SENNICHITE", 2100, 2000)
     assert not tavlon.rows.keeps(Record.from_csa_str(draw), draw, decisive=True)
+
+
+@pytest.mark.parametrize(("text", "min_rating", "error", "message"), [
+    (None, 2000, TypeError, "^min_rating needs the record's text, .*: text must be a str, not NoneType$"),
+    (b"'black_rate:a:3000\n", 2000, TypeError, "text must be a str, not bytes$"),
+    ("", float("nan"), ValueError, "^min_rating must be a finite number of at least 0, not nan$"),
+    ("", float("inf"), ValueError, "^min_rating must be a finite number of at least 0, not inf$"),
+    ("", -5, ValueError, "^min_rating must be a finite number of at least 0, not -5$"),
+    ("", "2000", TypeError, "^min_rating must be a number, not str$"),
+])
+def test_the_rating_filter_refuses_bad_arguments_whatever_the_record(text, min_rating, error, message):
+    short = Record.from_csa_str(csa_game(3, "%TORYO", 2100, 2000))
+    with pytest.raises(error, match=message):
+        tavlon.rows.keeps(short, text, min_moves=4, min_rating=min_rating)
+    with pytest.raises(error, match=message):
+        tavlon.rows.rated(text, min_rating)

@@ -18,7 +18,10 @@ GAME = FIXTURES / "csa" / "floodgate.csa"
     (["book", GAME, "-o", "OUT", "--encoding", "klingon"], "argument --encoding: invalid encoding value: 'klingon'"),
     (["book", GAME, "-o", "OUT", "--max-ply", "-1"], "argument --max-ply: invalid count value: '-1'"),
     (["hcpe", GAME, "-o", "OUT", "--min-moves", "x"], "argument --min-moves: invalid count value: 'x'"),
-    (["psv", GAME, "-o", "OUT", "--min-rating", "high"], "argument --min-rating: invalid float value: 'high'"),
+    (["psv", GAME, "-o", "OUT", "--min-rating", "high"], "argument --min-rating: invalid rating value: 'high'"),
+    (["psv", GAME, "-o", "OUT", "--min-rating", "nan"], "argument --min-rating: invalid rating value: 'nan'"),
+    (["hcpe", GAME, "-o", "OUT", "--min-rating", "inf"], "argument --min-rating: invalid rating value: 'inf'"),
+    (["hcpe", GAME, "-o", "OUT", "--min-rating=-5"], "argument --min-rating: invalid rating value: '-5'"),
     (["book", GAME, "-o", "OUT", "--min-moves", "3"], "unrecognized arguments: --min-moves 3"),
 ])
 def test_usage_error(tmp_path, capsys, monkeypatch, argv, message):

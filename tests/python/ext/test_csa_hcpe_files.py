@@ -57,6 +57,7 @@ CASES = {
     "two byte-order marks": (b"\xef\xbb\xbf\xef\xbb\xbf" + FLOODGATE, NONE, True),
     "a byte-order mark, then bytes that are not UTF-8": (b"\xef\xbb\xbf'\x82\xa0\n" + FLOODGATE, NONE, False),
     "Shift_JIS": ("'対局\n".encode("cp932") + FLOODGATE, NONE, False),
+    "UTF-16 with its byte-order mark": (FLOODGATE.decode().encode("utf-16"), NONE, False),
     "a surrogate": (b"'\xed\xa0\x80\n" + FLOODGATE, NONE, False),
     "no moves, a terminal": (b"PI\n+\n%TORYO\n", NONE, False),
     "empty": (b"", NONE, False),

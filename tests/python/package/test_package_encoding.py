@@ -1,5 +1,7 @@
 """tavlon.decode_record: the caller's codec, else a byte-order mark, a declaration, UTF-8, cp932."""
 
+import codecs
+
 import pytest
 
 from tavlon import decode_record
@@ -31,6 +33,10 @@ KI2_EUC = "# written by hand\n#KI2 version=2.0 encoding=EUC-JP\n"
     (("x\n#KIF encoding=EUC-JP\n" + NAMES).encode("cp932"), "kif", "x\n#KIF encoding=EUC-JP\n" + NAMES),
     # JKF is UTF-8.
     ('{"header": {"先手": "髙橋"}}'.encode(), "jkf", '{"header": {"先手": "髙橋"}}'),
+    # UTF-16's marks, in either byte order, give UTF-16 for every format, over a declaration, and go.
+    (codecs.BOM_UTF16_LE + (KIF_SJIS + NAMES).encode("utf-16-le"), "kif", KIF_SJIS + NAMES),
+    (codecs.BOM_UTF16_BE + NAMES.encode("utf-16-be"), "ki2", NAMES),
+    (codecs.BOM_UTF16_LE + '{"header": {}}'.encode("utf-16-le"), "jkf", '{"header": {}}'),
 ])
 def test_auto(data, record_format, text):
     assert decode_record(data, record_format) == text
@@ -52,6 +58,7 @@ def test_forced(data, record_format, forced, text):
     (NAMES.encode("cp932"), "jkf", "auto"),
     (b"\xef\xbb\xbf\xff", "kif", "auto"),
     (b"\x82\xff", "kif", "auto"),  # neither UTF-8 nor cp932
+    (codecs.BOM_UTF16_LE + b"a", "csa", "auto"),  # an odd number of bytes after UTF-16's mark
 ])
 def test_undecodable(data, record_format, forced):
     with pytest.raises(UnicodeDecodeError):
@@ -61,3 +68,14 @@ def test_undecodable(data, record_format, forced):
 def test_an_unknown_format_is_refused():
     with pytest.raises(ValueError, match="unknown record format 'kifu'"):
         decode_record(b"", "kifu")
+
+
+@pytest.mark.parametrize("data", [bytearray(NAMES.encode("cp932")), memoryview(NAMES.encode("cp932"))])
+def test_any_bytes_like_object_is_decoded(data):
+    assert decode_record(data, "kif") == NAMES
+
+
+@pytest.mark.parametrize("data", [NAMES, None, 3])
+def test_what_is_not_bytes_like_is_refused_by_name(data):
+    with pytest.raises(TypeError, match=f"^data must be bytes-like .*, not {type(data).__name__}$"):
+        decode_record(data, "kif")
