@@ -12,9 +12,6 @@ extensions = [
 ]
 source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
 
-# Examples in the docstrings use the package's names as the module's own code would, unqualified.
-doctest_global_setup = "import tavlon\nfrom tavlon import *"
-
 # The reference documents the package `tavlon`, whose names are the stub's own objects: the stub is
 # read so that they resolve, and shown only through the package.
 autoapi_dirs = ["../python", "../tavlon"]
