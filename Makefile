@@ -15,7 +15,8 @@ DOCS_BUILD := $(BUILD)/docs
 SANITIZED_PYTHON := LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
   PYTHONMALLOC=malloc TAVLON_SANITIZED=1
 
-.PHONY: test example docs check check-types check-docs html-docs run-example build build-sanitize build-compilers
+.PHONY: test example docs check check-types check-docs html-docs run-example build build-modules build-sanitize \
+  build-compilers
 
 test:
 	$(DEVROOT) run $(MAKE) --no-print-directory check
@@ -27,10 +28,20 @@ docs:
 	$(DEVROOT) run $(MAKE) --no-print-directory html-docs
 
 # Both builds compile the core and the C++ tests in batches of sources (TAVLON_UNITY_BUILD), for
-# a gate half as long; tools/check-compilers compiles every file alone.
+# a gate half as long; tools/check-compilers compiles every file alone. The tests and benchmarks
+# are named on, so that a folder configured without them by hand is not tested without them.
+CONFIGURE := cmake -S . -B $(BUILD) -G Ninja -DTAVLON_WERROR=ON -DTAVLON_UNITY_BUILD=ON \
+  -DTAVLON_BUILD_PYTHON=ON -DTAVLON_BUILD_TESTS=ON -DTAVLON_BUILD_BENCH=ON
+
 build:
-	cmake -S . -B $(BUILD) -G Ninja -DTAVLON_WERROR=ON -DTAVLON_UNITY_BUILD=ON
+	$(CONFIGURE)
 	cmake --build $(BUILD)
+
+# The two modules alone, in the same folder: the example needs no C++ tests, benchmarks or test
+# hooks (a third of the whole build), and `make test` afterwards builds only what is left.
+build-modules:
+	$(CONFIGURE)
+	cmake --build $(BUILD) --target _tavlon _tavlon_ext
 
 # The core, the C++ tests and the module with the sanitizers: one build serves both test runs.
 # Unoptimised with line tables only, which keeps its compile short (the instrumentation's own
@@ -82,5 +93,5 @@ html-docs:
 check-docs: build html-docs
 	PYTHONPATH=$(BUILD)/python:$(CURDIR) $(SPHINX) -b doctest docs $(DOCS_BUILD)/doctest
 
-run-example: build
+run-example: build-modules
 	PYTHONPATH=$(BUILD)/python:. python3 examples/main_road.py
