@@ -38,7 +38,7 @@ build:
 	cmake --build $(BUILD)
 
 # The two modules alone, in the same folder: the example needs no C++ tests, benchmarks or test
-# hooks (a third of the whole build), and `make test` afterwards builds only what is left.
+# hooks, and `make test` afterwards builds only what is left.
 build-modules:
 	$(CONFIGURE)
 	cmake --build $(BUILD) --target _tavlon _tavlon_ext
