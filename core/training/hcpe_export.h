@@ -31,8 +31,8 @@ int16_t hcpe_eval(const RecordNode& node, Color side_to_move);
 
 // The hcpe rows of a record's main line: before each move, the position, the move's evaluation
 // as row_eval turns it to the side to move (0 where it has none), the move as the best move and
-// the game's outcome code. A failure gives why the record has no rows: no outcome, a position the 32 bytes
-// cannot hold, or an illegal move.
+// the game's outcome code. A failure gives why the record has no rows: no outcome, a position the
+// 32 bytes cannot hold, or an illegal move.
 std::expected<std::vector<HcpeRow>, std::string> collect_hcpe_rows(const Record& record);
 
 }  // namespace tavlon

@@ -29,8 +29,7 @@ class PsvRowVisitor {
     const auto packed = to_packed_sfen(step.position);
     if (!packed) return std::unexpected(format_text("to_psv: {}", packed.error()));
     const int16_t recorded = step.node.engine_info()->eval->value;
-    const int16_t score =
-        score_ == PsvScore::Recorded ? recorded : row_eval(recorded, step.position.side_to_move());
+    const int16_t score = score_ == PsvScore::Recorded ? recorded : row_eval(recorded, step.position.side_to_move());
     rows_.push_back({*packed, score, step.node.move()->raw(), step.position.game_ply(), result_});
     return {};
   }

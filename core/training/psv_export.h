@@ -12,7 +12,8 @@ namespace tavlon {
 // The PackedSfenValue rows of a record's move nodes, depth-first in pre-order: a node's row
 // before its subtree, a child's whole subtree before the next child. Main-line nodes are
 // selected by `include_main`, the others by `include_variations`; every row carries the main
-// line's result and the evaluation as the record holds it. A failure gives the message (the SFEN parser's, or a "to_psv: ..." text).
+// line's result and the evaluation as the record holds it. A failure gives the message (the SFEN
+// parser's, or a "to_psv: ..." text).
 std::expected<std::vector<PsvRow>, std::string> collect_psv_records(const Record& record, bool include_main,
                                                                     bool include_variations);
 
