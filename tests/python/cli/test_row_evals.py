@@ -33,7 +33,7 @@ def library_rows(made):
     return lambda path, tmp_path, capsys: made(tavlon.read_record(path))
 
 
-# name: the format, and the row's bytes of a CSA file by that road
+# name: the rows' format, and their bytes for a CSA file by that road
 ROADS = {
     "tavlon hcpe, natively over the files": ("hcpe", command_rows("hcpe")),
     "tavlon hcpe, reading each record with its rows": ("hcpe", command_rows("hcpe", "--encoding", "utf-8")),
