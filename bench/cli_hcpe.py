@@ -54,6 +54,8 @@ def road(folder, output, part=0, parts=1):
                 for entry in record.moves:
                     info = entry.engine_info
                     score = 0 if info is None or info.eval is None else info.eval
+                    # The record's value is Black's, the row's the side to move's.
+                    score = max(-32767, min(32767, score if board.turn == t.Color.BLACK else -score))
                     rows.append(board.to_hcpe(best_move=entry.move, score=score, game_result=code))
                     board.push_move(entry.move)
             except ValueError:  # a mate problem without a king

@@ -41,7 +41,7 @@ def paths_in_order(folder):
 def peer_rows(task):
     """The peer's rows for one file, or b"" for a game skipped."""
     import numpy
-    from cshogi import DRAW, Board, HuffmanCodedPosAndEval, Parser, move16
+    from cshogi import DRAW, WHITE, Board, HuffmanCodedPosAndEval, Parser, move16
 
     path, filters = task
     game = Parser.parse_file(path)[0]
@@ -54,10 +54,14 @@ def peer_rows(task):
     board = Board(game.sfen)
     rows = numpy.zeros(len(moves), HuffmanCodedPosAndEval)
     hcps = rows["hcp"]
+    # The parser's scores are Black's, as the comments hold them; a row's is the side to move's.
+    signs = numpy.ones(len(moves), dtype=numpy.int64)
     for index, move in enumerate(moves):
         board.to_hcp(hcps[index])
+        if board.turn == WHITE:
+            signs[index] = -1
         board.push(move)
-    rows["eval"] = numpy.clip(game.scores, -32767, 32767)
+    rows["eval"] = numpy.clip(numpy.asarray(game.scores, dtype=numpy.int64) * signs, -32767, 32767)
     rows["bestMove16"] = [move16(move) for move in moves]
     rows["gameResult"] = game.win
     return rows.tobytes()

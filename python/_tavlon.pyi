@@ -1118,7 +1118,9 @@ class Board:
         Args:
             mv: The move stored in the row (a ``Move``, the low 16 bits of a ``Move32``, an int or
                 USI text; not checked against the position); None stores 0.
-            score: The evaluation, a signed 16-bit value stored as it is.
+            score: The evaluation, a signed 16-bit value stored as it is. The row's readers take
+                it as the side to move's, while a record's evaluation is Black's: pass
+                ``eval if board.turn == Color.BLACK else -eval``.
             game_result: The game's result; None stores ``GameResult.INVALID`` (7).
             game_ply: The ply stored in the row, 0–65535; None stores the board's own ply.
             out: Where to write the row instead of returning it: a writable buffer or sequence of
@@ -1175,7 +1177,9 @@ class Board:
             best_move: The move stored in the row, in the Apery 16-bit form: an ``AperyMove`` or
                 ``AperyMove32`` as it is, a ``Move``, ``Move32`` or USI text converted, an int taken
                 as an Apery value; None stores 0.
-            score: The evaluation, a signed 16-bit value stored as it is.
+            score: The evaluation, a signed 16-bit value stored as it is. The row's readers take
+                it as the side to move's, while a record's evaluation is Black's: pass
+                ``eval if board.turn == Color.BLACK else -eval``.
             game_result: Required: a draw, a Black win or a White win, as the ``GameResult``
                 members ``BLACK_WIN``, ``WHITE_WIN`` and the three draws, the ints 0 (draw), 1
                 (Black) and 2 (White), or the text "DRAW", "BLACK_WIN" or "WHITE_WIN" in any case.
@@ -2424,6 +2428,10 @@ class Record:
     def to_psv(self, *, include_main: bool = True, include_variations: bool = False) -> list[bytes]:
         """Return one 40-byte PackedSfenValue row per move of the chosen lines: the position before it, the
         move's evaluation, the move, the ply and the game's result.
+
+        The evaluation is stored as the record holds it, Black's, where the row's readers take the
+        side to move's; ``tavlon.rows.psv`` gives the main line's rows with each White-to-move
+        score negated.
 
         Args:
             include_main: Take the main line's moves.

@@ -3,7 +3,9 @@
 ``hcpe(record)`` gives the 38-byte HuffmanCodedPosAndEval rows of the main line, ``psv(record)`` the
 40-byte PackedSfenValue rows of ``Record.to_psv()``, each as one bytes object made in C++, or None
 for a record the command skips (``hcpe_skip`` and ``psv_skip`` say why); ``hcpe_array`` and
-``psv_array`` give the same rows as numpy arrays of the library's dtypes. ``keeps`` applies the
+``psv_array`` give the same rows as numpy arrays of the library's dtypes. A record's evaluations
+are Black's, as CSA and KIF comments hold them; a row's is the side to move's, as trainers read
+it: both give a White-to-move row the record's value negated, clamped to ±32767. ``keeps`` applies the
 command's ``--min-moves``, ``--decisive`` and ``--min-rating``; ``rated`` the last alone, which
 needs only the text.
 """
@@ -21,16 +23,18 @@ __all__ = ["hcpe", "psv", "hcpe_array", "psv_array", "hcpe_skip", "psv_skip", "k
 
 
 def hcpe(record: Record) -> bytes | None:
-    """The record's hcpe rows: before each main-line move, the position, the move's evaluation
-    clamped to ±32767 (0 where it has none), the move as the best move, and the game's outcome, 1
-    for any win of Black, 2 for any win of White, 0 for any draw. None for a record skipped: a game
-    with another result (interrupted, unfinished) or holding a position the row cannot hold."""
+    """The record's hcpe rows: before each main-line move, the position, the move's evaluation for
+    the side to move (the record's value, negated where White is to move) clamped to ±32767 (0
+    where it has none), the move as the best move, and the game's outcome, 1 for any win of Black,
+    2 for any win of White, 0 for any draw. None for a record skipped: a game with another result
+    (interrupted, unfinished) or holding a position the row cannot hold."""
     return _tavlon_ext.hcpe_rows(record)
 
 
 def psv(record: Record) -> bytes | None:
-    """The rows of ``Record.to_psv()`` joined; None for a record it refuses (a move without an
-    evaluation, a position the row cannot hold)."""
+    """The rows of ``Record.to_psv()`` joined, each score turned to the side to move and clamped
+    to ±32767 as ``hcpe`` does it (``to_psv`` keeps the record's value, Black's); None for a record
+    it refuses (a move without an evaluation, a position the row cannot hold)."""
     return _tavlon_ext.psv_rows(record)
 
 

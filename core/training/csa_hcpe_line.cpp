@@ -76,7 +76,8 @@ class HcpeRowLine final : public CsaLine {
       unencodable_ = true;
       return;
     }
-    const auto row = HcpeRow{*hcp, hcpe_eval(annotation.engine_info), to_apery(move.move()), 0}.bytes();
+    const int16_t eval = hcpe_eval(annotation.engine_info, position_.side_to_move());
+    const auto row = HcpeRow{*hcp, eval, to_apery(move.move()), 0}.bytes();
     out_.append(reinterpret_cast<const char*>(row.data()), row.size());
   }
 

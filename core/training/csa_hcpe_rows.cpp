@@ -23,6 +23,7 @@ class HcpeRowHook final : public CsaMoveHook {
       return;
     }
     tried_ = *hcp;
+    tried_side_ = before.side_to_move();
   }
 
   void appended(const RecordNode& node) override {
@@ -31,7 +32,7 @@ class HcpeRowHook final : public CsaMoveHook {
       failure_ = std::move(tried_failure_);
       return;
     }
-    rows_.push_back({tried_, hcpe_eval(node), to_apery(*node.move()), 0});
+    rows_.push_back({tried_, hcpe_eval(node, tried_side_), to_apery(*node.move()), 0});
   }
 
   std::expected<std::vector<HcpeRow>, std::string> rows(const Record& record) && {
@@ -45,6 +46,7 @@ class HcpeRowHook final : public CsaMoveHook {
  private:
   std::vector<HcpeRow> rows_;
   PositionBytes tried_{};
+  Color tried_side_ = BLACK;
   std::optional<std::string> tried_failure_;
   std::optional<std::string> failure_;
 };

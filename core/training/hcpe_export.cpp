@@ -1,7 +1,5 @@
 #include "training/hcpe_export.h"
 
-#include <algorithm>
-
 #include "board/codecs/apery_move.h"
 #include "board/codecs/huffman_coded_pos.h"
 #include "records/record_walk.h"
@@ -20,7 +18,7 @@ class HcpeRowVisitor {
   std::expected<void, std::string> move(const RecordWalkStep& step, Move32 move) {
     auto hcp = hcpe_position(step.position);
     if (!hcp) return std::unexpected(std::move(hcp.error()));
-    rows_.push_back({*hcp, hcpe_eval(step.node), to_apery(move.move()), outcome_});
+    rows_.push_back({*hcp, hcpe_eval(step.node, step.position.side_to_move()), to_apery(move.move()), outcome_});
     return {};
   }
   std::expected<void, std::string> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
@@ -41,11 +39,11 @@ std::expected<PositionBytes, std::string> hcpe_position(const Position& position
   return *hcp;
 }
 
-int16_t hcpe_eval(const std::optional<EngineInfo>& info) {
-  return info && info->eval ? std::max(info->eval->value, static_cast<int16_t>(-HCPE_EVAL_LIMIT)) : 0;
+int16_t hcpe_eval(const std::optional<EngineInfo>& info, Color side_to_move) {
+  return info && info->eval ? row_eval(info->eval->value, side_to_move) : 0;
 }
 
-int16_t hcpe_eval(const RecordNode& node) { return hcpe_eval(node.engine_info()); }
+int16_t hcpe_eval(const RecordNode& node, Color side_to_move) { return hcpe_eval(node.engine_info(), side_to_move); }
 
 std::optional<uint8_t> hcpe_outcome_code(GameResult result) {
   if (is_black_win(result)) return uint8_t{1};

@@ -12,21 +12,25 @@ std::string node_text(const char* what, RecordNodeId id, Move move) {
   return format_text("to_psv: {} at node_id={} (move={})", what, node_index(id), move.to_usi());
 }
 
+// A row's score: the record's value, or row_eval's for the side to move.
+enum class PsvScore : uint8_t { Recorded, SideToMove };
+
 // One row for each selected move node, from the position before it.
 class PsvRowVisitor {
  public:
   using Error = std::string;
 
-  PsvRowVisitor(bool include_main, bool include_variations, uint8_t result)
-      : include_main_(include_main), include_variations_(include_variations), result_(result) {}
+  PsvRowVisitor(bool include_main, bool include_variations, uint8_t result, PsvScore score)
+      : include_main_(include_main), include_variations_(include_variations), result_(result), score_(score) {}
 
   std::expected<void, std::string> move(const RecordWalkStep& step, Move32) {
     if (!selected(step)) return {};
     if (auto missing = missing_eval(step)) return std::unexpected(std::move(*missing));
     const auto packed = to_packed_sfen(step.position);
     if (!packed) return std::unexpected(format_text("to_psv: {}", packed.error()));
-    rows_.push_back({*packed, step.node.engine_info()->eval->value, step.node.move()->raw(), step.position.game_ply(),
-                     result_});
+    const int16_t recorded = step.node.engine_info()->eval->value;
+    const int16_t score = score_ == PsvScore::Recorded ? recorded : row_eval(recorded, step.position.side_to_move());
+    rows_.push_back({*packed, score, step.node.move()->raw(), step.position.game_ply(), result_});
     return {};
   }
   std::expected<void, std::string> terminal(const RecordWalkStep&, const SpecialMove&) { return {}; }
@@ -53,21 +57,31 @@ class PsvRowVisitor {
   bool include_main_;
   bool include_variations_;
   uint8_t result_;
+  PsvScore score_;
   std::vector<PsvRow> rows_;
 };
 
-}  // namespace
-
-std::expected<std::vector<PsvRow>, std::string> collect_psv_records(const Record& record, bool include_main,
-                                                                    bool include_variations) {
+std::expected<std::vector<PsvRow>, std::string> collect(const Record& record, bool include_main,
+                                                        bool include_variations, PsvScore score) {
   if (!include_main && !include_variations) return std::vector<PsvRow>{};
-  PsvRowVisitor visitor(include_main, include_variations, static_cast<uint8_t>(value_of(record.result())));
+  PsvRowVisitor visitor(include_main, include_variations, static_cast<uint8_t>(value_of(record.result())), score);
   // The game ply is not printed here, so a long line may run it past 16 bits.
   const RecordWalkOptions options{RecordWalkScope::WholeTree, false};
   if (auto walked = walk_record(record, record_start_position(record), visitor, options); !walked) {
     return std::unexpected(std::move(walked.error()));
   }
   return visitor.take_rows();
+}
+
+}  // namespace
+
+std::expected<std::vector<PsvRow>, std::string> collect_psv_records(const Record& record, bool include_main,
+                                                                    bool include_variations) {
+  return collect(record, include_main, include_variations, PsvScore::Recorded);
+}
+
+std::expected<std::vector<PsvRow>, std::string> collect_psv_rows(const Record& record) {
+  return collect(record, true, false, PsvScore::SideToMove);
 }
 
 }  // namespace tavlon

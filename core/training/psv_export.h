@@ -12,8 +12,13 @@ namespace tavlon {
 // The PackedSfenValue rows of a record's move nodes, depth-first in pre-order: a node's row
 // before its subtree, a child's whole subtree before the next child. Main-line nodes are
 // selected by `include_main`, the others by `include_variations`; every row carries the main
-// line's result. A failure gives the message (the SFEN parser's, or a "to_psv: ..." text).
+// line's result and the evaluation as the record holds it. A failure gives the message (the SFEN
+// parser's, or a "to_psv: ..." text).
 std::expected<std::vector<PsvRow>, std::string> collect_psv_records(const Record& record, bool include_main,
                                                                     bool include_variations);
+
+// The rows the psv command writes: collect_psv_records' main-line rows with each score turned to
+// the side to move by row_eval, where collect_psv_records keeps the record's own value.
+std::expected<std::vector<PsvRow>, std::string> collect_psv_rows(const Record& record);
 
 }  // namespace tavlon

@@ -39,6 +39,11 @@ std::array<uint8_t, 38> HcpeRow::bytes() const {
   return row.bytes();
 }
 
+int16_t row_eval(int16_t black_eval, Color side_to_move) {
+  const int value = side_to_move == BLACK ? black_eval : -black_eval;
+  return static_cast<int16_t>(std::clamp(value, -int{ROW_EVAL_LIMIT}, int{ROW_EVAL_LIMIT}));
+}
+
 std::expected<uint8_t, HcpeError> hcpe_result_of(GameResult result) {
   if (result == GameResult::BlackWin) return uint8_t{1};
   if (result == GameResult::WhiteWin) return uint8_t{2};

@@ -2,6 +2,7 @@
 
 #include "board/codecs/bit_io.h"
 #include "training/hcpe_error.h"
+#include "types/color.h"
 #include "types/game_result.h"
 
 #include <array>
@@ -33,6 +34,15 @@ struct HcpeRow {
 
   std::array<uint8_t, 38> bytes() const;
 };
+
+// The largest magnitude of a row's evaluation: -32768 has no negation in 16 bits, so the range is
+// kept symmetric for the side-to-move flips trainers make.
+inline constexpr int16_t ROW_EVAL_LIMIT = 32767;
+
+// A row's evaluation from a record's: a record holds Black's view, as CSA and KIF comments give
+// it, a row the side to move's, so the value is negated when White is to move, then clamped to
+// ±ROW_EVAL_LIMIT.
+int16_t row_eval(int16_t black_eval, Color side_to_move);
 
 // hcpe result codes: 0 draw, 1 Black won, 2 White won.
 std::expected<uint8_t, HcpeError> hcpe_result_of(GameResult result);

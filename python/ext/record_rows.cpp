@@ -42,8 +42,8 @@ std::optional<std::string> skip_of(std::expected<std::vector<Row>, std::string> 
 
 Result<Ref> hcpe_rows(const Record& record) { return rows_or_none(collect_hcpe_rows(record)); }
 std::optional<std::string> hcpe_skip(const Record& record) { return skip_of(collect_hcpe_rows(record)); }
-Result<Ref> psv_rows(const Record& record) { return rows_or_none(collect_psv_records(record, true, false)); }
-std::optional<std::string> psv_skip(const Record& record) { return skip_of(collect_psv_records(record, true, false)); }
+Result<Ref> psv_rows(const Record& record) { return rows_or_none(collect_psv_rows(record)); }
+std::optional<std::string> psv_skip(const Record& record) { return skip_of(collect_psv_rows(record)); }
 
 // The record Record.from_csa_str reads, or its ValueError, with hcpe_rows of that record.
 Result<Ref> csa_hcpe_rows(std::string_view text) {

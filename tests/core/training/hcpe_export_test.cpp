@@ -37,15 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome{WhiteWinByIllegalMove, 2}, Outcome{BlackWinByTimeout, 1}, Outcome{WhiteWinByTimeout, 2},
                     Outcome{BlackWinByTryRule, 1}, Outcome{WhiteWinByTryRule, 2}));
 
-// Each row against the position replayed by hand: its encoding, the evaluation kept within
-// ±32767, the move in Apery's form; variations give no rows.
+// Each row against the position replayed by hand: its encoding, the evaluation turned to the side
+// to move and kept within ±32767, the move in Apery's form; variations give no rows.
 TEST(HcpeExport, MainLineRowsFromThePositionBeforeEachMove) {
   const std::vector<test::LineMove> line{{"7g7f", 50}, {"3c3d", -32768}, {"2g2f", std::nullopt}, {"8c8d", 32767}};
   Record record = test::record_of(line, WhiteWinByTimeout);
   test::add_line(record, ROOT_RECORD_NODE, {{"2g2f", 3}});
   const std::vector<HcpeRow> rows = collect_hcpe_rows(record).value();
   ASSERT_EQ(rows.size(), 4u);
-  const std::array<int16_t, 4> evals{50, -32767, 0, 32767};
+  const std::array<int16_t, 4> evals{50, 32767, 0, -32767};
   Position position;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Move32 move = test_positions::legal_move(position, line[i].usi);

@@ -4,10 +4,11 @@ run the command line."""
 import collections
 import os
 import pathlib
+import struct
 import subprocess
 import sys
 
-from _tavlon import Board, BookBuilder, Move, Record, book_key_from_position
+from _tavlon import Board, BookBuilder, Color, Move, Record, book_key_from_position
 
 from tavlon.cli import main
 
@@ -54,6 +55,23 @@ def hcpe_code(result):
     return 0 if result.is_draw() else None
 
 
+def row_eval(value, turn):
+    """A record's evaluation, Black's, as a row holds it: the side to move's, within ±32767 (the range
+    kept symmetric: -32768 has no negation)."""
+    value = value if turn == Color.BLACK else -value
+    return max(-32767, min(32767, value))
+
+
+def main_line_turns(record):
+    """The side to move before each main-line move."""
+    board = Board(record.init_position_sfen)
+    turns = []
+    for entry in record.moves:
+        turns.append(board.turn)
+        board.push_move(entry.move)
+    return turns
+
+
 def library_hcpe(record):
     """The rows of the record written one by one with Board.to_hcpe, or None for a record skipped."""
     code = hcpe_code(record.result)
@@ -63,9 +81,8 @@ def library_hcpe(record):
     rows = b""
     for entry in record.moves:
         score = entry.engine_info.eval if entry.engine_info is not None and entry.engine_info.eval is not None else 0
-        score = max(score, -32767)  # the range kept symmetric: -32768 has no negation
         try:
-            rows += board.to_hcpe(best_move=entry.move, score=score, game_result=code)
+            rows += board.to_hcpe(best_move=entry.move, score=row_eval(score, board.turn), game_result=code)
         except ValueError:
             return None
         board.push_move(entry.move)
@@ -73,10 +90,13 @@ def library_hcpe(record):
 
 
 def library_psv(record):
+    """The rows of Record.to_psv, which keep the record's values, with each score the side to move's."""
     try:
-        return b"".join(record.to_psv())
+        rows = record.to_psv()
     except ValueError:
         return None
+    return b"".join(row[:32] + struct.pack("<h", row_eval(entry.engine_info.eval, turn)) + row[34:]
+                    for row, entry, turn in zip(rows, record.moves, main_line_turns(record), strict=True))
 
 
 def library_book(records, max_ply=32, min_count=1):

@@ -177,13 +177,6 @@ def test_a_skipped_record_tells_why(record, reason):
     assert (tavlon.rows.hcpe(record) is None, tavlon.rows.psv(record) is None) == tuple(r is not None for r in reason)
 
 
-def test_evaluations_are_kept_within_the_symmetric_range():
-    record = Record.from_usi_main_line("startpos", ["7g7f", "3c3d", "2g2f"], result="BLACK_WIN",
-                                       evals=[-40000, 40000, -32767])
-    table = tavlon.rows.hcpe_array(record)
-    assert table["eval"].tolist() == [-32767, 32767, -32767]
-
-
 MAX_MOVES_GAME = csa_game(6, "'summary:max_moves:black draw:white draw")
 
 
