@@ -470,7 +470,8 @@ uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
   const uint32_t max_depth = max_depth_;
   const std::optional<uint64_t> node_limit = limits_.nodes;
   const std::optional<std::chrono::steady_clock::time_point> deadline = deadline_;
-  // Half of what the limits leave is kept for the exact search after, without which no line is given.
+  // Half of what the limits leave is kept for the exact search after: without its answer no
+  // line is given.
   uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_ / SHORTENING_SHARE, SHORTENING_NODES);
   if (node_limit) budget_end = std::min(budget_end, nodes_ + (*node_limit - nodes_) / 2);
   limits_.nodes = budget_end;

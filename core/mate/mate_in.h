@@ -78,8 +78,8 @@ class MateInSearch {
   std::optional<Move32> proven_move(const MoveList& checks, uint32_t plies);
   // Counts a node; false once the node bound, the deadline or the stop flag has ended the search
   // (the node refused is not counted), after which every caller returns at once, taking its
-  // moves back. No exception unwinds it: errors here
-  // are values, and in the sanitized interpreter a C++ throw ends the process.
+  // moves back. No exception unwinds it: errors here are values, and in the sanitized
+  // interpreter a C++ throw ends the process.
   bool count_node();
   bool aborted() const { return abort_ != MateStopReason::None; }
 

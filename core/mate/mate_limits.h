@@ -48,7 +48,8 @@ class TickClock {
 inline std::optional<std::chrono::steady_clock::time_point> search_deadline(
     const MateLimits& limits, std::chrono::steady_clock::time_point start) {
   if (!limits.time_ms) return std::nullopt;
-  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::time_point::max() - start);
+  const auto room =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::time_point::max() - start);
   if (*limits.time_ms >= static_cast<uint64_t>(room.count())) return std::nullopt;
   return start + std::chrono::milliseconds(*limits.time_ms);
 }
