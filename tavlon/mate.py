@@ -10,6 +10,7 @@ of the line or of the game before the board's position, is no mate (the defender
 
 from __future__ import annotations
 
+import operator
 from dataclasses import dataclass
 from typing import Literal
 
@@ -27,8 +28,10 @@ class MateResult:
     ("nodes", "time", "memory", "max_ply" or "stopped") and is None otherwise. For a mate,
     `moves` is a mating line from the position: the attacker's and the defender's moves
     alternating, every attacker move a check, ending in mate. Where a mate of at most 7 plies
-    exists the line has exactly its length, the defender resisting longest; else it is the line
-    the search proved. `nodes` and `time_ms` are what the search spent.
+    exists the line has exactly its length, the defender resisting longest, whatever the limits:
+    a search whose limits leave too little to make sure of that is "unknown". Else it is the
+    line the search proved. `nodes` (never more than the `nodes` limit) and `time_ms` are what
+    the search spent.
     """
 
     status: Literal["mate", "nomate", "unknown"]
@@ -36,6 +39,26 @@ class MateResult:
     moves: tuple[Move32, ...]
     nodes: int
     time_ms: int
+
+
+# The native search counts in 64 bits; a bound beyond them bounds no more than their largest.
+_COUNT_MAX = 2**64 - 1
+
+
+def _count(name: str, value: int, least: int) -> int:
+    """`value` as an int of at least `least`, capped at 64 bits; TypeError or ValueError naming `name`."""
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} must be an int, not {type(value).__name__}") from None
+    if number < least:
+        raise ValueError(f"{name} must be at least {least}, not {number}")
+    return min(number, _COUNT_MAX)
+
+
+def _bound(name: str, value: int | None) -> int | None:
+    """`value` as a count of at least 0, or None for no bound."""
+    return None if value is None else _count(name, value, 0)
 
 
 class MateSearchLimit(Exception):
@@ -60,9 +83,17 @@ class MateSearch:
         max_ply: int | None = None,
     ) -> None:
         """Prepare a search of the board's position as it is now (with the game before it): at
-        most `nodes` nodes and `time_ms` milliseconds, a table of `memory_mb` megabytes, lines
-        of at most `max_ply` plies from this position. Any thread may run the search."""
-        self._searcher = MateSearcher(board, nodes, time_ms, memory_mb, max_ply)
+        most `nodes` nodes and `time_ms` milliseconds, a table of `memory_mb` (at least 1)
+        megabytes, lines of at most `max_ply` plies from this position. The search is made on
+        the board's thread (elsewhere RuntimeError) and may then run on any thread. A bad value
+        raises TypeError or ValueError naming its argument."""
+        self._searcher = MateSearcher(
+            board,
+            _bound("nodes", nodes),
+            _bound("time_ms", time_ms),
+            _count("memory_mb", memory_mb, 1),
+            _bound("max_ply", max_ply),
+        )
 
     def run(self) -> MateResult:
         """Search without holding the interpreter lock; Ctrl-C raises KeyboardInterrupt."""
@@ -82,7 +113,8 @@ def solve(
     memory_mb: int = 256,
     max_ply: int | None = None,
 ) -> MateResult:
-    """Search the board's position for a mate by the side to move; see `MateSearch`."""
+    """Search the board's position for a mate by the side to move, on the board's thread; see
+    `MateSearch`, which another thread may run."""
     return MateSearch(board, nodes=nodes, time_ms=time_ms, memory_mb=memory_mb, max_ply=max_ply).run()
 
 
@@ -91,11 +123,13 @@ def mate_in(board: Board, plies: int, *, nodes: int | None = None) -> Move32 | N
 
     The search is exhaustive and exact; a mate reached through a check given back by the
     defender counts. With `nodes`, MateSearchLimit is raised once that many nodes are searched
-    without an answer.
+    without an answer. It runs on the board's thread (elsewhere RuntimeError); a bad value
+    raises TypeError or ValueError naming its argument.
     """
-    if plies < 1 or plies % 2 == 0:
+    plies = _count("plies", plies, 1)
+    if plies % 2 == 0:
         raise ValueError(f"plies must be odd and positive, not {plies}")
-    outcome, move = _mate_in(board, plies, nodes)
+    outcome, move = _mate_in(board, plies, _bound("nodes", nodes))
     if outcome == "limit":
         raise MateSearchLimit(f"no answer within {nodes} nodes")
     return move

@@ -100,15 +100,14 @@ NodeQuery DfPnSearch::query_here(uint16_t remaining, uint64_t path_key) const {
 }
 
 bool DfPnSearch::count_node() {
-  ++nodes_;
   if (abort_ != MateStopReason::None) return false;
   if (limits_.stop != nullptr && limits_.stop->load(std::memory_order_relaxed)) {
     abort_ = MateStopReason::Stopped;
-  } else if (limits_.nodes && nodes_ > *limits_.nodes) {
+  } else if (limits_.nodes && nodes_ >= *limits_.nodes) {
     abort_ = MateStopReason::Nodes;
-  } else if ((limits_.time_ms || limits_.tick) && nodes_ % 256 == 0) {
+  } else if (++nodes_ % 256 == 0 && (deadline_ || limits_.tick)) {
     const auto now = std::chrono::steady_clock::now();
-    if (limits_.time_ms && now - start_ >= std::chrono::milliseconds(*limits_.time_ms)) abort_ = MateStopReason::Time;
+    if (deadline_ && now >= *deadline_) abort_ = MateStopReason::Time;
     ticks_.maybe_tick(limits_.tick, now);
   }
   return abort_ == MateStopReason::None;
@@ -470,8 +469,16 @@ bool DfPnSearch::proof_line(std::vector<Move32>& line) {
 uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
   const uint32_t max_depth = max_depth_;
   const std::optional<uint64_t> node_limit = limits_.nodes;
-  const uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_ / SHORTENING_SHARE, SHORTENING_NODES);
-  if (!limits_.nodes || *limits_.nodes > budget_end) limits_.nodes = budget_end;
+  const std::optional<std::chrono::steady_clock::time_point> deadline = deadline_;
+  // Half of what the limits leave is kept for the exact search after: without its answer no
+  // line is given.
+  uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_ / SHORTENING_SHARE, SHORTENING_NODES);
+  if (node_limit) budget_end = std::min(budget_end, nodes_ + (*node_limit - nodes_) / 2);
+  limits_.nodes = budget_end;
+  if (deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < *deadline) deadline_ = now + (*deadline - now) / 2;
+  }
   uint32_t shortest = 1;
   while (line.size() > EXACT_LINE_PLIES + 2 && abort_ == MateStopReason::None) {
     max_depth_ = static_cast<uint32_t>(line.size() - 2);
@@ -484,9 +491,10 @@ uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
     if (!value.proven() || !proof_line(shorter) || shorter.size() >= line.size()) break;
     line = std::move(shorter);
   }
-  // Running out of nodes here leaves the mate proven and its line as short as found.
-  if (abort_ == MateStopReason::Nodes) abort_ = MateStopReason::None;
+  // Running out of its share here leaves the mate proven and its line as short as found.
+  if (abort_ == MateStopReason::Nodes || abort_ == MateStopReason::Time) abort_ = MateStopReason::None;
   limits_.nodes = node_limit;
+  deadline_ = deadline;
   max_depth_ = max_depth;
   return shortest;
 }
@@ -494,6 +502,7 @@ uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
 MateAnswer DfPnSearch::run() {
   start_ = std::chrono::steady_clock::now();
   ticks_ = TickClock(start_);
+  deadline_ = search_deadline(limits_, start_);
   MateAnswer answer;
   if (!table_.has_memory()) {
     answer.reason = MateStopReason::Memory;
@@ -506,61 +515,52 @@ MateAnswer DfPnSearch::run() {
     return finished(std::move(answer));
   }
   const NodeValue value = search_root();
-  // A proof the exact search can go down from needs no line of its own. Should the proof's
-  // length be too short to play out, the search runs again from the line's.
-  uint64_t exact_nodes = 0;
-  MateInSearch::Outcome first_exact = MateInSearch::Outcome::NoMate;
-  if (value.proven() && value.length <= EXACT_LINE_PLIES) {
-    first_exact = exact_line(1, value.length, answer.moves, exact_nodes);
-    if (first_exact == MateInSearch::Outcome::Mate) {
-      nodes_ += exact_nodes;
-      answer.status = MateStatus::Mate;
-      return finished(std::move(answer));
-    }
-  }
-  if (value.proven()) {
-    std::vector<Move32> line;
-    // The exact search's nodes are counted once the proof's line is drawn, which they would
-    // otherwise cut short.
-    const bool drawn = proof_line(line);
-    nodes_ += exact_nodes;
-    if (drawn) {
-      answer.status = MateStatus::Mate;
-      answer.moves = std::move(line);
-    } else {
-      answer.reason = abort_ != MateStopReason::None ? abort_ : MateStopReason::Memory;
-    }
-  } else if (value.disproven()) {
+  if (value.disproven()) {
     if (value.length == DEPTH_ANY) {
       answer.status = MateStatus::NoMate;
     } else {
       answer.reason = MateStopReason::MaxPly;
     }
-  } else {
-    answer.reason = abort_;
+    return finished(std::move(answer));
   }
-  const uint32_t shortest = answer.status == MateStatus::Mate ? shorten(answer.moves) : 1;
-  if (answer.status == MateStatus::Mate && abort_ == MateStopReason::None &&
-      first_exact != MateInSearch::Outcome::Limit) {
-    // The line found is a mate within its own length: the exact search goes down from there.
+  if (!value.proven()) {
+    answer.reason = abort_;
+    return finished(std::move(answer));
+  }
+  // A proof the exact search can go down from needs no line of its own. Should the proof's
+  // length be too short to play out, the exact search runs again from the line's.
+  MateInSearch::Outcome exact = MateInSearch::Outcome::NoMate;
+  if (value.length <= EXACT_LINE_PLIES) exact = exact_line(1, value.length, answer.moves);
+  if (exact == MateInSearch::Outcome::NoMate) {
     std::vector<Move32> line;
-    uint64_t spent = 0;
-    const auto proven_plies = static_cast<uint32_t>(answer.moves.size());
-    if (exact_line(shortest, proven_plies, line, spent) == MateInSearch::Outcome::Mate) answer.moves = std::move(line);
-    nodes_ += spent;
+    if (!proof_line(line)) {
+      answer.reason = abort_ != MateStopReason::None ? abort_ : MateStopReason::Memory;
+      return finished(std::move(answer));
+    }
+    const uint32_t shortest = shorten(line);
+    exact = exact_line(shortest, static_cast<uint32_t>(line.size()), answer.moves);
+    if (exact == MateInSearch::Outcome::NoMate) answer.moves = std::move(line);
+  }
+  // Without the exact search's answer a mate of at most 7 plies may be shorter than the line,
+  // and a line that may not be the shortest is not given.
+  if (exact == MateInSearch::Outcome::Limit) {
+    answer.reason = abort_;
+  } else {
+    answer.status = MateStatus::Mate;
   }
   return finished(std::move(answer));
 }
 
-MateInSearch::Outcome DfPnSearch::exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line,
-                                             uint64_t& spent) {
+MateInSearch::Outcome DfPnSearch::exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line) {
   const uint32_t exact = std::min(EXACT_LINE_PLIES, max_depth_);
   if (shortest > exact) return MateInSearch::Outcome::NoMate;
+  if (abort_ != MateStopReason::None) return MateInSearch::Outcome::Limit;
   std::optional<uint64_t> budget;
-  if (limits_.nodes) budget = *limits_.nodes > nodes_ ? *limits_.nodes - nodes_ : 0;
-  MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick);
+  if (limits_.nodes) budget = *limits_.nodes - nodes_;
+  MateInSearch exact_search(position_, budget, limits_.stop, &table_, limits_.tick, deadline_);
   const MateInSearch::Outcome outcome = exact_search.shortest_line(shortest, exact, proven_plies, line);
-  spent += exact_search.nodes();
+  nodes_ += exact_search.nodes();
+  if (outcome == MateInSearch::Outcome::Limit) abort_ = exact_search.stop_reason();
   return outcome;
 }
 

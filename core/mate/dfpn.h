@@ -28,7 +28,10 @@ class DfPnSearch {
   DfPnSearch(const Position& position, const MateLimits& limits);
 
   // Searches, then shortens a proven line: the shortest mate with the longest defence where one
-  // of at most 7 plies exists, else the shortest line proven within the shortening's nodes.
+  // of at most 7 plies exists, else the shortest line proven within the shortening's nodes. A
+  // mate is given only once the exact search has settled whether one of at most 7 plies exists;
+  // a limit reached before that ends the search without an answer. The nodes counted never
+  // exceed the node limit.
   MateAnswer run();
 
  private:
@@ -76,14 +79,15 @@ class DfPnSearch {
   // The line the proof holds, each defence the one whose proof is longest.
   bool proof_line(std::vector<Move32>& line);
   // Replaces a proven line by shorter ones while the search proves a mate within two plies
-  // fewer, spending at most a quarter of the first proof's nodes again (the node limit allowing).
-  // Gives the line's length when a mate two plies shorter was disproven, else 1.
+  // fewer, spending at most a quarter of the first proof's nodes again, and at most half of the
+  // nodes and the time the limits leave. Gives the line's length when a mate two plies shorter
+  // was disproven, else 1.
   uint32_t shorten(std::vector<Move32>& line);
   // The exact search for a mate of at most 7 plies (and of the depth bound), no mate being
-  // shorter than `shortest` and one within `proven_plies` known: its line (empty unless Mate)
-  // and its nodes, added to `spent`.
-  MateInSearch::Outcome exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line,
-                                   uint64_t& spent);
+  // shorter than `shortest` and one within `proven_plies` known, within the limits left: its
+  // line (empty unless Mate), its nodes counted. Limit, the reason kept, when a limit ended it
+  // or had already ended the search.
+  MateInSearch::Outcome exact_line(uint32_t shortest, uint32_t proven_plies, std::vector<Move32>& line);
 
   Position position_;
   MateLimits limits_;
@@ -99,6 +103,7 @@ class DfPnSearch {
   MoveList evasions_;
   uint64_t nodes_ = 0;
   std::chrono::steady_clock::time_point start_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   TickClock ticks_{start_};
   MateStopReason abort_ = MateStopReason::None;
 };

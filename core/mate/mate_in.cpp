@@ -11,12 +11,14 @@
 namespace tavlon {
 
 MateInSearch::MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop,
-                           ProofTable* table, std::function<void()> tick)
+                           ProofTable* table, std::function<void()> tick,
+                           std::optional<std::chrono::steady_clock::time_point> deadline)
     : position_(position),
       node_limit_(node_limit),
       stop_(stop),
       table_(table),
       tick_(std::move(tick)),
+      deadline_(deadline),
       ticks_(std::chrono::steady_clock::now()),
       attacker_(position.side_to_move()),
       path_(position, 0) {}
@@ -27,11 +29,17 @@ void MateInSearch::prepare(uint32_t plies) {
 }
 
 bool MateInSearch::count_node() {
-  ++nodes_;
-  if (node_limit_ && nodes_ > *node_limit_) aborted_ = true;
-  if (tick_ && nodes_ % 256 == 0) ticks_.maybe_tick(tick_, std::chrono::steady_clock::now());
-  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) aborted_ = true;
-  return !aborted_;
+  if (aborted()) return false;
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+    abort_ = MateStopReason::Stopped;
+  } else if (node_limit_ && nodes_ >= *node_limit_) {
+    abort_ = MateStopReason::Nodes;
+  } else if (++nodes_ % 256 == 0 && (tick_ || deadline_)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (deadline_ && now >= *deadline_) abort_ = MateStopReason::Time;
+    ticks_.maybe_tick(tick_, now);
+  }
+  return !aborted();
 }
 
 bool MateInSearch::play(Move32 move) {
@@ -84,7 +92,7 @@ bool MateInSearch::attacker_mates(uint32_t plies, Move32* first) {
   const uint64_t nodes = nodes_;
   const std::optional<Move32> move = mating_move(plies);
   if (move && first != nullptr) *first = *move;
-  if (!move && !aborted_ && repetitions_ == repetitions) record_no_mate(plies, nodes_ - nodes);
+  if (!move && !aborted() && repetitions_ == repetitions) record_no_mate(plies, nodes_ - nodes);
   return move.has_value();
 }
 
@@ -105,7 +113,7 @@ std::optional<Move32> MateInSearch::mating_move(uint32_t plies) {
     const bool repeated = play(wide);
     const bool mates = !repeated && defender_mated(plies - 1);
     take_back();
-    if (aborted_) return std::nullopt;
+    if (aborted()) return std::nullopt;
     if (mates) return wide;
   }
   return std::nullopt;
@@ -122,7 +130,7 @@ bool MateInSearch::king_step_escapes(uint32_t plies) {
     const bool repeated = play(position_.move32_from_move(Move::new_normal(king, to)));
     const bool mated = !repeated && attacker_mates(plies - 1, nullptr);
     take_back();
-    if (aborted_ || !mated) return true;
+    if (aborted() || !mated) return true;
   }
   return false;
 }
@@ -149,7 +157,7 @@ bool MateInSearch::defender_mated(uint32_t plies) {
       const bool repeated = play(position_.move32_from_move(move));
       const bool mated = !repeated && attacker_mates(plies - 1, nullptr);
       take_back();
-      if (aborted_ || !mated) return false;
+      if (aborted() || !mated) return false;
     }
   }
   return true;
@@ -157,11 +165,11 @@ bool MateInSearch::defender_mated(uint32_t plies) {
 
 MateInSearch::Outcome MateInSearch::first_move(uint32_t plies, Move32& move) {
   prepare(plies);
-  aborted_ = false;
+  abort_ = MateStopReason::None;
   path_.push(position_.key());
   const bool mates = plies % 2 == 1 && attacker_mates(plies, &move);
   path_.pop();
-  if (aborted_) return Outcome::Limit;
+  if (aborted()) return Outcome::Limit;
   return mates ? Outcome::Mate : Outcome::NoMate;
 }
 
@@ -170,7 +178,7 @@ uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies, uint3
   if (proven_plies == 0 || top < min_plies) {
     for (uint32_t plies = min_plies; plies <= max_plies; plies += 2) {
       if (attacker_mates(plies, nullptr)) return plies;
-      if (aborted_) return 0;
+      if (aborted()) return 0;
     }
     return 0;
   }
@@ -179,7 +187,7 @@ uint32_t MateInSearch::mate_length(uint32_t min_plies, uint32_t max_plies, uint3
   uint32_t plies = std::min(proven_plies, top);
   if (plies < proven_plies && !attacker_mates(plies, nullptr)) return 0;
   while (plies >= min_plies + 2 && attacker_mates(plies - 2, nullptr)) plies -= 2;
-  return aborted_ ? 0 : plies;
+  return aborted() ? 0 : plies;
 }
 
 void MateInSearch::attacker_line(uint32_t plies, std::vector<Move32>& line) {
@@ -208,12 +216,12 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
       const Move32 wide = position_.move32_from_move(move);
       (void)play(wide);
       const bool sooner = longest > 1 && attacker_mates(longest - 2, nullptr);
-      if (!sooner && !aborted_) {
+      if (!sooner && !aborted()) {
         line.push_back(wide);
         attacker_line(longest, line);
       }
       take_back();
-      if (aborted_ || !sooner) return;
+      if (aborted() || !sooner) return;
     }
   }
 }
@@ -221,12 +229,12 @@ void MateInSearch::defender_line(uint32_t plies, std::vector<Move32>& line) {
 MateInSearch::Outcome MateInSearch::shortest_line(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies,
                                                    std::vector<Move32>& line) {
   prepare(max_plies);
-  aborted_ = false;
+  abort_ = MateStopReason::None;
   path_.push(position_.key());
   const uint32_t plies = mate_length(min_plies, max_plies, proven_plies);
   if (plies != 0) attacker_line(plies, line);
   path_.pop();
-  if (aborted_) {
+  if (aborted()) {
     line.clear();
     return Outcome::Limit;
   }

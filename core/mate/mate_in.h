@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,11 +26,12 @@ class MateInSearch {
   enum class Outcome : uint8_t { Mate, NoMate, Limit };
 
   // The search plays on the position and restores it before every return. With a node bound it
-  // ends with Limit once that many nodes are searched; a stop flag set by another thread ends it
-  // the same way. A proof table, when given, settles the positions it has proven or disproven at
-  // that depth.
+  // ends with Limit once that many nodes are searched, never more; a stop flag set by another
+  // thread, or the deadline passing, ends it the same way. A proof table, when given, settles the
+  // positions it has proven or disproven at that depth.
   MateInSearch(Position& position, std::optional<uint64_t> node_limit, const std::atomic<bool>* stop = nullptr,
-               ProofTable* table = nullptr, std::function<void()> tick = {});
+               ProofTable* table = nullptr, std::function<void()> tick = {},
+               std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
   // Whether the side to move mates within `plies` (odd, at most MATE_PLY_CAP), and with which
   // first move.
@@ -41,6 +43,8 @@ class MateInSearch {
   Outcome shortest_line(uint32_t min_plies, uint32_t max_plies, uint32_t proven_plies, std::vector<Move32>& line);
 
   uint64_t nodes() const { return nodes_; }
+  // Which bound ended the last search that gave Limit: Nodes, Time or Stopped.
+  MateStopReason stop_reason() const { return abort_; }
 
  private:
   // The attacker to move mates within `plies`; the defender to move is mated within `plies`.
@@ -72,16 +76,19 @@ class MateInSearch {
   void record_no_mate(uint32_t plies, uint64_t work);
   // The first of the checks after which the table proves the defender mated within `plies`.
   std::optional<Move32> proven_move(const MoveList& checks, uint32_t plies);
-  // Counts a node; false once the node bound or the stop flag has ended the search, after which
-  // every caller returns at once, taking its moves back. No exception unwinds it: errors here
-  // are values, and in the sanitized interpreter a C++ throw ends the process.
+  // Counts a node; false once the node bound, the deadline or the stop flag has ended the search
+  // (the node refused is not counted), after which every caller returns at once, taking its
+  // moves back. No exception unwinds it: errors here are values, and in the sanitized
+  // interpreter a C++ throw ends the process.
   bool count_node();
+  bool aborted() const { return abort_ != MateStopReason::None; }
 
   Position& position_;
   std::optional<uint64_t> node_limit_;
   const std::atomic<bool>* stop_;
   ProofTable* table_;
   std::function<void()> tick_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   TickClock ticks_;
   Color attacker_;
   MatePath path_;
@@ -89,7 +96,7 @@ class MateInSearch {
   // The moves played that returned to an earlier position: a result reached without one holds
   // on any path.
   uint64_t repetitions_ = 0;
-  bool aborted_ = false;
+  MateStopReason abort_ = MateStopReason::None;
   std::size_t ply_ = 0;
   // One move list per ply, sized as the depth grows, never per node.
   std::vector<MoveList> lists_;

@@ -43,6 +43,17 @@ class TickClock {
   std::chrono::steady_clock::time_point last_;
 };
 
+// When a search started at `start` must end, or never: a bound beyond what the clock can count
+// from `start` is no bound, not one that wraps round to the past.
+inline std::optional<std::chrono::steady_clock::time_point> search_deadline(
+    const MateLimits& limits, std::chrono::steady_clock::time_point start) {
+  if (!limits.time_ms) return std::nullopt;
+  const auto room =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::time_point::max() - start);
+  if (*limits.time_ms >= static_cast<uint64_t>(room.count())) return std::nullopt;
+  return start + std::chrono::milliseconds(*limits.time_ms);
+}
+
 // The deepest line a mate search plays, whatever bound it is given: far beyond any mate a search
 // can settle, and what keeps the storage it reserves per ply bounded.
 inline constexpr uint32_t MATE_PLY_CAP = 4000;

@@ -7,6 +7,7 @@
 #include "mate/dfpn.h"
 #include "mate/mate_in.h"
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,11 +36,14 @@ std::optional<std::string> reason_text(MateStopReason reason) {
   return "stopped";
 }
 
-Result<MateSearcher> make_searcher(const PyBoard& board, std::optional<uint64_t> nodes, std::optional<uint64_t> time_ms,
-                                   std::optional<std::size_t> memory_mb, std::optional<uint32_t> max_ply) {
+Result<MateSearcher> make_searcher(SearchedBoard board, std::optional<uint64_t> nodes, std::optional<uint64_t> time_ms,
+                                   std::optional<std::size_t> memory_mb, std::optional<uint64_t> max_ply) {
   if (memory_mb == 0) return fail(PyExc_ValueError, "memory_mb must be at least 1");
-  return MateSearcher{board.position,
-                      MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), max_ply, nullptr, {}}};
+  // A ply bound beyond the deepest line searched bounds nothing.
+  const std::optional<uint32_t> ply_bound =
+      max_ply.transform([](uint64_t plies) { return static_cast<uint32_t>(std::min<uint64_t>(plies, MATE_PLY_CAP)); });
+  return MateSearcher{board.board.position,
+                      MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), ply_bound, nullptr, {}}};
 }
 
 // (status, reason, moves, nodes, time_ms). The flag is cleared once the search has ended, so a
@@ -63,17 +67,28 @@ void stop(const MateSearcher& searcher) { searcher.stop->store(true, std::memory
 
 }  // namespace
 
+Result<FromPython<SearchedBoard>::Holder> FromPython<SearchedBoard>::convert(PyObject* object) {
+  Result<ClassObject<PyBoard>*> instance = downcast<PyBoard>(object);
+  if (!instance) return std::unexpected(std::move(instance.error()));
+  if (!check_owner(*instance)) {
+    return fail(PyExc_RuntimeError,
+                "the board belongs to another thread: make the search on the board's thread "
+                "(tavlon.mate.MateSearch(board)), then run() it on any thread");
+  }
+  return SharedBorrow<PyBoard>::take(*instance);
+}
+
 // ("mate", move), ("nomate", None) or ("limit", None).
-Result<Ref> mate_in(const PyBoard& board, uint32_t plies, std::optional<uint64_t> nodes) {
+Result<Ref> mate_in(SearchedBoard board, uint64_t plies, std::optional<uint64_t> nodes) {
   // The search reserves a move list per ply before it starts.
   if (plies > MATE_PLY_CAP) return fail(PyExc_ValueError, "plies must be at most " + std::to_string(MATE_PLY_CAP));
-  Position position = board.position;
+  Position position = board.board.position;
   std::atomic<bool> halt{false};
   MateInSearch::Outcome outcome = MateInSearch::Outcome::NoMate;
   Move32 move;
   Result<void> ran = run_interruptible(halt, [&](const std::function<void()>& tick) {
     MateInSearch search(position, nodes, &halt, nullptr, tick);
-    outcome = search.first_move(plies, move);
+    outcome = search.first_move(static_cast<uint32_t>(plies), move);
   });
   if (!ran) return std::unexpected(std::move(ran.error()));
   switch (outcome) {

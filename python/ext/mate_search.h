@@ -1,7 +1,9 @@
 #pragma once
 
 #include "binding/class_table.h"
+#include "binding/convert.h"
 #include "binding/error.h"
+#include "classes/board/board.h"
 #include "board/position/position.h"
 #include "mate/mate_limits.h"
 
@@ -26,8 +28,21 @@ struct PyClass<MateSearcher> {
   static ClassRecord& record();
 };
 
+// A board the mate search reads. Any thread may run a search, but only the board's own may read
+// the board: elsewhere it is refused with a RuntimeError that says so, where `_tavlon`'s own
+// members raise their thread error, which ordinary handlers do not catch.
+struct SearchedBoard {
+  const PyBoard& board;
+};
+
+template <>
+struct FromPython<SearchedBoard> {
+  using Holder = SharedBorrow<PyBoard>;
+  static Result<Holder> convert(PyObject* object);
+  static SearchedBoard get(const Holder& holder) { return {holder.value()}; }
+};
+
 // The module function mate_in(board, plies, nodes=None).
-struct PyBoard;
-Result<Ref> mate_in(const PyBoard& board, uint32_t plies, std::optional<uint64_t> nodes);
+Result<Ref> mate_in(SearchedBoard board, uint64_t plies, std::optional<uint64_t> nodes);
 
 }  // namespace tavlon::py

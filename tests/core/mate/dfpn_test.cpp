@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,79 @@ TEST(DfPnLimits, MemoryBeyondTheAddressSpaceIsUnknown) {
     EXPECT_EQ(answer.reason, MateStopReason::Memory) << memory_mb;
   }
 }
+
+// A few node bounds, and for the short problems every one up to what the unbounded search
+// takes: the nodes counted stay within the bound, and a mate given has the shortest length
+// where that is at most 7 plies, however little the exact search that makes sure of it was left.
+TEST(DfPnLimits, NodeBoundsKeepTheCountAndTheShortLengths) {
+  for (const Problem& p : tsume_problems()) {
+    const Position position = position_of(p.sfen);
+    const uint64_t unbounded = solve_mate(position, small_limits()).nodes;
+    std::vector<uint64_t> bounds = {1, 10, 100, 1000};
+    if (p.length <= 7) {
+      bounds.resize(unbounded + 1);
+      std::iota(bounds.begin(), bounds.end(), 0);
+    }
+    for (const uint64_t bound : bounds) {
+      const MateAnswer answer = solve_mate(position, small_limits(bound));
+      ASSERT_LE(answer.nodes, bound) << p.sfen;
+      if (answer.status == MateStatus::Mate) {
+        ASSERT_TRUE(p.length > 7 ? static_cast<int>(answer.moves.size()) >= p.length
+                                 : static_cast<int>(answer.moves.size()) == p.length)
+            << bound << " nodes gave " << answer.moves.size() << " plies on " << p.sfen;
+      } else {
+        ASSERT_EQ(answer.reason, MateStopReason::Nodes) << bound << " on " << p.sfen;
+      }
+    }
+  }
+}
+
+TEST(DfPnLimits, ATimeBoundBeyondTheClockBoundsNothing) {
+  // A problem whose search passes the 256th node, where the clock is first read.
+  const Problem problem = tsume_problems()[48];
+  ASSERT_EQ(problem.length, 9);
+  for (const uint64_t time_ms : {uint64_t{1} << 62, uint64_t{1} << 63, UINT64_MAX}) {
+    MateLimits limits = small_limits();
+    limits.time_ms = time_ms;
+    const MateAnswer answer = solve_mate(position_of(problem.sfen), limits);
+    ASSERT_GT(answer.nodes, 256u);
+    EXPECT_EQ(answer.status, MateStatus::Mate) << time_ms;
+  }
+}
+
+// The exact search ends at each of its bounds with that bound's reason, counting no node beyond.
+struct MateInBound {
+  const char* name;
+  std::optional<uint64_t> nodes;
+  bool stop;
+  bool past_deadline;
+  MateStopReason reason;
+};
+
+class MateInLimits : public ::testing::TestWithParam<MateInBound> {};
+
+TEST_P(MateInLimits, EndWithTheirReason) {
+  const MateInBound& bound = GetParam();
+  // A 9-ply problem searched for a mate of 7 plies it does not have: some 400 nodes.
+  Position position = position_of(tsume_problems()[48].sfen);
+  const std::atomic<bool> stop{bound.stop};
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (bound.past_deadline) deadline = std::chrono::steady_clock::now();
+  MateInSearch search(position, bound.nodes, &stop, nullptr, {}, deadline);
+  Move32 move;
+  EXPECT_EQ(search.first_move(7, move), MateInSearch::Outcome::Limit);
+  EXPECT_EQ(search.stop_reason(), bound.reason);
+  if (bound.nodes) {
+    EXPECT_EQ(search.nodes(), *bound.nodes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, MateInLimits,
+                         ::testing::Values(MateInBound{"nodes", 100, false, false, MateStopReason::Nodes},
+                                           MateInBound{"no_nodes", 0, false, false, MateStopReason::Nodes},
+                                           MateInBound{"stop", std::nullopt, true, false, MateStopReason::Stopped},
+                                           MateInBound{"time", std::nullopt, false, true, MateStopReason::Time}),
+                         [](const ::testing::TestParamInfo<MateInBound>& param) { return param.param.name; });
 
 TEST(DfPnLimits, StopFlagEndsTheSearchStopped) {
   std::atomic<bool> stop{true};

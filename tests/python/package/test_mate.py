@@ -14,6 +14,7 @@ import pytest
 
 import tavlon as t
 from tavlon import mate
+from thread_helpers import in_thread
 
 DATA = pathlib.Path(__file__).resolve().parents[2] / "data"
 
@@ -306,12 +307,80 @@ def test_a_table_beyond_the_address_space_ends_the_search_for_memory(memory_mb):
     assert result.status == "unknown" and result.reason == "memory"
 
 
-def test_a_ply_bound_beyond_the_deepest_line_is_no_bound():
-    board = t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1")
+# Bounds beyond the deepest line, beyond 64 bits, beyond what the clock counts.
+BEYOND = [{"max_ply": 2**32 - 1}, {"max_ply": 2**40}, {"nodes": 2**70}, {"time_ms": 2**62}, {"time_ms": 2**64 - 1}]
+
+
+@pytest.mark.parametrize("options", BEYOND, ids=[str(o) for o in BEYOND])
+def test_a_bound_beyond_what_the_search_counts_is_no_bound(options):
+    # A search of some 400 nodes, past the 256th, where the clock is first read.
+    board = t.Board(next(p for p in tsume_problems() if p[1] == 9)[0])
     unbounded = mate.solve(board, memory_mb=16)
-    result = mate.solve(board, memory_mb=16, max_ply=2**32 - 1)
-    assert unbounded.status == "mate"
+    result = mate.solve(board, memory_mb=16, **options)
+    assert unbounded.status == "mate" and unbounded.nodes > 256
     assert (result.status, result.moves) == (unbounded.status, unbounded.moves)
+
+
+@pytest.mark.parametrize("nodes", [0, 1, 10, 100, 1000, 10**4])
+def test_a_node_bound_keeps_the_count_and_the_short_lengths(nodes):
+    """However little a bound leaves the exact search, a mate given has the shortest length; the
+    nodes spent stay within the bound, and 10^4 nodes solve every short problem."""
+    for sfen, length, _ in SEVEN_PLY:
+        result = mate.solve(t.Board(sfen), nodes=nodes, memory_mb=16)
+        assert result.nodes <= nodes, sfen
+        if result.status == "mate":
+            assert len(result.moves) == length, sfen
+        else:
+            assert (result.status, result.reason, nodes < 10**4) == ("unknown", "nodes", True), sfen
+
+
+ENTRY_POINTS = {
+    "solve": lambda board: mate.solve(board, memory_mb=16),
+    "mate_in": lambda board: mate.mate_in(board, 3),
+    "MateSearch": lambda board: mate.MateSearch(board, memory_mb=16),
+}
+
+
+@pytest.mark.parametrize("call", ENTRY_POINTS.values(), ids=ENTRY_POINTS.keys())
+def test_a_board_of_another_thread_is_refused_with_what_to_do(call):
+    board = t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1")
+    error = in_thread(lambda: call(board))["error"]
+    assert isinstance(error, RuntimeError)
+    assert "board's thread" in str(error) and "any thread" in str(error)
+
+
+def test_a_search_made_on_the_board_s_thread_runs_on_another():
+    search = mate.MateSearch(t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1"), memory_mb=16)
+    assert in_thread(search.run)["value"].status == "mate"
+
+
+BAD_ARGUMENTS = [
+    (mate.solve, {"nodes": -1}, ValueError, "nodes"),
+    (mate.solve, {"nodes": "1"}, TypeError, "nodes"),
+    (mate.solve, {"nodes": 1.0}, TypeError, "nodes"),
+    (mate.solve, {"time_ms": -1}, ValueError, "time_ms"),
+    (mate.solve, {"time_ms": "1"}, TypeError, "time_ms"),
+    (mate.solve, {"memory_mb": -1}, ValueError, "memory_mb"),
+    (mate.solve, {"memory_mb": 0}, ValueError, "memory_mb"),
+    (mate.solve, {"memory_mb": None}, TypeError, "memory_mb"),
+    (mate.solve, {"max_ply": -1}, ValueError, "max_ply"),
+    (mate.solve, {"max_ply": 2.5}, TypeError, "max_ply"),
+    (mate.MateSearch, {"nodes": -2**70}, ValueError, "nodes"),
+    (mate.MateSearch, {"memory_mb": 0}, ValueError, "memory_mb"),
+    (mate.mate_in, {"plies": -1}, ValueError, "plies"),
+    (mate.mate_in, {"plies": "3"}, TypeError, "plies"),
+    (mate.mate_in, {"plies": 3.0}, TypeError, "plies"),
+    (mate.mate_in, {"plies": 3, "nodes": -1}, ValueError, "nodes"),
+    (mate.mate_in, {"plies": 3, "nodes": 1.5}, TypeError, "nodes"),
+]
+
+
+@pytest.mark.parametrize(
+    "call,arguments,error,name", BAD_ARGUMENTS, ids=[f"{c.__name__}-{a}" for c, a, _, _ in BAD_ARGUMENTS]
+)
+def test_a_bad_argument_is_named(call, arguments, error, name):
+    with pytest.raises(error, match=f"^{name} "):
+        call(t.Board("4k4/9/4G4/9/9/9/9/9/9 b G 1"), **arguments)
 
 
 def test_mate_in_raises_at_its_node_bound():
