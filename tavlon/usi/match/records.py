@@ -1,5 +1,6 @@
 """A game's record, built through the library's `Record` as the game is played, and written to a
-file named after the game and its players as soon as the game ends."""
+file named after the game and its players as soon as the game ends. The files are UTF-8 in every
+format; `tavlon.read_record` reads them back. Their evaluations are Black's."""
 
 import datetime
 import os
