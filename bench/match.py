@@ -65,7 +65,13 @@ class Replayer:
             depth=12, seldepth=18, nodes=1000, time_ms=5, score=Score(cp=ply % 200 - 100),
             pv=(Move.from_usi(text),))) for ply, text in enumerate(moves)]
 
+    async def ready(self):
+        pass
+
     async def new_game(self):
+        pass
+
+    async def game_over(self, result):
         pass
 
     async def play(self, board, limit, *, ponder=False, timeout=None):

@@ -18,7 +18,7 @@ from tavlon.usi.limit import Limit
 from tavlon.usi.options import Option, OptionValue
 from tavlon.usi.position import Position
 from tavlon.usi.results import MateAnswer, PlayResult
-from tavlon.usi.session import AsyncAnalysis, AsyncEngine, Command
+from tavlon.usi.session import AsyncAnalysis, AsyncEngine, Command, GameOver
 
 T = TypeVar("T")
 
@@ -119,6 +119,14 @@ class Engine:
     def new_game(self) -> None:
         """Tells the engine a new game begins (`usinewgame`)."""
         self._thread.run(self._engine.new_game())
+
+    def ready(self) -> None:
+        """Sends `isready` and waits for `readyok`; see `AsyncEngine.ready`."""
+        self._thread.run(self._engine.ready())
+
+    def game_over(self, result: GameOver) -> None:
+        """Tells the engine how the game ended for it (`gameover`); see `AsyncEngine.game_over`."""
+        self._thread.run(self._engine.game_over(result))
 
     def play(self, board: Board, limit: Limit, *, ponder: bool = False,
              timeout: float | None = None) -> PlayResult:

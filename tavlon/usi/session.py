@@ -26,6 +26,8 @@ from tavlon.usi.results import MateAnswer, PlayResult
 from tavlon.usi.search import Answer, Search
 
 Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
+# How a game ended for the engine told of it.
+GameOver = Literal["win", "lose", "draw"]
 # A mate search still running this long after its time is stopped.
 _MATE_GRACE_S = 0.5
 
@@ -128,6 +130,33 @@ class AsyncEngine:
             await self._make_ready()
             self._process.send("usinewgame")
             self._game_started = True
+
+    async def ready(self) -> None:
+        """Sends `isready` and waits for `readyok` within the engine's timeout (EngineTimeout,
+        the engine killed, past it), as a GUI does before every game: engines clear their hash
+        and load what a game needs there. A search left running is ended first."""
+        async with self._lock:
+            self._check_open()
+            await self._settle()
+            self._ready = False
+            try:
+                await self._make_ready()
+            except EngineError:
+                self._ended = True
+                raise
+
+    async def game_over(self, result: GameOver) -> None:
+        """Tells the engine the game has ended, and how for its side (`gameover win`, `lose` or
+        `draw`), once a search left running has ended. The next search begins a new game, with
+        `isready` and `usinewgame` first."""
+        if result not in ("win", "lose", "draw"):
+            raise ValueError(f"result must be 'win', 'lose' or 'draw', not {result!r}")
+        async with self._lock:
+            self._check_open()
+            await self._settle()
+            self._process.send(f"gameover {result}")
+            self._game_started = False
+            self._ready = False
 
     async def play(self, board: Board, limit: Limit, *, ponder: bool = False,
                    timeout: float | None = None) -> PlayResult:

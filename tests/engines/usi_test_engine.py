@@ -36,6 +36,8 @@ Flags (stable; drivers' tests rely on them):
                         notimplemented, timeout
   --noise               at every go, also print lines outside the protocol, a 200000-character
                         info string and an info string in Shift_JIS
+  --transcript FILE     append every line received to FILE as it arrives (a restarted engine
+                        appends after the lines of the one before)
 """
 
 from __future__ import annotations
@@ -85,8 +87,12 @@ class TestEngine:
         sys.stdout.flush()
 
     def run(self) -> None:
+        transcript = open(self.args.transcript, "a", encoding="utf-8") if self.args.transcript else None
         for raw in sys.stdin.buffer:
             line = raw.decode("utf-8", "replace").strip()
+            if transcript is not None:
+                transcript.write(line + "\n")
+                transcript.flush()
             command, _, rest = line.partition(" ")
             if not command:
                 continue
@@ -257,6 +263,7 @@ def main() -> None:
     parser.add_argument("--mate-answer", choices=("checkmate", "bestmove", "unbounded", "notimplemented", "timeout"),
                         default="checkmate")
     parser.add_argument("--noise", action="store_true")
+    parser.add_argument("--transcript")
     TestEngine(parser.parse_args()).run()
 
 

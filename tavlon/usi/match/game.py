@@ -6,7 +6,7 @@ import dataclasses
 import signal
 from typing import Protocol
 
-from _tavlon import Board, Color, Record
+from _tavlon import Board, Color, GameResult, Record
 
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 from tavlon.usi.info import Info
@@ -18,6 +18,7 @@ from tavlon.usi.match.records import GameRecorder
 from tavlon.usi.match.referee import Referee
 from tavlon.usi.match.timecontrol import Clock, MatchTimeControl
 from tavlon.usi.results import PlayResult
+from tavlon.usi.session import GameOver
 
 # How long past its allowance a timed search is waited for: an answer in this time loses on
 # time, none at all means the engine stopped answering.
@@ -32,13 +33,19 @@ class GameInterrupted(Exception):
 class Player(Protocol):
     """What a game needs of an engine (`tavlon.usi.AsyncEngine` is one)."""
 
+    async def ready(self) -> None:
+        """Makes the engine ready for a game (`isready`, waiting for `readyok`)."""
+
     async def new_game(self) -> None:
-        """Prepares the engine for a new game."""
+        """Tells the engine a new game begins."""
 
     async def play(self, board: Board, limit: Limit, *, ponder: bool = False,
                    timeout: float | None = None) -> PlayResult:
         """The engine's move on `board`."""
         ...
+
+    async def game_over(self, result: GameOver) -> None:
+        """Tells the engine how the game ended for it."""
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -76,15 +83,49 @@ def exact_score(info: Info | None) -> int | None:
 
 
 async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedGame:
-    """Plays the game: both engines told a new game begins, then moves until the ending."""
+    """Plays the game as a GUI would: both engines made ready and told a new game begins, moves
+    until the ending, then each engine that began the game and still runs told how it ended for
+    it. An engine not ready in time forfeits the game, which then begins for neither."""
+    begun: list[Color] = []
+    played = await _play(setup, players, begun)
+    for color in begun:
+        if played.failed is None or color != played.failed:
+            await _tell_result(players[int(color)], game_over_word(played.ending.result, color))
+    return played
+
+
+def game_over_word(result: GameResult, color: Color) -> GameOver:
+    """How a game with `result` ended for `color`'s engine."""
+    if result.is_draw():
+        return "draw"
+    return "win" if result.is_black_win() == (color == Color.BLACK) else "lose"
+
+
+async def _tell_result(player: Player, word: GameOver) -> None:
+    try:
+        await player.game_over(word)
+    except EngineError:
+        # Only an engine that has already ended refuses it; the game's result stands, and the
+        # engine's next game finds it ended, forfeits and starts it again.
+        pass
+
+
+async def _play(setup: GameSetup, players: tuple[Player, Player], begun: list[Color]) -> PlayedGame:
     referee = Referee(setup.opening, Adjudicator(setup.rules))
     recorder = GameRecorder(setup.number, setup.opening, setup.names, setup.controls)
     clock = Clock(*setup.controls, setup.timemargin_ms)
     for color in (Color.BLACK, Color.WHITE):
         try:
+            await players[int(color)].ready()
+        except EngineError as failure:
+            _check_interrupt(failure)
+            return _forfeit(referee, recorder, color, failure, None)
+    for color in (Color.BLACK, Color.WHITE):
+        try:
             await players[int(color)].new_game()
         except EngineError as failure:
             return _forfeit(referee, recorder, color, failure, None)
+        begun.append(color)
     ending = referee.start()
     spent_ms: int | None = None
     loop = asyncio.get_running_loop()
@@ -97,8 +138,7 @@ async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedG
         try:
             result = await players[int(color)].play(referee.board, limit, timeout=timeout)
         except (EngineTerminated, EngineTimeout) as failure:
-            if isinstance(failure, EngineTerminated) and failure.returncode == -signal.SIGINT:
-                raise GameInterrupted(str(failure)) from None
+            _check_interrupt(failure)
             return _forfeit(referee, recorder, color, failure, round((loop.time() - started) * 1000))
         except EngineError as failure:
             # The layer refuses an answer that is no legal move before the referee sees it.
@@ -117,9 +157,14 @@ async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedG
             assert result.move is not None
             move, ending = referee.play(result.move.to_usi(), exact_score(result.info))
             if move is not None:
-                recorder.add(move, spent_ms, None if result.info is None else result.info.to_engine_info())
+                recorder.add(move, color, spent_ms, result.info)
                 spent_ms = None
     return PlayedGame(ending, recorder.finish(ending, spent_ms))
+
+
+def _check_interrupt(failure: EngineError) -> None:
+    if isinstance(failure, EngineTerminated) and failure.returncode == -signal.SIGINT:
+        raise GameInterrupted(str(failure)) from None
 
 
 def _forfeit(referee: Referee, recorder: GameRecorder, color: Color, failure: EngineError,

@@ -1,14 +1,16 @@
 """A game's record, built through the library's `Record` as the game is played, and written to a
-file named after the game and its players as soon as the game ends."""
+file named after the game and its players as soon as the game ends. The files are UTF-8 in every
+format; `tavlon.read_record` reads them back. Their evaluations are Black's."""
 
 import datetime
 import os
 import re
 
-from _tavlon import EngineInfo, Move, MoveEntry, Record, RecordMetadata, SpecialMoveEntry
+from _tavlon import Color, EngineInfo, Move, MoveEntry, Record, RecordMetadata, SpecialMoveEntry
 
 from tavlon._files.pending import pending
 from tavlon._formats import record_text
+from tavlon.usi.info import Info
 from tavlon.usi.match.endings import Ending
 from tavlon.usi.match.openings import Opening
 from tavlon.usi.match.timecontrol import MatchTimeControl
@@ -32,9 +34,11 @@ class GameRecorder:
         self.started = datetime.datetime.now()
         self._moves = [MoveEntry(text) for text in opening.moves]
 
-    def add(self, move: Move, time_ms: int, info: EngineInfo | None) -> None:
-        """A move played by an engine, with the time it took and what it said of its search."""
-        self._moves.append(MoveEntry(move, time_ms=time_ms, engine_info=info))
+    def add(self, move: Move, mover: Color, time_ms: int, info: Info | None) -> None:
+        """A move played by `mover`'s engine, with the time it took and what it said of its
+        search (its score from its own side, written as Black's)."""
+        engine_info = None if info is None else black_info(info, mover)
+        self._moves.append(MoveEntry(move, time_ms=time_ms, engine_info=engine_info))
 
     def finish(self, ending: Ending, time_ms: int | None = None) -> Record:
         """The record of the ended game; `time_ms` is the time the last side spent before the
@@ -57,6 +61,15 @@ class GameRecorder:
         )
         terminal = SpecialMoveEntry.from_result(ending.result, time_ms=time_ms, comment=ending.reason)
         return Record.from_main_line(self.opening.sfen, self._moves, terminal, metadata)
+
+
+def black_info(info: Info, mover: Color) -> EngineInfo:
+    """The record's engine information for `mover`'s search: a record's evaluation is Black's,
+    an engine's score its own side's, so White's are negated (mate values too)."""
+    engine_info = info.to_engine_info()
+    if mover == Color.WHITE and engine_info.eval is not None:
+        engine_info.eval = -engine_info.eval
+    return engine_info
 
 
 def record_path(folder: str, number: int, players: tuple[str, str], record_format: str) -> str:

@@ -30,8 +30,11 @@ def games_by_number(games):
     return {game.game.number: (game.names, moves_of(game.record), game.ending.result) for game in games}
 
 
-def test_a_node_limited_match_plays_the_same_games_at_any_concurrency():
-    settings = dict(games=8, openings=OPENINGS, restart="always")
+# The engine clears its hash at the isready sent before every game: engines kept across games
+# play as fresh ones do.
+@pytest.mark.parametrize("restart", ["always", "on-crash"])
+def test_a_node_limited_match_plays_the_same_games_at_any_concurrency(restart):
+    settings = dict(games=8, openings=OPENINGS, restart=restart)
     engines = engine("first", "nodes=2000", SETTINGS), engine("second", "nodes=2000", SETTINGS)
     alone, _ = play(*engines, concurrency=1, **settings)
     together, _ = play(*engines, concurrency=4, **settings)
