@@ -182,8 +182,9 @@ class Engine:
 
 class Analysis:
     """A running search, for blocking code: iterate over it for its infos as they come,
-    `stop()` it, `wait()` for its `PlayResult`; `info` is everything said so far, merged. As a
-    context manager it stops the search and waits for it on leaving."""
+    `stop()` it, `wait()` for its `PlayResult`; `info` is the latest line with a score and
+    `multipv` the line of each PV so far. As a context manager it stops the search and waits
+    for it on leaving."""
 
     def __init__(self, analysis: AsyncAnalysis, thread: _LoopThread) -> None:
         self._analysis = analysis
@@ -191,8 +192,13 @@ class Analysis:
 
     @property
     def info(self) -> Info:
-        """The search's infos so far, each newer field replacing the older one."""
+        """The latest line with a score; see `AsyncAnalysis.info`."""
         return self._thread.read(lambda: self._analysis.info)
+
+    @property
+    def multipv(self) -> list[Info]:
+        """One line per PV so far, in PV order; see `AsyncAnalysis.multipv`."""
+        return self._thread.read(lambda: self._analysis.multipv)
 
     def stop(self) -> None:
         """Asks the engine to end the search now."""

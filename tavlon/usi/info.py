@@ -2,8 +2,7 @@
 
 from __future__ import annotations
 
-from collections.abc import Sequence
-from dataclasses import dataclass, fields
+from dataclasses import dataclass
 from typing import Literal
 
 from _tavlon import EngineInfo, Move
@@ -77,34 +76,3 @@ class Info:
             wall_time_ms=self.time_ms,
             extras=extras or None,
         )
-
-
-# pv_error belongs to the line whose pv it ends: it moves with pv, never alone.
-_MERGED_FIELDS = tuple(field.name for field in fields(Info) if field.name != "pv_error")
-
-
-def merge_infos(older: Info | None, newer: Sequence[Info]) -> Info:
-    """The infos of a search merged: each field as the newest line that gives it says (a search
-    reports its state over several lines). Read from the newest line back, so a long run of
-    complete lines costs as little as one."""
-    values: dict[str, object] = {}
-    missing = list(_MERGED_FIELDS)
-    for info in reversed(newer):
-        still_missing = []
-        for name in missing:
-            value = getattr(info, name)
-            if value is None or value.__class__ is tuple and not value:
-                still_missing.append(name)
-            else:
-                values[name] = value
-                if name == "pv":
-                    values["pv_error"] = info.pv_error
-        missing = still_missing
-        if not missing:
-            break
-    if older is not None:
-        for name in missing:
-            values[name] = getattr(older, name)
-            if name == "pv":
-                values["pv_error"] = older.pv_error
-    return Info(**values)  # type: ignore[arg-type]

@@ -9,6 +9,7 @@ from typing import Literal
 # Literal unions are spelled one value at a time: at run time that is a Union, as stubtest expects.
 OptionType = (
     Literal["check"] | Literal["spin"] | Literal["combo"] | Literal["button"] | Literal["string"] | Literal["filename"]
+    | Literal["unknown"]
 )
 OptionValue = bool | int | str | None
 
@@ -17,7 +18,12 @@ OptionValue = bool | int | str | None
 class Option:
     """One `option` line: the option's `name`, `type`, `default` (a bool for a check, an int
     for a spin, text otherwise, None when not declared), `min`/`max` of a spin and the
-    `choices` of a combo."""
+    `choices` of a combo.
+
+    A line the layer cannot read whole (a type it does not know, a default or bound that does not
+    fit the type, a word out of place) is kept with type "unknown" and its text after `option` in
+    `raw`; such an option takes any one line of text (or an integer), sent as given. A spin whose
+    `min` is above its `max` takes any integer."""
 
     name: str
     type: OptionType
@@ -25,6 +31,7 @@ class Option:
     min: int | None = None
     max: int | None = None
     choices: tuple[str, ...] = ()
+    raw: str | None = None
 
     def value_text(self, value: OptionValue) -> str | None:
         """The value as `setoption` writes it (None for a button, which takes none); raises
@@ -40,14 +47,29 @@ class Option:
         if self.type == "spin":
             if isinstance(value, bool) or not isinstance(value, int):
                 raise ValueError(f"option {self.name!r} is a spin and takes an integer, not {value!r}")
-            if (self.min is not None and value < self.min) or (self.max is not None and value > self.max):
+            outside = (self.min is not None and value < self.min) or (self.max is not None and value > self.max)
+            if outside and not self._bounds_inverted():
                 raise ValueError(f"option {self.name!r} takes {self.min}..{self.max}, not {value}")
+            return str(value)
+        if self.type == "unknown" and isinstance(value, int) and not isinstance(value, bool):
             return str(value)
         if not isinstance(value, str) or "\n" in value or "\r" in value:
             raise ValueError(f"option {self.name!r} takes one line of text, not {value!r}")
         if self.type == "combo" and value not in self.choices:
             raise ValueError(f"option {self.name!r} takes one of {list(self.choices)}, not {value!r}")
         return value
+
+    def _bounds_inverted(self) -> bool:
+        """Whether the declaration puts `min` above `max`, so that no value is range-checked."""
+        return self.min is not None and self.max is not None and self.min > self.max
+
+    def declaration_fault(self) -> str | None:
+        """What the layer could not take from the declaration, said for a warning, or None."""
+        if self.type == "unknown":
+            return f"could not be read, kept as text: {self.raw}"
+        if self.type == "spin" and self._bounds_inverted():
+            return f"declares min {self.min} above max {self.max}: values are not range-checked"
+        return None
 
 
 def setoption_commands(declared: Mapping[str, Option], values: Mapping[str, OptionValue]) -> list[str]:

@@ -144,50 +144,58 @@ def parse_id(text: str) -> tuple[str, str] | None:
 
 
 def parse_option(text: str) -> Option | None:
-    """The option an `option` line declares, or None when the line is not a declaration.
-    `<empty>` stands for empty text, as USI writes it."""
+    """The option an `option` line declares, or None when the line names none. `<empty>` stands
+    for empty text, as USI writes it. A named option whose declaration does not read (an unknown
+    type, a default or bound that does not fit, a stray word) is kept with type "unknown" and
+    the line's text in `raw`, so that it can still be set."""
     words = text.split()
-    if len(words) < 4 or words[0] != "name" or "type" not in words:
+    if len(words) < 2 or words[0] != "name":
         return None
-    type_at = words.index("type")
+    type_at = words.index("type") if "type" in words else len(words)
     name = " ".join(words[1:type_at])
-    kind = words[type_at + 1] if type_at + 1 < len(words) else ""
-    if not name or kind not in _OPTION_TYPES:
+    if not name:
         return None
-    option_type: OptionType = kind  # type: ignore[assignment]
+    try:
+        return _declared_option(name, words[type_at + 1 :])
+    except ValueError:
+        return Option(name, "unknown", raw=text.strip())
+
+
+def _declared_option(name: str, words: Sequence[str]) -> Option:
+    """The option of a declaration's words after `type`; ValueError when they do not read."""
+    if not words or words[0] not in _OPTION_TYPES:
+        raise ValueError("no known type")
+    option_type: OptionType = words[0]  # type: ignore[assignment]
     # Text values of a string or filename run to the end of the line; the other types' words
     # are each one word long.
     free_text = option_type in ("string", "filename")
     default: OptionValue = None
     minimum = maximum = None
     choices: list[str] = []
-    rest = words[type_at + 2 :]
+    rest = words[1:]
     at = 0
-    try:
-        while at < len(rest):
-            key = rest[at]
-            if key == "default" and free_text:
-                default = _text_value(" ".join(rest[at + 1 :]))
-                break
-            if at + 1 >= len(rest):
-                if key != "default":
-                    return None
-                default = ""
-                break
-            value = rest[at + 1]
-            if key == "default":
-                default = _typed_default(option_type, value)
-            elif key == "min":
-                minimum = int(value)
-            elif key == "max":
-                maximum = int(value)
-            elif key == "var":
-                choices.append(_text_value(value))
-            else:
-                return None
-            at += 2
-    except ValueError:
-        return None
+    while at < len(rest):
+        key = rest[at]
+        if key == "default" and free_text:
+            default = _text_value(" ".join(rest[at + 1 :]))
+            break
+        if at + 1 >= len(rest):
+            if key != "default":
+                raise ValueError(f"{key} without a value")
+            default = ""
+            break
+        value = rest[at + 1]
+        if key == "default":
+            default = _typed_default(option_type, value)
+        elif key == "min":
+            minimum = int(value)
+        elif key == "max":
+            maximum = int(value)
+        elif key == "var":
+            choices.append(_text_value(value))
+        else:
+            raise ValueError(f"unknown word {key}")
+        at += 2
     return Option(name, option_type, default, minimum, maximum, tuple(choices))
 
 

@@ -17,7 +17,9 @@ class PlayResult:
     """The engine's move. `move` is legal on the searched position, or None when the engine
     resigned (`resigned`) or declared a win (`declared_win`, for the caller to check with
     `Board.can_declare_win`). `ponder` is the reply the engine expects, when it is legal after
-    `move`. `info` is the last exact-score info at the deepest depth the search reached."""
+    `move`. `info` is the search's line of `move`: PV 1's line as `AsyncAnalysis.multipv` picks
+    it, when its PV begins with `move` (or the engine printed no PV); None when the engine printed
+    no line of the move it played. On a resignation or declared win it is PV 1's line."""
 
     move: Move | None
     ponder: Move | None = None

@@ -1,17 +1,18 @@
 """One running search: the task that reads the engine's lines until its answer, and what the
-lines said so far (the merged info, the best exact info of each PV, the infos not yet taken)."""
+lines said so far (the latest scored line, the line of each PV, the infos not yet taken)."""
 
 from __future__ import annotations
 
 import asyncio
 import collections
+import dataclasses
 import logging
 
 from dataclasses import dataclass
 
 from _tavlon import Move
 
-from tavlon.usi.info import Info, merge_infos
+from tavlon.usi.info import Info
 from tavlon.usi.position import Replay
 from tavlon.usi.process import EngineProcess
 from tavlon.usi.protocol import parse_bestmove, parse_checkmate, parse_info, split_command
@@ -21,7 +22,6 @@ logger = logging.getLogger("tavlon.usi")
 
 # Infos an analysis keeps for a reader who does not take them; older ones are dropped.
 _UNREAD_INFOS = 4096
-_UNMERGED_LINES = 256
 
 
 @dataclass(frozen=True, slots=True)
@@ -37,18 +37,64 @@ class Answer:
     error: str | None
 
 
+def _starts_with(line: Info, move: Move) -> bool:
+    return line.pv[:1] == (move,)
+
+
+class PvLines:
+    """The lines of a search's PVs 1 to `count`: of each, the latest scored line (bound lines
+    included) and the latest exact one. Lines numbered past `count` are not kept, so that an
+    engine's numbering cannot grow the table; a line without `multipv` is PV 1's."""
+
+    def __init__(self, count: int) -> None:
+        self._count = count
+        self._latest: dict[int, Info] = {}
+        self._exact: dict[int, Info] = {}
+
+    def add(self, line: Info) -> None:
+        """Takes one scored line."""
+        index = line.multipv or 1
+        if not 1 <= index <= self._count:
+            return
+        self._latest[index] = line
+        if line.score is not None and line.score.bound == "exact":
+            self._exact[index] = line
+
+    def ranked(self, bestmove: Move | None) -> list[Info]:
+        """One line per PV printed, in PV order. Each PV's line is its latest exact line when that
+        begins with the move of the PV's latest line (the move the engine ranks there now), else
+        its latest line, a bound line. With the engine's `bestmove`, PV 1 begins with it where
+        any kept line does: PV 1's own latest exact line, else another PV's line, which is moved
+        to the front, the lines between moving down one. A line whose place is not its number
+        gets its place as `multipv`."""
+        indices = sorted(self._latest)
+        lines = [self._line(index) for index in indices]
+        if bestmove is not None and lines and not _starts_with(lines[0], bestmove):
+            exact = self._exact.get(indices[0])
+            if exact is not None and _starts_with(exact, bestmove):
+                lines[0] = exact
+            else:
+                found = next((at for at, line in enumerate(lines) if _starts_with(line, bestmove)), None)
+                if found is not None:
+                    lines.insert(0, lines.pop(found))
+        return [line if (line.multipv or 1) == place else dataclasses.replace(line, multipv=place)
+                for place, line in enumerate(lines, 1)]
+
+    def _line(self, index: int) -> Info:
+        latest = self._latest[index]
+        exact = self._exact.get(index)
+        return exact if exact is not None and exact.pv[:1] == latest.pv[:1] else latest
+
+
 class Search:
     """Reads a search's lines from `process` until its answer: a `bestmove` line, or for a mate
-    search a `checkmate` line too. `answer` is the task that ends with its `Answer`. The best
-    info is kept for the PVs 1 to `multipv`."""
+    search a `checkmate` line too. `answer` is the task that ends with its `Answer`. The lines
+    of the PVs 1 to `multipv` are kept."""
 
     def __init__(self, process: EngineProcess, replay: Replay, *, mate: bool = False, multipv: int = 1) -> None:
         self.replay = replay
-        self._merged: Info | None = None
-        self._unmerged: list[Info] = []
-        self._best: dict[int, Info] = {}
-        self._multipv = multipv
-        self._last_scored: Info | None = None
+        self._lines = PvLines(multipv)
+        self._latest: Info | None = None
         self._unread: collections.deque[Info] = collections.deque(maxlen=_UNREAD_INFOS)
         self._arrived = asyncio.Event()
         self._mate = mate
@@ -85,40 +131,39 @@ class Search:
 
     def add(self, info: Info) -> None:
         """Takes one info line of the search."""
-        # Merging is left until asked for; only a bounded run of lines waits for it.
-        self._unmerged.append(info)
-        if len(self._unmerged) >= _UNMERGED_LINES:
-            self._merge()
-        score = info.score
-        if score is not None:
-            self._last_scored = info
-            index = info.multipv or 1
-            # A bound line says only that the score lies beyond a value: it replaces nothing. Only
-            # the PVs asked for are kept, so that an engine's numbering cannot grow the table.
-            if score.bound == "exact" and 1 <= index <= self._multipv:
-                best = self._best.get(index)
-                if best is None or best.depth is None or info.depth is None or info.depth >= best.depth:
-                    self._best[index] = info
+        if info.score is not None:
+            self._latest = info
+            self._lines.add(info)
         self._unread.append(info)
         self._arrived.set()
 
     @property
     def latest(self) -> Info | None:
-        """Everything the search's infos said so far, each newer field replacing the older."""
-        if self._unmerged:
-            self._merge()
-        return self._merged
+        """The latest line with a score, as the engine printed it."""
+        return self._latest
 
-    def _merge(self) -> None:
-        self._merged = merge_infos(self._merged, self._unmerged)
-        self._unmerged.clear()
+    def lines(self) -> list[Info]:
+        """One line per PV, in PV order (`PvLines.ranked`), PV 1 by the engine's move once it
+        has answered with one."""
+        return self._lines.ranked(self._bestmove())
 
-    def best(self, multipv: int = 1) -> Info | None:
-        """The last exact info at the deepest depth of a PV (else the last scored one)."""
-        found = self._best.get(multipv)
-        if found is None and multipv == 1:
-            return self._last_scored
-        return found
+    def played_line(self) -> Info | None:
+        """The line of the move the engine answered: PV 1's line when it begins with that move
+        or has no PV at all, else None; PV 1's line when the answer is no move (resign, win)."""
+        lines = self.lines()
+        if not lines:
+            return None
+        first = lines[0]
+        move = self._bestmove()
+        if move is None or _starts_with(first, move) or (not first.pv and first.pv_error is None):
+            return first
+        return None
+
+    def _bestmove(self) -> Move | None:
+        if not self.answer.done() or self.answer.cancelled() or self.answer.exception() is not None:
+            return None
+        answer = self.answer.result()
+        return answer.moves[0] if answer.mate_status is None and answer.moves else None
 
     def stop(self) -> None:
         """Asks the engine to end the search now."""

@@ -30,6 +30,15 @@ Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
 GameOver = Literal["win", "lose", "draw"]
 # A mate search still running this long after its time is stopped.
 _MATE_GRACE_S = 0.5
+# The option that sets how many PVs a search reports, its name folded.
+_MULTIPV = "multipv"
+
+
+def _multipv_count(value: OptionValue) -> int | None:
+    """A MultiPV value as a count (an option of unknown type is set with text), else None."""
+    if isinstance(value, str) and value.strip().isdigit():
+        return int(value)
+    return value if isinstance(value, int) and not isinstance(value, bool) else None
 
 
 class AsyncEngine:
@@ -47,7 +56,11 @@ class AsyncEngine:
         """The engine's options by name, as it declared them."""
         self._ready = False
         self._game_started = False
+        # The MultiPV a search by `play` or `mate` runs with (the declared default, or as
+        # configured), and the one the engine has now: an analysis sets its own for its search.
         self._multipv = 1
+        self._multipv_engine = 1
+        self._faults_warned: set[str] = set()
         # The search left running, if any, and for a ponder search the position it is on.
         self._running: Search | None = None
         self._pondering: Position | None = None
@@ -87,13 +100,30 @@ class AsyncEngine:
                 if field is not None:
                     setattr(self, field[0], field[1])
             elif command == "option":
-                option = parse_option(rest)
-                if option is None:
-                    logger.debug("%s: unreadable option: %s", self._process.name, rest)
-                else:
-                    self.options[option.name] = option
+                self._declare(rest)
             else:
                 logger.debug("%s: ignored before usiok: %s %s", self._process.name, command, rest)
+
+    def _declare(self, text: str) -> None:
+        """Keeps the option an `option` line declares, warning once per name of what could not
+        be read; a later declaration of a name replaces the earlier one."""
+        option = parse_option(text)
+        if option is None:
+            logger.warning("%s: an option line without a name is ignored: %s", self._process.name, text)
+            return
+        folded = option.name.casefold()
+        earlier = next((name for name in self.options if name.casefold() == folded), None)
+        if earlier is not None:
+            logger.warning("%s: option %r declared again, the later declaration kept: %s",
+                           self._process.name, option.name, text)
+            del self.options[earlier]
+        self.options[option.name] = option
+        fault = option.declaration_fault()
+        if fault is not None and folded not in self._faults_warned:
+            self._faults_warned.add(folded)
+            logger.warning("%s: option %r %s", self._process.name, option.name, fault)
+        if folded == _MULTIPV:
+            self._multipv = self._multipv_engine = _multipv_count(option.default) or 1
 
     async def _make_ready(self) -> None:
         if self._ready:
@@ -121,6 +151,10 @@ class AsyncEngine:
             for command in commands:
                 self._process.send(command)
             self._ready = False
+            for name, value in options.items():
+                count = _multipv_count(value) if name.casefold() == _MULTIPV else None
+                if count is not None:
+                    self._multipv = self._multipv_engine = count
 
     async def new_game(self) -> None:
         """Tells the engine a new game begins (`usinewgame`)."""
@@ -196,7 +230,9 @@ class AsyncEngine:
     async def analyse(self, board: Board, limit: Limit, *, multipv: int = 1,
                       timeout: float | None = None) -> Info | list[Info]:
         """The engine's analysis of `board`: the final `Info` of the search, or with `multipv`
-        above 1 a list of the final `Info` of each line, best first."""
+        above 1 a list of one `Info` per PV the engine printed, in PV order (see
+        `AsyncAnalysis.multipv` for which line of each PV). The engine's MultiPV is set for the
+        search and set back afterwards, so that a later `play` searches one line."""
         return await self.analyse_position(Position.of(board), limit, multipv=multipv, timeout=timeout)
 
     async def analyse_position(self, position: Position, limit: Limit, *, multipv: int = 1,
@@ -206,15 +242,17 @@ class AsyncEngine:
             search = await self._begin(position, limit, multipv)
             answer = await self._answer(search, self._search_deadline(search, limit, timeout))
             self._play_result(search, answer)
+            self._set_multipv(self._multipv)
+            lines = search.lines()
             if multipv == 1:
-                return search.best() or Info()
-            found = [search.best(index) for index in range(1, multipv + 1)]
-            return [info for info in found if info is not None]
+                return lines[0] if lines else Info()
+            return lines
 
     async def analysis(self, board: Board, limit: Limit | None = None, *,
                        multipv: int = 1) -> AsyncAnalysis:
         """Starts a search on `board` and returns its handle at once: iterate over its infos with
-        `async for`, `stop()` it, `await wait()` for the move. No limit means `go infinite`."""
+        `async for`, `stop()` it, `await wait()` for the move. No limit means `go infinite`. The
+        engine's MultiPV stays `multipv` until the next search, which sets it back."""
         return await self.analysis_position(Position.of(board), limit, multipv=multipv)
 
     async def analysis_position(self, position: Position, limit: Limit | None = None, *,
@@ -276,15 +314,11 @@ class AsyncEngine:
     async def _begin(self, position: Position, limit: Limit, multipv: int) -> Search:
         self._check_open()
         await self._settle()
-        if multipv != self._multipv:
-            commands = setoption_commands(self.options, {"MultiPV": multipv})
-            for command in commands:
-                self._process.send(command)
-            self._multipv = multipv
-            self._ready = False
-        return await self._start(position, limit.go_arguments(), mate=False)
+        return await self._start(position, limit.go_arguments(), mate=False, multipv=multipv)
 
-    async def _start(self, position: Position, arguments: str, *, mate: bool) -> Search:
+    async def _start(self, position: Position, arguments: str, *, mate: bool, multipv: int | None = None) -> Search:
+        """Sends the search; `multipv` None runs it with the MultiPV of `play`."""
+        self._set_multipv(self._multipv if multipv is None else multipv)
         await self._make_ready()
         if not self._game_started:
             self._process.send("usinewgame")
@@ -292,9 +326,19 @@ class AsyncEngine:
         replay = Replay(position)
         self._process.send(position.command())
         self._process.send(f"go {arguments}".rstrip())
-        search = Search(self._process, replay, mate=mate, multipv=self._multipv)
+        search = Search(self._process, replay, mate=mate, multipv=self._multipv_engine)
         self._running = search
         return search
+
+    def _set_multipv(self, count: int) -> None:
+        """Sets the engine's MultiPV to `count` unless it has it (ValueError when the engine
+        declares no MultiPV or does not allow `count`)."""
+        if count == self._multipv_engine:
+            return
+        for command in setoption_commands(self.options, {"MultiPV": count}):
+            self._process.send(command)
+        self._multipv_engine = count
+        self._ready = False
 
     def _search_deadline(self, search: Search, limit: Limit, timeout: float | None) -> float | None:
         if timeout is not None:
@@ -336,7 +380,7 @@ class AsyncEngine:
     def _play_result(self, search: Search, answer: Answer) -> PlayResult:
         if answer.mate_status is not None or not answer.words:
             raise EngineError("the engine answered the search without a move")
-        info = search.best()
+        info = search.played_line()
         word = answer.words[0]
         if word == "resign":
             return PlayResult(None, resigned=True, info=info)
@@ -359,7 +403,8 @@ class AsyncEngine:
 
 class AsyncAnalysis:
     """A running search: `async for info in analysis` gives its infos as they come, `stop()`
-    ends it, `await wait()` gives its `PlayResult`, `info` is everything said so far, merged."""
+    ends it, `await wait()` gives its `PlayResult`; `info` is the latest line with a score and
+    `multipv` the line of each PV so far."""
 
     def __init__(self, engine: AsyncEngine, search: Search, deadline: float | None) -> None:
         self._engine = engine
@@ -369,8 +414,18 @@ class AsyncAnalysis:
 
     @property
     def info(self) -> Info:
-        """The search's infos so far, each newer field replacing the older one."""
+        """The latest line with a score, as the engine printed it (one PV's line), or an empty
+        `Info` before the first."""
         return self._search.latest or Info()
+
+    @property
+    def multipv(self) -> list[Info]:
+        """One line per PV the engine printed so far, in PV order. Of each PV, its latest exact
+        line when that begins with the move of the PV's latest line, else that latest line (a
+        `lowerbound` or `upperbound` one). Once the engine has answered with a move, PV 1 begins
+        with that move where any kept line does (PV 1's latest exact line, else another PV's line,
+        moved to the front); a line moved from its place has its new place as `multipv`."""
+        return self._search.lines()
 
     def stop(self) -> None:
         """Asks the engine to end the search now."""

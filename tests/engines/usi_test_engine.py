@@ -38,6 +38,10 @@ Flags (stable; drivers' tests rely on them):
                         info string and an info string in Shift_JIS
   --transcript FILE     append every line received to FILE as it arrives (a restarted engine
                         appends after the lines of the one before)
+  --declare TEXT        also declare `option TEXT` after the options above (repeatable)
+  --script LINES        answer every go (but `go mate`) with LINES, one line per line of the
+                        text, instead of searching; its last line is the one held back by
+                        `go infinite` and `go ponder`
 """
 
 from __future__ import annotations
@@ -113,7 +117,7 @@ class TestEngine:
         if command == "usi":
             self.send("id name tavlon test engine")
             self.send("id author tavlon")
-            for option in _OPTIONS:
+            for option in _OPTIONS + [f"option {text}" for text in self.args.declare]:
                 self.send(option)
             self.send("usiok")
         elif command == "isready":
@@ -148,7 +152,7 @@ class TestEngine:
                 self.answer(self.mate_answer())
             return
         depth = int(words[words.index("depth") + 1]) if "depth" in words else 3
-        lines = self.search(depth)
+        lines = self.args.script.splitlines() if self.args.script is not None else self.search(depth)
         if self.args.illegal_at_go == go_count:
             lines[-1] = "bestmove " + next(w for w in ("1a1b", "5e5d", "9i9h") if not self._legal(w))
         if "infinite" in words or "ponder" in words:
@@ -264,6 +268,8 @@ def main() -> None:
                         default="checkmate")
     parser.add_argument("--noise", action="store_true")
     parser.add_argument("--transcript")
+    parser.add_argument("--declare", action="append", default=[])
+    parser.add_argument("--script")
     TestEngine(parser.parse_args()).run()
 
 

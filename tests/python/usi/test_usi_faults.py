@@ -210,7 +210,7 @@ def test_pv_numbers_past_those_asked_for_are_not_kept():
         search.answer.cancel()
         for index in (1, 2, 3, 10**9):
             search.add(Info(depth=1, multipv=index, score=Score(cp=index)))
-        return [search.best(index) for index in (1, 2, 3, 10**9)]
+        return search.lines()
 
     kept = asyncio.run(run())
-    assert [info and info.multipv for info in kept] == [1, 2, None, None]
+    assert [info.multipv for info in kept] == [1, 2]

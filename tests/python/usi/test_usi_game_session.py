@@ -7,7 +7,6 @@ from tavlon import Board
 from tavlon.usi import EngineError, EngineTimeout, Limit
 
 from engine_helpers import open_test_engine
-from test_usi_session import sent  # noqa: F401  (the fixture)
 
 DEPTH = Limit(depth=1)
 

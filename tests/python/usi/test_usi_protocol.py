@@ -111,13 +111,50 @@ def test_option_lines(text, expected):
     assert protocol.parse_option(text) == expected
 
 
-@pytest.mark.parametrize("text", [
-    "name X type flag", "name type spin", "name X type spin default many",
-    "name X type check default maybe", "type spin name X", "name X type spin default 1 min",
-    "name X type spin bogus 3",
+ODD_OPTION_LINES = [
+    # Declarations that do not read are kept under their name with their text.
+    ("name X type flag", Option("X", "unknown", raw="name X type flag")),
+    ("name X type spin default many", Option("X", "unknown", raw="name X type spin default many")),
+    ("name X type check default maybe", Option("X", "unknown", raw="name X type check default maybe")),
+    ("name X type spin default 1 min", Option("X", "unknown", raw="name X type spin default 1 min")),
+    ("name X type spin bogus 3", Option("X", "unknown", raw="name X type spin bogus 3")),
+    ("name Eval Dir type", Option("Eval Dir", "unknown", raw="name Eval Dir type")),
+    ("name Eval Dir", Option("Eval Dir", "unknown", raw="name Eval Dir")),
+    ("name X type unknown default 1", Option("X", "unknown", raw="name X type unknown default 1")),
+    # Inverted bounds read: the option is a spin without a range check.
+    ("name X type spin default 5 min 10 max 1", Option("X", "spin", 5, 10, 1)),
+    # No name, nothing to keep.
+    ("name type spin", None),
+    ("type spin name X", None),
+    ("name", None),
+]
+
+
+@pytest.mark.parametrize(("text", "expected"), ODD_OPTION_LINES, ids=[row[0] for row in ODD_OPTION_LINES])
+def test_odd_option_lines(text, expected):
+    assert protocol.parse_option(text) == expected
+
+
+@pytest.mark.parametrize(("text", "value", "sent"), [
+    ("name X type spin default abc", "abc def", "abc def"),
+    ("name X type spin default abc", 7, "7"),
+    ("name X type flag", "", ""),
+    ("name X type spin default 5 min 10 max 1", 5, "5"),
+    ("name X type spin default 5 min 10 max 1", -1000, "-1000"),
 ])
-def test_malformed_option_lines(text):
-    assert protocol.parse_option(text) is None
+def test_odd_options_take_values_as_given(text, value, sent):
+    assert protocol.parse_option(text).value_text(value) == sent
+
+
+@pytest.mark.parametrize(("text", "value"), [
+    ("name X type flag", True),
+    ("name X type flag", None),
+    ("name X type flag", "a\nb"),
+    ("name X type spin default 5 min 10 max 1", "5"),
+])
+def test_odd_options_refuse_what_is_not_one_line(text, value):
+    with pytest.raises(ValueError, match="'X'"):
+        protocol.parse_option(text).value_text(value)
 
 
 @pytest.mark.parametrize(("text", "expected"), [
@@ -168,21 +205,6 @@ def test_info_as_record_engine_info():
     assert (engine_info.eval, engine_info.depth, engine_info.seldepth, engine_info.nodes) == (32764, 5, 7, 100)
     assert engine_info.wall_time_ms == 12
     assert engine_info.extras["pv"] == "7g7f 3c3d"
-
-
-@pytest.mark.parametrize(("older", "newer", "expected"), [
-    (None, [Info(depth=3, score=Score(cp=5), pv=moves("7g7f")), Info(nodes=20, currmove=Move.from_usi("2g2f"))],
-     Info(depth=3, score=Score(cp=5), pv=moves("7g7f"), nodes=20, currmove=Move.from_usi("2g2f"))),
-    (Info(depth=3, pv=moves("7g7f"), pv_error="x", nodes=10), [Info(nodes=20), Info(depth=4)],
-     Info(depth=4, pv=moves("7g7f"), pv_error="x", nodes=20)),
-    (Info(depth=3, pv=moves("7g7f"), pv_error="x"), [Info(pv=moves("2g2f")), Info(string="s")],
-     Info(depth=3, pv=moves("2g2f"), string="s")),
-    (Info(depth=3), [], Info(depth=3)),
-])
-def test_merged_infos_keep_older_fields_the_newer_lines_leave_out(older, newer, expected):
-    from tavlon.usi.info import merge_infos
-
-    assert merge_infos(older, newer) == expected
 
 
 OPTIONS = {o.name: o for _, o in OPTION_LINES}

@@ -2,11 +2,12 @@
 binary (a normal search edition) and TAVLON_TEST_MATE_ENGINE a mate solver; skipped otherwise."""
 
 import os
+import pathlib
 import signal
 
 import pytest
 
-from tavlon import Board, Move
+from tavlon import Board, Move, Record
 from tavlon.usi import Engine, EngineError, EngineTerminated, Info, Limit, MateAnswer
 
 ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
@@ -24,6 +25,10 @@ BYOYOMI = Limit(btime_ms=0, wtime_ms=0, byoyomi_ms=300)
 MATE_IN_ONE = "4k4/9/4P4/9/9/9/9/9/4K4 b G2r2b3g4s4n4l17p 1"
 # Mate in three: 1. S*5b+ K-4a (or K-6a) 2. G*.. mate; no mate at all in the start position.
 MATE_IN_THREE = "3sks3/9/4S4/9/9/9/9/9/4K4 b 2G2r2b1g1s4n4l18p 1"
+# A real game (MIT, see tests/data/records/LICENSE): a search under a node limit ends mid-iteration
+# in most of its positions, PV 1's last line a bound line.
+GAME = pathlib.Path(__file__).resolve().parents[2] / "data" / "records" / "csa" / "floodgate.csa"
+NODES = Limit(nodes=100000)
 
 
 @pytest.fixture
@@ -67,11 +72,12 @@ def test_play(engine, limit):
 
 @needs_engine
 def test_a_game_of_moves_all_checked(engine):
-    """A short game against itself: every answer legal, every result's info exact and at least as
-    deep as any other exact line of its search; how often the last line was a bound line."""
+    """A short game against itself: every answer legal, every result's info a line the search
+    printed whose PV begins with the move played, exact when the engine printed an exact line of
+    that move after its last line of another; how often the last line was a bound line."""
     board = Board()
     engine.new_game()
-    ended_on_bound = 0
+    ended_on_bound = without_info = 0
     for _ in range(30):
         with engine.analysis(board, BYOYOMI) as analysis:
             infos = list(analysis)
@@ -80,15 +86,14 @@ def test_a_game_of_moves_all_checked(engine):
             break
         assert board.is_legal_move(result.move)
         scored = [info for info in infos if info.score is not None]
-        exact = [info for info in scored if info.score.bound == "exact"]
         ended_on_bound += scored[-1].score.bound != "exact"
-        if exact:
-            assert result.info.score.bound == "exact"
-            assert result.info.depth == max(info.depth for info in exact)
+        if result.info is None:
+            without_info += 1
+            assert all(info.pv[:1] != (result.move,) for info in scored)
         else:
-            assert result.info == scored[-1]
+            assert result.info in scored and result.info.pv[0] == result.move
         board.push_move(result.move)
-    print(f"searches whose last info was a bound line: {ended_on_bound}")
+    print(f"searches whose last info was a bound line: {ended_on_bound}, without a line of the move: {without_info}")
 
 
 @needs_engine
@@ -114,6 +119,38 @@ def test_analyse_multipv(engine):
     assert len({info.pv[0] for info in infos}) == 3
     single = engine.analyse(Board(), DEPTH, timeout=BOUND)
     assert isinstance(single, Info) and single.multipv in (None, 1)
+    # MultiPV is set back: a play searches one line and reports the move it played.
+    played = engine.play(Board(), DEPTH, timeout=BOUND)
+    assert played.info.pv[0] == played.move and played.info.multipv in (None, 1)
+
+
+@needs_engine
+def test_multipv_on_every_tenth_position_of_a_game(engine):
+    """Two distinct lines on each position, PV 1 on the engine's bestmove, whether or not PV 1's
+    last line was a bound line or its last exact line was of another move; the counts are printed."""
+    record = Record.from_csa_file(GAME, encoding="utf-8")
+    board = Board(record.init_position_sfen)
+    positions = pv1_bound = stale = 0
+    for ply, entry in enumerate(record.moves):
+        if ply % 10 == 0:
+            with engine.analysis(board, NODES, multipv=2) as analysis:
+                infos = [info for info in analysis if info.score is not None]
+                result = analysis.wait()
+            # What analyse answers: the lines of each PV once the engine has answered.
+            lines = analysis.multipv
+            assert [line.multipv for line in lines] == [1, 2]
+            assert lines[0].pv[0] != lines[1].pv[0]
+            assert lines[0].pv[0] == result.move and result.info == lines[0]
+            pv1 = [info for info in infos if (info.multipv or 1) == 1]
+            pv1_bound += pv1[-1].score.bound != "exact"
+            exact = [info for info in pv1 if info.score.bound == "exact"]
+            stale += bool(exact) and exact[-1].pv[:1] != (result.move,)
+            analysed = engine.analyse(board, NODES, multipv=2, timeout=BOUND)
+            assert len(analysed) == 2 and analysed[0].pv[0] != analysed[1].pv[0]
+            positions += 1
+        board.push_move(entry.move)
+    print(f"positions: {positions}, PV 1 ending on a bound line: {pv1_bound}, "
+          f"PV 1's last exact line of another move than the bestmove: {stale}")
 
 
 @needs_engine
