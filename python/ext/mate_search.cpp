@@ -46,8 +46,8 @@ Result<MateSearcher> make_searcher(SearchedBoard board, std::optional<uint64_t> 
                       MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), ply_bound, nullptr, {}}};
 }
 
-// (status, reason, moves, nodes, time_ms, short_mate_settled). The flag is cleared once the search has ended, so a
-// stop never carries over to the next run.
+// (status, reason, moves, nodes, time_ms, short_mate_settled). The flag is cleared once the
+// search has ended, so a stop never carries over to the next run.
 Result<Ref> run(const MateSearcher& searcher) {
   const Position& position = searcher.position;
   MateLimits limits = searcher.limits;
