@@ -50,6 +50,7 @@ class MateSearcher:
         list[Move32],
         int,
         int,
+        bool,
     ]: ...
     def stop(self) -> None: ...
 

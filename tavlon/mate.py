@@ -27,11 +27,17 @@ class MateResult:
     `status` is "mate", "nomate" or "unknown"; `reason` says why an "unknown" search ended
     ("nodes", "time", "memory", "max_ply" or "stopped") and is None otherwise. For a mate,
     `moves` is a mating line from the position: the attacker's and the defender's moves
-    alternating, every attacker move a check, ending in mate. Where a mate of at most 7 plies
-    exists the line has exactly its length, the defender resisting longest, whatever the limits:
-    a search whose limits leave too little to make sure of that is "unknown". Else it is the
-    line the search proved. `nodes` (never more than the `nodes` limit) and `time_ms` are what
-    the search spent.
+    alternating, every attacker move a check, ending in mate. `nodes` (never more than the
+    `nodes` limit) and `time_ms` are what the search spent.
+
+    Once a mate is proven, an exact search settles whether one of at most 7 plies (and of
+    `max_ply`) exists, on at least half of what the limits leave. `short_mate_settled` says it
+    did: then a mate of at most 7 plies is the line at exactly its length, the defender
+    resisting longest, and a longer line means there is none that short. A limit that cuts the
+    exact search leaves the proven line, as short as the search made it, with
+    `short_mate_settled` False: a shorter mate of at most 7 plies may exist. Beyond 7 plies the
+    line is the one the search proved. `short_mate_settled` is True for "nomate" and False for
+    "unknown".
     """
 
     status: Literal["mate", "nomate", "unknown"]
@@ -39,6 +45,7 @@ class MateResult:
     moves: tuple[Move32, ...]
     nodes: int
     time_ms: int
+    short_mate_settled: bool
 
 
 # The native search counts in 64 bits; a bound beyond them bounds no more than their largest.
@@ -69,8 +76,9 @@ class MateSearch:
     """A mate search of one position that another thread may stop.
 
     `run()` searches and returns a `MateResult`; `stop()`, callable from any thread, ends a
-    running search within milliseconds with status "unknown" and reason "stopped". A stop
-    called while no search runs ends the next run at once; it never outlives that run.
+    running search within milliseconds with status "unknown" and reason "stopped", or, when it
+    had already proven a mate, with that mate's line. A stop called while no search runs ends the
+    next run at once; it never outlives that run.
     """
 
     def __init__(
@@ -97,8 +105,8 @@ class MateSearch:
 
     def run(self) -> MateResult:
         """Search without holding the interpreter lock; Ctrl-C raises KeyboardInterrupt."""
-        status, reason, moves, nodes, time_ms = self._searcher.run()
-        return MateResult(status, reason, tuple(moves), nodes, time_ms)
+        status, reason, moves, nodes, time_ms, short_mate_settled = self._searcher.run()
+        return MateResult(status, reason, tuple(moves), nodes, time_ms, short_mate_settled)
 
     def stop(self) -> None:
         """End the running search (or the next one) with reason "stopped"."""

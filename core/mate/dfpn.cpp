@@ -470,8 +470,8 @@ uint32_t DfPnSearch::shorten(std::vector<Move32>& line) {
   const uint32_t max_depth = max_depth_;
   const std::optional<uint64_t> node_limit = limits_.nodes;
   const std::optional<std::chrono::steady_clock::time_point> deadline = deadline_;
-  // Half of what the limits leave is kept for the exact search after: without its answer no
-  // line is given.
+  // Half of what the limits leave is kept for the exact search after, so that even a small
+  // bound settles whether a mate of at most 7 plies exists.
   uint64_t budget_end = nodes_ + std::max<uint64_t>(nodes_ / SHORTENING_SHARE, SHORTENING_NODES);
   if (node_limit) budget_end = std::min(budget_end, nodes_ + (*node_limit - nodes_) / 2);
   limits_.nodes = budget_end;
@@ -511,6 +511,7 @@ MateAnswer DfPnSearch::run() {
   if (const std::optional<Move32> mate = mate_at_once()) {
     // No mate is shorter, and the defender has no reply to resist with.
     answer.status = MateStatus::Mate;
+    answer.short_mate_settled = true;
     answer.moves.push_back(*mate);
     return finished(std::move(answer));
   }
@@ -518,6 +519,7 @@ MateAnswer DfPnSearch::run() {
   if (value.disproven()) {
     if (value.length == DEPTH_ANY) {
       answer.status = MateStatus::NoMate;
+      answer.short_mate_settled = true;
     } else {
       answer.reason = MateStopReason::MaxPly;
     }
@@ -531,23 +533,26 @@ MateAnswer DfPnSearch::run() {
   // length be too short to play out, the exact search runs again from the line's.
   MateInSearch::Outcome exact = MateInSearch::Outcome::NoMate;
   if (value.length <= EXACT_LINE_PLIES) exact = exact_line(1, value.length, answer.moves);
-  if (exact == MateInSearch::Outcome::NoMate) {
+  if (exact != MateInSearch::Outcome::Mate) {
+    // A limit that cut the exact search leaves the mate proven: its line is drawn from the
+    // proofs the table holds, and what the table lost is sought within the limits left.
+    const MateStopReason cut = abort_;
+    abort_ = MateStopReason::None;
     std::vector<Move32> line;
     if (!proof_line(line)) {
+      if (cut != MateStopReason::None) abort_ = cut;
       answer.reason = abort_ != MateStopReason::None ? abort_ : MateStopReason::Memory;
       return finished(std::move(answer));
     }
-    const uint32_t shortest = shorten(line);
-    exact = exact_line(shortest, static_cast<uint32_t>(line.size()), answer.moves);
-    if (exact == MateInSearch::Outcome::NoMate) answer.moves = std::move(line);
+    if (exact == MateInSearch::Outcome::NoMate) {
+      const uint32_t shortest = shorten(line);
+      exact = exact_line(shortest, static_cast<uint32_t>(line.size()), answer.moves);
+    }
+    if (exact != MateInSearch::Outcome::Mate) answer.moves = std::move(line);
   }
-  // Without the exact search's answer a mate of at most 7 plies may be shorter than the line,
-  // and a line that may not be the shortest is not given.
-  if (exact == MateInSearch::Outcome::Limit) {
-    answer.reason = abort_;
-  } else {
-    answer.status = MateStatus::Mate;
-  }
+  answer.status = MateStatus::Mate;
+  // Without the exact search's answer a mate of at most 7 plies may be shorter than the line.
+  answer.short_mate_settled = exact != MateInSearch::Outcome::Limit;
   return finished(std::move(answer));
 }
 

@@ -28,10 +28,10 @@ class DfPnSearch {
   DfPnSearch(const Position& position, const MateLimits& limits);
 
   // Searches, then shortens a proven line: the shortest mate with the longest defence where one
-  // of at most 7 plies exists, else the shortest line proven within the shortening's nodes. A
-  // mate is given only once the exact search has settled whether one of at most 7 plies exists;
-  // a limit reached before that ends the search without an answer. The nodes counted never
-  // exceed the node limit.
+  // of at most 7 plies exists, else the shortest line proven within the shortening's nodes. The
+  // exact search that settles whether a mate of at most 7 plies exists keeps half of what the
+  // limits leave after the first proof; a limit that cuts it still gives the proven line, the
+  // answer saying it is not settled. The nodes counted never exceed the node limit.
   MateAnswer run();
 
  private:

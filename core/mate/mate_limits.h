@@ -67,6 +67,10 @@ struct MateAnswer {
   MateStopReason reason = MateStopReason::None;
   // For a mate: the attacker's and the defender's moves alternating, ending in mate.
   std::vector<Move32> moves;
+  // Whether the search settled if a mate of at most 7 plies (and of the ply bound) exists: then
+  // such a mate is the line at exactly its length. True for NoMate, false for Unknown, and false
+  // for a Mate whose exact search a limit cut.
+  bool short_mate_settled = false;
   uint64_t nodes = 0;
   uint64_t time_ms = 0;
 };

@@ -46,8 +46,8 @@ Result<MateSearcher> make_searcher(SearchedBoard board, std::optional<uint64_t> 
                       MateLimits{nodes, time_ms, memory_mb.value_or(MateLimits{}.memory_mb), ply_bound, nullptr, {}}};
 }
 
-// (status, reason, moves, nodes, time_ms). The flag is cleared once the search has ended, so a
-// stop never carries over to the next run.
+// (status, reason, moves, nodes, time_ms, short_mate_settled). The flag is cleared once the
+// search has ended, so a stop never carries over to the next run.
 Result<Ref> run(const MateSearcher& searcher) {
   const Position& position = searcher.position;
   MateLimits limits = searcher.limits;
@@ -60,7 +60,7 @@ Result<Ref> run(const MateSearcher& searcher) {
   searcher.stop->store(false, std::memory_order_relaxed);
   if (!ran) return std::unexpected(std::move(ran.error()));
   return to_python(std::tuple{std::string(status_text(answer.status)), reason_text(answer.reason),
-                              answer.moves, answer.nodes, answer.time_ms});
+                              answer.moves, answer.nodes, answer.time_ms, answer.short_mate_settled});
 }
 
 void stop(const MateSearcher& searcher) { searcher.stop->store(true, std::memory_order_relaxed); }

@@ -197,28 +197,35 @@ TEST(DfPnLimits, MemoryBeyondTheAddressSpaceIsUnknown) {
   }
 }
 
-// A few node bounds, and for the short problems every one up to what the unbounded search
-// takes: the nodes counted stay within the bound, and a mate given has the shortest length
-// where that is at most 7 plies, however little the exact search that makes sure of it was left.
+// Node bounds: a few, for the short problems every one up to what the unbounded search takes,
+// and just past that count, which leaves the exact search less than it needs. The nodes counted
+// stay within the bound; a bound the unbounded search kept to gives the mate it proved, a
+// mating line of exactly the shortest length where that is at most 7 plies unless the answer
+// says a limit cut the exact search; and 10^4 nodes settle every problem.
 TEST(DfPnLimits, NodeBoundsKeepTheCountAndTheShortLengths) {
+  constexpr uint64_t SETTLING = 10'000;
   for (const Problem& p : tsume_problems()) {
     const Position position = position_of(p.sfen);
     const uint64_t unbounded = solve_mate(position, small_limits()).nodes;
-    std::vector<uint64_t> bounds = {1, 10, 100, 1000};
+    std::vector<uint64_t> bounds = {1, 10, 100, 1000, unbounded, unbounded * 3 / 2, SETTLING};
     if (p.length <= 7) {
-      bounds.resize(unbounded + 1);
-      std::iota(bounds.begin(), bounds.end(), 0);
+      bounds.resize(bounds.size() + unbounded);
+      std::iota(bounds.end() - static_cast<std::ptrdiff_t>(unbounded), bounds.end(), 0);
     }
     for (const uint64_t bound : bounds) {
       const MateAnswer answer = solve_mate(position, small_limits(bound));
       ASSERT_LE(answer.nodes, bound) << p.sfen;
-      if (answer.status == MateStatus::Mate) {
-        ASSERT_TRUE(p.length > 7 ? static_cast<int>(answer.moves.size()) >= p.length
-                                 : static_cast<int>(answer.moves.size()) == p.length)
-            << bound << " nodes gave " << answer.moves.size() << " plies on " << p.sfen;
-      } else {
+      ASSERT_TRUE(answer.short_mate_settled || bound < SETTLING) << p.sfen;
+      if (answer.status != MateStatus::Mate) {
+        ASSERT_LT(bound, unbounded) << p.sfen;
         ASSERT_EQ(answer.reason, MateStopReason::Nodes) << bound << " on " << p.sfen;
+        ASSERT_FALSE(answer.short_mate_settled) << bound << " on " << p.sfen;
+        continue;
       }
+      ASSERT_TRUE(mating_line(position, answer.moves)) << bound << " on " << p.sfen;
+      const int plies = static_cast<int>(answer.moves.size());
+      ASSERT_TRUE(p.length <= 7 && answer.short_mate_settled ? plies == p.length : plies >= p.length)
+          << bound << " nodes gave " << plies << " plies on " << p.sfen;
     }
   }
 }

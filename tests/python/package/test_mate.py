@@ -323,15 +323,34 @@ def test_a_bound_beyond_what_the_search_counts_is_no_bound(options):
 
 @pytest.mark.parametrize("nodes", [0, 1, 10, 100, 1000, 10**4])
 def test_a_node_bound_keeps_the_count_and_the_short_lengths(nodes):
-    """However little a bound leaves the exact search, a mate given has the shortest length; the
-    nodes spent stay within the bound, and 10^4 nodes solve every short problem."""
+    """However little a bound leaves the exact search, a mate given replays and has the shortest
+    length unless the result says a limit cut the exact search; the nodes spent stay within the
+    bound, and 10^4 nodes solve every short problem exactly."""
     for sfen, length, _ in SEVEN_PLY:
         result = mate.solve(t.Board(sfen), nodes=nodes, memory_mb=16)
         assert result.nodes <= nodes, sfen
+        assert result.short_mate_settled or nodes < 10**4, sfen
         if result.status == "mate":
-            assert len(result.moves) == length, sfen
+            assert replays_as_mate(t.Board(sfen), result.moves), sfen
+            assert len(result.moves) == length if result.short_mate_settled else len(result.moves) >= length, sfen
         else:
-            assert (result.status, result.reason, nodes < 10**4) == ("unknown", "nodes", True), sfen
+            assert (result.status, result.reason, result.short_mate_settled) == ("unknown", "nodes", False), sfen
+
+
+# Bounds that let the search prove a mate but leave the exact search too little: a 7-ply problem
+# proved in 9 plies within some twenty nodes, and an 11-ply one proved within ten.
+SEVEN_PROVED_IN_NINE = next(p for p in SEVEN_PLY if p[0].startswith("7rk/6G1s/"))
+CUT_EXACT = [(SEVEN_PROVED_IN_NINE, 100), (tsume_problems()[-1], 33), (tsume_problems()[-1], 52)]
+
+
+@pytest.mark.parametrize("problem,nodes", CUT_EXACT, ids=[f"{p[0]}-{n}" for p, n in CUT_EXACT])
+def test_a_bound_that_cuts_the_exact_search_gives_the_proven_line(problem, nodes):
+    sfen, length, _ = problem
+    board = t.Board(sfen)
+    result = mate.solve(board, nodes=nodes, memory_mb=16)
+    assert (result.status, result.reason, result.short_mate_settled) == ("mate", None, False)
+    assert replays_as_mate(board, result.moves) and len(result.moves) >= length
+    assert mate.solve(board, memory_mb=16).short_mate_settled
 
 
 ENTRY_POINTS = {
