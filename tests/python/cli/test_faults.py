@@ -3,6 +3,7 @@ or not at all, nothing hangs, and every way a run can end ends its workers."""
 
 import contextlib
 import os
+import pathlib
 import shutil
 import signal
 import socket
@@ -15,7 +16,7 @@ import pytest
 from tavlon._files.pending import Pending
 
 from cli_helpers import csa_game, environment, run_module
-from fault_helpers import RUN_TIMEOUT, alive, children, finish, games, start, temporaries, wait_for
+from fault_helpers import RUN_TIMEOUT, alive, children, finish, games, in_session, start, temporaries, wait_for
 
 ROW_COMMANDS = ["hcpe", "psv", "book"]
 # A run long enough to be stopped in its middle: some seconds on two workers.
@@ -220,10 +221,11 @@ def test_the_next_run_removes_what_a_run_killed_by_sigkill_left(tmp_path, long_f
     own) nor a user's."""
     output = tmp_path / "rows.hcpe"
     process = start(["hcpe", long_folder, "-o", output, "--jobs", 2])
-    workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
+    wait_for(lambda: temporaries(tmp_path))
     process.kill()
     finish(process)
-    wait_for(lambda: not any(alive(pid) for pid in workers), timeout=5)
+    # Its workers hold the file open too, until the kernel ends them.
+    wait_for(lambda: not in_session(process.pid), timeout=5)
     [left] = temporaries(tmp_path)
     live = Pending(str(output))
     [kept] = set(temporaries(tmp_path)) - {left}
@@ -290,27 +292,66 @@ def test_a_full_disk(tmp_path, long_folder):
     assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
 
 
-INTERRUPTED_START = """
-import runpy, sys
-
-class Interrupting:
-    def find_spec(self, name, path=None, target=None):
-        if name == "numpy":
-            raise KeyboardInterrupt
-        return None
-
-sys.meta_path.insert(0, Interrupting())
-sys.argv = ["tavlon", *sys.argv[1:]]
-runpy.run_module("tavlon", run_name="__main__")
+# The console script as installers write it.
+SCRIPT = """import re
+import sys
+from tavlon.cli import main
+if __name__ == "__main__":
+    sys.argv[0] = re.sub(r"(-script\\.pyw|\\.exe)?$", "", sys.argv[0])
+    sys.exit(main())
 """
 
 
-def test_ctrl_c_while_the_command_starts(tmp_path):
-    """Ctrl-C as numpy imports, in the command's first tenth of a second: the command ends as an
-    interrupted process does (the shell shows 130), with nothing written."""
+# Holds the command as it starts to import numpy, a quarter of a second into its start, until a
+# signal comes; the file the test waits for made first.
+AT_NUMPY = """
+import os, signal, sys
+
+class AtNumpy:
+    def find_spec(self, name, path=None, target=None):
+        if name == "numpy":
+            sys.meta_path.remove(self)
+            open(os.environ["TAVLON_TEST_AT_NUMPY"], "w").close()
+            signal.pause()
+
+sys.meta_path.insert(0, AtNumpy())
+"""
+
+
+@pytest.mark.parametrize("entry", ["module", "script"])
+@pytest.mark.parametrize(("number", "told"), STOPS)
+def test_a_signal_while_the_command_starts(tmp_path, entry, number, told):
+    """The command's exit status and one line, no traceback, nothing written."""
     folder = games(tmp_path / "games", 3)
-    done = subprocess.run([sys.executable, "-c", INTERRUPTED_START, "hcpe", folder, "-o", tmp_path / "rows"],
-                          env=environment(), capture_output=True, text=True, timeout=RUN_TIMEOUT)
-    assert done.returncode == -signal.SIGINT, done.stderr
-    assert done.stderr.rstrip().endswith("KeyboardInterrupt")
+    (tmp_path / "site").mkdir()
+    (tmp_path / "site" / "sitecustomize.py").write_text(AT_NUMPY)
+    env = environment()
+    env["PYTHONPATH"] = os.pathsep.join([str(tmp_path / "site"), env["PYTHONPATH"]])
+    env["TAVLON_TEST_AT_NUMPY"] = str(tmp_path / "at-numpy")
+    launcher = ["-m", "tavlon"]
+    if entry == "script":
+        (tmp_path / "bin").mkdir()
+        (tmp_path / "bin" / "tavlon").write_text(SCRIPT)
+        launcher = [tmp_path / "bin" / "tavlon"]
+    process = start(["hcpe", folder, "-o", tmp_path / "rows"], launcher=launcher, env=env)
+    wait_for(lambda: (tmp_path / "at-numpy").exists() or process.poll() is not None)
+    os.kill(process.pid, number)
+    assert finish(process) == (128 + number, [f"tavlon: {told}"])
     assert not (tmp_path / "rows").exists()
+
+
+def handled(pid):
+    """The stopping signals the process has handlers for."""
+    status = pathlib.Path(f"/proc/{pid}/status").read_text()
+    mask = int(next(line for line in status.splitlines() if line.startswith("SigCgt:")).split()[1], 16)
+    return {number for number, _ in STOPS if mask >> (number - 1) & 1}
+
+
+def test_a_signal_ignored_when_the_command_starts_stays_ignored(tmp_path):
+    """nohup's SIGHUP: the run goes on."""
+    folder = games(tmp_path / "games", 3)
+    process = start(["hcpe", folder, "-o", tmp_path / "rows"],
+                    preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+    wait_for(lambda: alive(process.pid) and signal.SIGTERM in handled(process.pid))
+    os.kill(process.pid, signal.SIGHUP)
+    assert finish(process) == (0, ["3 files read, 0 failed, 0 skipped, 27 rows written"])
