@@ -65,7 +65,7 @@ def started_as_the_command() -> bool:
 
 
 def _stop_at_once(number: int, _: FrameType | None) -> None:
-    # Nothing is made before the run starts: there is nothing to undo.
+    # Outside a run nothing is half made: there is nothing to undo.
     os.write(2, f"tavlon: {describe(Stopped(number))}\n".encode())
     os._exit(exit_status(Stopped(number)))
 

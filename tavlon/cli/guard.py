@@ -10,8 +10,8 @@ from tavlon._files.inputs import Input, walk_listed
 
 
 class Clash(Exception):
-    """An output that is an input, would replace one or hide one, or is not a file: a usage
-    error."""
+    """An output that is an input, would replace one or hide one, or is not a regular file: a
+    usage error."""
 
 
 def _regular_or_absent(output: str) -> None:
@@ -70,7 +70,7 @@ def inputs_beside_file(paths: Iterable[str], output: str) -> list[Input]:
 
 def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:
     """The inputs of a command that writes `output_of(input)` for each input into the folder
-    `outdir`. Clash when `outdir` is within a folder given, links resolved (its files, the outputs
+    `outdir`. Clash when `outdir` is inside a folder given, links resolved (its files, the outputs
     of this run or an earlier one, would be inputs, or left out unsaid), when an output would
     replace an input, and when an output is not a regular file."""
     real = os.path.realpath(outdir)
