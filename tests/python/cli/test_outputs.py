@@ -52,6 +52,28 @@ def test_a_name_too_long_for_the_file_system_fails_before_any_work(tmp_path, cap
     assert os.listdir(tmp_path) == ["games"]
 
 
+# The writer's own refusal, which the match's outputs meet without the command line's check: in a
+# child process, so that an open that waits fails the test at the timeout instead of hanging it.
+MAKE_PENDING = """
+import sys
+from tavlon._files.pending import OutputError, Pending
+try:
+    Pending(sys.argv[1]).discard()
+except OutputError as failure:
+    print(failure)
+"""
+
+
+@pytest.mark.parametrize("name", ["fifo", "null"])
+def test_the_writer_refuses_what_is_not_a_regular_file_without_opening_it(tmp_path, name):
+    os.mkfifo(tmp_path / "fifo")
+    (tmp_path / "null").symlink_to(os.devnull)
+    done = subprocess.run([sys.executable, "-c", MAKE_PENDING, tmp_path / name], env=environment(),
+                          capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    assert (done.stdout, done.stderr) == (f"cannot write {tmp_path / name}: not a regular file\n", "")
+    assert sorted(os.listdir(tmp_path)) == ["fifo", "null"]
+
+
 # A writer of each path given, killed by SIGKILL once its files are made.
 KILLED_WRITER = """
 import os, sys
