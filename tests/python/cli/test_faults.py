@@ -138,8 +138,12 @@ def special_files(folder):
     return listening
 
 
-@pytest.mark.parametrize("name", ["fifo", "socket", "null", "to-fifo"])
-@pytest.mark.parametrize("command", [*ROW_COMMANDS, "convert"])
+# Each kind of file for the two checks (the file a command writes, each file convert writes), and
+# the other commands' files on the FIFO.
+NOT_REGULAR = [(command, name) for command in ("hcpe", "convert") for name in ("fifo", "socket", "null", "to-fifo")]
+
+
+@pytest.mark.parametrize(("command", "name"), [*NOT_REGULAR, ("psv", "fifo"), ("book", "fifo")])
 def test_an_output_that_is_not_a_regular_file_is_a_usage_error(tmp_path, command, name):
     """Refused before any work, where a FIFO without a reader was waited on for ever."""
     games(tmp_path / "games", 2)
