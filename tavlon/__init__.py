@@ -5,10 +5,19 @@ the very same object; `__all__` lists them first, in the module's order, then th
 names: the road from a file to its rows that the tavlon command takes (`walk`, the command's input
 walk, `read_record`, `decode_record` and the `rows` submodule). Importing tavlon also registers
 what the module cannot do itself: pickling and copying of its values (`tavlon._pickling`) and,
-inside a running IPython, a board shown as its diagram (`tavlon._display`). `tavlon.__version__`
+inside a running IPython, a board shown as its diagram (`tavlon._display`); in a process started
+as the command (`python -m tavlon`, the `tavlon` script) it first makes Ctrl-C, SIGTERM and
+SIGHUP end the process with the command's exit status. `tavlon.__version__`
 is the installed distribution's version, or "0+unknown" for a checkout imported without being
 installed.
 """
+
+from ._files import signals as _signals
+
+# The command's first instruction: a stop during the imports below (the module, numpy: a quarter
+# of a second) ends it with its own exit status and a line, as later.
+if _signals.started_as_the_command():
+    _signals.stop_at_once_while_starting()
 
 from _tavlon import (
     Color,

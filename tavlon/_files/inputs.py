@@ -4,6 +4,7 @@ import dataclasses
 import errno
 import os
 from collections.abc import Callable, Iterable, Iterator
+from typing import TypeAlias
 
 from tavlon._formats import record_format
 
@@ -54,12 +55,30 @@ def _folder(top: str, within: str, left_out: Callable[[os.DirEntry[str]], bool] 
             yield Input(entry.path, relative, listed_regular=entry.is_file(follow_symlinks=False))
 
 
-def walk(paths: Iterable[str], left_out: Callable[[str], bool] | None = None) -> Iterator[Input]:
-    """Every record file of the paths, found as they are asked for: a folder's files searched
-    recursively by extension in the byte order of their relative paths, a file taken whatever its
-    name, a missing path kept as a failure in its place. `left_out` names the files and folders
-    found within the folders that are passed over (with everything in them)."""
-    return walk_listed(paths, None if left_out is None else lambda entry: left_out(entry.path))
+# What names a path: os.fspath gives a str or bytes for each.
+PathName: TypeAlias = str | bytes | os.PathLike[str] | os.PathLike[bytes]
+
+
+def walk(paths: PathName | Iterable[PathName], left_out: Callable[[str], bool] | None = None) -> Iterator[Input]:
+    """Every record file of `paths`, one path (a str, bytes or a path object) or an iterable of
+    them, found as they are asked for: a folder's files searched recursively by extension in the
+    byte order of their relative paths, a file taken whatever its name, a missing path kept as a
+    failure in its place. A bytes path is decoded as the file system encodes names
+    (os.fsdecode), so each Input's paths are str. `left_out` names the files and folders found
+    within the folders that are passed over (with everything in them). TypeError for `paths` that
+    are neither a path nor an iterable, at once, and for an item that is not a path, as it is
+    reached."""
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
+    elif not isinstance(paths, Iterable):
+        raise TypeError(f"walk() paths must be a path or an iterable of paths, not {type(paths).__name__}")
+    return walk_listed(map(_name, paths), None if left_out is None else lambda entry: left_out(entry.path))
+
+
+def _name(path: PathName) -> str:
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError(f"walk() paths must hold paths, not {type(path).__name__}")
+    return os.fsdecode(path)
 
 
 def walk_listed(paths: Iterable[str], left_out: Callable[[os.DirEntry[str]], bool] | None = None) -> Iterator[Input]:

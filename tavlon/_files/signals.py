@@ -1,15 +1,23 @@
 """Signals that end a run as Ctrl-C does: SIGTERM (a service stopped, `kill`) and SIGHUP (the
-terminal closed)."""
+terminal closed). A signal ignored when the command starts (SIGHUP under nohup, SIGINT in a
+shell's background job) stays ignored."""
 
 import contextlib
+import os
 import signal
+import sys
 import threading
-from collections.abc import Iterator
+from collections.abc import Callable, Iterator
 from types import FrameType
-
+from typing import Any, TypeAlias
 
 # The signals that stop a run.
 STOPPING = frozenset((signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
+
+Handler: TypeAlias = Callable[[int, FrameType | None], Any] | int | signal.Handlers | None
+
+# The handlers the process started with, where the command's first instruction put its own.
+_STARTED: dict[int, Handler] = {}
 
 
 class Stopped(KeyboardInterrupt):
@@ -24,20 +32,57 @@ def _stop(number: int, _: FrameType | None) -> None:
     raise Stopped(number)
 
 
+def _handled() -> list[int]:
+    """The stopping signals not ignored."""
+    return [number for number in STOPPING if signal.getsignal(number) != signal.SIG_IGN]
+
+
 @contextlib.contextmanager
 def stopping_on_signals() -> Iterator[None]:
-    """SIGTERM and SIGHUP raised as Stopped while the block runs, so that its outputs are left
+    """The stopping signals raised as Stopped while the block runs, so that its outputs are left
     as Ctrl-C leaves them; the handlers before are put back after. Only the main thread receives
     signals: elsewhere nothing changes."""
     if threading.current_thread() is not threading.main_thread():
         yield
         return
-    previous = {number: signal.signal(number, _stop) for number in (signal.SIGTERM, signal.SIGHUP)}
+    previous = {number: signal.signal(number, _stop) for number in _handled()}
     try:
         yield
     finally:
         for number, handler in previous.items():
             signal.signal(number, handler)
+
+
+def started_as_the_command() -> bool:
+    """Whether this interpreter was started to run the command, `python -m tavlon` or the
+    `tavlon` script, as the package is first imported."""
+    if sys.argv[:1] == ["-m"]:
+        # While the module -m names is imported, sys.argv[0] is "-m", and the module's name stands
+        # before its arguments in the interpreter's own command line.
+        named = sys.orig_argv[-len(sys.argv)]
+        return named == "tavlon" or named.startswith("-") and named.endswith("mtavlon")
+    return os.path.basename(sys.argv[0]) == "tavlon"
+
+
+def _stop_at_once(number: int, _: FrameType | None) -> None:
+    # Outside a run nothing is half made: there is nothing to undo.
+    os.write(2, f"tavlon: {describe(Stopped(number))}\n".encode())
+    os._exit(exit_status(Stopped(number)))
+
+
+def stop_at_once_while_starting() -> None:
+    """From the command's first instruction, before its imports, until a run handles them: a
+    stopping signal ends the process at once, with its exit status and a line that says so (a
+    signal's own action would end it without its status, Ctrl-C with a traceback)."""
+    for number in _handled():
+        _STARTED[number] = signal.signal(number, _stop_at_once)
+
+
+def as_started() -> None:
+    """The stopping signals handled as when the process started, for a command that handles them
+    itself."""
+    for number, handler in _STARTED.items():
+        signal.signal(number, handler)
 
 
 def exit_status(interrupt: KeyboardInterrupt) -> int:
@@ -46,7 +91,7 @@ def exit_status(interrupt: KeyboardInterrupt) -> int:
 
 
 def describe(interrupt: KeyboardInterrupt) -> str:
-    if isinstance(interrupt, Stopped):
+    if isinstance(interrupt, Stopped) and interrupt.number != signal.SIGINT:
         return f"stopped by {signal.Signals(interrupt.number).name}"
     return "interrupted"
 

@@ -2,14 +2,18 @@
 task order, as the local worker pool gives them."""
 
 import collections
+import contextlib
 import ctypes
 import dataclasses
 import itertools
-from collections.abc import Callable, Generator, Iterable
+import logging
+from collections.abc import Callable, Generator, Iterable, Iterator
+from concurrent.futures import CancelledError
 from typing import Any
 
 import distributed
 
+from tavlon._files.pending import OutputError
 from tavlon.cli.pool import AHEAD, WorkerDied
 
 # distributed carries no annotations: its client is used untyped.
@@ -35,24 +39,58 @@ class Cluster:
     def map[T, R](self, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
         """`function(task)` for each task on the cluster, yielded in task order, with at most AHEAD
         tasks per worker thread in flight. WorkerDied when the scheduler gave a task up because
-        the workers that ran it died."""
-        with _CLIENT(self.address, timeout=CONNECT_TIMEOUT, set_as_default=False) as client:
-            threads = max(1, sum(client.nthreads().values()))
-            tasks = iter(tasks)
-            pending: collections.deque[Any] = collections.deque()
+        the workers that ran it died; OutputError, in a line, when the scheduler cannot be
+        reached or is lost."""
+        with _quiet_client_logs():
             try:
-                for task in tasks:
-                    pending.append(client.submit(_in_worker, function, task, pure=False))
-                    if len(pending) >= AHEAD * threads:
-                        break
-                while pending:
-                    result = _result(pending.popleft())
-                    pending.extend(client.submit(_in_worker, function, task, pure=False)
-                                   for task in itertools.islice(tasks, 1))
-                    yield result
-            finally:
-                if pending:
-                    client.cancel(list(pending))
+                client = _CLIENT(self.address, timeout=CONNECT_TIMEOUT, set_as_default=False)
+            except OSError as failure:
+                raise OutputError(f"cannot reach the Dask scheduler at {self.address}: {_line(failure)}") from None
+            try:
+                with client:
+                    yield from _in_order(client, function, tasks)
+            # A task cancelled as the client lost the scheduler, or its connection failing.
+            except (CancelledError, OSError):
+                raise OutputError(f"lost the Dask scheduler at {self.address}") from None
+
+
+def _in_order[T, R](client: Any, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
+    threads = max(1, sum(client.nthreads().values()))
+    tasks = iter(tasks)
+    pending: collections.deque[Any] = collections.deque()
+    try:
+        for task in tasks:
+            pending.append(client.submit(_in_worker, function, task, pure=False))
+            if len(pending) >= AHEAD * threads:
+                break
+        while pending:
+            result = _result(pending.popleft())
+            pending.extend(client.submit(_in_worker, function, task, pure=False)
+                           for task in itertools.islice(tasks, 1))
+            yield result
+    finally:
+        if pending:
+            client.cancel(list(pending))
+
+
+def _line(failure: Exception) -> str:
+    return " ".join(str(failure).split())
+
+
+@contextlib.contextmanager
+def _quiet_client_logs() -> Iterator[None]:
+    """Dask's loggers silent while the command's client runs: a lost scheduler is told in one
+    line, not as the client's tracebacks of each try to reconnect."""
+    loggers = [logging.getLogger(name) for name in list(logging.root.manager.loggerDict)
+               if name == "distributed" or name.startswith("distributed.")]
+    levels = [logger.level for logger in loggers]
+    for logger in loggers:
+        logger.setLevel(logging.CRITICAL + 1)
+    try:
+        yield
+    finally:
+        for logger, level in zip(loggers, levels):
+            logger.setLevel(level)
 
 
 def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:

@@ -6,7 +6,7 @@ from collections.abc import Sequence
 from typing import TypeAlias
 
 from tavlon._files.inputs import Input
-from tavlon._files.pending import OutputError, Pending, cannot_write, sync_filesystem
+from tavlon._files.pending import OutputError, Pending, cannot_write, remove_leftovers, sync_filesystem
 from tavlon._files.signals import held
 from tavlon._formats import record_text
 from tavlon.cli.records import read_record
@@ -38,12 +38,14 @@ class Convert:
 class Files:
     """The parent's side: OUTDIR/<relative path>.<target>, never a path this run already wrote. A
     chunk's files appear together, each whole: written under temporary names, flushed to the disk
-    at once, then renamed into place."""
+    at once, then renamed into place. A folder is made, and cleared of the temporary files killed
+    runs left in it, when it is first written into."""
 
     def __init__(self, outdir: str, target: str) -> None:
         self._outdir = outdir
         self._extension = "." + target
         self._written: set[str] = set()
+        self._folders: set[str] = set()
 
     def output_path(self, item: Input) -> str:
         return os.path.join(self._outdir, os.path.splitext(item.relative)[0] + self._extension)
@@ -74,10 +76,14 @@ class Files:
         key = os.path.normpath(path)
         if key in self._written:
             return f"{path} was already written from another input"
-        try:
-            os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-        except OSError as failure:
-            return str(cannot_write(path, failure))
+        folder = os.path.dirname(path) or os.curdir
+        if folder not in self._folders:
+            try:
+                os.makedirs(folder, exist_ok=True)
+            except OSError as failure:
+                return str(cannot_write(path, failure))
+            remove_leftovers(folder)
+            self._folders.add(folder)
         try:
             file = Pending(path)
         except OutputError as failure:

@@ -1,14 +1,28 @@
-"""No input is ever written: the inputs are all found before any work, the outputs compared with
-them by the places their paths lead to, and a command's own outputs never read back."""
+"""No input is ever written, none left out unsaid, no output waited on: the inputs are all found
+before any work, the outputs compared with them by the places their paths lead to, a command's own
+outputs never read back, and an output that is not a regular file refused."""
 
 import os
-from collections.abc import Callable, Iterable
+import stat
+from collections.abc import Callable, Iterable, Sequence
 
 from tavlon._files.inputs import Input, walk_listed
 
 
 class Clash(Exception):
-    """An output that is an input, or would replace one: a usage error."""
+    """An output that is an input, would replace one or hide one, or is not a regular file: a
+    usage error."""
+
+
+def _regular_or_absent(output: str) -> None:
+    """Clash for an output that is a FIFO, a device or a socket (or a link to one), which a run
+    would wait on, or replace at its end; a folder is left to fail as the output is made."""
+    try:
+        mode = os.stat(output).st_mode
+    except OSError:
+        return
+    if not (stat.S_ISREG(mode) or stat.S_ISDIR(mode)):
+        raise Clash(f"the output {output} is not a regular file")
 
 
 class Places:
@@ -43,6 +57,7 @@ def _listed(paths: Iterable[str], places: Places, output: frozenset[str]) -> lis
 def inputs_beside_file(paths: Iterable[str], output: str) -> list[Input]:
     """The inputs of a command that writes the file `output`: Clash when a path given is that
     file; a file found in a folder that is that file is left out."""
+    _regular_or_absent(output)
     places = Places()
     written = places.of(output)
     inputs = []
@@ -53,16 +68,21 @@ def inputs_beside_file(paths: Iterable[str], output: str) -> list[Input]:
     return inputs
 
 
-def inputs_beside_folder(paths: Iterable[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:
+def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:
     """The inputs of a command that writes `output_of(input)` for each input into the folder
-    `outdir`: whatever is found within the folders given inside `outdir` is left out (the outputs of
-    this run or an earlier one), and Clash when an output would replace an input."""
+    `outdir`. Clash when `outdir` is inside a folder given, links resolved (its files, the outputs
+    of this run or an earlier one, would be inputs, or left out unsaid), when an output would
+    replace an input, and when an output is not a regular file."""
+    real = os.path.realpath(outdir)
+    for path in paths:
+        folder = os.path.realpath(path)
+        if real != folder and os.path.commonpath((real, folder)) == folder and os.path.isdir(path):
+            raise Clash(f"the output folder {outdir} is inside the input folder {path}")
     places = Places()
-    folder = places.of(outdir)
-    inputs = [item for _, found in _listed(paths, places, folder) for item in found]
+    inputs = list(walk_listed(paths))
     readable = [item for item in inputs if item.error is None]
     owners = {place: item.path for item in readable for place in places.of(item.path)}
-    for place in folder:
+    for place in places.of(outdir):
         if place in owners:
             raise Clash(f"the output folder {outdir} is the input {owners[place]}")
     for item in readable:
@@ -70,4 +90,5 @@ def inputs_beside_folder(paths: Iterable[str], outdir: str, output_of: Callable[
         for place in places.of(output):
             if place in owners:
                 raise Clash(f"the output {output} would replace the input {owners[place]}")
+        _regular_or_absent(output)
     return inputs

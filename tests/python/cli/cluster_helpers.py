@@ -28,6 +28,20 @@ LOCAL_CLUSTER = textwrap.dedent("""
 """)
 
 
+# A scheduler without workers: the tasks it is given wait until it is killed, once it said they came.
+IDLE_SCHEDULER = textwrap.dedent("""
+    import sys, time
+    import distributed
+
+    with distributed.LocalCluster(n_workers=0, host="127.0.0.1", dashboard_address=None) as cluster:
+        print(cluster.scheduler_address, flush=True)
+        while not cluster.scheduler.tasks:
+            time.sleep(0.01)
+        print("tasks", flush=True)
+        sys.stdin.read()  # until the test kills it
+""")
+
+
 def _end(process):
     """The session the process leads, ended: asked first, then killed."""
     with contextlib.suppress(ProcessLookupError):
@@ -50,16 +64,34 @@ def _line(process, timeout):
 
 
 @contextlib.contextmanager
-def local_cluster():
-    """The address of a LocalCluster of two single-thread process workers."""
-    process = subprocess.Popen([sys.executable, "-c", LOCAL_CLUSTER], env=environment(), stdin=subprocess.PIPE,
+def _cluster_process(script):
+    process = subprocess.Popen([sys.executable, "-c", script], env=environment(), stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                start_new_session=True)
     try:
-        yield _line(process, START_TIMEOUT)
+        yield process
     finally:
         process.stdin.close()
         _end(process)
+
+
+@contextlib.contextmanager
+def local_cluster():
+    """The address of a LocalCluster of two single-thread process workers."""
+    with _cluster_process(LOCAL_CLUSTER) as process:
+        yield _line(process, START_TIMEOUT)
+
+
+@contextlib.contextmanager
+def idle_scheduler():
+    """The address of a scheduler without workers, and a call that waits until it has tasks, then
+    kills it."""
+    with _cluster_process(IDLE_SCHEDULER) as process:
+        def kill_once_tasks_came():
+            assert _line(process, START_TIMEOUT) == "tasks"
+            os.killpg(process.pid, signal.SIGKILL)
+
+        yield _line(process, START_TIMEOUT), kill_once_tasks_came
 
 
 def _wait_for_workers(address, count):

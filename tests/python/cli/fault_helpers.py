@@ -24,9 +24,10 @@ def games(folder, count, plies=9):
     return folder
 
 
-def start(argv, **options):
-    """python -m tavlon in a session of its own (signals sent to it reach nothing else)."""
-    return subprocess.Popen([sys.executable, "-m", "tavlon", *map(str, argv)], env=environment(),
+def start(argv, launcher=("-m", "tavlon"), env=None, **options):
+    """python -m tavlon (or the launcher given) in a session of its own (signals sent to it reach
+    nothing else)."""
+    return subprocess.Popen([sys.executable, *map(str, launcher), *map(str, argv)], env=env or environment(),
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
                             **options)
 
@@ -54,6 +55,21 @@ def children(pid):
         except OSError:
             continue
         if int(fields[1]) == pid:
+            found.append(int(entry.name))
+    return found
+
+
+def in_session(session):
+    """The live processes of the session."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session and fields[0] != "Z":
             found.append(int(entry.name))
     return found
 

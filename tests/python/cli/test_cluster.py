@@ -8,8 +8,8 @@ import shutil
 import pytest
 
 from cli_helpers import FIXTURES, run_module
-from cluster_helpers import dask_commands, local_cluster
-from fault_helpers import RUN_TIMEOUT, games
+from cluster_helpers import dask_commands, idle_scheduler, local_cluster
+from fault_helpers import RUN_TIMEOUT, finish, games, start, temporaries
 
 pytestmark = pytest.mark.cluster
 
@@ -75,3 +75,12 @@ def test_no_scheduler_at_the_address(tmp_path):
     assert done.returncode == 1
     assert done.stderr.startswith("tavlon: ") and "127.0.0.1:9" in done.stderr, done.stderr
     assert not (tmp_path / "rows").exists()
+
+
+def test_a_scheduler_killed_mid_run_is_told_in_one_line(tmp_path):
+    folder = games(tmp_path / "games", 2)
+    with idle_scheduler() as (address, kill_once_tasks_came):
+        process = start(["hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address])
+        kill_once_tasks_came()
+        assert finish(process) == (1, [f"tavlon: lost the Dask scheduler at {address}"])
+    assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []

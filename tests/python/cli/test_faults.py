@@ -3,16 +3,20 @@ or not at all, nothing hangs, and every way a run can end ends its workers."""
 
 import contextlib
 import os
+import pathlib
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
 
 import pytest
 
+from tavlon._files.pending import Pending
+
 from cli_helpers import csa_game, environment, run_module
-from fault_helpers import RUN_TIMEOUT, alive, children, finish, games, start, temporaries, wait_for
+from fault_helpers import RUN_TIMEOUT, alive, children, finish, games, in_session, start, temporaries, wait_for
 
 ROW_COMMANDS = ["hcpe", "psv", "book"]
 # A run long enough to be stopped in its middle: some seconds on two workers.
@@ -76,20 +80,84 @@ def test_convert_into_its_own_input_folder(tmp_path):
 
 
 @pytest.mark.parametrize("jobs", [1, 3])
-@pytest.mark.parametrize(("command", "output", "made"), [
-    ("convert", "out", "60 files"),
-    ("hcpe", "rows.kif", "540 rows"),
-])
-def test_outputs_inside_the_input_tree_are_never_read_back(tmp_path, command, output, made, jobs):
+def test_a_row_file_inside_the_input_tree_is_never_read_back(tmp_path, jobs):
     tree = games(tmp_path / "tree" / "games", 60).parent
-    options = ["--to", "kif"] if command == "convert" else []
     runs = []
-    for _ in range(2):  # the second run finds the first one's outputs in the tree
-        told = finished([command, tree, *options, "-o", tree / output, "--jobs", jobs])
+    for _ in range(2):  # the second run finds the first one's row file in the tree
+        told = finished(["hcpe", tree, "-o", tree / "rows.kif", "--jobs", jobs])
         runs.append((told, sorted((path.relative_to(tree), path.read_bytes()) for path in tree.rglob("*")
                                   if path.is_file())))
     assert runs[0] == runs[1]
-    assert runs[0][0] == (0, [f"60 files read, 0 failed, 0 skipped, {made} written"])
+    assert runs[0][0] == (0, ["60 files read, 0 failed, 0 skipped, 540 rows written"])
+
+
+# The output folder, and the input folder it is inside, by the names given; "alias" is a link to
+# "games", "away" a folder outside it, "games/exit" a link to "away".
+INSIDE = [
+    ("games/out", "games"),
+    ("games/2024", "games"),  # a folder of inputs, which would have been left out
+    ("games/2024/out", "games"),
+    ("alias/out", "games"),
+    ("games/2024", "alias"),
+    ("into", "games"),  # a link to games/2024
+]
+
+
+@pytest.mark.parametrize(("outdir", "folder"), INSIDE)
+def test_convert_into_a_folder_inside_an_input_folder_is_a_usage_error(tmp_path, outdir, folder):
+    games(tmp_path / "games" / "2024", 2)
+    games(tmp_path / "games", 1)
+    (tmp_path / "alias").symlink_to(tmp_path / "games")
+    (tmp_path / "into").symlink_to(tmp_path / "games" / "2024")
+    (tmp_path / "away").mkdir()
+    (tmp_path / "games" / "exit").symlink_to(tmp_path / "away")
+    before = sorted(tmp_path.rglob("*"))
+    status, err = finished(["convert", tmp_path / folder, "--to", "kif", "-o", tmp_path / outdir])
+    assert (status, err) == (2, [f"tavlon: the output folder {tmp_path / outdir} is inside the input folder "
+                                 f"{tmp_path / folder}"])
+    assert sorted(tmp_path.rglob("*")) == before
+
+
+def test_convert_into_a_folder_reached_by_a_link_the_walk_does_not_follow(tmp_path):
+    """Every input is converted: the walk does not follow the link to the output folder."""
+    games(tmp_path / "games" / "2024", 2)
+    (tmp_path / "away").mkdir()
+    (tmp_path / "games" / "exit").symlink_to(tmp_path / "away")
+    status, err = finished(["convert", tmp_path / "games", "--to", "kif", "-o", tmp_path / "games" / "exit" / "out"])
+    assert (status, err) == (0, ["2 files read, 0 failed, 0 skipped, 2 files written"])
+    assert sorted(path.name for path in (tmp_path / "away" / "out" / "2024").iterdir()) == ["0000.kif", "0001.kif"]
+
+
+def special_files(folder):
+    """A FIFO no process reads, a socket, and links to /dev/null and to the FIFO."""
+    os.mkfifo(folder / "fifo")
+    listening = socket.socket(socket.AF_UNIX)
+    listening.bind(str(folder / "socket"))
+    (folder / "null").symlink_to(os.devnull)
+    (folder / "to-fifo").symlink_to(folder / "fifo")
+    return listening
+
+
+# Each kind of file for the two checks (the file a command writes, each file convert writes), and
+# the other commands' files on the FIFO.
+NOT_REGULAR = [(command, name) for command in ("hcpe", "convert") for name in ("fifo", "socket", "null", "to-fifo")]
+
+
+@pytest.mark.parametrize(("command", "name"), [*NOT_REGULAR, ("psv", "fifo"), ("book", "fifo")])
+def test_an_output_that_is_not_a_regular_file_is_a_usage_error(tmp_path, command, name):
+    """Refused before any work, where a FIFO without a reader was waited on for ever."""
+    games(tmp_path / "games", 2)
+    (tmp_path / "out").mkdir()
+    with special_files(tmp_path / "out"):
+        if command == "convert":
+            (tmp_path / "out" / name).rename(tmp_path / "out" / "0001.kif")
+            argv, output = ["--to", "kif", "-o", tmp_path / "out"], tmp_path / "out" / "0001.kif"
+        else:
+            argv, output = ["-o", tmp_path / "out" / name], tmp_path / "out" / name
+        before = sorted(os.listdir(tmp_path / "out"))
+        assert finished([command, tmp_path / "games", *argv]) == (
+            2, [f"tavlon: the output {output} is not a regular file"])
+        assert sorted(os.listdir(tmp_path / "out")) == before
 
 
 STOPS = [(signal.SIGINT, "interrupted"), (signal.SIGTERM, "stopped by SIGTERM"), (signal.SIGHUP, "stopped by SIGHUP")]
@@ -138,12 +206,43 @@ def test_a_worker_killed_at_any_moment_ends_the_run(tmp_path):
         output.unlink(missing_ok=True)
 
 
-def test_workers_end_with_the_parent_killed_by_sigkill(long_folder):
-    process = start(["psv", long_folder, "-o", os.devnull, "--jobs", 2])
+def test_workers_end_with_the_parent_killed_by_sigkill(tmp_path, long_folder):
+    process = start(["psv", long_folder, "-o", tmp_path / "rows.psv", "--jobs", 2])
     workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
     process.kill()
     finish(process)
     wait_for(lambda: not any(alive(pid) for pid in workers), timeout=5)
+
+
+# Files beside a killed run's leftover that no run removes: a user's, named almost as a temporary
+# file is, and a link named as one.
+NOT_LEFTOVERS = [".rows.hcpe.0123abcd.tmp", ".rows.hcpe.tavlon.tmp", "rows.hcpe.0123abcd.tavlon.tmp",
+                 ".rows.hcpe.0123abcd.tavlon.tmp.kif", ".rows.hcpe.89abcdef.tavlon.tmp"]
+
+
+def test_the_next_run_removes_what_a_run_killed_by_sigkill_left(tmp_path, long_folder):
+    """Only the killed run's file: neither that of a live writer of the same output (this test's
+    own) nor a user's."""
+    output = tmp_path / "rows.hcpe"
+    process = start(["hcpe", long_folder, "-o", output, "--jobs", 2])
+    wait_for(lambda: temporaries(tmp_path))
+    process.kill()
+    finish(process)
+    # Its workers hold the file open too, until the kernel ends them.
+    wait_for(lambda: not in_session(process.pid), timeout=5)
+    [left] = temporaries(tmp_path)
+    live = Pending(str(output))
+    [kept] = set(temporaries(tmp_path)) - {left}
+    for name in NOT_LEFTOVERS[:-1]:
+        (tmp_path / name).write_bytes(b"the user's")
+    (tmp_path / NOT_LEFTOVERS[-1]).symlink_to(tmp_path / NOT_LEFTOVERS[0])
+    try:
+        assert finished(["hcpe", games(tmp_path / "games", 2), "-o", output]) == (
+            0, ["2 files read, 0 failed, 0 skipped, 18 rows written"])
+        assert sorted(os.listdir(tmp_path)) == sorted(["games", "rows.hcpe", kept.name, *NOT_LEFTOVERS])
+    finally:
+        live.discard()
+    assert all((tmp_path / name).read_bytes() == b"the user's" for name in NOT_LEFTOVERS)
 
 
 def test_inputs_that_are_not_regular_files_or_too_large_fail(tmp_path):
@@ -197,27 +296,66 @@ def test_a_full_disk(tmp_path, long_folder):
     assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
 
 
-INTERRUPTED_START = """
-import runpy, sys
-
-class Interrupting:
-    def find_spec(self, name, path=None, target=None):
-        if name == "numpy":
-            raise KeyboardInterrupt
-        return None
-
-sys.meta_path.insert(0, Interrupting())
-sys.argv = ["tavlon", *sys.argv[1:]]
-runpy.run_module("tavlon", run_name="__main__")
+# The console script as installers write it.
+SCRIPT = """import re
+import sys
+from tavlon.cli import main
+if __name__ == "__main__":
+    sys.argv[0] = re.sub(r"(-script\\.pyw|\\.exe)?$", "", sys.argv[0])
+    sys.exit(main())
 """
 
 
-def test_ctrl_c_while_the_command_starts(tmp_path):
-    """Ctrl-C as numpy imports, in the command's first tenth of a second: the command ends as an
-    interrupted process does (the shell shows 130), with nothing written."""
+# Holds the command as it starts to import numpy, a quarter of a second into its start, until a
+# signal comes; the file the test waits for made first.
+AT_NUMPY = """
+import os, signal, sys
+
+class AtNumpy:
+    def find_spec(self, name, path=None, target=None):
+        if name == "numpy":
+            sys.meta_path.remove(self)
+            open(os.environ["TAVLON_TEST_AT_NUMPY"], "w").close()
+            signal.pause()
+
+sys.meta_path.insert(0, AtNumpy())
+"""
+
+
+@pytest.mark.parametrize("entry", ["module", "script"])
+@pytest.mark.parametrize(("number", "told"), STOPS)
+def test_a_signal_while_the_command_starts(tmp_path, entry, number, told):
+    """The command's exit status and one line, no traceback, nothing written."""
     folder = games(tmp_path / "games", 3)
-    done = subprocess.run([sys.executable, "-c", INTERRUPTED_START, "hcpe", folder, "-o", tmp_path / "rows"],
-                          env=environment(), capture_output=True, text=True, timeout=RUN_TIMEOUT)
-    assert done.returncode == -signal.SIGINT, done.stderr
-    assert done.stderr.rstrip().endswith("KeyboardInterrupt")
+    (tmp_path / "site").mkdir()
+    (tmp_path / "site" / "sitecustomize.py").write_text(AT_NUMPY)
+    env = environment()
+    env["PYTHONPATH"] = os.pathsep.join([str(tmp_path / "site"), env["PYTHONPATH"]])
+    env["TAVLON_TEST_AT_NUMPY"] = str(tmp_path / "at-numpy")
+    launcher = ["-m", "tavlon"]
+    if entry == "script":
+        (tmp_path / "bin").mkdir()
+        (tmp_path / "bin" / "tavlon").write_text(SCRIPT)
+        launcher = [tmp_path / "bin" / "tavlon"]
+    process = start(["hcpe", folder, "-o", tmp_path / "rows"], launcher=launcher, env=env)
+    wait_for(lambda: (tmp_path / "at-numpy").exists() or process.poll() is not None)
+    os.kill(process.pid, number)
+    assert finish(process) == (128 + number, [f"tavlon: {told}"])
     assert not (tmp_path / "rows").exists()
+
+
+def handled(pid):
+    """The stopping signals the process has handlers for."""
+    status = pathlib.Path(f"/proc/{pid}/status").read_text()
+    mask = int(next(line for line in status.splitlines() if line.startswith("SigCgt:")).split()[1], 16)
+    return {number for number, _ in STOPS if mask >> (number - 1) & 1}
+
+
+def test_a_signal_ignored_when_the_command_starts_stays_ignored(tmp_path):
+    """nohup's SIGHUP: the run goes on."""
+    folder = games(tmp_path / "games", 3)
+    process = start(["hcpe", folder, "-o", tmp_path / "rows"],
+                    preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+    wait_for(lambda: alive(process.pid) and signal.SIGTERM in handled(process.pid))
+    os.kill(process.pid, signal.SIGHUP)
+    assert finish(process) == (0, ["3 files read, 0 failed, 0 skipped, 27 rows written"])

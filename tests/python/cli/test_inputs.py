@@ -1,6 +1,9 @@
 """The input walk: record files by extension, folders in the byte order of relative paths."""
 
 import os
+import pathlib
+
+import pytest
 
 from tavlon._files.inputs import Input, walk
 
@@ -69,3 +72,40 @@ def test_the_listing_tells_regular_files_apart_from_links_and_what_it_does_not_l
     os.mkfifo(tmp_path / "pipe.kif")
     listed = {item.relative: item.listed_regular for item in walk([str(tmp_path), str(tmp_path / "game.csa")])}
     assert listed == {"folder/inner.kif": True, "game.csa": False, "link.csa": False, "pipe.kif": False}
+
+
+# One path alone, in any spelling, is walked as that path (not as the characters of a string), and
+# bytes name it as the file system does.
+ONE_PATH = {
+    "str": str,
+    "path": pathlib.Path,
+    "bytes": os.fsencode,
+    "list": lambda path: [path],
+    "mixed": lambda path: (os.fsencode(path / "a"), path / "b.csa"),
+    "generator": lambda path: (str(name) for name in [path / "a", path / "b.csa"]),
+}
+
+
+@pytest.mark.parametrize("spelling", ONE_PATH.values(), ids=ONE_PATH.keys())
+def test_a_path_is_given_alone_or_among_others_in_any_spelling(tmp_path, monkeypatch, spelling):
+    touch(tmp_path, "a/z.kif", "b.csa", "a/y/x.csa")
+    monkeypatch.chdir(tmp_path)  # "." and "/" are never walked from a path's characters
+    found = [item.path for item in walk(spelling(tmp_path))]
+    assert found == [str(tmp_path / name) for name in ("a/y/x.csa", "a/z.kif", "b.csa")]
+
+
+def test_undecodable_bytes_name_their_file(tmp_path):
+    name = b"\xff\xfe.csa"
+    (tmp_path / os.fsdecode(name)).write_bytes(b"")
+    found = list(walk(os.fsencode(tmp_path)))
+    assert [os.fsencode(item.path) for item in found] == [os.fsencode(tmp_path) + b"/" + name]
+
+
+@pytest.mark.parametrize(("paths", "message"), [
+    (3, "walk() paths must be a path or an iterable of paths, not int"),
+    (None, "walk() paths must be a path or an iterable of paths, not NoneType"),
+    (["a.kif", 3], "walk() paths must hold paths, not int"),
+])
+def test_what_is_not_a_path_is_refused(tmp_path, paths, message):
+    with pytest.raises(TypeError, match=message.replace("(", r"\(").replace(")", r"\)")):
+        list(walk(paths))
