@@ -71,3 +71,23 @@ def test_quit_ends_the_whole_group(tmp_path, flags, before):
         engine.quit()
         groups = launched_groups(tmp_path)
         assert groups and groups_left(groups) == []
+
+
+# A traced line: the monotonic time in seconds with its milliseconds, the engine's name and
+# process id, the direction (<< to the engine, >> from it) and the line.
+_TRACED = re.compile(r"(\d+\.\d{3}) traced\[(\d+)\] (<<|>>) (.*)")
+
+
+def test_every_line_both_ways_is_traced_with_the_name_and_time(caplog):
+    caplog.set_level(logging.DEBUG, logger="tavlon.usi")
+    with Engine.open(engine_command(), env=engine_env(), label="traced") as engine:
+        result = engine.play(Board(), Limit(depth=1))
+    traced = [found.groups() for record in caplog.records if (found := _TRACED.fullmatch(record.getMessage()))]
+    protocol = [(direction, line) for _, _, direction, line in traced
+                if line.split()[0] not in ("id", "option", "info")]
+    assert protocol == [("<<", "usi"), (">>", "usiok"), ("<<", "isready"), (">>", "readyok"),
+                        ("<<", "usinewgame"), ("<<", "position startpos"), ("<<", "go depth 1"),
+                        (">>", f"bestmove {result.move.to_usi()} ponder {result.ponder.to_usi()}"), ("<<", "quit")]
+    assert any(direction == ">>" and line.startswith("info ") for _, _, direction, line in traced)
+    times = [float(time_s) for time_s, _, _, _ in traced]
+    assert times == sorted(times) and len({pid for _, pid, _, _ in traced}) == 1
