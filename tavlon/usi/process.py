@@ -25,7 +25,8 @@ _LINE_LIMIT = 1 << 20
 # Standard error is read all the time (a full pipe would stop the engine); only its end is kept.
 _STDERR_LINES = 20
 _STDERR_LINE_CHARS = 500
-# Once its output has ended, an engine that has not exited within this time is killed.
+# Once its output has ended, an engine that has not exited within this time is killed; once it
+# has exited, what is left of its group is killed after this time.
 _EXIT_AFTER_EOF_S = 0.05
 _KILL_WAIT_S = 5.0
 
@@ -69,6 +70,7 @@ class EngineProcess:
         self._group_killed = False
         self._stderr = StderrTail()
         self._stderr_task = loop.create_task(self._drain_stderr())
+        self._exit_task = loop.create_task(self._end_group_after_exit())
 
     @classmethod
     async def start(
@@ -168,6 +170,13 @@ class EngineProcess:
         while chunk := await stderr.read(65536):
             self._stderr.feed(chunk)
 
+    async def _end_group_after_exit(self) -> None:
+        """Kills what is left of the group once the engine has exited: a helper it started may
+        hold its output open, and no end of it would then come to a read without a deadline."""
+        await self._process.wait()
+        await asyncio.sleep(_EXIT_AFTER_EOF_S)
+        await self.kill()
+
     async def _reap(self) -> None:
         """After the output ended: waits briefly for the process to exit, then kills what is left
         of its group (the engine itself if it lingers, helpers it left behind)."""
@@ -201,6 +210,10 @@ class EngineProcess:
         except (OSError, ValueError):
             pass
         self._transport.close()
+        # Its work is done: ended here, not left pending on a loop that may close.
+        if asyncio.current_task() is not self._exit_task:
+            self._exit_task.cancel()
+            await asyncio.gather(self._exit_task, return_exceptions=True)
 
     async def time_out(self) -> EngineTimeout:
         """Kills the engine for missing a deadline; the error to raise for it."""

@@ -10,7 +10,7 @@ import time
 import pytest
 
 from tavlon import Board
-from tavlon.usi import AsyncEngine, Engine, EngineTimeout, Limit
+from tavlon.usi import AsyncEngine, Engine, EngineTerminated, EngineTimeout, Limit
 
 from engine_helpers import (engine_command, engine_env, groups_killed_after, groups_left, launched_groups,
                             launcher)
@@ -91,3 +91,16 @@ def test_every_line_both_ways_is_traced_with_the_name_and_time(caplog):
     assert any(direction == ">>" and line.startswith("info ") for _, _, direction, line in traced)
     times = [float(time_s) for time_s, _, _, _ in traced]
     assert times == sorted(times) and len({pid for _, pid, _, _ in traced}) == 1
+
+
+def test_an_engine_that_exits_leaving_a_helper_ends_the_call(tmp_path):
+    command = [str(launcher(tmp_path, "--exit-at", "go", before="sleep 1000 &"))]
+    with groups_killed_after(tmp_path):
+        with Engine.open(command, env=engine_env()) as engine:
+            # The helper holds the engine's output open: only the engine's exit can end the wait,
+            # which the timeout bounds as a hang guard.
+            with pytest.raises(EngineTerminated) as raised:
+                engine.play(Board(), Limit(infinite=True), timeout=60)
+        assert raised.value.returncode == 3
+        groups = launched_groups(tmp_path)
+        assert groups and groups_left(groups) == []
