@@ -7,9 +7,11 @@ import os
 import signal
 import sys
 import threading
-from collections.abc import Callable, Iterator
+from collections.abc import Callable, Coroutine, Iterator
 from types import FrameType
-from typing import Any, TypeAlias
+from typing import Any, TypeAlias, TypeVar
+
+T = TypeVar("T")
 
 # The signals that stop a run.
 STOPPING = frozenset((signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
@@ -83,6 +85,54 @@ def as_started() -> None:
     itself."""
     for number, handler in _STARTED.items():
         signal.signal(number, handler)
+
+
+def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[], None]) -> T:
+    """`main` run by asyncio.run, where Ctrl-C, SIGTERM and SIGHUP call `stop` on the loop rather
+    than interrupt it at any point: `stop` has `main` end soon, its cleanup done, and once it has
+    the signal is raised as Ctrl-C raises it (KeyboardInterrupt, Stopped for the others). A
+    second signal cancels `main`. Only the main thread receives signals: elsewhere it is
+    asyncio.run."""
+    # Here rather than above: the commands that stop on signals without a loop need no asyncio.
+    import asyncio
+
+    if threading.current_thread() is not threading.main_thread():
+        return asyncio.run(main)
+    received: list[int] = []
+
+    async def stoppable() -> T:
+        loop = asyncio.get_running_loop()
+        task = asyncio.current_task()
+        assert task is not None
+
+        def stopping(number: int) -> None:
+            received.append(number)
+            if len(received) == 1:
+                stop()
+            else:
+                task.cancel()
+
+        previous = {number: signal.getsignal(number) for number in _handled()}
+        for number in previous:
+            loop.add_signal_handler(number, stopping, number)
+        try:
+            return await main
+        finally:
+            # The loop leaves the default handler behind; the one before is put back, with no
+            # signal let through in between.
+            with held():
+                for number, handler in previous.items():
+                    loop.remove_signal_handler(number)
+                    signal.signal(number, signal.SIG_DFL if handler is None else handler)
+
+    try:
+        result = asyncio.run(stoppable())
+    except asyncio.CancelledError:
+        if not received:
+            raise
+    if received:
+        raise KeyboardInterrupt() if received[0] == signal.SIGINT else Stopped(received[0])
+    return result
 
 
 def exit_status(interrupt: KeyboardInterrupt) -> int:

@@ -2,14 +2,17 @@
 records written as games end and the results (Elo, pentanomial counts, the sequential test)."""
 
 import argparse
-import asyncio
+import contextlib
 import json
+import logging
 import random
 import shlex
 import sys
+from collections.abc import Iterator
 from typing import Any
 
-from tavlon._files.pending import OutputError, pending
+from tavlon._files.pending import OutputError, cannot_write, pending
+from tavlon._files.signals import describe, exit_status, run_until_stopped, stopping_on_signals
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
@@ -19,7 +22,7 @@ from tavlon.usi.match.records import RECORD_FORMATS
 from tavlon.usi.match.scheduler import FinishedGame, Match, MatchError
 from tavlon.usi.match.timecontrol import MatchTimeControl
 
-EXIT_OK, EXIT_FAILED, EXIT_INTERRUPTED = 0, 1, 130
+EXIT_OK, EXIT_FAILED = 0, 1
 
 DESCRIPTION = """\
 Engines play each other under a strict referee: every move is checked on a board before the next
@@ -36,7 +39,10 @@ time=MS+inc=MS, movetime=MS, nodes=N, depth=N (nodes and depth combine with the 
 
 Records are written to --out as NNNN-BLACK-WHITE.EXT as games end. CSA and JKF have no word for
 a forfeit: a forfeited game written in them has no ending (the results and --json keep it).
-Ctrl-C ends the games in progress (not written) and prints the results so far."""
+Ctrl-C, SIGTERM and SIGHUP end the games in progress (not written), print the results so far and
+write --json; the engines run in process groups of their own and are ended with them.
+--log FILE traces every line sent to (<<) and received from (>>) each engine, with the time in
+seconds (monotonic), the engine's name and its process id."""
 
 
 _positive = whole_number(1, "positive number")
@@ -102,6 +108,7 @@ def add_parser(commands: "argparse._SubParsersAction[argparse.ArgumentParser]", 
     command.add_argument("--out", metavar="DIR", help="write each game's record here")
     command.add_argument("--format", choices=RECORD_FORMATS, default="kif", help="the records' format (default kif)")
     command.add_argument("--json", metavar="FILE", help="write the results as JSON")
+    command.add_argument("--log", metavar="FILE", help="write every line to and from the engines, timed, to FILE")
     command.add_argument("--quiet", "-q", action="store_true", help="no progress bar")
 
 
@@ -187,10 +194,44 @@ def _results(match: Match, games: list[FinishedGame]) -> dict[str, Any]:
     return found
 
 
+@contextlib.contextmanager
+def _traced(parser: argparse.ArgumentParser, path: str | None) -> Iterator[None]:
+    """The engines' lines traced to `path` while the block runs; the file is opened first, so a
+    path that cannot be written is a usage error before any game."""
+    if path is None:
+        yield
+        return
+    try:
+        handler = logging.FileHandler(path, mode="w", encoding="utf-8")
+    except OSError as failure:
+        parser.error(f"argument --log: {cannot_write(path, failure)}")
+    trace = logging.getLogger("tavlon.usi")
+    level = trace.level
+    trace.addHandler(handler)
+    trace.setLevel(logging.DEBUG)
+    try:
+        yield
+    finally:
+        trace.removeHandler(handler)
+        trace.setLevel(level)
+        handler.close()
+
+
 def run(arguments: argparse.Namespace) -> int:
     """Plays the match; the exit status (0 done, 1 an engine could not be started or a record
-    or the results not written, 130 interrupted)."""
+    or the results not written, 128 and the signal's number when Ctrl-C, SIGTERM or SIGHUP
+    stopped it)."""
     config = config_of(arguments.match_parser, arguments)
+    with _traced(arguments.match_parser, arguments.log), stopping_on_signals():
+        try:
+            return _play(config, arguments)
+        except KeyboardInterrupt as interrupt:
+            # Stopped before the games began or while the results were written.
+            print(f"tavlon: {describe(interrupt)}", file=sys.stderr)
+            return exit_status(interrupt)
+
+
+def _play(config: MatchConfig, arguments: argparse.Namespace) -> int:
     match = Match(config)
     games: list[FinishedGame] = []
     progress = _Progress(config.games, arguments.quiet)
@@ -202,13 +243,13 @@ def run(arguments: argparse.Namespace) -> int:
 
     status = EXIT_OK
     try:
-        asyncio.run(play())
+        run_until_stopped(play(), match.abandon)
     except MatchError as failure:
         progress.tell(f"tavlon: {failure}")
         status = EXIT_FAILED
-    except KeyboardInterrupt:
-        progress.tell("tavlon: interrupted; the games in progress were not written")
-        status = EXIT_INTERRUPTED
+    except KeyboardInterrupt as interrupt:
+        progress.tell(f"tavlon: {describe(interrupt)}; the games in progress were not written")
+        status = exit_status(interrupt)
     finally:
         progress.close()
     print("\n".join(match.tally.report()))

@@ -84,13 +84,15 @@ class Engine:
     def open(
         cls, command: Command, *, cwd: str | os.PathLike[str] | None = None,
         env: Mapping[str, str] | None = None, options: Mapping[str, OptionValue] | None = None,
-        timeout: float = 10.0,
+        timeout: float = 10.0, label: str | None = None,
     ) -> Engine:
         """Starts the engine (`command` a path or an argv list), reads its name and options,
-        applies `options` and waits until it is ready; every step within `timeout` seconds."""
+        applies `options` and waits until it is ready; every step within `timeout` seconds.
+        `label` names the engine in errors and in the trace of its lines (default: its program)."""
         thread = _LoopThread()
         try:
-            engine = thread.run(AsyncEngine.open(command, cwd=cwd, env=env, options=options, timeout=timeout))
+            engine = thread.run(AsyncEngine.open(command, cwd=cwd, env=env, options=options, timeout=timeout,
+                                                 label=label))
         except BaseException:
             thread.stop()
             raise

@@ -1,5 +1,6 @@
-"""The engine's process and its pipes: start it, write lines, read lines by a deadline, keep the
-last lines of its standard error, and end it, reaped, whatever state it is in."""
+"""The engine's process and its pipes: start it in a process group of its own, write lines, read
+lines by a deadline, keep the last lines of its standard error, trace both directions at DEBUG,
+and end it with its whole group, reaped and its pipes closed, whatever state it is in."""
 
 from __future__ import annotations
 
@@ -7,6 +8,9 @@ import asyncio
 import collections
 import logging
 import os
+import signal
+import time
+from asyncio.subprocess import PIPE, Process, SubprocessStreamProtocol
 from collections.abc import Mapping, Sequence
 
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
@@ -21,7 +25,8 @@ _LINE_LIMIT = 1 << 20
 # Standard error is read all the time (a full pipe would stop the engine); only its end is kept.
 _STDERR_LINES = 20
 _STDERR_LINE_CHARS = 500
-# Once its output has ended, an engine that has not exited within this time is killed.
+# Once its output has ended, an engine that has not exited within this time is killed; once it
+# has exited, what is left of its group is killed after this time.
 _EXIT_AFTER_EOF_S = 0.05
 _KILL_WAIT_S = 5.0
 
@@ -56,28 +61,38 @@ class StderrTail:
 class EngineProcess:
     """A started engine: lines go in through `send`, come out through `read_line`."""
 
-    def __init__(self, process: asyncio.subprocess.Process, name: str) -> None:
-        self._process = process
+    def __init__(self, transport: asyncio.SubprocessTransport, protocol: SubprocessStreamProtocol,
+                 name: str) -> None:
+        loop = asyncio.get_running_loop()
+        self._transport = transport
+        self._process = Process(transport, protocol, loop)
         self.name = name
+        self._group_killed = False
         self._stderr = StderrTail()
-        self._stderr_task = asyncio.get_running_loop().create_task(self._drain_stderr())
+        self._stderr_task = loop.create_task(self._drain_stderr())
+        self._exit_task = loop.create_task(self._end_group_after_exit())
 
     @classmethod
     async def start(
         cls, command: str | os.PathLike[str] | Sequence[str | os.PathLike[str]], *,
         cwd: str | os.PathLike[str] | None = None, env: Mapping[str, str] | None = None,
+        label: str | None = None,
     ) -> EngineProcess:
-        """Starts the engine (`command` a path or an argv list); EngineError when it cannot."""
+        """Starts the engine (`command` a path or an argv list), named `label` (default: its
+        program) in errors and in the trace; EngineError when it cannot."""
         argv = [os.fspath(command)] if isinstance(command, (str, os.PathLike)) else [os.fspath(a) for a in command]
+        loop = asyncio.get_running_loop()
         try:
-            process = await asyncio.create_subprocess_exec(
-                *argv, cwd=cwd, env=None if env is None else dict(env),
-                stdin=asyncio.subprocess.PIPE, stdout=asyncio.subprocess.PIPE,
-                stderr=asyncio.subprocess.PIPE, limit=_READ_LIMIT,
+            # A session of its own: a terminal's Ctrl-C reaches the program driving the engine,
+            # which ends it, and the engine's helpers can be killed with it as one group.
+            transport, protocol = await loop.subprocess_exec(
+                lambda: SubprocessStreamProtocol(_READ_LIMIT, loop), *argv, cwd=cwd,
+                env=None if env is None else dict(env), stdin=PIPE, stdout=PIPE, stderr=PIPE,
+                start_new_session=True,
             )
         except OSError as error:
             raise EngineError(f"cannot start the engine {argv[0]!r}: {error}") from error
-        return cls(process, argv[0])
+        return cls(transport, protocol, label or argv[0])
 
     @property
     def returncode(self) -> int | None:
@@ -92,10 +107,15 @@ class EngineProcess:
         """Writes a line to the engine; a closed pipe shows as the end of its output."""
         stdin = self._process.stdin
         assert stdin is not None
-        if logger.isEnabledFor(logging.DEBUG):
-            logger.debug("%s << %s", self.name, line)
+        self._trace("<<", line)
         if not stdin.is_closing():
             stdin.write(line.encode() + b"\n")
+
+    def _trace(self, direction: str, line: str) -> None:
+        """A line sent (<<) or received (>>), with the monotonic time in seconds and the engine's
+        name and process id, at DEBUG."""
+        if logger.isEnabledFor(logging.DEBUG):
+            logger.debug("%.3f %s[%d] %s %s", time.monotonic(), self.name, self._process.pid, direction, line)
 
     async def read_line(self, deadline: float | None) -> str:
         """The next line of output, waiting until `deadline` (loop time; None: no limit).
@@ -110,7 +130,9 @@ class EngineProcess:
             await self._reap()
             raise EngineTerminated(self._describe(f"ended with status {self.returncode}"),
                                    self.returncode, self.stderr_lines())
-        return decode_line(raw)
+        line = decode_line(raw)
+        self._trace(">>", line)
+        return line
 
     async def _read_raw_line(self) -> bytes | None:
         """The next line's bytes, or None when the output has ended; lines over `_LINE_LIMIT`
@@ -148,37 +170,50 @@ class EngineProcess:
         while chunk := await stderr.read(65536):
             self._stderr.feed(chunk)
 
+    async def _end_group_after_exit(self) -> None:
+        """Kills what is left of the group once the engine has exited: a helper it started may
+        hold its output open, and no end of it would then come to a read without a deadline."""
+        await self._process.wait()
+        await asyncio.sleep(_EXIT_AFTER_EOF_S)
+        await self.kill()
+
     async def _reap(self) -> None:
-        """Waits for the process to exit after its output ended, killing it if it lingers, and
-        for the rest of its standard error."""
+        """After the output ended: waits briefly for the process to exit, then kills what is left
+        of its group (the engine itself if it lingers, helpers it left behind)."""
         try:
             await asyncio.wait_for(asyncio.shield(self._process.wait()), _EXIT_AFTER_EOF_S)
         except TimeoutError:
-            await self.kill()
-        await self._finish_stderr()
+            pass
+        await self.kill()
 
-    async def _finish_stderr(self) -> None:
-        # A child of the engine may hold the pipe open after the engine is gone.
+    async def kill(self) -> None:
+        """Kills the engine's process group (the engine, any launcher it runs under and any
+        helper it started), reaps the engine and closes its pipes: a process outside the group
+        that still holds them cannot keep a read waiting."""
+        if not self._group_killed:
+            # Once: after the kill the group's number may be free for another process to take.
+            self._group_killed = True
+            try:
+                os.killpg(self._process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+        if self._process.returncode is None:
+            try:
+                await asyncio.wait_for(asyncio.shield(self._process.wait()), _KILL_WAIT_S)
+            except TimeoutError:
+                logger.warning("%s: killed, but not reaped after %s s", self.name, _KILL_WAIT_S)
+        # The rest of its standard error comes once the group's processes have gone.
         try:
             await asyncio.wait_for(asyncio.shield(self._stderr_task), _EXIT_AFTER_EOF_S)
         except TimeoutError:
             self._stderr_task.cancel()
         except (OSError, ValueError):
             pass
-        self._close_pipes()
-
-    async def kill(self) -> None:
-        """Kills the process and reaps it."""
-        if self._process.returncode is None:
-            try:
-                self._process.kill()
-            except ProcessLookupError:
-                pass
-            try:
-                await asyncio.wait_for(self._process.wait(), _KILL_WAIT_S)
-            except TimeoutError:
-                logger.warning("%s: killed, but not reaped after %s s", self.name, _KILL_WAIT_S)
-        await self._finish_stderr()
+        self._transport.close()
+        # Its work is done: ended here, not left pending on a loop that may close.
+        if asyncio.current_task() is not self._exit_task:
+            self._exit_task.cancel()
+            await asyncio.gather(self._exit_task, return_exceptions=True)
 
     async def time_out(self) -> EngineTimeout:
         """Kills the engine for missing a deadline; the error to raise for it."""
@@ -186,7 +221,8 @@ class EngineProcess:
         return EngineTimeout(self._describe("did not answer in time and was killed"))
 
     async def end(self, timeout: float) -> None:
-        """Sends `quit` and waits up to `timeout` for the process to exit; then kills it."""
+        """Sends `quit` and waits up to `timeout` for the process to exit; then kills what is
+        left of its group."""
         if self._process.returncode is None:
             self.send("quit")
             try:
@@ -194,11 +230,6 @@ class EngineProcess:
             except TimeoutError:
                 pass
         await self.kill()
-
-    def _close_pipes(self) -> None:
-        stdin = self._process.stdin
-        if stdin is not None and not stdin.is_closing():
-            stdin.close()
 
     def _describe(self, what: str) -> str:
         message = f"the engine {self.name!r} {what}"

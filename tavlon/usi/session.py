@@ -73,11 +73,12 @@ class AsyncEngine:
     async def open(
         cls, command: Command, *, cwd: str | os.PathLike[str] | None = None,
         env: Mapping[str, str] | None = None, options: Mapping[str, OptionValue] | None = None,
-        timeout: float = 10.0,
+        timeout: float = 10.0, label: str | None = None,
     ) -> AsyncEngine:
         """Starts the engine (`command` a path or an argv list), reads its name and options,
-        applies `options` and waits until it is ready; every step within `timeout` seconds."""
-        engine = cls(await EngineProcess.start(command, cwd=cwd, env=env), timeout)
+        applies `options` and waits until it is ready; every step within `timeout` seconds.
+        `label` names the engine in errors and in the trace of its lines (default: its program)."""
+        engine = cls(await EngineProcess.start(command, cwd=cwd, env=env, label=label), timeout)
         try:
             await engine._handshake()
             if options:
@@ -374,6 +375,10 @@ class AsyncEngine:
     async def _time_out(self, search: Search) -> EngineTimeout:
         self._ended = True
         error = await self._process.time_out()
+        # The kill closed the engine's output, which ends the search's reader; one that has not
+        # ended within the engine's timeout all the same is cancelled rather than waited for.
+        await asyncio.wait((search.answer,), timeout=self._timeout)
+        search.answer.cancel()
         await asyncio.gather(search.answer, return_exceptions=True)
         return error
 

@@ -25,6 +25,7 @@ Flags (stable; drivers' tests rely on them):
   --hang-at CMD[:N]     never answer the Nth CMD nor anything after it (still exits at quit
                         unless --ignore-quit)
   --ignore-quit         keep running after `quit` until standard input ends
+  --ignore-eof          keep running after standard input ends, until killed
   --late-ms MS          wait MS milliseconds before every bestmove or checkmate answer
   --illegal-at-go N     answer the Nth go with an illegal move
   --declare-at-go N     answer the Nth go with `bestmove win` (an entering-king declaration)
@@ -48,6 +49,7 @@ from __future__ import annotations
 
 import argparse
 import random
+import signal
 import sys
 import time
 
@@ -112,6 +114,8 @@ class TestEngine:
             if self.hanging:
                 continue
             self.handle(command, rest.strip())
+        if self.args.ignore_eof:
+            signal.pause()
 
     def handle(self, command: str, rest: str) -> None:
         if command == "usi":
@@ -258,6 +262,7 @@ def main() -> None:
     parser.add_argument("--exit-status", type=int, default=3)
     parser.add_argument("--hang-at")
     parser.add_argument("--ignore-quit", action="store_true")
+    parser.add_argument("--ignore-eof", action="store_true")
     parser.add_argument("--late-ms", type=int, default=0)
     parser.add_argument("--illegal-at-go", type=int, default=0)
     parser.add_argument("--declare-at-go", type=int, default=0)

@@ -40,4 +40,4 @@ class MatchEngine(AsyncEngine):
 async def open_engine(spec: EngineSpec, timeout: float) -> AsyncEngine:
     """Starts an engine of the match with its options set."""
     return await MatchEngine.open(spec.command, cwd=spec.cwd, env=spec.env, options=dict(spec.options),
-                                  timeout=timeout)
+                                  timeout=timeout, label=spec.label())

@@ -73,13 +73,15 @@ class Match:
     """A match run from its configuration. `async for game in match.play()` (asyncio) or
     `for game in match.run()` (blocking, the games played on a thread of their own) gives each
     game as it ends; `tally` holds the results so far. Stopping early (`stop`, or a decision of
-    the sequential test) lets the games in progress end; cancelling `play`, or leaving `run`'s
-    loop, ends them at once, their engines quit and their records not written."""
+    the sequential test) lets the games in progress end; `abandon` ends them at once, their
+    engines quit and their records not written, and `play` then gives the games that had ended
+    and returns; cancelling `play`, or leaving `run`'s loop, ends them at once too."""
 
     def __init__(self, config: MatchConfig) -> None:
         self.config = config
         self.tally = Tally([spec.label() for spec in config.engines], config.sprt)
         self._stopping = False
+        self._workers: list[asyncio.Task[None]] = []
         self._schedule = schedule(len(config.engines), config.games, list(config.openings))
         self.failures: list[str] = []
         """Each engine failure as it was told: the game, the engine, and the error."""
@@ -93,6 +95,13 @@ class Match:
         """Starts no further game; the games in progress end as they would."""
         self._stopping = True
 
+    def abandon(self) -> None:
+        """Ends the games in progress at once (not recorded) and starts no further game; `play`
+        gives the games that had ended, then returns. Called on the loop's thread."""
+        self._stopping = True
+        for worker in self._workers:
+            worker.cancel()
+
     async def play(self) -> AsyncIterator[FinishedGame]:
         """Plays the match, giving each game as it ends."""
         if self.config.out_dir is not None:
@@ -101,7 +110,8 @@ class Match:
             except OSError as failure:
                 raise MatchError(f"cannot write {self.config.out_dir}: {failure.strerror or failure}") from None
         finished: asyncio.Queue[FinishedGame | BaseException | None] = asyncio.Queue()
-        workers = [asyncio.create_task(self._worker(finished)) for _ in range(self.config.concurrency)]
+        workers = self._workers = [asyncio.create_task(self._worker(finished))
+                                   for _ in range(self.config.concurrency)]
         running = len(workers)
         try:
             while running:
@@ -162,6 +172,9 @@ class Match:
                     if index not in engines:
                         engines[index] = await self._open(index)
                 played = await self._play(game, engines)
+                # Told before the engines are ended, so that a game that ended stays one when the
+                # match is abandoned meanwhile.
+                finished.put_nowait(self._finish(game, played))
                 if played.failed is not None:
                     failed = game.black if played.failed == Color.BLACK else game.white
                     # The next game starts the engine again.
@@ -169,18 +182,20 @@ class Match:
                     gc.collect()
                 if self.config.restart == "always":
                     await _quit_all(engines)
-                finished.put_nowait(self._finish(game, played))
         except GameInterrupted:
             self._stopping = True
         except Exception as error:
             failure = error
         finally:
-            await _quit_all(engines)
-            # A failure is told once this worker's engines have ended, so that ending the match
-            # for it leaves no engine running.
-            if failure is not None:
-                finished.put_nowait(failure)
-            finished.put_nowait(None)
+            try:
+                await _quit_all(engines)
+            finally:
+                # A failure is told once this worker's engines have ended, so that ending the
+                # match for it leaves no engine running; the end is told even when the worker
+                # was cancelled while they ended.
+                if failure is not None:
+                    finished.put_nowait(failure)
+                finished.put_nowait(None)
 
     async def _open(self, index: int) -> AsyncEngine:
         spec = self.config.engines[index]

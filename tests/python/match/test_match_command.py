@@ -4,6 +4,7 @@ JSON, and Ctrl-C in the middle of a match."""
 import json
 import os
 import pathlib
+import re
 import shlex
 import signal
 import subprocess
@@ -12,7 +13,7 @@ import time
 
 import pytest
 
-from engine_helpers import engine_env
+from engine_helpers import engine_env, groups_killed_after, groups_left, launched_groups, launcher
 from match_helpers import ENGINE
 
 from _tavlon import GameResult, Record
@@ -40,6 +41,8 @@ def engine_words(*flags, name=None, tc="nodes=100"):
     (["--engine", "cmd=x", "--engine", "cmd=y", "--engine", "cmd=z", "--sprt", "elo0=0,elo1=5"],
      "the sequential test compares two engines"),
     (["--engine", "cmd=x", "--engine", "cmd=y", "--format", "pgn"], "argument --format: invalid choice: 'pgn'"),
+    (["--engine", "cmd=x", "--engine", "cmd=y", "--log", "/nonexistent/trace.log"],
+     "argument --log: cannot write /nonexistent/trace.log: No such file or directory"),
 ])
 def test_usage_error(capsys, argv, message):
     with pytest.raises(SystemExit) as stopped:
@@ -60,7 +63,7 @@ def test_a_whole_match(tmp_path, capsys, monkeypatch):
     monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
     status = main(["match", *engine_words("--seed", "1", name="A"), *engine_words("--exit-at", "go:3", name="B"),
                    "--games", "2", "--concurrency", "2", "--out", str(tmp_path / "out"), "--format", "csa",
-                   "--json", str(tmp_path / "results.json"), "--quiet"])
+                   "--json", str(tmp_path / "results.json"), "--log", str(tmp_path / "trace.log"), "--quiet"])
     assert status == 0
     out, err = capsys.readouterr()
     assert out.splitlines()[:2] == ["Games: 2", "Score of A vs B: +2 =0 -0 (as Black +1 =0 -0, as White +1 =0 -0)"]
@@ -69,6 +72,26 @@ def test_a_whole_match(tmp_path, capsys, monkeypatch):
     assert results["pairings"][0]["wins"] == 2 and results["pairings"][0]["pentanomial"] == [0, 0, 0, 0, 1]
     assert [game["result"] for game in results["results"]] == ["BLACK_WIN_BY_FORFEIT", "WHITE_WIN_BY_FORFEIT"]
     assert [pathlib.Path(game["record"]).name for game in results["results"]] == ["0001-A-B.csa", "0002-B-A.csa"]
+    traced = [re.fullmatch(r"\d+\.\d{3} (\w+)\[\d+\] (<<|>>) (\w+).*", line).groups()
+              for line in (tmp_path / "trace.log").read_text(encoding="utf-8").splitlines()]
+    for name in ("A", "B"):
+        assert {("<<", "usi"), (">>", "usiok"), ("<<", "go"), (">>", "bestmove")} <= {
+            (direction, command) for engine, direction, command in traced if engine == name}
+
+
+def test_an_engine_behind_a_launcher_that_stops_answering_forfeits_and_the_match_goes_on(tmp_path, capsys,
+                                                                                        monkeypatch):
+    monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
+    deaf = launcher(tmp_path, "--hang-at", "go", "--ignore-quit", "--ignore-eof")
+    with groups_killed_after(tmp_path):
+        status = main(["match", *engine_words(name="A"), "--engine", f"cmd={deaf}", "name=B", "tc=byoyomi=300",
+                       "--games", "2", "--quiet"])
+        groups = launched_groups(tmp_path)
+        assert len(groups) == 2 and groups_left(groups) == []
+    assert status == 0
+    out, err = capsys.readouterr()
+    assert out.splitlines()[1].startswith("Score of A vs B: +2 =0 -0")
+    assert err.count("B engine stopped answering: the engine 'B' did not answer in time and was killed") == 2
 
 
 def engines_with(marker):
@@ -83,14 +106,18 @@ def engines_with(marker):
     return found
 
 
-# Ctrl-C at a terminal reaches the whole process group, the engines too.
-@pytest.mark.parametrize("whole_group", [False, True])
-def test_ctrl_c_keeps_the_finished_games_and_ends_the_others(tmp_path, whole_group):
+# A terminal sends Ctrl-C and its hangup to the whole process group of the match; the engines
+# run in groups of their own, so only the match hears them, and ends the engines itself.
+@pytest.mark.parametrize(("number", "whole_group"), [
+    (signal.SIGINT, False), (signal.SIGINT, True), (signal.SIGTERM, False), (signal.SIGHUP, True),
+], ids=["SIGINT", "SIGINT-group", "SIGTERM", "SIGHUP-group"])
+def test_a_stopping_signal_keeps_the_finished_games_and_ends_the_others(tmp_path, number, whole_group):
     out = tmp_path / "out"
     marker = "--seed=987654321"
     flags = (marker, "--late-ms", "30")
     argv = [sys.executable, "-m", "tavlon", "match", *engine_words(*flags, name="A"), *engine_words(*flags, name="B"),
-            "--games", "40", "--concurrency", "3", "--max-plies", "24", "--out", str(out), "--quiet"]
+            "--games", "40", "--concurrency", "3", "--max-plies", "24", "--out", str(out),
+            "--json", str(tmp_path / "results.json"), "--quiet"]
     child = subprocess.Popen(argv, env=engine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                              start_new_session=True)
     try:
@@ -98,19 +125,22 @@ def test_ctrl_c_keeps_the_finished_games_and_ends_the_others(tmp_path, whole_gro
         while not (out.exists() and len(list(out.iterdir())) >= 2) and time.monotonic() < deadline:
             time.sleep(0.05)
         if whole_group:
-            os.killpg(child.pid, signal.SIGINT)
+            os.killpg(child.pid, number)
         else:
-            child.send_signal(signal.SIGINT)
+            child.send_signal(number)
         stdout, stderr = child.communicate(timeout=60)
     finally:
         child.kill()
         child.wait()
-    assert child.returncode == 130, stderr
-    assert "interrupted; the games in progress were not written" in stderr
+    assert child.returncode == 128 + number, stderr
+    told = "interrupted" if number == signal.SIGINT else f"stopped by {signal.Signals(number).name}"
+    assert f"{told}; the games in progress were not written" in stderr
     written = sorted(out.iterdir())
     assert 2 <= len(written) < 40
     assert stdout.splitlines()[0] == f"Games: {len(written)}"
     for path in written:
         record = Record.from_kif_str(path.read_text(encoding="utf-8"))
         assert record.move_count > 0 and record.result == GameResult.DRAW_BY_MAX_PLIES
+    results = json.loads((tmp_path / "results.json").read_text(encoding="utf-8"))
+    assert sorted(game["record"] for game in results["results"]) == [str(path) for path in written]
     assert engines_with(marker.encode()) == []

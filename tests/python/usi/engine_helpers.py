@@ -5,8 +5,11 @@ import faulthandler
 import gc
 import os
 import pathlib
+import shlex
+import signal
 import sys
 import threading
+import time
 
 from tavlon.usi import AsyncEngine, Engine
 
@@ -44,6 +47,61 @@ def open_test_engine(*flags, timeout=30.0, options=None):
 async def open_async_test_engine(*flags, timeout=30.0):
     """The asyncio front end on the test engine started with `flags`."""
     return await AsyncEngine.open(engine_command(*flags), env=engine_env(), timeout=timeout)
+
+
+def launcher(folder, *flags, before=""):
+    """A shell script in `folder` that runs the shell lines `before`, then the test engine with
+    `flags` as its child (not by exec, and not as its last command, which a shell may exec); it
+    appends its process group, the engine's, to the file `groups` beside it."""
+    path = pathlib.Path(folder) / "launcher.sh"
+    groups = shlex.quote(str(path.parent / "groups"))
+    path.write_text(f"#!/bin/sh\ncut -d' ' -f5 /proc/$$/stat >> {groups}\n{before}\n"
+                    f"{shlex.join(engine_command(*flags))}\nexit $?\n")
+    path.chmod(0o755)
+    return path
+
+
+def launched_groups(folder):
+    """The process groups of the engines the launcher in `folder` started."""
+    groups = pathlib.Path(folder) / "groups"
+    return [int(line) for line in groups.read_text().split()] if groups.exists() else []
+
+
+def group_members(group):
+    """The processes of the process group `group` that are alive (zombies left out)."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            # The fields after the command's parenthesis: state, parent, process group, ...
+            fields = (entry / "stat").read_text().rpartition(")")[2].split()
+        except (OSError, ValueError):
+            continue
+        if int(fields[2]) == group and fields[0] != "Z":
+            found.append(int(entry.name))
+    return found
+
+
+def groups_left(groups, bound_s=5.0):
+    """The groups of `groups` that still have a live process once `bound_s` seconds (a hang
+    guard: killed processes take a moment to go) have passed without them all gone."""
+    deadline = time.monotonic() + bound_s
+    while (left := [group for group in groups if group_members(group)]) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    return left
+
+
+@contextlib.contextmanager
+def groups_killed_after(folder):
+    """Kills whatever the launcher in `folder` left running when the block ends, so that a test
+    that finds its fault leaves no process behind."""
+    try:
+        yield
+    finally:
+        for group in set(launched_groups(folder)) - {os.getpgrp()}:
+            with contextlib.suppress(OSError):
+                os.killpg(group, signal.SIGKILL)
 
 
 def child_processes():
