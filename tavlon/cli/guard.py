@@ -14,7 +14,7 @@ class Clash(Exception):
     usage error."""
 
 
-def _regular_or_absent(output: str) -> None:
+def regular_or_absent(output: str) -> None:
     """Clash for an output that is a FIFO, a device or a socket (or a link to one), which a run
     would wait on, or replace at its end; a folder is left to fail as the output is made."""
     try:
@@ -57,7 +57,7 @@ def _listed(paths: Iterable[str], places: Places, output: frozenset[str]) -> lis
 def inputs_beside_file(paths: Iterable[str], output: str) -> list[Input]:
     """The inputs of a command that writes the file `output`: Clash when a path given is that
     file; a file found in a folder that is that file is left out."""
-    _regular_or_absent(output)
+    regular_or_absent(output)
     places = Places()
     written = places.of(output)
     inputs = []
@@ -90,5 +90,5 @@ def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[
         for place in places.of(output):
             if place in owners:
                 raise Clash(f"the output {output} would replace the input {owners[place]}")
-        _regular_or_absent(output)
+        regular_or_absent(output)
     return inputs

@@ -5,6 +5,7 @@ import argparse
 import contextlib
 import json
 import logging
+import os
 import random
 import shlex
 import sys
@@ -14,6 +15,7 @@ from typing import Any
 from tavlon._files.pending import OutputError, cannot_write, pending
 from tavlon._files.signals import describe, exit_status, run_until_stopped, stopping_on_signals
 from tavlon.cli.arguments import whole_number
+from tavlon.cli.guard import Clash, regular_or_absent
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
@@ -154,6 +156,11 @@ def config_of(parser: argparse.ArgumentParser, arguments: argparse.Namespace) ->
         if arguments.seed is None:
             print(f"tavlon: openings shuffled with --seed {seed}", file=sys.stderr)
         openings = opening_order(openings, seed)
+    if arguments.json is not None:
+        try:
+            regular_or_absent(arguments.json)
+        except Clash as clash:
+            parser.error(f"argument --json: {clash}")
     pairings = len(engines) * (len(engines) - 1) // 2
     try:
         rules = AdjudicationRules(arguments.max_plies, arguments.resign_score, arguments.resign_moves,
@@ -197,14 +204,19 @@ def _results(match: Match, games: list[FinishedGame]) -> dict[str, Any]:
 @contextlib.contextmanager
 def _traced(parser: argparse.ArgumentParser, path: str | None) -> Iterator[None]:
     """The engines' lines traced to `path` while the block runs; the file is opened first, so a
-    path that cannot be written is a usage error before any game."""
+    path that cannot be written is a usage error before any game. The trace is a stream, so a
+    terminal or a pipe with a reader (/dev/stderr, a FIFO) takes it too; a FIFO without a reader
+    is refused at once instead of waited on."""
     if path is None:
         yield
         return
     try:
-        handler = logging.FileHandler(path, mode="w", encoding="utf-8")
+        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_NONBLOCK | os.O_CLOEXEC, 0o666)
     except OSError as failure:
         parser.error(f"argument --log: {cannot_write(path, failure)}")
+    os.set_blocking(descriptor, True)
+    stream = open(descriptor, "w", encoding="utf-8")
+    handler = logging.StreamHandler(stream)
     trace = logging.getLogger("tavlon.usi")
     level = trace.level
     trace.addHandler(handler)
@@ -215,6 +227,7 @@ def _traced(parser: argparse.ArgumentParser, path: str | None) -> Iterator[None]
         trace.removeHandler(handler)
         trace.setLevel(level)
         handler.close()
+        stream.close()
 
 
 def run(arguments: argparse.Namespace) -> int:

@@ -53,6 +53,21 @@ def test_usage_error(capsys, argv, message):
     assert message in err
 
 
+@pytest.mark.parametrize("option, path, message", [
+    ("--json", "fifo", "argument --json: the output {path} is not a regular file"),
+    ("--json", "/dev/null", "argument --json: the output /dev/null is not a regular file"),
+    ("--log", "fifo", "argument --log: cannot write {path}: No such device or address"),
+])
+def test_an_output_that_would_be_waited_on_is_a_usage_error(tmp_path, capsys, option, path, message):
+    if path == "fifo":
+        path = str(tmp_path / "fifo")
+        os.mkfifo(path)
+    with pytest.raises(SystemExit) as stopped:
+        main(["match", "--engine", "cmd=x", "--engine", "cmd=y", option, path])
+    assert stopped.value.code == 2
+    assert message.format(path=path) in capsys.readouterr().err
+
+
 def test_help_says_what_csa_and_jkf_lose(capsys):
     with pytest.raises(SystemExit):
         main(["match", "--help"])
