@@ -3,7 +3,6 @@ referee, and written into the game's record, until the referee names the ending.
 
 import asyncio
 import dataclasses
-import signal
 from typing import Protocol
 
 from _tavlon import Board, Color, GameResult, Record
@@ -23,11 +22,6 @@ from tavlon.usi.session import GameOver
 # How long past its allowance a timed search is waited for: an answer in this time loses on
 # time, none at all means the engine stopped answering.
 LATE_ANSWER_GRACE_S = 1.0
-
-
-class GameInterrupted(Exception):
-    """An engine was ended by an interrupt (Ctrl-C at a terminal reaches the engines as well as
-    the match): the game is not over, and not to be recorded."""
 
 
 class Player(Protocol):
@@ -118,7 +112,6 @@ async def _play(setup: GameSetup, players: tuple[Player, Player], begun: list[Co
         try:
             await players[int(color)].ready()
         except EngineError as failure:
-            _check_interrupt(failure)
             return _forfeit(referee, recorder, color, failure, None)
     for color in (Color.BLACK, Color.WHITE):
         try:
@@ -138,7 +131,6 @@ async def _play(setup: GameSetup, players: tuple[Player, Player], begun: list[Co
         try:
             result = await players[int(color)].play(referee.board, limit, timeout=timeout)
         except (EngineTerminated, EngineTimeout) as failure:
-            _check_interrupt(failure)
             return _forfeit(referee, recorder, color, failure, round((loop.time() - started) * 1000))
         except EngineError as failure:
             # The layer refuses an answer that is no legal move before the referee sees it.
@@ -160,11 +152,6 @@ async def _play(setup: GameSetup, players: tuple[Player, Player], begun: list[Co
                 recorder.add(move, color, spent_ms, result.info)
                 spent_ms = None
     return PlayedGame(ending, recorder.finish(ending, spent_ms))
-
-
-def _check_interrupt(failure: EngineError) -> None:
-    if isinstance(failure, EngineTerminated) and failure.returncode == -signal.SIGINT:
-        raise GameInterrupted(str(failure)) from None
 
 
 def _forfeit(referee: Referee, recorder: GameRecorder, color: Color, failure: EngineError,

@@ -17,7 +17,7 @@ from tavlon.usi.errors import EngineError
 from tavlon.usi.match.config import MatchConfig
 from tavlon.usi.match.endings import Ending
 from tavlon.usi.match.engines import open_engine
-from tavlon.usi.match.game import GameInterrupted, GameSetup, PlayedGame, play_game
+from tavlon.usi.match.game import GameSetup, PlayedGame, play_game
 from tavlon.usi.match.openings import Opening
 from tavlon.usi.match.records import record_path, write_record
 from tavlon.usi.match.tally import Tally
@@ -182,8 +182,6 @@ class Match:
                     gc.collect()
                 if self.config.restart == "always":
                     await _quit_all(engines)
-        except GameInterrupted:
-            self._stopping = True
         except Exception as error:
             failure = error
         finally:
