@@ -87,11 +87,21 @@ def test_a_whole_match(tmp_path, capsys, monkeypatch):
     assert results["pairings"][0]["wins"] == 2 and results["pairings"][0]["pentanomial"] == [0, 0, 0, 0, 1]
     assert [game["result"] for game in results["results"]] == ["BLACK_WIN_BY_FORFEIT", "WHITE_WIN_BY_FORFEIT"]
     assert [pathlib.Path(game["record"]).name for game in results["results"]] == ["0001-A-B.csa", "0002-B-A.csa"]
-    traced = [re.fullmatch(r"\d+\.\d{3} (\w+)\[\d+\] (<<|>>) (\w+).*", line).groups()
+    traced = [re.fullmatch(r"\d+\.\d{3} (\w+)\[(\d+)\] (<<|>>) (\w+) ?(.*)", line).groups()
               for line in (tmp_path / "trace.log").read_text(encoding="utf-8").splitlines()]
     for name in ("A", "B"):
         assert {("<<", "usi"), (">>", "usiok"), ("<<", "go"), (">>", "bestmove")} <= {
-            (direction, command) for engine, direction, command in traced if engine == name}
+            (direction, command) for engine, _, direction, command, _ in traced if engine == name}
+    # Each game framed as a GUI frames it, per engine process: ready before it begins, and the
+    # result after it to the engine still running (B exits during each game: it is told nothing).
+    framing = {"isready", "readyok", "usinewgame", "gameover"}
+    per_process: dict[tuple[str, str], list[str]] = {}
+    for engine, pid, direction, command, rest in traced:
+        if command in framing:
+            per_process.setdefault((engine, pid), []).append(f"{direction} {command} {rest}".strip())
+    opened = ["<< isready", ">> readyok"]
+    assert sorted(per_process.values()) == sorted(
+        [[*opened, *opened, "<< usinewgame", "<< gameover win"]] * 2 + [[*opened, *opened, "<< usinewgame"]] * 2)
 
 
 def test_an_engine_behind_a_launcher_that_stops_answering_forfeits_and_the_match_goes_on(tmp_path, capsys,
