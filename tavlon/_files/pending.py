@@ -66,6 +66,19 @@ class Pending:
         except OSError as failure:
             raise cannot_write(self.path, failure) from None
 
+    def copy_from(self, descriptor: int, offset: int, count: int) -> None:
+        """`count` bytes of the file open as `descriptor`, from `offset`, written in the kernel: they
+        never pass through this process's memory."""
+        try:
+            while count:
+                sent = os.sendfile(self._descriptor, descriptor, offset, count)
+                if sent == 0:
+                    raise OSError(errno.EIO, "the spool ended early")
+                offset += sent
+                count -= sent
+        except OSError as failure:
+            raise cannot_write(self.path, failure) from None
+
     def close(self, sync: bool) -> None:
         """The file complete; with `sync`, on the disk before this returns."""
         try:

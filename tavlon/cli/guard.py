@@ -2,7 +2,7 @@
 them by the places their paths lead to, and a command's own outputs never read back."""
 
 import os
-from collections.abc import Callable, Iterable
+from collections.abc import Callable, Iterable, Iterator
 
 from tavlon._files.inputs import Input, walk_listed
 
@@ -31,26 +31,39 @@ class Places:
         return frozenset((entry,))
 
 
+def _left_out(places: Places, output: frozenset[str]) -> Callable[[os.DirEntry[str]], bool]:
+    """Whether a file or folder found is one of the places of the output."""
+    names = {os.path.basename(place) for place in output}
+
+    def left_out(found: os.DirEntry[str]) -> bool:
+        link = found.is_symlink()
+        # What is not a link is a place of its own name: most names rule it out at once.
+        if not link and found.name not in names:
+            return False
+        return not places.of(found.path, link).isdisjoint(output)
+
+    return left_out
+
+
 def _listed(paths: Iterable[str], places: Places, output: frozenset[str]) -> list[tuple[str, list[Input]]]:
     """Each path with its inputs, the files and folders found in folders that are the output left
     out."""
-    def left_out(found: os.DirEntry[str]) -> bool:
-        return not places.of(found.path, found.is_symlink()).isdisjoint(output)
-
+    left_out = _left_out(places, output)
     return [(path, list(walk_listed([path], left_out))) for path in paths]
 
 
-def inputs_beside_file(paths: Iterable[str], output: str) -> list[Input]:
-    """The inputs of a command that writes the file `output`: Clash when a path given is that
-    file; a file found in a folder that is that file is left out."""
+def inputs_beside_file(paths: Iterable[str], output: str) -> Iterator[Input]:
+    """The inputs of a command that writes the file `output`: Clash at once when a path given is
+    that file; a file found in a folder that is that file is left out. The folders are walked as
+    the inputs are taken: nothing found there can be refused, so the walk goes on while the
+    workers run."""
     places = Places()
     written = places.of(output)
-    inputs = []
-    for path, found in _listed(paths, places, written):
+    paths = list(paths)
+    for path in paths:
         if not os.path.isdir(path) and os.path.exists(path) and not places.of(path).isdisjoint(written):
             raise Clash(f"the output {output} is the input {path}")
-        inputs += found
-    return inputs
+    return walk_listed(paths, _left_out(places, written))
 
 
 def inputs_beside_folder(paths: Iterable[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:

@@ -15,6 +15,7 @@ from tavlon._reading import parse_record
 from tavlon.cli.filters import Filters
 from tavlon.cli.records import decode, read_csa_hcpe
 from tavlon.cli.run import Entry, Failures
+from tavlon.cli.spool import Spooled, release, spooled
 
 # Each command's rows of a record, and the bytes of one row: HuffmanCodedPosAndEval, PackedSfenValue.
 ROWS_OF: dict[str, Callable[[Record], bytes | None]] = {"hcpe": rows.hcpe, "psv": rows.psv}
@@ -26,7 +27,7 @@ _MOST = (1 << 64) - 1
 @dataclasses.dataclass(frozen=True, slots=True)
 class Rows:
     """The workers' side of the command `command`: a file's rows, or a skip; a chunk's rows as one
-    bytes."""
+    bytes, left in the worker's spool when it has one."""
 
     command: str
     filters: Filters
@@ -56,18 +57,22 @@ class Rows:
         return ROWS_OF[self.command](record) if self.filters.keep(record, text) else None
 
     @staticmethod
-    def gather(kept: list[tuple[int, bytes]]) -> bytes:
-        return b"".join(rows for _, rows in kept)
+    def gather(kept: list[tuple[int, bytes]]) -> bytes | Spooled:
+        return spooled(b"".join(rows for _, rows in kept))
 
 
 class RowFile:
     """The parent's side: each chunk's rows, `size` bytes each, written at once to the pending
-    output file."""
+    output file, or copied there from a worker's spool."""
 
     def __init__(self, file: Pending, size: int) -> None:
         self._file = file
         self._size = size
 
-    def take(self, items: Sequence[Input], payload: bytes) -> tuple[int, Failures]:
+    def take(self, items: Sequence[Input], payload: bytes | Spooled) -> tuple[int, Failures]:
+        if isinstance(payload, Spooled):
+            self._file.copy_from(payload.descriptor, payload.offset, payload.length)
+            release(payload)
+            return payload.length // self._size, ()
         self._file.write(payload)
         return len(payload) // self._size, ()
