@@ -11,7 +11,8 @@ as in the peer's copy of the dev root:
 
 ARCHIVE, a folder of CSA files seen from inside the root, is used as it is; without it GAMES games
 (default 50,000) are made by bench/csa_archive.py in a temporary folder. Every command runs as its
-own process, best of three rounds that take every command in turn.
+own process, pinned to as many CPUs as it has processes, best of three rounds that take every
+command in turn.
 """
 
 import os
@@ -85,9 +86,12 @@ def has_peer():
     return True
 
 
-def seconds_of(argv):
+def seconds_of(argv, cores):
+    """The wall seconds of `argv` run on `cores` CPUs of this process's, pinned there."""
+    cpus = sorted(os.sched_getaffinity(0))[-cores:]
     began = time.perf_counter()
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   preexec_fn=lambda: os.sched_setaffinity(0, cpus))
     return time.perf_counter() - began
 
 
@@ -121,7 +125,7 @@ def measure(folder, work):
     seconds = dict.fromkeys(commands, float("inf"))
     for _ in range(ROUNDS):
         for key, argv in commands.items():
-            seconds[key] = min(seconds[key], seconds_of(argv))
+            seconds[key] = min(seconds[key], seconds_of(argv, key[2]))
     return seconds
 
 

@@ -8,6 +8,7 @@ import errno
 import os
 import stat
 from collections.abc import Callable, Iterator
+from typing import Any
 
 from tavlon._files.signals import held
 
@@ -79,6 +80,12 @@ class Pending:
         except OSError as failure:
             raise cannot_write(self.path, failure) from None
 
+    def start_writeback(self) -> None:
+        """What is written so far sent on its way to the disk without waiting for it, so that the
+        sync at the close has less left to wait for; nothing where the system cannot."""
+        if self._temporary is not None and _SYNC_FILE_RANGE is not None:
+            _SYNC_FILE_RANGE(self._descriptor, 0, 0, _SYNC_FILE_RANGE_WRITE)
+
     def close(self, sync: bool) -> None:
         """The file complete; with `sync`, on the disk before this returns."""
         try:
@@ -127,6 +134,17 @@ def pending(path: str) -> Iterator[Pending]:
     finally:
         if file is not None:
             file.discard()
+
+
+def _sync_file_range() -> Callable[[int, int, int, int], int] | None:
+    function: Any = getattr(ctypes.CDLL(None, use_errno=True), "sync_file_range", None)
+    if function is not None:
+        function.argtypes = (ctypes.c_int, ctypes.c_int64, ctypes.c_int64, ctypes.c_uint)
+    return function  # type: ignore[no-any-return]
+
+
+_SYNC_FILE_RANGE = _sync_file_range()
+_SYNC_FILE_RANGE_WRITE = 2
 
 
 def _syncfs() -> Callable[[int], int] | None:

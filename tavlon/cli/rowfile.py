@@ -73,6 +73,9 @@ class RowFile:
         if isinstance(payload, Spooled):
             self._file.copy_from(payload.descriptor, payload.offset, payload.length)
             release(payload)
-            return payload.length // self._size, ()
-        self._file.write(payload)
-        return len(payload) // self._size, ()
+            written = payload.length
+        else:
+            self._file.write(payload)
+            written = len(payload)
+        self._file.start_writeback()
+        return written // self._size, ()

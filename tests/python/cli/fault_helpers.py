@@ -26,9 +26,9 @@ def games(folder, count, plies=9):
 
 def start(argv, **options):
     """python -m tavlon in a session of its own (signals sent to it reach nothing else)."""
+    options = {"stderr": subprocess.PIPE, "text": True, **options}
     return subprocess.Popen([sys.executable, "-m", "tavlon", *map(str, argv)], env=environment(),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
-                            **options)
+                            stdout=subprocess.DEVNULL, start_new_session=True, **options)
 
 
 def finish(process, timeout=RUN_TIMEOUT):

@@ -2,7 +2,9 @@
 or not at all, nothing hangs, and every way a run can end ends its workers."""
 
 import contextlib
+import fcntl
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -119,23 +121,65 @@ def test_a_signal_mid_run(tmp_path, long_folder, command, number, told):
     assert not any(alive(pid) for pid in workers)
 
 
+def held_at_its_first_told_line(argv):
+    """The command started with its standard error a full pipe: it runs until the first line it
+    tells, and waits there until the pipe is read."""
+    read_end, write_end = os.pipe()
+    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
+    os.set_blocking(write_end, False)
+    with contextlib.suppress(BlockingIOError):
+        while True:
+            os.write(write_end, b"\n" * 4096)
+    os.set_blocking(write_end, True)
+    try:
+        process = start(argv, stderr=write_end)
+    finally:
+        os.close(write_end)
+    return process, read_end
+
+
+def told(process, read_end):
+    """The exit status and the lines told, once the held pipe is read to its end; the session's
+    processes are killed if it hangs."""
+    lines = []
+    with os.fdopen(read_end, "rb") as pipe:
+        deadline = time.monotonic() + RUN_TIMEOUT
+        while select.select([pipe], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            if not (data := pipe.read1()):
+                break
+            lines.append(data)
+    try:
+        status = process.wait(timeout=max(0.0, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        raise AssertionError("the command hung") from None
+    return status, [line for line in b"".join(lines).decode().splitlines() if line]
+
+
 @pytest.mark.many_files
 def test_a_worker_killed_at_any_moment_ends_the_run(tmp_path):
-    folder = games(tmp_path / "games", 400)
+    """A file that fails holds the run, with its workers, from the moment it is told until the
+    test reads what was told: no run ends before a worker is killed. The file moves through the
+    run from one attempt to the next, so that the kill finds the workers early, amid their
+    chunks, or done."""
+    folder = games(tmp_path / "games", 2000)
     output = tmp_path / "rows.hcpe"
     for attempt in range(20):
-        process = start(["hcpe", folder, "-o", output, "--jobs", 2])
+        fifo = folder / f"{100 * attempt:04d}z.csa"
+        os.mkfifo(fifo)
+        process, read_end = held_at_its_first_told_line(["hcpe", folder, "-o", output, "--jobs", 2])
         workers = wait_for(lambda: children(process.pid))
-        # From the worker's first moments to its last results.
-        time.sleep(0.005 * attempt)
-        with contextlib.suppress(ProcessLookupError):  # too late: the run ended
-            os.kill(workers[0], signal.SIGKILL)
-        status, err = finish(process)
-        assert (status, err) in ((1, ["tavlon: a worker process ended abruptly"]),
-                                 (0, ["400 files read, 0 failed, 0 skipped, 3600 rows written"])), attempt
-        assert output.exists() == (status == 0)
+        time.sleep(0.001 * attempt)
+        os.kill(workers[0], signal.SIGKILL)
+        status, err = told(process, read_end)
+        whole = [f"{fifo}: not a regular file", "2000 files read, 1 failed, 0 skipped, 18000 rows written"]
+        assert (status, err) in ((1, ["tavlon: a worker process ended abruptly"]), (1, whole),
+                                 (1, [whole[0], "tavlon: a worker process ended abruptly"])), attempt
+        assert output.exists() == (err == whole)
         assert temporaries(tmp_path) == []
         output.unlink(missing_ok=True)
+        fifo.unlink()
 
 
 def test_workers_end_with_the_parent_killed_by_sigkill(long_folder):
