@@ -26,6 +26,15 @@ def long_folder(tmp_path_factory):
     return games(tmp_path_factory.mktemp("long") / "games", LONG_RUN)
 
 
+@pytest.fixture(scope="module")
+def held_folder(tmp_path_factory):
+    """LONG_RUN games and, in their middle, a FIFO: a file that fails, whose telling holds a run
+    whose standard error is full."""
+    folder = games(tmp_path_factory.mktemp("held") / "games", LONG_RUN)
+    os.mkfifo(folder / f"{LONG_RUN // 2:04d}z.csa")
+    return folder
+
+
 def finished(argv):
     done = run_module(argv, timeout=RUN_TIMEOUT)
     return done.returncode, done.stderr.splitlines()
@@ -94,33 +103,6 @@ def test_outputs_inside_the_input_tree_are_never_read_back(tmp_path, command, ou
     assert runs[0][0] == (0, [f"60 files read, 0 failed, 0 skipped, {made} written"])
 
 
-STOPS = [(signal.SIGINT, "interrupted"), (signal.SIGTERM, "stopped by SIGTERM"), (signal.SIGHUP, "stopped by SIGHUP")]
-
-
-@pytest.mark.many_files
-@pytest.mark.parametrize(("number", "told"), STOPS)
-@pytest.mark.parametrize("command", ["hcpe", "convert"])
-def test_a_signal_mid_run(tmp_path, long_folder, command, number, told):
-    """The run ends with 128 and the signal's number, its workers with it; the output is neither
-    written nor torn: an earlier file of its name is kept, and no temporary file is left."""
-    if command == "convert":
-        output = tmp_path / "out"
-        earlier = output / f"{LONG_RUN - 1:04d}.kif"
-        earlier.parent.mkdir()
-        options = ["--to", "kif"]
-    else:
-        output = earlier = tmp_path / "rows.hcpe"
-        options = []
-    earlier.write_bytes(b"earlier")
-    process = start([command, long_folder, *options, "-o", output, "--jobs", 2])
-    workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
-    os.kill(process.pid, number)
-    assert finish(process) == (128 + number, [f"tavlon: {told}"])
-    assert earlier.read_bytes() == b"earlier"
-    assert temporaries(tmp_path) == []
-    assert not any(alive(pid) for pid in workers)
-
-
 def held_at_its_first_told_line(argv):
     """The command started with its standard error a full pipe: it runs until the first line it
     tells, and waits there until the pipe is read."""
@@ -138,7 +120,7 @@ def held_at_its_first_told_line(argv):
     return process, read_end
 
 
-def told(process, read_end):
+def told_lines(process, read_end):
     """The exit status and the lines told, once the held pipe is read to its end; the session's
     processes are killed if it hangs."""
     lines = []
@@ -157,6 +139,35 @@ def told(process, read_end):
     return status, [line for line in b"".join(lines).decode().splitlines() if line]
 
 
+STOPS = [(signal.SIGINT, "interrupted"), (signal.SIGTERM, "stopped by SIGTERM"), (signal.SIGHUP, "stopped by SIGHUP")]
+
+
+@pytest.mark.many_files
+@pytest.mark.parametrize(("number", "told"), STOPS)
+@pytest.mark.parametrize("command", ["hcpe", "convert"])
+def test_a_signal_mid_run(tmp_path, held_folder, command, number, told):
+    """The run ends with 128 and the signal's number, its workers with it; the output is neither
+    written nor torn: an earlier file of its name is kept, and no temporary file is left. The run
+    is held in its middle until the signal has been sent."""
+    if command == "convert":
+        output = tmp_path / "out"
+        earlier = output / f"{LONG_RUN - 1:04d}.kif"
+        earlier.parent.mkdir()
+        options = ["--to", "kif"]
+    else:
+        output = earlier = tmp_path / "rows.hcpe"
+        options = []
+    earlier.write_bytes(b"earlier")
+    process, read_end = held_at_its_first_told_line([command, held_folder, *options, "-o", output, "--jobs", 2])
+    workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
+    os.kill(process.pid, number)
+    status, err = told_lines(process, read_end)
+    assert (status, err[-1:]) == (128 + number, [f"tavlon: {told}"])
+    assert earlier.read_bytes() == b"earlier"
+    assert temporaries(tmp_path) == []
+    assert not any(alive(pid) for pid in workers)
+
+
 @pytest.mark.many_files
 def test_a_worker_killed_at_any_moment_ends_the_run(tmp_path):
     """A file that fails holds the run, with its workers, from the moment it is told until the
@@ -172,7 +183,7 @@ def test_a_worker_killed_at_any_moment_ends_the_run(tmp_path):
         workers = wait_for(lambda: children(process.pid))
         time.sleep(0.001 * attempt)
         os.kill(workers[0], signal.SIGKILL)
-        status, err = told(process, read_end)
+        status, err = told_lines(process, read_end)
         whole = [f"{fifo}: not a regular file", "2000 files read, 1 failed, 0 skipped, 18000 rows written"]
         assert (status, err) in ((1, ["tavlon: a worker process ended abruptly"]), (1, whole),
                                  (1, [whole[0], "tavlon: a worker process ended abruptly"])), attempt
@@ -238,6 +249,19 @@ def test_a_full_disk(tmp_path, long_folder):
               'echo $?; ls -A "$1" "$1/out" | grep -c "\\.tmp$"').format(games=long_folder)
     out, err = full_disk(tmp_path, script)
     assert out == ["1", "earlier", "1", "0"], (out, err)
+    assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
+
+
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_rows_that_find_the_disk_full_from_the_start(tmp_path, jobs):
+    """No room even for the first chunk's rows: with workers, it is a worker's spool beside the
+    output that fails first, and the run ends as when the output itself fails."""
+    folder = games(tmp_path / "games", 20)
+    script = ('printf earlier >"$1/rows.hcpe"; head -c 1M /dev/zero >"$1/filler" 2>/dev/null; '
+              '"$2" -m tavlon hcpe {games} -o "$1/rows.hcpe" -j {jobs}; echo $?; cat "$1/rows.hcpe"; echo; '
+              'ls -A "$1" | grep -c "\\.tmp$"').format(games=folder, jobs=jobs)
+    out, err = full_disk(tmp_path, script)
+    assert out == ["1", "earlier", "0"], (out, err)
     assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
 
 
