@@ -8,7 +8,6 @@ import errno
 import os
 import stat
 from collections.abc import Callable, Iterator
-from typing import Any
 
 from tavlon._files.signals import held
 
@@ -74,7 +73,7 @@ class Pending:
             while count:
                 sent = os.sendfile(self._descriptor, descriptor, offset, count)
                 if sent == 0:
-                    raise OSError(errno.EIO, "the spool ended early")
+                    raise OSError(errno.EIO, "the file copied from ended early")
                 offset += sent
                 count -= sent
         except OSError as failure:
@@ -137,10 +136,13 @@ def pending(path: str) -> Iterator[Pending]:
 
 
 def _sync_file_range() -> Callable[[int, int, int, int], int] | None:
-    function: Any = getattr(ctypes.CDLL(None, use_errno=True), "sync_file_range", None)
-    if function is not None:
-        function.argtypes = (ctypes.c_int, ctypes.c_int64, ctypes.c_int64, ctypes.c_uint)
-    return function  # type: ignore[no-any-return]
+    """The C library's sync_file_range, where it has one."""
+    function = getattr(ctypes.CDLL(None, use_errno=True), "sync_file_range", None)
+    if function is None:
+        return None
+    function.argtypes = (ctypes.c_int, ctypes.c_int64, ctypes.c_int64, ctypes.c_uint)
+    typed: Callable[[int, int, int, int], int] = function
+    return typed
 
 
 _SYNC_FILE_RANGE = _sync_file_range()

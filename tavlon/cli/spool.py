@@ -8,7 +8,6 @@ import dataclasses
 import os
 import tempfile
 from collections.abc import Callable
-from typing import Any
 
 from tavlon._files.pending import cannot_write
 
@@ -42,11 +41,13 @@ def open_spool(folder: str) -> int | None:
 _PUNCH_HOLE = 0x01 | 0x02
 
 
-def _fallocate() -> Callable[..., Any] | None:
-    function: Any = getattr(ctypes.CDLL(None, use_errno=True), "fallocate", None)
-    if function is not None:
-        function.argtypes = (ctypes.c_int, ctypes.c_int, ctypes.c_int64, ctypes.c_int64)
-    return function
+def _fallocate() -> Callable[[int, int, int, int], int] | None:
+    function = getattr(ctypes.CDLL(None, use_errno=True), "fallocate", None)
+    if function is None:
+        return None
+    function.argtypes = (ctypes.c_int, ctypes.c_int, ctypes.c_int64, ctypes.c_int64)
+    typed: Callable[[int, int, int, int], int] = function
+    return typed
 
 
 _FALLOCATE = _fallocate()
