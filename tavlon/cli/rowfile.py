@@ -61,6 +61,11 @@ class Rows:
         return spooled(b"".join(rows for _, rows in kept))
 
 
+# Bytes between two calls that give disk back or start the writing to it: each call costs about
+# as much as copying a megabyte.
+_BATCH = 16 << 20
+
+
 class RowFile:
     """The parent's side: each chunk's rows, `size` bytes each, written at once to the pending
     output file, or copied there from a worker's spool."""
@@ -68,14 +73,31 @@ class RowFile:
     def __init__(self, file: Pending, size: int) -> None:
         self._file = file
         self._size = size
+        self._unsynced = 0
+        # Each spool's bytes copied out but not yet given back: they follow each other, since a
+        # worker's results come out in the order it made them.
+        self._copied: dict[int, Spooled] = {}
 
     def take(self, items: Sequence[Input], payload: bytes | Spooled) -> tuple[int, Failures]:
         if isinstance(payload, Spooled):
             self._file.copy_from(payload.descriptor, payload.offset, payload.length)
-            release(payload)
+            self._give_back(payload)
             written = payload.length
         else:
             self._file.write(payload)
             written = len(payload)
-        self._file.start_writeback()
+        self._unsynced += written
+        if self._unsynced >= _BATCH:
+            self._file.start_writeback()
+            self._unsynced = 0
         return written // self._size, ()
+
+    def _give_back(self, payload: Spooled) -> None:
+        copied = self._copied.get(payload.descriptor)
+        start = payload.offset if copied is None else copied.offset
+        copied = Spooled(payload.descriptor, start, payload.offset + payload.length - start)
+        if copied.length >= _BATCH:
+            release(copied)
+            self._copied.pop(payload.descriptor)
+        else:
+            self._copied[payload.descriptor] = copied
