@@ -106,12 +106,17 @@ class _Worker:
     def __init__(self, context: multiprocessing.context.BaseContext, function: Callable[[Any], Any],
                  output: str | None) -> None:
         self.spool = None if output is None else spool.open_spool(os.path.dirname(output) or os.curdir)
-        self.connection, theirs = context.Pipe()
-        parent = os.getpid() if context.get_start_method() == "fork" else None
-        spooled = None if self.spool is None else (self.spool, output)
-        self.process: multiprocessing.process.BaseProcess = context.Process(  # type: ignore[attr-defined]
-            target=_serve, args=(theirs, function, parent, spooled), daemon=True)
-        self.process.start()
+        try:
+            self.connection, theirs = context.Pipe()
+            parent = os.getpid() if context.get_start_method() == "fork" else None
+            spooled = None if self.spool is None else (self.spool, output)
+            self.process: multiprocessing.process.BaseProcess = context.Process(  # type: ignore[attr-defined]
+                target=_serve, args=(theirs, function, parent, spooled), daemon=True)
+            self.process.start()
+        except BaseException:
+            if self.spool is not None:
+                os.close(self.spool)
+            raise
         # Only the worker holds its end now: its death is end-of-file here.
         theirs.close()
         self.tasks: collections.deque[int] = collections.deque()

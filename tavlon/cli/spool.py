@@ -23,12 +23,15 @@ class Spooled:
 
 def open_spool(folder: str) -> int | None:
     """A new empty file in `folder` that no name leads to, read and written; None where none can be
-    made there (the workers then send their bytes through their pipes)."""
+    made there, or off Linux, whose copy between files in the kernel the parent relies on (the
+    workers then send their bytes through their pipes)."""
+    if not hasattr(os, "O_TMPFILE"):
+        return None
     try:
         # A file that never has a name cannot be left behind, however the run ends.
         return os.open(folder, os.O_TMPFILE | os.O_RDWR | os.O_CLOEXEC, 0o600)
-    except (AttributeError, OSError):
-        pass
+    except OSError:
+        pass  # a file system without such files
     try:
         descriptor, name = tempfile.mkstemp(dir=folder, prefix=".", suffix=".tmp")
     except OSError:
