@@ -4,9 +4,11 @@ would take of a filtered run.
 
 The peer's converter is written from cshogi's public API (its CSA parser, Board.to_hcp, move16 and
 its HuffmanCodedPosAndEval dtype), the way its users write one; it keeps the games tavlon keeps
-(all but the interrupted) and applies the same filters. It runs only where cshogi is installed,
-as in the peer's copy of the dev root:
-    TAVLON_DEVROOT=/opt/tavlon-peerroot tools/devroot run env PYTHONPATH=build/python:. \
+(all but the interrupted) and applies the same filters. It runs only where cshogi is installed
+(elsewhere tavlon's rows alone are timed), as in a copy of the dev root that has it: copy
+/opt/tavlon-devroot to /opt/peer-devroot, install cython3, python3-setuptools and python3-pip there
+and `pip install --no-build-isolation --break-system-packages .` in cshogi's source, then
+    TAVLON_DEVROOT=/opt/peer-devroot tools/devroot run env PYTHONPATH=build/python:. \
         python3 bench/hcpe_archive.py [GAMES] [ARCHIVE]
 
 ARCHIVE, a folder of CSA files seen from inside the root, is used as it is; without it GAMES games

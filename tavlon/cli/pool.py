@@ -105,7 +105,7 @@ class _Worker:
 
     def __init__(self, context: multiprocessing.context.BaseContext, function: Callable[[Any], Any],
                  output: str | None) -> None:
-        self.spool = None if output is None else spool.open_spool(os.path.dirname(output) or os.curdir)
+        self.spool = None if output is None else spool.open_spool(output)
         try:
             self.connection, theirs = context.Pipe()
             parent = os.getpid() if context.get_start_method() == "fork" else None

@@ -21,12 +21,14 @@ class Spooled:
     length: int
 
 
-def open_spool(folder: str) -> int | None:
-    """A new empty file in `folder` that no name leads to, read and written; None where none can be
-    made there, or off Linux, whose copy between files in the kernel the parent relies on (the
-    workers then send their bytes through their pipes)."""
-    if not hasattr(os, "O_TMPFILE"):
+def open_spool(output: str) -> int | None:
+    """A new empty file in the folder of the file `output` that no name leads to, read and written;
+    None where none can be made there, for an output that is not a regular file (a device or a
+    FIFO, which has no folder of its own), or off Linux, whose copy between files in the kernel
+    the parent relies on: the workers then send their bytes through their pipes."""
+    if not hasattr(os, "O_TMPFILE") or (os.path.exists(output) and not os.path.isfile(output)):
         return None
+    folder = os.path.dirname(output) or os.curdir
     try:
         # A file that never has a name cannot be left behind, however the run ends.
         return os.open(folder, os.O_TMPFILE | os.O_RDWR | os.O_CLOEXEC, 0o600)

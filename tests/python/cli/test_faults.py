@@ -252,6 +252,20 @@ def test_a_full_disk(tmp_path, long_folder):
     assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
 
 
+@pytest.mark.parametrize("command", ["hcpe", "psv"])
+def test_rows_into_a_fifo_from_workers(tmp_path, command):
+    """An output that is a FIFO is written directly, with no folder of its own for the workers'
+    spools: what is read from it is what a file gets."""
+    folder = games(tmp_path / "games", 40)
+    assert finished([command, folder, "-o", tmp_path / "rows", "--jobs", 1])[0] == 0
+    os.mkfifo(tmp_path / "fifo")
+    process = start([command, folder, "-o", tmp_path / "fifo", "--jobs", 2])
+    streamed = subprocess.run(["cat", tmp_path / "fifo"], capture_output=True, timeout=RUN_TIMEOUT).stdout
+    assert finish(process)[0] == 0
+    assert streamed == (tmp_path / "rows").read_bytes()
+    assert temporaries(tmp_path) == []
+
+
 @pytest.mark.parametrize("jobs", [1, 2])
 def test_rows_that_find_the_disk_full_from_the_start(tmp_path, jobs):
     """No room even for the first chunk's rows: with workers, it is a worker's spool beside the
