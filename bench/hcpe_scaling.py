@@ -51,7 +51,9 @@ def main():
         archive = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else pathlib.Path(temporary) / "archive"
         if not archive.exists():
             csa_archive.make_archive(archive, games)
-        files = sum(1 for _ in archive.rglob("*.csa"))
+        # Every file read once first: a run that finds the archive out of the page cache waits on
+        # the disk, which no number of workers speeds up.
+        files = sum(1 for path in archive.rglob("*.csa") if path.read_bytes() is not None)
         print(f"{files} files in {archive}, {len(cpus)} CPUs; load average before {os.getloadavg()[0]:.2f}")
         seconds = dict.fromkeys(JOBS, float("inf"))
         cpu = dict.fromkeys(JOBS, float("inf"))
