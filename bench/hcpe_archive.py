@@ -4,14 +4,17 @@ would take of a filtered run.
 
 The peer's converter is written from cshogi's public API (its CSA parser, Board.to_hcp, move16 and
 its HuffmanCodedPosAndEval dtype), the way its users write one; it keeps the games tavlon keeps
-(all but the interrupted) and applies the same filters. It runs only where cshogi is installed,
-as in the peer's copy of the dev root:
-    TAVLON_DEVROOT=/opt/tavlon-peerroot tools/devroot run env PYTHONPATH=build/python:. \
+(all but the interrupted) and applies the same filters. It runs only where cshogi is installed
+(elsewhere tavlon's rows alone are timed), as in a copy of the dev root that has it: copy
+/opt/tavlon-devroot to /opt/peer-devroot, install cython3, python3-setuptools and python3-pip there
+and `pip install --no-build-isolation --break-system-packages .` in cshogi's source, then
+    TAVLON_DEVROOT=/opt/peer-devroot tools/devroot run env PYTHONPATH=build/python:. \
         python3 bench/hcpe_archive.py [GAMES] [ARCHIVE]
 
 ARCHIVE, a folder of CSA files seen from inside the root, is used as it is; without it GAMES games
 (default 50,000) are made by bench/csa_archive.py in a temporary folder. Every command runs as its
-own process, best of three rounds that take every command in turn.
+own process, pinned to as many CPUs as it has processes, best of three rounds that take every
+command in turn.
 """
 
 import os
@@ -89,9 +92,12 @@ def has_peer():
     return True
 
 
-def seconds_of(argv):
+def seconds_of(argv, cores):
+    """The wall seconds of `argv` run on `cores` CPUs of this process's, pinned there."""
+    cpus = sorted(os.sched_getaffinity(0))[-cores:]
     began = time.perf_counter()
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   preexec_fn=lambda: os.sched_setaffinity(0, cpus))
     return time.perf_counter() - began
 
 
@@ -125,7 +131,7 @@ def measure(folder, work):
     seconds = dict.fromkeys(commands, float("inf"))
     for _ in range(ROUNDS):
         for key, argv in commands.items():
-            seconds[key] = min(seconds[key], seconds_of(argv))
+            seconds[key] = min(seconds[key], seconds_of(argv, key[2]))
     return seconds
 
 

@@ -123,6 +123,25 @@ class Pending:
         except OSError as failure:
             raise cannot_write(self.path, failure) from None
 
+    def copy_from(self, descriptor: int, offset: int, count: int) -> None:
+        """`count` bytes of the file open as `descriptor`, from `offset`, written in the kernel: they
+        never pass through this process's memory."""
+        try:
+            while count:
+                sent = os.sendfile(self._descriptor, descriptor, offset, count)
+                if sent == 0:
+                    raise OSError(errno.EIO, "the file copied from ended early")
+                offset += sent
+                count -= sent
+        except OSError as failure:
+            raise cannot_write(self.path, failure) from None
+
+    def start_writeback(self) -> None:
+        """What is written so far sent on its way to the disk without waiting for it, so that the
+        sync at the close has less left to wait for; nothing where the system cannot."""
+        if self._temporary is not None and _SYNC_FILE_RANGE is not None:
+            _SYNC_FILE_RANGE(self._descriptor, 0, 0, _SYNC_FILE_RANGE_WRITE)
+
     def close(self, sync: bool) -> None:
         """The file complete; with `sync`, on the disk before this returns. Its descriptor, and
         so its lock, is kept until it is committed or discarded."""
@@ -212,6 +231,20 @@ def pending(path: str) -> Iterator[Pending]:
     finally:
         if file is not None:
             file.discard()
+
+
+def _sync_file_range() -> Callable[[int, int, int, int], int] | None:
+    """The C library's sync_file_range, where it has one."""
+    function = getattr(ctypes.CDLL(None, use_errno=True), "sync_file_range", None)
+    if function is None:
+        return None
+    function.argtypes = (ctypes.c_int, ctypes.c_int64, ctypes.c_int64, ctypes.c_uint)
+    typed: Callable[[int, int, int, int], int] = function
+    return typed
+
+
+_SYNC_FILE_RANGE = _sync_file_range()
+_SYNC_FILE_RANGE_WRITE = 2
 
 
 def _syncfs() -> Callable[[int], int] | None:

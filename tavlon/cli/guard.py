@@ -4,7 +4,7 @@ outputs never read back, and an output that is not a regular file refused."""
 
 import os
 import stat
-from collections.abc import Callable, Iterable, Sequence
+from collections.abc import Callable, Iterable, Iterator, Sequence
 
 from tavlon._files.inputs import Input, walk_listed
 
@@ -45,27 +45,34 @@ class Places:
         return frozenset((entry,))
 
 
-def _listed(paths: Iterable[str], places: Places, output: frozenset[str]) -> list[tuple[str, list[Input]]]:
-    """Each path with its inputs, the files and folders found in folders that are the output left
-    out."""
+def _left_out(places: Places, output: frozenset[str]) -> Callable[[os.DirEntry[str]], bool]:
+    """Whether a file or folder found is one of the places of the output."""
+    names = {os.path.basename(place) for place in output}
+
     def left_out(found: os.DirEntry[str]) -> bool:
-        return not places.of(found.path, found.is_symlink()).isdisjoint(output)
+        link = found.is_symlink()
+        # What is not a link is a place of its own name: most names rule it out at once.
+        if not link and found.name not in names:
+            return False
+        return not places.of(found.path, link).isdisjoint(output)
 
-    return [(path, list(walk_listed([path], left_out))) for path in paths]
+    return left_out
 
 
-def inputs_beside_file(paths: Iterable[str], output: str) -> list[Input]:
-    """The inputs of a command that writes the file `output`: Clash when a path given is that
-    file; a file found in a folder that is that file is left out."""
+def inputs_beside_file(paths: Iterable[str], output: str) -> Iterator[Input]:
+    """The inputs of a command that writes the file `output`: Clash at once when a path given is
+    that file or the output is not a regular file; a file found in a folder that is that file is
+    left out. The folders are walked as
+    the inputs are taken: nothing found there can be refused, so the walk goes on while the
+    workers run."""
     regular_or_absent(output)
     places = Places()
     written = places.of(output)
-    inputs = []
-    for path, found in _listed(paths, places, written):
+    paths = list(paths)
+    for path in paths:
         if not os.path.isdir(path) and os.path.exists(path) and not places.of(path).isdisjoint(written):
             raise Clash(f"the output {output} is the input {path}")
-        inputs += found
-    return inputs
+    return walk_listed(paths, _left_out(places, written))
 
 
 def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:

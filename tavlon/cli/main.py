@@ -18,7 +18,7 @@ from tavlon.cli.filters import Filters
 from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress
-from tavlon.cli.rowfile import RowFile, Rows
+from tavlon.cli.rowfile import ROW_SIZE, RowFile, Rows
 from tavlon.cli.run import Runner, Tally, run
 from tavlon.rows import checked_min_rating
 
@@ -170,7 +170,9 @@ def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
 
 def _runner(arguments: argparse.Namespace) -> Runner:
     if arguments.scheduler is None:
-        return Processes(arguments.jobs or default_jobs())
+        # The row commands' workers leave their rows beside the output for this process to copy.
+        spooled = arguments.output if arguments.command in ROW_SIZE else None
+        return Processes(arguments.jobs or default_jobs(), spooled)
     try:
         from tavlon.cli.cluster import Cluster  # imported only for a cluster: Dask takes a while
     except ModuleNotFoundError as missing:

@@ -7,12 +7,14 @@ that dies at any moment ends the map with WorkerDied at once.
 """
 
 import collections
+import contextlib
 import dataclasses
 import ctypes
 import itertools
 import multiprocessing
 import multiprocessing.connection
 import multiprocessing.context
+import multiprocessing.reduction
 import os
 import signal
 import threading
@@ -20,6 +22,7 @@ from collections.abc import Callable, Generator, Iterable
 from typing import Any
 
 from tavlon._files.signals import STOPPING, held
+from tavlon.cli import spool
 
 
 class WorkerDied(Exception):
@@ -60,8 +63,10 @@ def _end_with_parent(parent: int | None) -> None:
 
 
 def _serve(connection: multiprocessing.connection.Connection, function: Callable[[Any], Any],
-           parent: int | None) -> None:
-    """A worker's life: tasks in, results (or the exception raised) out, until told to stop."""
+           parent: int | None, spooled: tuple[int, str] | None) -> None:
+    """A worker's life: tasks in, results (or the exception raised) out, until told to stop.
+    `spooled`: the parent's descriptor of this worker's spool, which comes first through the
+    pipe, and the output named when it finds no room."""
     _end_with_parent(parent)
     # Ctrl-C, a hangup or SIGTERM reach the parent, which ends the run and then its workers: a
     # worker that died first would be reported as lost instead.
@@ -69,6 +74,12 @@ def _serve(connection: multiprocessing.connection.Connection, function: Callable
         signal.signal(number, signal.SIG_IGN)
     # Forked while the parent held them back.
     signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPPING)
+    if spooled is not None:
+        try:
+            descriptor = multiprocessing.reduction.recv_handle(connection)
+        except (EOFError, OSError):
+            return
+        spool.adopt(spool.Writer(descriptor, *spooled))
     while True:
         try:
             task = connection.recv()
@@ -89,17 +100,30 @@ def _serve(connection: multiprocessing.connection.Connection, function: Callable
 
 
 class _Worker:
-    """A worker process, its end of their pipe, and the tasks it holds, oldest first."""
+    """A worker process, its end of their pipe, its spool when it has one, and the tasks it holds,
+    oldest first."""
 
-    def __init__(self, context: multiprocessing.context.BaseContext, function: Callable[[Any], Any]) -> None:
-        self.connection, theirs = context.Pipe()
-        self.process: multiprocessing.process.BaseProcess = context.Process(  # type: ignore[attr-defined]
-            target=_serve, args=(theirs, function, os.getpid() if context.get_start_method() == "fork" else None),
-            daemon=True)
-        self.process.start()
+    def __init__(self, context: multiprocessing.context.BaseContext, function: Callable[[Any], Any],
+                 output: str | None) -> None:
+        self.spool = None if output is None else spool.open_spool(output)
+        try:
+            self.connection, theirs = context.Pipe()
+            parent = os.getpid() if context.get_start_method() == "fork" else None
+            spooled = None if self.spool is None else (self.spool, output)
+            self.process: multiprocessing.process.BaseProcess = context.Process(  # type: ignore[attr-defined]
+                target=_serve, args=(theirs, function, parent, spooled), daemon=True)
+            self.process.start()
+        except BaseException:
+            if self.spool is not None:
+                os.close(self.spool)
+            raise
         # Only the worker holds its end now: its death is end-of-file here.
         theirs.close()
         self.tasks: collections.deque[int] = collections.deque()
+        if self.spool is not None:
+            # A worker that is already dead is found so at its first task.
+            with contextlib.suppress(OSError):
+                multiprocessing.reduction.send_handle(self.connection, self.spool, self.process.pid)
 
     def send(self, index: int, task: object) -> None:
         try:
@@ -126,6 +150,8 @@ class _Worker:
             self.process.kill()
         self.process.join()
         self.connection.close()
+        if self.spool is not None:
+            os.close(self.spool)
 
 
 # Tasks in flight per worker: enough that none waits for the next while the parent takes a result,
@@ -139,10 +165,13 @@ _END = object()
 _LEAVING = 5.0
 
 
-def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int) -> Generator[R]:
+def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int,
+                      output: str | None = None) -> Generator[R]:
     """`function(task)` for each task, yielded in task order, from `jobs` worker processes (in this
     process for one job or a single task). `function` and the tasks go to the workers by pickling;
-    the tasks are taken as they are submitted, so they may be made while the workers run.
+    the tasks are taken as they are submitted, so they may be made while the workers run. Given
+    the `output` file, each worker has a spool beside it (see tavlon.cli.spool), valid until the
+    next result is asked for.
 
     At most AHEAD tasks per worker are in flight: memory does not grow with the number of tasks.
     WorkerDied when a worker ends while it holds a task; the workers are ended when the map is
@@ -160,7 +189,7 @@ def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int)
     try:
         for _ in range(min(jobs, len(head))):
             with held():
-                workers.append(_Worker(context, function))
+                workers.append(_Worker(context, function, output))
         by_handle: dict[object, _Worker] = {}
         for worker in workers:
             by_handle[worker.connection] = by_handle[worker.process.sentinel] = worker
@@ -213,13 +242,15 @@ def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int)
 
 @dataclasses.dataclass(frozen=True, slots=True)
 class Processes:
-    """The command's chunks on `jobs` worker processes of this machine."""
+    """The command's chunks on `jobs` worker processes of this machine; their rows spooled beside
+    the file `output` when one is given."""
 
     jobs: int
+    output: str | None = None
 
     @property
     def reads_files(self) -> bool:
         return True
 
     def map[T, R](self, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
-        return ordered_map(function, tasks, self.jobs)
+        return ordered_map(function, tasks, self.jobs, self.output)

@@ -1,6 +1,7 @@
 """What a run tells on standard error: each failure, a progress bar on a terminal, the summary."""
 
 import sys
+from collections.abc import Iterable
 from typing import TYPE_CHECKING, NoReturn
 
 if TYPE_CHECKING:
@@ -17,10 +18,12 @@ class Progress:
         self._shows = not quiet and sys.stderr.isatty()
         self._bar: tqdm[NoReturn] | None = None
 
-    def over[T](self, items: list[T]) -> list[T]:
-        """The files of the run, found before it starts: their number is the bar's total."""
+    def over[T](self, items: Iterable[T]) -> Iterable[T]:
+        """The files of the run; when the bar shows, all found before it starts: their number is
+        the bar's total. Else they are found as the run takes them."""
         if not self._shows:
             return items
+        items = list(items)
         from tqdm import tqdm  # imported only for a bar that shows: it takes a while
 
         # No thread of tqdm's to watch the bar: the workers fork from this process, which must run

@@ -15,6 +15,7 @@ from tavlon._reading import parse_record
 from tavlon.cli.filters import Filters
 from tavlon.cli.records import decode, read_csa_hcpe
 from tavlon.cli.run import Entry, Failures
+from tavlon.cli.spool import Spooled, release, spooled
 
 # Each command's rows of a record, and the bytes of one row: HuffmanCodedPosAndEval, PackedSfenValue.
 ROWS_OF: dict[str, Callable[[Record], bytes | None]] = {"hcpe": rows.hcpe, "psv": rows.psv}
@@ -26,7 +27,7 @@ _MOST = (1 << 64) - 1
 @dataclasses.dataclass(frozen=True, slots=True)
 class Rows:
     """The workers' side of the command `command`: a file's rows, or a skip; a chunk's rows as one
-    bytes."""
+    bytes, left in the worker's spool when it has one."""
 
     command: str
     filters: Filters
@@ -56,18 +57,47 @@ class Rows:
         return ROWS_OF[self.command](record) if self.filters.keep(record, text) else None
 
     @staticmethod
-    def gather(kept: list[tuple[int, bytes]]) -> bytes:
-        return b"".join(rows for _, rows in kept)
+    def gather(kept: list[tuple[int, bytes]]) -> bytes | Spooled:
+        return spooled(b"".join(rows for _, rows in kept))
+
+
+# Bytes between two calls that give disk back or start the writing to it: each call costs about
+# as much as copying a megabyte.
+_BATCH = 16 << 20
 
 
 class RowFile:
     """The parent's side: each chunk's rows, `size` bytes each, written at once to the pending
-    output file."""
+    output file, or copied there from a worker's spool."""
 
     def __init__(self, file: Pending, size: int) -> None:
         self._file = file
         self._size = size
+        self._unsynced = 0
+        # Each spool's bytes copied out but not yet given back: they follow each other, since a
+        # worker's results come out in the order it made them.
+        self._copied: dict[int, Spooled] = {}
 
-    def take(self, items: Sequence[Input], payload: bytes) -> tuple[int, Failures]:
-        self._file.write(payload)
-        return len(payload) // self._size, ()
+    def take(self, items: Sequence[Input], payload: bytes | Spooled) -> tuple[int, Failures]:
+        if isinstance(payload, Spooled):
+            self._file.copy_from(payload.descriptor, payload.offset, payload.length)
+            self._give_back(payload)
+            written = payload.length
+        else:
+            self._file.write(payload)
+            written = len(payload)
+        self._unsynced += written
+        if self._unsynced >= _BATCH:
+            self._file.start_writeback()
+            self._unsynced = 0
+        return written // self._size, ()
+
+    def _give_back(self, payload: Spooled) -> None:
+        copied = self._copied.get(payload.descriptor)
+        start = payload.offset if copied is None else copied.offset
+        copied = Spooled(payload.descriptor, start, payload.offset + payload.length - start)
+        if copied.length >= _BATCH:
+            release(copied)
+            self._copied.pop(payload.descriptor)
+        else:
+            self._copied[payload.descriptor] = copied

@@ -27,9 +27,9 @@ def games(folder, count, plies=9):
 def start(argv, launcher=("-m", "tavlon"), env=None, **options):
     """python -m tavlon (or the launcher given) in a session of its own (signals sent to it reach
     nothing else)."""
+    options = {"stderr": subprocess.PIPE, "text": True, **options}
     return subprocess.Popen([sys.executable, *map(str, launcher), *map(str, argv)], env=env or environment(),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
-                            **options)
+                            stdout=subprocess.DEVNULL, start_new_session=True, **options)
 
 
 def finish(process, timeout=RUN_TIMEOUT):

@@ -31,3 +31,10 @@ def dies_on_three(item):
 
 def unpicklable_on_two(item):
     return (lambda: item) if item == 2 else item
+
+
+def spooled_bytes(item):
+    """`item + 1` bytes of value `item`, left in the worker's spool when it has one."""
+    from tavlon.cli.spool import spooled
+
+    return spooled(bytes([item]) * (item + 1))

@@ -2,8 +2,10 @@
 or not at all, nothing hangs, and every way a run can end ends its workers."""
 
 import contextlib
+import fcntl
 import os
 import pathlib
+import select
 import shutil
 import signal
 import socket
@@ -26,6 +28,15 @@ LONG_RUN = 3000
 @pytest.fixture(scope="module")
 def long_folder(tmp_path_factory):
     return games(tmp_path_factory.mktemp("long") / "games", LONG_RUN)
+
+
+@pytest.fixture(scope="module")
+def held_folder(tmp_path_factory):
+    """LONG_RUN games and, in their middle, a FIFO: a file that fails, whose telling holds a run
+    whose standard error is full."""
+    folder = games(tmp_path_factory.mktemp("held") / "games", LONG_RUN)
+    os.mkfifo(folder / f"{LONG_RUN // 2:04d}z.csa")
+    return folder
 
 
 def finished(argv):
@@ -160,15 +171,52 @@ def test_an_output_that_is_not_a_regular_file_is_a_usage_error(tmp_path, command
         assert sorted(os.listdir(tmp_path / "out")) == before
 
 
+def held_at_its_first_told_line(argv):
+    """The command started with its standard error a full pipe: it runs until the first line it
+    tells, and waits there until the pipe is read."""
+    read_end, write_end = os.pipe()
+    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
+    os.set_blocking(write_end, False)
+    with contextlib.suppress(BlockingIOError):
+        while True:
+            os.write(write_end, b"\n" * 4096)
+    os.set_blocking(write_end, True)
+    try:
+        process = start(argv, stderr=write_end)
+    finally:
+        os.close(write_end)
+    return process, read_end
+
+
+def told_lines(process, read_end):
+    """The exit status and the lines told, once the held pipe is read to its end; the session's
+    processes are killed if it hangs."""
+    lines = []
+    with os.fdopen(read_end, "rb") as pipe:
+        deadline = time.monotonic() + RUN_TIMEOUT
+        while select.select([pipe], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            if not (data := pipe.read1()):
+                break
+            lines.append(data)
+    try:
+        status = process.wait(timeout=max(0.0, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        raise AssertionError("the command hung") from None
+    return status, [line for line in b"".join(lines).decode().splitlines() if line]
+
+
 STOPS = [(signal.SIGINT, "interrupted"), (signal.SIGTERM, "stopped by SIGTERM"), (signal.SIGHUP, "stopped by SIGHUP")]
 
 
 @pytest.mark.many_files
 @pytest.mark.parametrize(("number", "told"), STOPS)
 @pytest.mark.parametrize("command", ["hcpe", "convert"])
-def test_a_signal_mid_run(tmp_path, long_folder, command, number, told):
+def test_a_signal_mid_run(tmp_path, held_folder, command, number, told):
     """The run ends with 128 and the signal's number, its workers with it; the output is neither
-    written nor torn: an earlier file of its name is kept, and no temporary file is left."""
+    written nor torn: an earlier file of its name is kept, and no temporary file is left. The run
+    is held in its middle until the signal has been sent."""
     if command == "convert":
         output = tmp_path / "out"
         earlier = output / f"{LONG_RUN - 1:04d}.kif"
@@ -178,10 +226,11 @@ def test_a_signal_mid_run(tmp_path, long_folder, command, number, told):
         output = earlier = tmp_path / "rows.hcpe"
         options = []
     earlier.write_bytes(b"earlier")
-    process = start([command, long_folder, *options, "-o", output, "--jobs", 2])
+    process, read_end = held_at_its_first_told_line([command, held_folder, *options, "-o", output, "--jobs", 2])
     workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
     os.kill(process.pid, number)
-    assert finish(process) == (128 + number, [f"tavlon: {told}"])
+    status, err = told_lines(process, read_end)
+    assert (status, err[-1:]) == (128 + number, [f"tavlon: {told}"])
     assert earlier.read_bytes() == b"earlier"
     assert temporaries(tmp_path) == []
     assert not any(alive(pid) for pid in workers)
@@ -189,21 +238,27 @@ def test_a_signal_mid_run(tmp_path, long_folder, command, number, told):
 
 @pytest.mark.many_files
 def test_a_worker_killed_at_any_moment_ends_the_run(tmp_path):
-    folder = games(tmp_path / "games", 400)
+    """A file that fails holds the run, with its workers, from the moment it is told until the
+    test reads what was told: no run ends before a worker is killed. The file moves through the
+    run from one attempt to the next, so that the kill finds the workers early, amid their
+    chunks, or done."""
+    folder = games(tmp_path / "games", 2000)
     output = tmp_path / "rows.hcpe"
     for attempt in range(20):
-        process = start(["hcpe", folder, "-o", output, "--jobs", 2])
+        fifo = folder / f"{100 * attempt:04d}z.csa"
+        os.mkfifo(fifo)
+        process, read_end = held_at_its_first_told_line(["hcpe", folder, "-o", output, "--jobs", 2])
         workers = wait_for(lambda: children(process.pid))
-        # From the worker's first moments to its last results.
-        time.sleep(0.005 * attempt)
-        with contextlib.suppress(ProcessLookupError):  # too late: the run ended
-            os.kill(workers[0], signal.SIGKILL)
-        status, err = finish(process)
-        assert (status, err) in ((1, ["tavlon: a worker process ended abruptly"]),
-                                 (0, ["400 files read, 0 failed, 0 skipped, 3600 rows written"])), attempt
-        assert output.exists() == (status == 0)
+        time.sleep(0.001 * attempt)
+        os.kill(workers[0], signal.SIGKILL)
+        status, err = told_lines(process, read_end)
+        whole = [f"{fifo}: not a regular file", "2000 files read, 1 failed, 0 skipped, 18000 rows written"]
+        assert (status, err) in ((1, ["tavlon: a worker process ended abruptly"]), (1, whole),
+                                 (1, [whole[0], "tavlon: a worker process ended abruptly"])), attempt
+        assert output.exists() == (err == whole)
         assert temporaries(tmp_path) == []
         output.unlink(missing_ok=True)
+        fifo.unlink()
 
 
 def test_workers_end_with_the_parent_killed_by_sigkill(tmp_path, long_folder):
@@ -293,6 +348,19 @@ def test_a_full_disk(tmp_path, long_folder):
               'echo $?; ls -A "$1" "$1/out" | grep -c "\\.tmp$"').format(games=long_folder)
     out, err = full_disk(tmp_path, script)
     assert out == ["1", "earlier", "1", "0"], (out, err)
+    assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
+
+
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_rows_that_find_the_disk_full_from_the_start(tmp_path, jobs):
+    """No room even for the first chunk's rows: with workers, it is a worker's spool beside the
+    output that fails first, and the run ends as when the output itself fails."""
+    folder = games(tmp_path / "games", 20)
+    script = ('printf earlier >"$1/rows.hcpe"; head -c 1M /dev/zero >"$1/filler" 2>/dev/null; '
+              '"$2" -m tavlon hcpe {games} -o "$1/rows.hcpe" -j {jobs}; echo $?; cat "$1/rows.hcpe"; echo; '
+              'ls -A "$1" | grep -c "\\.tmp$"').format(games=folder, jobs=jobs)
+    out, err = full_disk(tmp_path, script)
+    assert out == ["1", "earlier", "0"], (out, err)
     assert err == [f"tavlon: cannot write {tmp_path / 'disk' / 'rows.hcpe'}: No space left on device"]
 
 

@@ -7,8 +7,9 @@ import threading
 
 import pytest
 
-from pool_work import dies_on_three, fails_on_three, parent, started, unpicklable_on_two
+from pool_work import dies_on_three, fails_on_three, parent, spooled_bytes, started, unpicklable_on_two
 from tavlon.cli.pool import AHEAD, WorkerDied, ordered_map
+from tavlon.cli.spool import Spooled
 
 
 @pytest.mark.parametrize("jobs", [1, 2, 3])
@@ -62,6 +63,27 @@ def test_workers_fork_from_the_caller_only_when_it_runs_no_other_thread(threads)
             thread.join()
     assert [item for item, _ in results] == list(range(20))
     assert ({ppid for _, ppid in results} == {os.getpid()}) == (threads == 0)
+
+
+@pytest.mark.parametrize("threads", [0, 1])
+def test_workers_hand_back_bytes_through_spools_beside_the_output(tmp_path, threads):
+    """Forked or from the fork server, each worker's bytes come back as a place in its spool, read
+    there before the next result; the spools have no name, so nothing is left in the folder."""
+    stop = threading.Event()
+    running = [threading.Thread(target=stop.wait) for _ in range(threads)]
+    for thread in running:
+        thread.start()
+    got = []
+    try:
+        for result in ordered_map(spooled_bytes, range(1, 30), 3, str(tmp_path / "rows")):
+            assert isinstance(result, Spooled)
+            got.append(os.pread(result.descriptor, result.length, result.offset))
+    finally:
+        stop.set()
+        for thread in running:
+            thread.join()
+    assert got == [bytes([item]) * (item + 1) for item in range(1, 30)]
+    assert os.listdir(tmp_path) == []
 
 
 def test_a_failure_reaches_the_reader_in_its_place():
