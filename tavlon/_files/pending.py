@@ -9,8 +9,9 @@ import fcntl
 import os
 import re
 import stat
-from collections.abc import Callable, Iterator
+from collections.abc import Iterator
 
+from tavlon._files.libc import libc_function
 from tavlon._files.signals import held
 
 
@@ -233,24 +234,9 @@ def pending(path: str) -> Iterator[Pending]:
             file.discard()
 
 
-def _sync_file_range() -> Callable[[int, int, int, int], int] | None:
-    """The C library's sync_file_range, where it has one."""
-    function = getattr(ctypes.CDLL(None, use_errno=True), "sync_file_range", None)
-    if function is None:
-        return None
-    function.argtypes = (ctypes.c_int, ctypes.c_int64, ctypes.c_int64, ctypes.c_uint)
-    typed: Callable[[int, int, int, int], int] = function
-    return typed
-
-
-_SYNC_FILE_RANGE = _sync_file_range()
+_SYNC_FILE_RANGE = libc_function("sync_file_range", ctypes.c_int, ctypes.c_int64, ctypes.c_int64, ctypes.c_uint)
 _SYNC_FILE_RANGE_WRITE = 2
-
-
-def _syncfs() -> Callable[[int], int] | None:
-    """The C library's syncfs, where it has one."""
-    function: Callable[[int], int] | None = getattr(ctypes.CDLL(None, use_errno=True), "syncfs", None)
-    return function
+_SYNCFS = libc_function("syncfs", ctypes.c_int)
 
 
 def sync_filesystem(folder: str) -> None:
@@ -261,7 +247,7 @@ def sync_filesystem(folder: str) -> None:
     except OSError as failure:
         raise cannot_write(folder, failure) from None
     try:
-        syncfs = _syncfs()
+        syncfs = _SYNCFS
         if syncfs is None or syncfs(descriptor) != 0:
             os.sync()
     finally:

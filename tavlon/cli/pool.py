@@ -9,7 +9,6 @@ that dies at any moment ends the map with WorkerDied at once.
 import collections
 import contextlib
 import dataclasses
-import ctypes
 import itertools
 import multiprocessing
 import multiprocessing.connection
@@ -21,6 +20,7 @@ import threading
 from collections.abc import Callable, Generator, Iterable
 from typing import Any
 
+from tavlon._files.libc import libc_function
 from tavlon._files.signals import STOPPING, held
 from tavlon.cli import spool
 
@@ -54,7 +54,7 @@ def _end_with_parent(parent: int | None) -> None:
     That is the command, `parent`, for a forked worker; for one of the fork server, the server,
     which ends with the command."""
     # The process's own symbols hold the C library's; only Linux has prctl.
-    prctl = getattr(ctypes.CDLL(None, use_errno=True), "prctl", None)
+    prctl = libc_function("prctl")
     if prctl is not None:
         prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
     # The parent may have ended before the request was made.

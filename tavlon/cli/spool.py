@@ -7,8 +7,8 @@ import ctypes
 import dataclasses
 import os
 import tempfile
-from collections.abc import Callable
 
+from tavlon._files.libc import libc_function
 from tavlon._files.pending import cannot_write
 
 
@@ -45,16 +45,7 @@ def open_spool(output: str) -> int | None:
 _PUNCH_HOLE = 0x01 | 0x02
 
 
-def _fallocate() -> Callable[[int, int, int, int], int] | None:
-    function = getattr(ctypes.CDLL(None, use_errno=True), "fallocate", None)
-    if function is None:
-        return None
-    function.argtypes = (ctypes.c_int, ctypes.c_int, ctypes.c_int64, ctypes.c_int64)
-    typed: Callable[[int, int, int, int], int] = function
-    return typed
-
-
-_FALLOCATE = _fallocate()
+_FALLOCATE = libc_function("fallocate", ctypes.c_int, ctypes.c_int, ctypes.c_int64, ctypes.c_int64)
 
 
 def release(spooled: Spooled) -> None:

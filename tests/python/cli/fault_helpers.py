@@ -9,6 +9,7 @@ import sys
 import time
 
 from cli_helpers import csa_game, environment
+from process_helpers import processes_with
 
 # Every wait of these tests is bounded: a run that hangs fails the test instead.
 RUN_TIMEOUT = 60
@@ -46,32 +47,12 @@ def finish(process, timeout=RUN_TIMEOUT):
 
 def children(pid):
     """The process ids of the processes whose parent is `pid`."""
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append(int(entry.name))
-    return found
+    return processes_with("parent", pid, zombies=True)
 
 
 def in_session(session):
     """The live processes of the session."""
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[3]) == session and fields[0] != "Z":
-            found.append(int(entry.name))
-    return found
+    return processes_with("session", session)
 
 
 def alive(pid):

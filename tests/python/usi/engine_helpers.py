@@ -13,6 +13,8 @@ import time
 
 from tavlon.usi import AsyncEngine, Engine
 
+from process_helpers import processes_with
+
 _ROOT = pathlib.Path(__file__).resolve().parents[3]
 _ENGINE = _ROOT / "tests" / "engines" / "usi_test_engine.py"
 _PLAIN_MODULES = _ROOT / "build" / "python"
@@ -69,18 +71,7 @@ def launched_groups(folder):
 
 def group_members(group):
     """The processes of the process group `group` that are alive (zombies left out)."""
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            # The fields after the command's parenthesis: state, parent, process group, ...
-            fields = (entry / "stat").read_text().rpartition(")")[2].split()
-        except (OSError, ValueError):
-            continue
-        if int(fields[2]) == group and fields[0] != "Z":
-            found.append(int(entry.name))
-    return found
+    return processes_with("group", group)
 
 
 def groups_left(groups, bound_s=5.0):
