@@ -27,7 +27,7 @@ from tavlon.usi.search import Answer, Search
 
 Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
 # How a game ended for the engine told of it.
-GameOver = Literal["win", "lose", "draw"]
+GameOver = Literal["win"] | Literal["lose"] | Literal["draw"]
 # A mate search still running this long after its time is stopped.
 _MATE_GRACE_S = 0.5
 # The option that sets how many PVs a search reports, its name folded.
