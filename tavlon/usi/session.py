@@ -35,10 +35,15 @@ _MULTIPV = "multipv"
 
 
 def _multipv_count(value: OptionValue) -> int | None:
-    """A MultiPV value as a count (an option of unknown type is set with text), else None."""
-    if isinstance(value, str) and value.strip().isdigit():
-        return int(value)
-    return value if isinstance(value, int) and not isinstance(value, bool) else None
+    """A MultiPV value as a count of at least 1 (an option of unknown type is set with text), else
+    None. Text is an engine's or a caller's: only ASCII digits count ("²" is a digit to
+    str.isdigit and no number to int)."""
+    if isinstance(value, str):
+        text = value.strip()
+        value = int(text) if text.isascii() and text.isdigit() and len(text) <= 9 else None
+    if not isinstance(value, int) or isinstance(value, bool):
+        return None
+    return value if value >= 1 else None
 
 
 class AsyncEngine:

@@ -286,3 +286,11 @@ def test_odd_option_lines_are_kept_and_can_be_set(caplog, sent):
     assert len([text for text in warnings if "'Eval Dir' could not be read" in text]) == 1
     assert len([text for text in warnings if "'Level' declares min 10 above max 1" in text]) == 1
     assert len([text for text in warnings if "declared again" in text]) == 2
+
+
+@pytest.mark.parametrize("default", ["²", "0", "-2", "9" * 5000])
+def test_a_multipv_default_that_is_no_count_searches_one_line(default):
+    """The declared default is the engine's text: one that is no count of lines leaves one."""
+    with open_test_engine("--declare", f"name MultiPV type string default {default}") as engine:
+        result = engine.play(Board(), Limit(depth=1))
+    assert result.move is not None and result.info is not None
