@@ -9,17 +9,12 @@ import sys
 import threading
 from collections.abc import Callable, Coroutine, Iterator
 from types import FrameType
-from typing import Any, TypeAlias, TypeVar
+from typing import Any, TypeVar
 
 T = TypeVar("T")
 
 # The signals that stop a run.
 STOPPING = frozenset((signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
-
-Handler: TypeAlias = Callable[[int, FrameType | None], Any] | int | signal.Handlers | None
-
-# The handlers the process started with, where the command's first instruction put its own.
-_STARTED: dict[int, Handler] = {}
 
 
 class Stopped(KeyboardInterrupt):
@@ -77,14 +72,7 @@ def stop_at_once_while_starting() -> None:
     stopping signal ends the process at once, with its exit status and a line that says so (a
     signal's own action would end it without its status, Ctrl-C with a traceback)."""
     for number in _handled():
-        _STARTED[number] = signal.signal(number, _stop_at_once)
-
-
-def as_started() -> None:
-    """The stopping signals handled as when the process started, for a command that handles them
-    itself."""
-    for number, handler in _STARTED.items():
-        signal.signal(number, handler)
+        signal.signal(number, _stop_at_once)
 
 
 def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[], None]) -> T:

@@ -9,7 +9,7 @@ from collections.abc import Sequence
 
 import tavlon
 from tavlon._files.pending import OutputError, cannot_write, pending
-from tavlon._files.signals import as_started, describe, exit_status, stopping_on_signals
+from tavlon._files.signals import describe, exit_status, stopping_on_signals
 from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
@@ -189,8 +189,7 @@ def main(argv: Sequence[str] | None = None) -> int:
     if arguments.command == "match":
         from tavlon.cli.match import run as run_match
 
-        # The match handles Ctrl-C itself, and ends its engines.
-        as_started()
+        # The match handles the stopping signals itself, and ends its engines.
         return run_match(arguments)
     with stopping_on_signals():
         try:
