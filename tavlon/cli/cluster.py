@@ -3,7 +3,6 @@ task order, as the local worker pool gives them."""
 
 import collections
 import contextlib
-import ctypes
 import dataclasses
 import itertools
 import logging
@@ -13,6 +12,7 @@ from typing import Any
 
 import distributed
 
+from tavlon._files.libc import libc_function
 from tavlon._files.pending import OutputError
 from tavlon.cli.pool import AHEAD, WorkerDied
 
@@ -99,10 +99,10 @@ def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
     glibc maps memory for a block at 128 KiB: the module's larger blocks are then mapped and given
     back anew for every record, and a chunk took 7 times as long as in a process of the command's
     own."""
-    libc = ctypes.CDLL(None)
-    if hasattr(libc, "mallopt"):
-        libc.mallopt(_M_TRIM_THRESHOLD, _HEAP_THRESHOLD)
-        libc.mallopt(_M_MMAP_THRESHOLD, _HEAP_THRESHOLD)
+    mallopt = libc_function("mallopt")
+    if mallopt is not None:
+        mallopt(_M_TRIM_THRESHOLD, _HEAP_THRESHOLD)
+        mallopt(_M_MMAP_THRESHOLD, _HEAP_THRESHOLD)
     return function(task)
 
 
