@@ -1120,7 +1120,8 @@ class Board:
                 USI text; not checked against the position); None stores 0.
             score: The evaluation, a signed 16-bit value stored as it is. The row's readers take
                 it as the side to move's, while a record's evaluation is Black's: pass
-                ``eval if board.turn == Color.BLACK else -eval``.
+                ``eval if board.turn == Color.BLACK else -eval``, kept within ±32767 as the
+                row commands keep it (-32768 negated does not fit).
             game_result: The game's result; None stores ``GameResult.INVALID`` (7).
             game_ply: The ply stored in the row, 0–65535; None stores the board's own ply.
             out: Where to write the row instead of returning it: a writable buffer or sequence of
@@ -1179,7 +1180,8 @@ class Board:
                 as an Apery value; None stores 0.
             score: The evaluation, a signed 16-bit value stored as it is. The row's readers take
                 it as the side to move's, while a record's evaluation is Black's: pass
-                ``eval if board.turn == Color.BLACK else -eval``.
+                ``eval if board.turn == Color.BLACK else -eval``, kept within ±32767 as the
+                row commands keep it (-32768 negated does not fit).
             game_result: Required: a draw, a Black win or a White win, as the ``GameResult``
                 members ``BLACK_WIN``, ``WHITE_WIN`` and the three draws, the ints 0 (draw), 1
                 (Black) and 2 (White), or the text "DRAW", "BLACK_WIN" or "WHITE_WIN" in any case.
