@@ -15,6 +15,7 @@ from tavlon.usi.match.endings import Ending
 from tavlon.usi.match.openings import Opening
 from tavlon.usi.match.records import GameRecorder
 from tavlon.usi.match.referee import Referee
+from tavlon.usi.match.tally import points
 from tavlon.usi.match.timecontrol import Clock, MatchTimeControl
 from tavlon.usi.results import PlayResult
 from tavlon.usi.session import GameOver
@@ -90,9 +91,8 @@ async def play_game(setup: GameSetup, players: tuple[Player, Player]) -> PlayedG
 
 def game_over_word(result: GameResult, color: Color) -> GameOver:
     """How a game with `result` ended for `color`'s engine."""
-    if result.is_draw():
-        return "draw"
-    return "win" if result.is_black_win() == (color == Color.BLACK) else "lose"
+    words: tuple[GameOver, GameOver, GameOver] = ("lose", "draw", "win")
+    return words[points(result, color == Color.BLACK)]
 
 
 async def _tell_result(player: Player, word: GameOver) -> None:
