@@ -540,8 +540,9 @@ MateAnswer DfPnSearch::run() {
     abort_ = MateStopReason::None;
     std::vector<Move32> line;
     if (!proof_line(line)) {
-      if (cut != MateStopReason::None) abort_ = cut;
-      answer.reason = abort_ != MateStopReason::None ? abort_ : MateStopReason::Memory;
+      answer.reason = cut != MateStopReason::None     ? cut
+                      : abort_ != MateStopReason::None ? abort_
+                                                       : MateStopReason::Memory;
       return finished(std::move(answer));
     }
     if (exact == MateInSearch::Outcome::NoMate) {
