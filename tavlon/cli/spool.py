@@ -29,16 +29,12 @@ def open_spool(output: str) -> int | None:
         return None
     folder = os.path.dirname(output) or os.curdir
     try:
-        # A file that never has a name cannot be left behind, however the run ends.
-        return os.open(folder, os.O_TMPFILE | os.O_RDWR | os.O_CLOEXEC, 0o600)
-    except OSError:
-        pass  # a file system without such files
-    try:
-        descriptor, name = tempfile.mkstemp(dir=folder, prefix=".", suffix=".tmp")
+        # A file that never has a name cannot be left behind, however the run ends; where the file
+        # system has no such files, one is made and its name removed at once.
+        with tempfile.TemporaryFile(dir=folder, buffering=0) as spool:
+            return os.dup(spool.fileno())
     except OSError:
         return None
-    os.unlink(name)
-    return descriptor
 
 
 # glibc's fallocate modes: give the blocks of a range back, the size of the file unchanged.
