@@ -217,7 +217,7 @@ def _traced(parser: argparse.ArgumentParser, path: str | None) -> Iterator[None]
     os.set_blocking(descriptor, True)
     stream = open(descriptor, "w", encoding="utf-8")
     handler = logging.StreamHandler(stream)
-    trace = logging.getLogger("tavlon.usi")
+    trace = logging.getLogger("tavlon.usi.trace")
     level = trace.level
     trace.addHandler(handler)
     trace.setLevel(logging.DEBUG)

@@ -16,6 +16,9 @@ from collections.abc import Mapping, Sequence
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 
 logger = logging.getLogger("tavlon.usi")
+# The protocol trace alone, so that a handler of it (tavlon match --log) gets nothing but trace
+# lines; a child of the layer's logger, whose level and handlers it follows.
+trace_logger = logging.getLogger("tavlon.usi.trace")
 
 # The pipe's buffer: a longer line is read in chunks of this size.
 _READ_LIMIT = 1 << 20
@@ -114,8 +117,8 @@ class EngineProcess:
     def _trace(self, direction: str, line: str) -> None:
         """A line sent (<<) or received (>>), with the monotonic time in seconds and the engine's
         name and process id, at DEBUG."""
-        if logger.isEnabledFor(logging.DEBUG):
-            logger.debug("%.3f %s[%d] %s %s", time.monotonic(), self.name, self._process.pid, direction, line)
+        if trace_logger.isEnabledFor(logging.DEBUG):
+            trace_logger.debug("%.3f %s[%d] %s %s", time.monotonic(), self.name, self._process.pid, direction, line)
 
     async def read_line(self, deadline: float | None) -> str:
         """The next line of output, waiting until `deadline` (loop time; None: no limit).
@@ -156,7 +159,7 @@ class EngineProcess:
             if size <= _LINE_LIMIT:
                 pieces.append(piece)
             elif size - len(piece) <= _LINE_LIMIT:
-                logger.debug("%s: dropped a line longer than %d bytes", self.name, _LINE_LIMIT)
+                logger.warning("%s: dropped a line longer than %d bytes", self.name, _LINE_LIMIT)
                 pieces.clear()
             if not ended:
                 continue

@@ -6,8 +6,6 @@ from __future__ import annotations
 import asyncio
 import collections
 import dataclasses
-import logging
-
 from dataclasses import dataclass
 
 from _tavlon import Move
@@ -17,8 +15,6 @@ from tavlon.usi.position import Replay
 from tavlon.usi.process import EngineProcess
 from tavlon.usi.protocol import parse_bestmove, parse_checkmate, parse_info, split_command
 from tavlon.usi.results import MateStatus
-
-logger = logging.getLogger("tavlon.usi")
 
 # Infos an analysis keeps for a reader who does not take them; older ones are dropped.
 _UNREAD_INFOS = 4096
@@ -120,8 +116,7 @@ class Search:
                 elif command == "checkmate" and self._mate:
                     status, words = parse_checkmate(rest)
                 else:
-                    if logger.isEnabledFor(logging.DEBUG):
-                        logger.debug("%s: ignored during a search: %s", self._process.name, line)
+                    # Traced as read; nothing else to do with it.
                     continue
                 moves, error = read_pv(words)
                 return Answer(status, words, moves, error)

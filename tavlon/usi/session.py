@@ -107,8 +107,6 @@ class AsyncEngine:
                     setattr(self, field[0], field[1])
             elif command == "option":
                 self._declare(rest)
-            else:
-                logger.debug("%s: ignored before usiok: %s %s", self._process.name, command, rest)
 
     def _declare(self, text: str) -> None:
         """Keeps the option an `option` line declares, warning once per name of what could not
@@ -136,8 +134,9 @@ class AsyncEngine:
             return
         self._process.send("isready")
         deadline = self._deadline(self._timeout)
-        while split_command(line := await self._process.read_line(deadline))[0] != "readyok":
-            logger.debug("%s: ignored before readyok: %s", self._process.name, line)
+        # Lines before readyok (an engine's info strings while it loads) are in the trace alone.
+        while split_command(await self._process.read_line(deadline))[0] != "readyok":
+            pass
         self._ready = True
 
     def _deadline(self, seconds: float | None) -> float | None:

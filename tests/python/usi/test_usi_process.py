@@ -80,11 +80,14 @@ _TRACED = re.compile(r"(\d+\.\d{3}) traced\[(\d+)\] (<<|>>) (.*)")
 
 def test_every_line_both_ways_is_traced_with_the_name_and_time(caplog):
     caplog.set_level(logging.DEBUG, logger="tavlon.usi")
-    with Engine.open(engine_command(), env=engine_env(), label="traced") as engine:
+    # With lines outside the protocol among the search's, which are traced as read and no more.
+    with Engine.open(engine_command("--noise"), env=engine_env(), label="traced") as engine:
         result = engine.play(Board(), Limit(depth=1))
-    traced = [found.groups() for record in caplog.records if (found := _TRACED.fullmatch(record.getMessage()))]
+    debug = [record.getMessage() for record in caplog.records if record.levelno == logging.DEBUG]
+    assert all(_TRACED.fullmatch(message) for message in debug)
+    traced = [found.groups() for message in debug if (found := _TRACED.fullmatch(message))]
     protocol = [(direction, line) for _, _, direction, line in traced
-                if line.split()[0] not in ("id", "option", "info")]
+                if line.split()[0] not in ("id", "option", "info", "hello")]
     assert protocol == [("<<", "usi"), (">>", "usiok"), ("<<", "isready"), (">>", "readyok"),
                         ("<<", "usinewgame"), ("<<", "position startpos"), ("<<", "go depth 1"),
                         (">>", f"bestmove {result.move.to_usi()} ponder {result.ponder.to_usi()}"), ("<<", "quit")]
