@@ -163,12 +163,12 @@ class Engine:
         del board
         return self._thread.run(self._engine.mate_position(position, time_ms=time_ms, timeout=timeout))
 
-    def quit(self) -> None:
-        """Ends any search, sends `quit`, waits up to the engine's timeout, then kills it; the
-        loop's thread ends too."""
+    def quit(self, timeout: float | None = None) -> None:
+        """Ends any search, sends `quit`, waits up to `timeout` (default: the engine's) in all,
+        then kills it; the loop's thread ends too."""
         try:
             if not self._thread.loop.is_closed():
-                self._thread.run(self._engine.quit())
+                self._thread.run(self._engine.quit(timeout))
         finally:
             self._thread.stop()
 

@@ -296,16 +296,19 @@ class AsyncEngine:
             moves = info.pv if info.pv[:1] == (result.move,) else (result.move,)
             return MateAnswer("mate", moves)
 
-    async def quit(self) -> None:
-        """Ends any search, sends `quit`, waits up to the engine's timeout, then kills it."""
+    async def quit(self, timeout: float | None = None) -> None:
+        """Ends any search, sends `quit` and waits for the engine to exit, then kills what is left
+        of its group; `timeout` (default: the engine's) bounds the whole wait."""
         if self._ended:
             return
         self._ended = True
+        deadline = self._deadline(self._timeout if timeout is None else max(timeout, 0))
+        assert deadline is not None
         try:
-            await self._settle()
+            await self._settle(deadline)
         except EngineError:
             pass
-        await self._process.end(self._timeout)
+        await self._process.end(max(deadline - asyncio.get_running_loop().time(), 0))
 
     async def __aenter__(self) -> AsyncEngine:
         """The engine itself; leaving the block quits it."""
@@ -401,13 +404,14 @@ class AsyncEngine:
         ponder = answer.moves[1] if len(answer.moves) > 1 else None
         return PlayResult(move, ponder, info=info)
 
-    async def _settle(self) -> None:
-        """Ends the search left running, if any, dropping its answer."""
+    async def _settle(self, deadline: float | None = None) -> None:
+        """Ends the search left running, if any, dropping its answer; waits for it until
+        `deadline` (default: the engine's timeout from now)."""
         search, self._running, self._pondering = self._running, None, None
         if search is None:
             return
         search.stop()
-        await self._answer(search, self._deadline(self._timeout))
+        await self._answer(search, self._deadline(self._timeout) if deadline is None else deadline)
 
 
 class AsyncAnalysis:
