@@ -20,10 +20,11 @@ class Option:
     for a spin, text otherwise, None when not declared), `min`/`max` of a spin and the
     `choices` of a combo.
 
-    A line the layer cannot read whole (a type it does not know, a default or bound that does not
-    fit the type, a word out of place) is kept with type "unknown" and its text after `option` in
-    `raw`; such an option takes any one line of text (or an integer), sent as given. A spin whose
-    `min` is above its `max` takes any integer."""
+    A line the layer cannot read whole (a type it does not know, a default the type would refuse
+    or a bound that is no number, a word out of place such as a spin's `var`) is kept with type
+    "unknown", its default as text and its text after `option` in `raw`; such an option takes any
+    one line of text (or an integer), sent as given. A spin whose `min` is above its `max` takes
+    any integer."""
 
     name: str
     type: OptionType

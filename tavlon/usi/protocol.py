@@ -32,6 +32,8 @@ _BOUNDS: dict[str, Bound] = {"lowerbound": "lower", "upperbound": "upper"}
 _STRING_WORD = re.compile(r"(?:^|\s)string(?:\s|$)")
 _END_OF_PV = frozenset(("resign", "win"))
 _OPTION_TYPES: frozenset[str] = frozenset(("check", "spin", "combo", "button", "string", "filename"))
+# The words that begin a part of an option's declaration.
+_KEYWORDS = frozenset(("type", "default", "min", "max", "var"))
 
 
 def split_command(line: str) -> tuple[str, str]:
@@ -158,7 +160,7 @@ def parse_option(text: str) -> Option | None:
     try:
         return _declared_option(name, words[type_at + 1 :])
     except ValueError:
-        return Option(name, "unknown", raw=text.strip())
+        return Option(name, "unknown", _default_text(words[type_at + 1 :]), raw=text.strip())
 
 
 def _declared_option(name: str, words: Sequence[str]) -> Option:
@@ -196,7 +198,29 @@ def _declared_option(name: str, words: Sequence[str]) -> Option:
         else:
             raise ValueError(f"unknown word {key}")
         at += 2
-    return Option(name, option_type, default, minimum, maximum, tuple(choices))
+    if choices and option_type != "combo":
+        raise ValueError("var outside a combo")
+    if (minimum is not None or maximum is not None) and option_type != "spin":
+        raise ValueError("bounds outside a spin")
+    option = Option(name, option_type, default, minimum, maximum, tuple(choices))
+    # The engine's own default must always be accepted back: one the option refuses (a combo's
+    # default that is not a choice, a spin's out of its bounds) means the line does not read.
+    if default is not None:
+        option.value_text(default)
+    return option
+
+
+def _default_text(words: Sequence[str]) -> str | None:
+    """The default of a declaration that does not read, as its text: the words after `default` up
+    to the next keyword, or None when it declares none."""
+    if "default" not in words:
+        return None
+    value = []
+    for word in words[words.index("default") + 1 :]:
+        if word in _KEYWORDS:
+            break
+        value.append(word)
+    return _text_value(" ".join(value))
 
 
 def _text_value(word: str) -> str:

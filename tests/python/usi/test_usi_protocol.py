@@ -5,6 +5,7 @@ import pytest
 from tavlon import Board, Color, Move
 from tavlon.usi import Info, Limit, Option, Score
 from tavlon.usi import protocol
+from tavlon.usi.options import setoption_commands
 
 
 def pv_on(board):
@@ -113,14 +114,26 @@ def test_option_lines(text, expected):
 
 ODD_OPTION_LINES = [
     # Declarations that do not read are kept under their name with their text.
+    # Declarations that do not read are kept under their name with their text, and their default
+    # as text.
     ("name X type flag", Option("X", "unknown", raw="name X type flag")),
-    ("name X type spin default many", Option("X", "unknown", raw="name X type spin default many")),
-    ("name X type check default maybe", Option("X", "unknown", raw="name X type check default maybe")),
-    ("name X type spin default 1 min", Option("X", "unknown", raw="name X type spin default 1 min")),
+    ("name X type spin default many", Option("X", "unknown", "many", raw="name X type spin default many")),
+    ("name X type check default maybe", Option("X", "unknown", "maybe", raw="name X type check default maybe")),
+    ("name X type spin default 1 min", Option("X", "unknown", "1", raw="name X type spin default 1 min")),
     ("name X type spin bogus 3", Option("X", "unknown", raw="name X type spin bogus 3")),
     ("name Eval Dir type", Option("Eval Dir", "unknown", raw="name Eval Dir type")),
     ("name Eval Dir", Option("Eval Dir", "unknown", raw="name Eval Dir")),
-    ("name X type unknown default 1", Option("X", "unknown", raw="name X type unknown default 1")),
+    ("name X type unknown default 1", Option("X", "unknown", "1", raw="name X type unknown default 1")),
+    ("name X type path default my dir var a", Option("X", "unknown", "my dir", raw="name X type path default my dir var a")),
+    # Defaults the declared type would refuse, and words of another type.
+    ("name Baz type combo default z var a var b", Option("Baz", "unknown", "z", raw="name Baz type combo default z var a var b")),
+    ("name X type combo default <empty> var a", Option("X", "unknown", "", raw="name X type combo default <empty> var a")),
+    ("name X type spin default 2 min 1 max 3 var 2", Option("X", "unknown", "2", raw="name X type spin default 2 min 1 max 3 var 2")),
+    ("name X type spin default 0 min 1 max 10", Option("X", "unknown", "0", raw="name X type spin default 0 min 1 max 10")),
+    ("name X type spin default", Option("X", "unknown", "", raw="name X type spin default")),
+    ("name X type check default true max 1", Option("X", "unknown", "true", raw="name X type check default true max 1")),
+    ("name X type check default", Option("X", "unknown", "", raw="name X type check default")),
+    ("name X type button default now", Option("X", "unknown", "now", raw="name X type button default now")),
     # Inverted bounds read: the option is a spin without a range check.
     ("name X type spin default 5 min 10 max 1", Option("X", "spin", 5, 10, 1)),
     # No name, nothing to keep.
@@ -133,6 +146,13 @@ ODD_OPTION_LINES = [
 @pytest.mark.parametrize(("text", "expected"), ODD_OPTION_LINES, ids=[row[0] for row in ODD_OPTION_LINES])
 def test_odd_option_lines(text, expected):
     assert protocol.parse_option(text) == expected
+
+
+@pytest.mark.parametrize("text", [text for text, option in OPTION_LINES + ODD_OPTION_LINES
+                                  if option is not None and option.default is not None])
+def test_an_engine_takes_back_its_own_default(text):
+    option = protocol.parse_option(text)
+    assert setoption_commands({option.name: option}, {option.name: option.default})
 
 
 @pytest.mark.parametrize(("text", "value", "sent"), [
@@ -218,8 +238,6 @@ OPTIONS = {o.name: o for _, o in OPTION_LINES}
      ["setoption name BookFile value no_book", "setoption name EvalDir value a b"]),
 ])
 def test_setoption_commands(values, commands):
-    from tavlon.usi.options import setoption_commands
-
     assert setoption_commands(OPTIONS, values) == commands
 
 
@@ -236,8 +254,6 @@ def test_setoption_commands(values, commands):
     ({"Threads": 2, "Hash": 16}, "Hash"),
 ])
 def test_setoption_refusals_name_the_option(values, named):
-    from tavlon.usi.options import setoption_commands
-
     with pytest.raises(ValueError, match=named):
         setoption_commands(OPTIONS, values)
 

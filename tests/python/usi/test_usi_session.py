@@ -270,20 +270,24 @@ def test_engine_is_the_blocking_front_end(engine):
 
 def test_odd_option_lines_are_kept_and_can_be_set(caplog, sent):
     odd = ["name Eval Dir type path default eval", "name Level type spin default 5 min 10 max 1",
-           "name Eval Dir type path default other", "name usi_hash type spin default 32 min 1 max 64"]
+           "name Eval Dir type path default other", "name usi_hash type spin default 32 min 1 max 64",
+           "name Baz type combo default z var a var b"]
     with open_test_engine(*(word for text in odd for word in ("--declare", text))) as engine:
         options = dict(engine.options)
-        engine.configure({"eval dir": "C:/a b", "Level": -3, "USI_Hash": 64})
+        # The engine's own default is taken back, even where it contradicts its declaration.
+        engine.configure({"eval dir": "C:/a b", "Level": -3, "USI_Hash": 64, "Baz": options["Baz"].default})
         with pytest.raises(ValueError, match="'usi_hash' takes 1..64"):
             engine.configure({"USI_Hash": 1024})
-    assert options["Eval Dir"] == Option("Eval Dir", "unknown", raw="name Eval Dir type path default other")
+    assert options["Eval Dir"] == Option("Eval Dir", "unknown", "other", raw="name Eval Dir type path default other")
+    assert options["Baz"] == Option("Baz", "unknown", "z", raw="name Baz type combo default z var a var b")
     assert options["Level"] == Option("Level", "spin", 5, 10, 1)
     # The later declaration replaces the earlier, under the name it gives.
     assert "USI_Hash" not in options and options["usi_hash"].max == 64
-    assert sent()[-4:-1] == ["setoption name Eval Dir value C:/a b", "setoption name Level value -3",
-                             "setoption name usi_hash value 64"]
+    assert sent()[-5:-1] == ["setoption name Eval Dir value C:/a b", "setoption name Level value -3",
+                             "setoption name usi_hash value 64", "setoption name Baz value z"]
     warnings = [record.getMessage() for record in caplog.records if record.levelno == logging.WARNING]
     assert len([text for text in warnings if "'Eval Dir' could not be read" in text]) == 1
+    assert len([text for text in warnings if "'Baz' could not be read" in text]) == 1
     assert len([text for text in warnings if "'Level' declares min 10 above max 1" in text]) == 1
     assert len([text for text in warnings if "declared again" in text]) == 2
 
