@@ -66,9 +66,13 @@ def test_an_engine_behind_a_launcher_is_killed_at_its_deadline_with_its_group(tm
 ])
 def test_quit_ends_the_whole_group(tmp_path, flags, before):
     with groups_killed_after(tmp_path):
-        engine = Engine.open([str(launcher(tmp_path, *flags, before=before))], env=engine_env(), timeout=DEADLINE_S)
+        # Started without haste (a loaded machine starts the engine slowly); the wait for quit is
+        # what is bounded.
+        engine = Engine.open([str(launcher(tmp_path, *flags, before=before))], env=engine_env())
         assert engine.play(Board(), Limit(depth=1)).move is not None
-        engine.quit()
+        started = time.monotonic()
+        engine.quit(DEADLINE_S)
+        assert time.monotonic() - started < DEADLINE_S + 1
         groups = launched_groups(tmp_path)
         assert groups and groups_left(groups) == []
 
