@@ -43,17 +43,33 @@ def test_a_blocking_search_interrupted_by_ctrl_c_is_stopped_and_the_engine_stays
     check_ready_again(result, time.monotonic() - started, sent())
 
 
-def test_a_cancel_while_the_stopped_search_is_read_leaves_nothing_unowned(sent):
+async def _cancelled_play(engine, sent):
+    await cancelled_while_searching(engine.play(Board(), INFINITE, timeout=LONG), sent)
+
+
+async def _pondering_play(engine, sent):
+    await engine.play(Board(), DEPTH, ponder=True)
+
+
+# What leaves a search for the next call to stop, and the searches and stops sent in all.
+LEFT_RUNNING = {
+    "a cancelled search": (_cancelled_play, ["go infinite", "stop", "go depth 3"]),
+    "a ponder search": (_pondering_play, ["go depth 3", "go ponder depth 3", "stop", "go depth 3"]),
+}
+
+
+@pytest.mark.parametrize(("leave", "searches"), LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
+def test_a_cancel_while_a_stopped_search_is_read_leaves_nothing_unowned(leave, searches, sent):
     async def run():
         # The answer to the stop comes late: the next call waits for it, and is cancelled too.
         async with await open_async_test_engine("--late-ms", "300") as engine:
-            await cancelled_while_searching(engine.play(Board(), INFINITE, timeout=LONG), sent)
+            await leave(engine, sent)
             with pytest.raises(TimeoutError):
                 await asyncio.wait_for(engine.play(Board(), DEPTH), 0.1)
             return await engine.play(Board(), DEPTH)
 
     assert Board().is_legal_move(asyncio.run(run()).move)
-    assert [line for line in sent() if line.startswith(("go", "stop"))] == ["go infinite", "stop", "go depth 3"]
+    assert [line for line in sent() if line.startswith(("go", "stop"))] == searches
 
 
 def test_a_cancelled_wait_of_an_analysis_leaves_it_streaming_until_the_next_command(sent):
