@@ -403,6 +403,7 @@ class AsyncEngine:
             raise
 
     async def _time_out(self, search: Search) -> EngineTimeout:
+        # Ended at once: no command may begin while the kill runs.
         self._ended = True
         error = await self._process.time_out()
         self._end(error)
@@ -497,7 +498,9 @@ class AsyncAnalysis:
         self._search.stop()
 
     async def wait(self) -> PlayResult:
-        """Waits for the search's move (by the limit's time, or after `stop`)."""
+        """Waits for the search's move (by the limit's time, or after `stop`). A wait cancelled
+        leaves the search running, its infos still coming, until `stop()` or the engine's next
+        command."""
         if self._result is None:
             answer = await self._engine._answer(self._search, self._wait_deadline())
             self._result = self._engine._play_result(self._search, answer)

@@ -8,7 +8,7 @@ import time
 import pytest
 
 from tavlon import Board
-from tavlon.usi import AsyncEngine, EngineTerminated, Limit
+from tavlon.usi import AsyncEngine, EngineTerminated, EngineTimeout, Limit
 
 from engine_helpers import (engine_env, groups_killed_after, groups_left, launched_groups, launcher,
                             open_async_test_engine, open_test_engine)
@@ -97,9 +97,10 @@ async def _cancel_on_an_engine_deaf_to_stop(folder, sent, timeout):
 
 def test_an_engine_deaf_to_stop_after_a_cancel_is_killed_and_ended(tmp_path, sent):
     async def run():
-        engine = await _cancel_on_an_engine_deaf_to_stop(tmp_path, sent, 0.5)
-        with pytest.raises(EngineTerminated):
+        engine = await _cancel_on_an_engine_deaf_to_stop(tmp_path, sent, 1.0)
+        with pytest.raises(EngineTerminated) as raised:
             await engine.play(Board(), DEPTH)
+        assert isinstance(raised.value.__cause__, EngineTimeout)
         with pytest.raises(EngineTerminated):
             await engine.configure({"USI_Hash": 32})
         await engine.quit()
