@@ -2,8 +2,8 @@
 positions of a `tavlon.Board` and read what the engine says as typed values.
 
 Every wait has a deadline and every fault ends in an exception: `EngineTerminated` when the
-engine's process ends, `EngineTimeout` when a deadline passes (the engine is then killed),
-`EngineError` when it breaks the protocol.
+engine's process ends (and from every call once the engine has ended), `EngineTimeout` when a
+deadline passes (the engine is then killed), `EngineError` when it breaks the protocol.
 """
 
 from tavlon.usi.engine import Analysis, Engine

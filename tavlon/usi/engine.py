@@ -12,7 +12,7 @@ from typing import Any, Literal, TypeVar, overload
 
 from _tavlon import Board
 
-from tavlon.usi.errors import EngineError
+from tavlon.usi.errors import EngineTerminated
 from tavlon.usi.info import Info
 from tavlon.usi.limit import Limit
 from tavlon.usi.options import Option, OptionValue
@@ -41,12 +41,13 @@ class _LoopThread:
     def run(self, coroutine: Coroutine[Any, Any, T]) -> T:
         if self.loop.is_closed():
             coroutine.close()
-            raise EngineError("the engine has ended")
+            raise EngineTerminated("the engine has ended", None, ())
         future = asyncio.run_coroutine_threadsafe(coroutine, self.loop)
         try:
             return future.result()
         except BaseException:
-            # An interrupted caller (Ctrl-C) leaves nothing running behind it.
+            # An interrupted caller (Ctrl-C) is not kept waiting: the coroutine, cancelled on the
+            # loop's thread, stops what it started there, and the next call waits for that.
             future.cancel()
             raise
 

@@ -2,7 +2,9 @@
 
 One search runs at a time. A search the caller left running (pondering, an analysis) is ended
 by the next command: a ponder search by `ponderhit` when the opponent played the expected move,
-else by `stop` with its answer dropped.
+else by `stop` with its answer dropped. A search whose caller stopped waiting (a cancelled task,
+an interrupted blocking call) is stopped at once and its answer read in a task of the engine's,
+which every later command waits for.
 """
 
 from __future__ import annotations
@@ -15,7 +17,7 @@ from typing import Literal, overload
 
 from _tavlon import Board, Move
 
-from tavlon.usi.errors import EngineError, EngineTimeout
+from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 from tavlon.usi.info import Info
 from tavlon.usi.limit import SEARCH_MARGIN_S, Limit
 from tavlon.usi.options import Option, OptionValue, setoption_commands
@@ -66,10 +68,14 @@ class AsyncEngine:
         self._multipv = 1
         self._multipv_engine = 1
         self._faults_warned: set[str] = set()
-        # The search left running, if any, and for a ponder search the position it is on.
+        # The search whose answer has not been taken, if any, and for a ponder search the
+        # position it is on; a stopped search whose answer is being read and dropped.
         self._running: Search | None = None
         self._pondering: Position | None = None
+        self._settling: asyncio.Task[None] | None = None
         self._ended = False
+        # What ended the engine, for the error of every later call.
+        self._fault: EngineError | None = None
         # Tasks or threads sharing an engine must not interleave their commands' lines; `quit`
         # takes no turn, so that it can end a search another caller waits for.
         self._lock = asyncio.Lock()
@@ -144,15 +150,26 @@ class AsyncEngine:
 
     def _check_open(self) -> None:
         if self._ended:
-            raise EngineError(f"the engine {self._process.name!r} has ended")
+            raise EngineTerminated(f"the engine {self._process.name!r} has ended", self._process.returncode,
+                                   self._process.stderr_lines()) from self._fault
+
+    async def _idle(self) -> None:
+        """Ends the search left running, if any, and checks that the engine is still open. The
+        fault that ends the engine while this call stops a search (a ponder search, an analysis)
+        is raised as it is; one in stopping a search a cancelled call left is an ended engine."""
+        self._check_open()
+        stopping = self._running is not None
+        await self._settle()
+        if stopping and self._fault is not None:
+            raise self._fault
+        self._check_open()
 
     async def configure(self, options: Mapping[str, OptionValue]) -> None:
         """Sets options, each checked against the engine's declaration before any is sent:
         ValueError naming an option the engine does not have or a value it does not allow."""
         async with self._lock:
             commands = setoption_commands(self.options, options)
-            self._check_open()
-            await self._settle()
+            await self._idle()
             for command in commands:
                 self._process.send(command)
             self._ready = False
@@ -164,8 +181,7 @@ class AsyncEngine:
     async def new_game(self) -> None:
         """Tells the engine a new game begins (`usinewgame`)."""
         async with self._lock:
-            self._check_open()
-            await self._settle()
+            await self._idle()
             await self._make_ready()
             self._process.send("usinewgame")
             self._game_started = True
@@ -175,13 +191,12 @@ class AsyncEngine:
         the engine killed, past it), as a GUI does before every game: engines clear their hash
         and load what a game needs there. A search left running is ended first."""
         async with self._lock:
-            self._check_open()
-            await self._settle()
+            await self._idle()
             self._ready = False
             try:
                 await self._make_ready()
-            except EngineError:
-                self._ended = True
+            except EngineError as error:
+                self._end(error)
                 raise
 
     async def game_over(self, result: GameOver) -> None:
@@ -191,8 +206,7 @@ class AsyncEngine:
         if result not in ("win", "lose", "draw"):
             raise ValueError(f"result must be 'win', 'lose' or 'draw', not {result!r}")
         async with self._lock:
-            self._check_open()
-            await self._settle()
+            await self._idle()
             self._process.send(f"gameover {result}")
             self._game_started = False
             self._ready = False
@@ -214,9 +228,9 @@ class AsyncEngine:
                 self._process.send("ponderhit")
                 search = self._running
             else:
-                await self._settle()
+                await self._idle()
                 search = await self._start(position, limit.go_arguments(), mate=False)
-            answer = await self._answer(search, self._search_deadline(search, limit, timeout))
+            answer = await self._owned_answer(search, self._search_deadline(search, limit, timeout))
             result = self._play_result(search, answer)
             if ponder and result.move is not None and result.ponder is not None:
                 after = position.then(result.move, result.ponder)
@@ -245,7 +259,7 @@ class AsyncEngine:
         """`analyse` on a position given as text."""
         async with self._lock:
             search = await self._begin(position, limit, multipv)
-            answer = await self._answer(search, self._search_deadline(search, limit, timeout))
+            answer = await self._owned_answer(search, self._search_deadline(search, limit, timeout))
             self._play_result(search, answer)
             self._set_multipv(self._multipv)
             lines = search.lines()
@@ -277,12 +291,11 @@ class AsyncEngine:
                             timeout: float | None = None) -> MateAnswer:
         """`mate` on a position given as text."""
         async with self._lock:
-            self._check_open()
-            await self._settle()
+            await self._idle()
             search = await self._start(position, f"mate {time_ms}", mate=True)
             # Engines that take `go mate` for an unbounded search answer only once stopped.
             stop_at = self._deadline(time_ms / 1000 + _MATE_GRACE_S)
-            answer = await self._answer(search, self._deadline(timeout), stop_at=stop_at)
+            answer = await self._owned_answer(search, self._deadline(timeout), stop_at=stop_at)
             if answer.mate_status is not None:
                 if answer.mate_status != "mate":
                     return MateAnswer(answer.mate_status)
@@ -299,16 +312,17 @@ class AsyncEngine:
     async def quit(self, timeout: float | None = None) -> None:
         """Ends any search, sends `quit` and waits for the engine to exit, then kills what is left
         of its group; `timeout` (default: the engine's) bounds the whole wait."""
-        if self._ended:
+        if self._ended and self._settling is None:
             return
         self._ended = True
         deadline = self._deadline(self._timeout if timeout is None else max(timeout, 0))
         assert deadline is not None
-        try:
-            await self._settle(deadline)
-        except EngineError:
-            pass
+        await self._settle(deadline)
         await self._process.end(max(deadline - asyncio.get_running_loop().time(), 0))
+        settling = self._settling
+        if settling is not None:
+            # The kill closed the engine's output, which ends the settling's read at once.
+            await asyncio.wait((settling,), timeout=self._timeout)
 
     async def __aenter__(self) -> AsyncEngine:
         """The engine itself; leaving the block quits it."""
@@ -320,8 +334,7 @@ class AsyncEngine:
         await self.quit()
 
     async def _begin(self, position: Position, limit: Limit, multipv: int) -> Search:
-        self._check_open()
-        await self._settle()
+        await self._idle()
         return await self._start(position, limit.go_arguments(), mate=False, multipv=multipv)
 
     async def _start(self, position: Position, arguments: str, *, mate: bool, multipv: int | None = None) -> Search:
@@ -358,7 +371,7 @@ class AsyncEngine:
                       stop_at: float | None = None) -> Answer:
         """The search's answer by `deadline`; past it the engine is killed (EngineTimeout).
         With `stop_at`, a search still running then is stopped, and its answer awaited for the
-        engine's timeout at most."""
+        engine's timeout at most. A wait cancelled leaves the search running, still the engine's."""
         if stop_at is not None and (deadline is None or stop_at < deadline):
             await asyncio.wait((search.answer,), timeout=max(stop_at - asyncio.get_running_loop().time(), 0))
             if not search.answer.done():
@@ -371,23 +384,40 @@ class AsyncEngine:
                 answer = await asyncio.shield(search.answer)
         except TimeoutError:
             raise await self._time_out(search) from None
-        except EngineError:
-            self._ended = True
+        except EngineError as error:
+            self._end(error)
             raise
         finally:
-            if self._running is search:
+            if self._running is search and search.answer.done():
                 self._running = None
         return answer
 
+    async def _owned_answer(self, search: Search, deadline: float | None, *,
+                            stop_at: float | None = None) -> Answer:
+        """`_answer` for a call whose result is the answer: a wait that does not end with it
+        (cancelled, interrupted) stops the search, whose answer nobody will take."""
+        try:
+            return await self._answer(search, deadline, stop_at=stop_at)
+        except BaseException:
+            self._begin_settling()
+            raise
+
     async def _time_out(self, search: Search) -> EngineTimeout:
+        # Ended at once: no command may begin while the kill runs.
         self._ended = True
         error = await self._process.time_out()
+        self._end(error)
         # The kill closed the engine's output, which ends the search's reader; one that has not
         # ended within the engine's timeout all the same is cancelled rather than waited for.
         await asyncio.wait((search.answer,), timeout=self._timeout)
         search.answer.cancel()
         await asyncio.gather(search.answer, return_exceptions=True)
         return error
+
+    def _end(self, fault: EngineError) -> None:
+        """Ends the engine for `fault`: every later call raises EngineTerminated."""
+        self._ended = True
+        self._fault = self._fault or fault
 
     def _play_result(self, search: Search, answer: Answer) -> PlayResult:
         if answer.mate_status is not None or not answer.words:
@@ -405,13 +435,36 @@ class AsyncEngine:
         return PlayResult(move, ponder, info=info)
 
     async def _settle(self, deadline: float | None = None) -> None:
-        """Ends the search left running, if any, dropping its answer; waits for it until
-        `deadline` (default: the engine's timeout from now)."""
+        """Ends the search left running, if any, dropping its answer, and waits for that until
+        `deadline` (None: as long as the settling takes, itself bounded by the engine's timeout).
+        A wait cancelled leaves the settling to the engine, for the next command to wait for."""
+        self._begin_settling()
+        settling = self._settling
+        if settling is None:
+            return
+        timeout = None if deadline is None else max(deadline - asyncio.get_running_loop().time(), 0)
+        await asyncio.wait((settling,), timeout=timeout)
+
+    def _begin_settling(self) -> None:
+        """Stops the search left running, if any, and starts the task that reads its answer."""
         search, self._running, self._pondering = self._running, None, None
         if search is None:
             return
+        assert self._settling is None, "a search ran while another was settling"
         search.stop()
-        await self._answer(search, self._deadline(self._timeout) if deadline is None else deadline)
+        self._settling = asyncio.get_running_loop().create_task(self._drain(search))
+
+    async def _drain(self, search: Search) -> None:
+        """Reads a stopped search's answer, dropped, within the engine's timeout (past it the
+        engine is killed and ended), then sets the MultiPV of `play` back."""
+        try:
+            await self._answer(search, self._deadline(self._timeout))
+            if not self._ended:
+                self._set_multipv(self._multipv)
+        except EngineError:
+            pass  # the engine has ended; the next call says so
+        finally:
+            self._settling = None
 
 
 class AsyncAnalysis:
@@ -445,7 +498,9 @@ class AsyncAnalysis:
         self._search.stop()
 
     async def wait(self) -> PlayResult:
-        """Waits for the search's move (by the limit's time, or after `stop`)."""
+        """Waits for the search's move (by the limit's time, or after `stop`). A wait cancelled
+        leaves the search running, its infos still coming, until `stop()` or the engine's next
+        command."""
         if self._result is None:
             answer = await self._engine._answer(self._search, self._wait_deadline())
             self._result = self._engine._play_result(self._search, answer)

@@ -1,14 +1,18 @@
 """The layer against a real USI engine built from source: run when TAVLON_TEST_ENGINE names its
 binary (a normal search edition) and TAVLON_TEST_MATE_ENGINE a mate solver; skipped otherwise."""
 
+import asyncio
 import os
 import pathlib
 import signal
+import time
 
 import pytest
 
 from tavlon import Board, Move, Record
-from tavlon.usi import Engine, EngineError, EngineTerminated, Info, Limit, MateAnswer
+from tavlon.usi import AsyncEngine, Engine, EngineError, EngineTerminated, Info, Limit, MateAnswer
+
+from interrupt_helpers import CALLS, cancelled_while_searching, check_ready_again, interrupted_blocking
 
 ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
 MATE_ENGINE = os.environ.get("TAVLON_TEST_MATE_ENGINE")
@@ -187,6 +191,30 @@ def test_the_engine_killed_mid_search():
     with pytest.raises(EngineError):
         engine.play(Board(), DEPTH)
     engine.quit()
+
+
+@needs_engine
+@pytest.mark.parametrize("call", CALLS.values(), ids=CALLS.keys())
+def test_a_cancelled_search_is_stopped_and_the_engine_stays_usable(call, sent):
+    async def run():
+        engine = await AsyncEngine.open(ENGINE, options=SETTINGS, timeout=BOUND)
+        await cancelled_while_searching(call(engine), sent)
+        result = await engine.play(Board(), DEPTH, timeout=BOUND)
+        started = time.monotonic()
+        await engine.quit()
+        return result, time.monotonic() - started
+
+    check_ready_again(*asyncio.run(run()), sent())
+
+
+@needs_engine
+@pytest.mark.parametrize("call", CALLS.values(), ids=CALLS.keys())
+def test_a_blocking_search_interrupted_by_ctrl_c_is_stopped_and_the_engine_stays_usable(engine, call, sent):
+    interrupted_blocking(engine, call, sent)
+    result = engine.play(Board(), DEPTH, timeout=BOUND)
+    started = time.monotonic()
+    engine.quit()
+    check_ready_again(result, time.monotonic() - started, sent())
 
 
 @needs_mate_engine
