@@ -30,6 +30,13 @@ T = TypeVar("T")
 _JOIN_S = 5.0
 
 
+async def _others_ended() -> None:
+    """Waits, within the join's bound, for the loop's other tasks to end."""
+    others = asyncio.all_tasks() - {asyncio.current_task()}
+    if others:
+        await asyncio.wait(others, timeout=_JOIN_S)
+
+
 class _LoopThread:
     """An event loop running in a daemon thread of its own."""
 
@@ -67,6 +74,9 @@ class _LoopThread:
 
     def stop(self) -> None:
         if self._thread.is_alive():
+            # What a call interrupted just before left to finish (an engine killed when Ctrl-C
+            # stopped open or quit) ends before the loop does.
+            self.run(_others_ended())
             self.loop.call_soon_threadsafe(self.loop.stop)
             self._thread.join(_JOIN_S)
         if not self._thread.is_alive():

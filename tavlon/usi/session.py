@@ -317,8 +317,13 @@ class AsyncEngine:
         self._ended = True
         deadline = self._deadline(self._timeout if timeout is None else max(timeout, 0))
         assert deadline is not None
-        await self._settle(deadline)
-        await self._process.end(max(deadline - asyncio.get_running_loop().time(), 0))
+        try:
+            await self._settle(deadline)
+            await self._process.end(max(deadline - asyncio.get_running_loop().time(), 0))
+        except BaseException:
+            # Interrupted (a cancel, Ctrl-C in a blocking quit): the engine is ended all the same.
+            await self._process.kill()
+            raise
         settling = self._settling
         if settling is not None:
             # The kill closed the engine's output, which ends the settling's read at once.

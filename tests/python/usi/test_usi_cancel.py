@@ -8,12 +8,12 @@ import time
 import pytest
 
 from tavlon import Board
-from tavlon.usi import AsyncEngine, EngineTerminated, EngineTimeout, Limit
+from tavlon.usi import AsyncEngine, Engine, EngineTerminated, EngineTimeout, Limit
 
 from engine_helpers import (engine_env, groups_killed_after, groups_left, launched_groups, launcher,
                             open_async_test_engine, open_test_engine)
 from interrupt_helpers import (CALLS, INFINITE, LONG, QUIT_BOUND_S, cancelled_while_searching, check_ready_again,
-                               interrupted_blocking)
+                               interrupted_blocking, interrupted_once)
 
 DEPTH = Limit(depth=3)
 # The test engine searches every go but `go mate` until stopped; `go mate` too with this flag.
@@ -119,4 +119,25 @@ def test_quit_while_a_cancelled_search_is_stopped_keeps_to_its_timeout(tmp_path,
 
     with groups_killed_after(tmp_path):
         assert asyncio.run(run()) < QUIT_BOUND_S
+        assert groups_left(launched_groups(tmp_path)) == []
+
+
+def _open_hanging(folder, sent):
+    """Engine.open on an engine that never answers usi, and when it has started."""
+    command = [str(launcher(folder, "--hang-at", "usi"))]
+    return (lambda: Engine.open(command, env=engine_env(), timeout=LONG)), lambda: launched_groups(folder)
+
+
+def _quit_ignored(folder, sent):
+    """Engine.quit on an engine that ignores quit, and when quit has been sent."""
+    engine = Engine.open([str(launcher(folder, "--ignore-quit", "--ignore-eof"))], env=engine_env(), timeout=LONG)
+    return engine.quit, lambda: "quit" in sent()
+
+
+@pytest.mark.parametrize("call", [_open_hanging, _quit_ignored], ids=["open", "quit"])
+def test_ctrl_c_in_a_blocking_open_or_quit_leaves_no_engine_running(tmp_path, sent, call):
+    with groups_killed_after(tmp_path):
+        waiting, started = call(tmp_path, sent)
+        with interrupted_once(started), pytest.raises(KeyboardInterrupt):
+            waiting()
         assert groups_left(launched_groups(tmp_path)) == []
