@@ -62,6 +62,8 @@ class AsyncEngine:
         self.options: dict[str, Option] = {}
         """The engine's options by name, as it declared them."""
         self._ready = False
+        # The isready lines sent whose readyok has not been read.
+        self._readyok_owed = 0
         self._game_started = False
         # The MultiPV a search by `play` or `mate` runs with (the declared default, or as
         # configured), and the one the engine has now: an analysis sets its own for its search.
@@ -139,10 +141,14 @@ class AsyncEngine:
         if self._ready:
             return
         self._process.send("isready")
+        self._readyok_owed += 1
         deadline = self._deadline(self._timeout)
         # Lines before readyok (an engine's info strings while it loads) are in the trace alone.
-        while split_command(await self._process.read_line(deadline))[0] != "readyok":
-            pass
+        # A wait cancelled before its readyok leaves it owed: that one is read first, not taken
+        # for the answer to this isready.
+        while self._readyok_owed:
+            if split_command(await self._process.read_line(deadline))[0] == "readyok":
+                self._readyok_owed -= 1
         self._ready = True
 
     def _deadline(self, seconds: float | None) -> float | None:

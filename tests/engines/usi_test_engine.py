@@ -27,6 +27,7 @@ Flags (stable; drivers' tests rely on them):
   --ignore-quit         keep running after `quit` until standard input ends
   --ignore-eof          keep running after standard input ends, until killed
   --late-ms MS          wait MS milliseconds before every bestmove or checkmate answer
+  --late-readyok-ms MS  wait MS milliseconds before every readyok
   --illegal-at-go N     answer the Nth go with an illegal move
   --declare-at-go N     answer the Nth go with `bestmove win` (an entering-king declaration)
   --stderr-flood BYTES  write BYTES to standard error at every go (default 0)
@@ -125,6 +126,7 @@ class TestEngine:
                 self.send(option)
             self.send("usiok")
         elif command == "isready":
+            time.sleep(self.args.late_readyok_ms / 1000)
             self.send("readyok")
         elif command == "setoption":
             words = rest.split()
@@ -264,6 +266,7 @@ def main() -> None:
     parser.add_argument("--ignore-quit", action="store_true")
     parser.add_argument("--ignore-eof", action="store_true")
     parser.add_argument("--late-ms", type=int, default=0)
+    parser.add_argument("--late-readyok-ms", type=int, default=0)
     parser.add_argument("--illegal-at-go", type=int, default=0)
     parser.add_argument("--declare-at-go", type=int, default=0)
     parser.add_argument("--stderr-flood", type=int, default=0)

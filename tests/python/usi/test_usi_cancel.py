@@ -141,3 +141,18 @@ def test_ctrl_c_in_a_blocking_open_or_quit_leaves_no_engine_running(tmp_path, se
         with interrupted_once(started), pytest.raises(KeyboardInterrupt):
             waiting()
         assert groups_left(launched_groups(tmp_path)) == []
+
+
+def test_a_readyok_owed_to_a_cancelled_call_is_not_taken_for_the_next(sent, caplog):
+    def traced(direction, line):
+        return sum(record.getMessage().endswith(f" {direction} {line}") for record in caplog.records)
+
+    async def run():
+        async with await open_async_test_engine("--late-readyok-ms", "200") as engine:
+            with pytest.raises(TimeoutError):
+                await asyncio.wait_for(engine.ready(), 0.05)
+            await engine.ready()
+            return traced("<<", "isready"), traced(">>", "readyok")
+
+    # The opening's, the cancelled call's and the last: each answered before the last returns.
+    assert asyncio.run(run()) == (3, 3)
