@@ -26,6 +26,8 @@ Flags (stable; drivers' tests rely on them):
                         unless --ignore-quit)
   --ignore-quit         keep running after `quit` until standard input ends
   --ignore-eof          keep running after standard input ends, until killed
+  --info-before-readyok N
+                        at every isready, first print N `info string` lines
   --late-ms MS          wait MS milliseconds before every bestmove or checkmate answer
   --late-readyok-ms MS  wait MS milliseconds before every readyok
   --illegal-at-go N     answer the Nth go with an illegal move
@@ -127,6 +129,8 @@ class TestEngine:
             self.send("usiok")
         elif command == "isready":
             time.sleep(self.args.late_readyok_ms / 1000)
+            for number in range(1, self.args.info_before_readyok + 1):
+                self.send(f"info string getting ready {number}")
             self.send("readyok")
         elif command == "setoption":
             words = rest.split()
@@ -265,6 +269,7 @@ def main() -> None:
     parser.add_argument("--hang-at")
     parser.add_argument("--ignore-quit", action="store_true")
     parser.add_argument("--ignore-eof", action="store_true")
+    parser.add_argument("--info-before-readyok", type=int, default=0)
     parser.add_argument("--late-ms", type=int, default=0)
     parser.add_argument("--late-readyok-ms", type=int, default=0)
     parser.add_argument("--illegal-at-go", type=int, default=0)

@@ -169,3 +169,22 @@ def test_a_stopping_signal_keeps_the_finished_games_and_ends_the_others(tmp_path
     results = json.loads((tmp_path / "results.json").read_text(encoding="utf-8"))
     assert sorted(game["record"] for game in results["results"]) == [str(path) for path in written]
     assert engines_with(marker.encode()) == []
+
+
+# The documented form of a line of --log: the time, the engine's name and process id, the
+# direction, and the line as it was sent or received.
+_TRACE_LINE = re.compile(r"(\d+\.\d{3}) (.+)\[(\d+)\] (<<|>>) (.*)")
+
+
+def test_every_line_of_the_trace_is_in_its_documented_form(tmp_path, monkeypatch):
+    monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
+    log = tmp_path / "trace.log"
+    chatty = ("--info-before-readyok", "2", "--noise")
+    status = main(["match", *engine_words(*chatty, name="A"), *engine_words(*chatty, name="B"), "--games", "1",
+                   "--max-plies", "2", "--log", str(log), "--quiet"])
+    assert status == 0
+    lines = log.read_bytes().decode("utf-8").removesuffix("\n").split("\n")
+    parsed = [_TRACE_LINE.fullmatch(line) for line in lines]
+    assert [line[:100] for line, found in zip(lines, parsed) if found is None] == []
+    received = {found[5] for found in parsed if found[4] == ">>"}
+    assert {"info string getting ready 2", "hello from the test engine"} <= received
