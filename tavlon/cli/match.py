@@ -2,20 +2,16 @@
 records written as games end and the results (Elo, pentanomial counts, the sequential test)."""
 
 import argparse
-import contextlib
 import json
-import logging
-import os
 import random
 import shlex
 import sys
-from collections.abc import Iterator
 from typing import Any
 
-from tavlon._files.pending import OutputError, cannot_write, pending
+from tavlon._files.pending import OutputError, Pending
 from tavlon._files.signals import describe, exit_status, run_until_stopped, stopping_on_signals
 from tavlon.cli.arguments import whole_number
-from tavlon.cli.guard import Clash, regular_or_absent
+from tavlon.cli.match_outputs import opened_outputs
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
@@ -41,10 +37,13 @@ time=MS+inc=MS, movetime=MS, nodes=N, depth=N (nodes and depth combine with the 
 
 Records are written to --out as NNNN-BLACK-WHITE.EXT as games end. CSA and JKF have no word for
 a forfeit: a forfeited game written in them has no ending (the results and --json keep it).
+The outputs are made before any engine starts: an --out, --json or --log that cannot be written
+is a usage error then.
 Ctrl-C, SIGTERM and SIGHUP end the games in progress (not written), print the results so far and
 write --json; the engines run in process groups of their own and are ended with them.
 --log FILE traces every line sent to (<<) and received from (>>) each engine, with the time in
-seconds (monotonic), the engine's name and its process id."""
+seconds (monotonic), the engine's name and its process id; a terminal, a pipe with a reader or
+/dev/null takes it too."""
 
 
 _positive = whole_number(1, "positive number")
@@ -156,11 +155,6 @@ def config_of(parser: argparse.ArgumentParser, arguments: argparse.Namespace) ->
         if arguments.seed is None:
             print(f"tavlon: openings shuffled with --seed {seed}", file=sys.stderr)
         openings = opening_order(openings, seed)
-    if arguments.json is not None:
-        try:
-            regular_or_absent(arguments.json)
-        except Clash as clash:
-            parser.error(f"argument --json: {clash}")
     pairings = len(engines) * (len(engines) - 1) // 2
     try:
         rules = AdjudicationRules(arguments.max_plies, arguments.resign_score, arguments.resign_moves,
@@ -201,53 +195,26 @@ def _results(match: Match, games: list[FinishedGame]) -> dict[str, Any]:
     return found
 
 
-@contextlib.contextmanager
-def _traced(parser: argparse.ArgumentParser, path: str | None) -> Iterator[None]:
-    """The engines' lines traced to `path` while the block runs; the file is opened first, so a
-    path that cannot be written is a usage error before any game. The trace is a stream, so a
-    terminal or a pipe with a reader (/dev/stderr, a FIFO) takes it too; a FIFO without a reader
-    is refused at once instead of waited on."""
-    if path is None:
-        yield
-        return
-    try:
-        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_NONBLOCK | os.O_CLOEXEC, 0o666)
-    except OSError as failure:
-        parser.error(f"argument --log: {cannot_write(path, failure)}")
-    os.set_blocking(descriptor, True)
-    stream = open(descriptor, "w", encoding="utf-8")
-    handler = logging.StreamHandler(stream)
-    trace = logging.getLogger("tavlon.usi.trace")
-    level = trace.level
-    trace.addHandler(handler)
-    trace.setLevel(logging.DEBUG)
-    try:
-        yield
-    finally:
-        trace.removeHandler(handler)
-        trace.setLevel(level)
-        handler.close()
-        stream.close()
-
-
 def run(arguments: argparse.Namespace) -> int:
     """Plays the match; the exit status (0 done, 1 an engine could not be started or a record
     or the results not written, 128 and the signal's number when Ctrl-C, SIGTERM or SIGHUP
     stopped it)."""
-    config = config_of(arguments.match_parser, arguments)
-    with _traced(arguments.match_parser, arguments.log), stopping_on_signals():
+    parser = arguments.match_parser
+    config = config_of(parser, arguments)
+    with stopping_on_signals():
         try:
-            return _play(config, arguments)
+            with opened_outputs(parser, arguments) as json_file:
+                return _play(config, json_file, arguments.quiet)
         except KeyboardInterrupt as interrupt:
             # Stopped before the games began or while the results were written.
             print(f"tavlon: {describe(interrupt)}", file=sys.stderr)
             return exit_status(interrupt)
 
 
-def _play(config: MatchConfig, arguments: argparse.Namespace) -> int:
+def _play(config: MatchConfig, json_file: Pending | None, quiet: bool) -> int:
     match = Match(config)
     games: list[FinishedGame] = []
-    progress = _Progress(config.games, arguments.quiet)
+    progress = _Progress(config.games, quiet)
 
     async def play() -> None:
         async for game in match.play():
@@ -266,13 +233,12 @@ def _play(config: MatchConfig, arguments: argparse.Namespace) -> int:
     finally:
         progress.close()
     print("\n".join(match.tally.report()))
-    if arguments.json is not None:
+    if json_file is not None:
         text = json.dumps(_results(match, games), indent=2, ensure_ascii=False) + "\n"
         try:
-            with pending(arguments.json) as file:
-                file.write(text.encode("utf-8"))
-                file.close(sync=True)
-                file.commit()
+            json_file.write(text.encode("utf-8"))
+            json_file.close(sync=True)
+            json_file.commit()
         except OutputError as failure:
             print(f"tavlon: {failure}", file=sys.stderr)
             return EXIT_FAILED

@@ -53,19 +53,83 @@ def test_usage_error(capsys, argv, message):
     assert message in err
 
 
-@pytest.mark.parametrize("option, path, message", [
+def unwritable(folder, kind):
+    """A path of `kind` in `folder` that no output can be written to."""
+    if kind.startswith("/dev/"):
+        return kind
+    path = folder / kind.replace(" ", "-")
+    if kind == "fifo":
+        os.mkfifo(path)
+    elif kind == "file":
+        path.write_text("earlier")
+    elif kind == "folder":
+        path.mkdir()
+    elif kind == "in a file":
+        path.write_text("earlier")
+        path = path / "output"
+    elif kind == "in a missing folder":
+        path = path / "output"
+    elif kind == "in a read-only folder":
+        path.mkdir(mode=0o555)
+        path = path / "output"
+    return str(path)
+
+
+# Root writes into a folder whatever its mode says.
+_AS_USER = pytest.mark.skipif(os.geteuid() == 0, reason="root may write into a read-only folder")
+
+
+@pytest.mark.parametrize("option, kind, message", [
     ("--json", "fifo", "argument --json: the output {path} is not a regular file"),
     ("--json", "/dev/null", "argument --json: the output /dev/null is not a regular file"),
+    ("--json", "folder", "argument --json: cannot write {path}: Is a directory"),
+    ("--json", "in a missing folder", "argument --json: cannot write {path}: No such file or directory"),
+    pytest.param("--json", "in a read-only folder", "argument --json: cannot write {path}: Permission denied",
+                 marks=_AS_USER),
     ("--log", "fifo", "argument --log: cannot write {path}: No such device or address"),
+    ("--log", "/dev/full", "argument --log: cannot write /dev/full: not a file, a pipe, a terminal or /dev/null"),
+    ("--log", "folder", "argument --log: cannot write {path}: Is a directory"),
+    pytest.param("--log", "in a read-only folder", "argument --log: cannot write {path}: Permission denied",
+                 marks=_AS_USER),
+    ("--out", "file", "argument --out: cannot write {path}: File exists"),
+    ("--out", "in a file", "argument --out: cannot write {path}: Not a directory"),
+    pytest.param("--out", "in a read-only folder", "argument --out: cannot write {path}: Permission denied",
+                 marks=_AS_USER),
 ])
-def test_an_output_that_would_be_waited_on_is_a_usage_error(tmp_path, capsys, option, path, message):
-    if path == "fifo":
-        path = str(tmp_path / "fifo")
-        os.mkfifo(path)
+def test_an_output_that_cannot_be_written_is_a_usage_error_before_any_engine_starts(tmp_path, capsys, monkeypatch,
+                                                                                    option, kind, message):
+    if kind.startswith("/dev/") and not os.path.exists(kind):
+        pytest.skip(f"no {kind} here")
+    monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
+    path = unwritable(tmp_path, kind)
+    transcript = tmp_path / "transcript"
+    engine = engine_words("--transcript", str(transcript))
     with pytest.raises(SystemExit) as stopped:
-        main(["match", "--engine", "cmd=x", "--engine", "cmd=y", option, path])
+        main(["match", *engine, *engine, "--games", "1", "--max-plies", "2", option, path, "--quiet"])
     assert stopped.value.code == 2
     assert message.format(path=path) in capsys.readouterr().err
+    assert not transcript.exists()
+
+
+@pytest.mark.parametrize("target", ["/dev/null", "fifo"])
+def test_the_trace_goes_to_a_stream(tmp_path, monkeypatch, target):
+    monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
+    reader = None
+    if target == "fifo":
+        target = str(tmp_path / "fifo")
+        os.mkfifo(target)
+        # Opened for reading first: the match refuses a FIFO no one reads. The trace of a short
+        # game fits in the pipe's buffer, so it is read once the match is over.
+        reader = os.open(target, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        status = main(["match", *engine_words(name="A"), *engine_words(name="B"), "--games", "1",
+                       "--max-plies", "2", "--log", target, "--quiet"])
+        assert status == 0
+        if reader is not None:
+            assert b"] << usi\n" in os.read(reader, 1 << 16)
+    finally:
+        if reader is not None:
+            os.close(reader)
 
 
 def test_help_says_what_csa_and_jkf_lose(capsys):

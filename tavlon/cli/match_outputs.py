@@ -1,0 +1,76 @@
+"""The outputs of tavlon match: each made or opened before any engine starts, so that one that
+cannot be written is a usage error, not a failure after the games."""
+
+import argparse
+import contextlib
+import logging
+import os
+import stat
+from collections.abc import Iterator
+
+from tavlon._files.pending import OutputError, Pending, cannot_write, pending
+from tavlon.cli.guard import Clash, regular_or_absent
+
+
+@contextlib.contextmanager
+def opened_outputs(parser: argparse.ArgumentParser, arguments: argparse.Namespace) -> Iterator[Pending | None]:
+    """--out made, the file on its way to --json begun and --log opened, in that order (the
+    others may be in the --out folder), each that cannot be a usage error; gives the --json file,
+    and the engines' lines are traced while the block runs."""
+    if arguments.out is not None:
+        try:
+            os.makedirs(arguments.out, exist_ok=True)
+        except OSError as failure:
+            parser.error(f"argument --out: {cannot_write(arguments.out, failure)}")
+    with contextlib.ExitStack() as stack:
+        file: Pending | None = None
+        if arguments.json is not None:
+            try:
+                regular_or_absent(arguments.json)
+                file = stack.enter_context(pending(arguments.json))
+            except (Clash, OutputError) as refused:
+                parser.error(f"argument --json: {refused}")
+        stack.enter_context(_traced(parser, arguments.log))
+        yield file
+
+
+def _takes_a_stream(descriptor: int) -> bool:
+    """Whether the file open at `descriptor` is a regular file, a pipe, a terminal or the null
+    device (a script may send the trace to /dev/stderr with standard error thrown away). Not a
+    device else: its writes would fail at every line, or reach hardware."""
+    found = os.fstat(descriptor)
+    if stat.S_ISREG(found.st_mode) or stat.S_ISFIFO(found.st_mode):
+        return True
+    return stat.S_ISCHR(found.st_mode) and (os.isatty(descriptor) or found.st_rdev == os.stat(os.devnull).st_rdev)
+
+
+@contextlib.contextmanager
+def _traced(parser: argparse.ArgumentParser, path: str | None) -> Iterator[None]:
+    """The engines' lines traced to `path` while the block runs. The trace is a stream, so a
+    terminal or a pipe with a reader (/dev/stderr, a FIFO) takes it too; a FIFO without a reader
+    is refused at once instead of waited on."""
+    if path is None:
+        yield
+        return
+    try:
+        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC,
+                             0o666)
+    except OSError as failure:
+        parser.error(f"argument --log: {cannot_write(path, failure)}")
+    if not _takes_a_stream(descriptor):
+        os.close(descriptor)
+        parser.error(f"argument --log: cannot write {path}: not a file, a pipe, a terminal or {os.devnull}")
+    os.set_blocking(descriptor, True)
+    stream = open(descriptor, "w", encoding="utf-8")
+    handler = logging.StreamHandler(stream)
+    trace = logging.getLogger("tavlon.usi.trace")
+    level = trace.level
+    trace.addHandler(handler)
+    trace.setLevel(logging.DEBUG)
+    try:
+        yield
+    finally:
+        trace.removeHandler(handler)
+        trace.setLevel(level)
+        handler.close()
+        stream.close()
