@@ -75,12 +75,12 @@ def stop_at_once_while_starting() -> None:
         signal.signal(number, _stop_at_once)
 
 
-def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[], None]) -> T:
+def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[KeyboardInterrupt], None]) -> T:
     """`main` run by asyncio.run, where Ctrl-C, SIGTERM and SIGHUP call `stop` on the loop rather
     than interrupt it at any point: `stop` has `main` end soon, its cleanup done, and once it has
-    the signal is raised as Ctrl-C raises it (KeyboardInterrupt, Stopped for the others). A
-    second signal cancels `main`. Only the main thread receives signals: elsewhere it is
-    asyncio.run."""
+    the signal is raised as Ctrl-C raises it (KeyboardInterrupt, Stopped for the others); `stop`
+    is given what will be raised. A second signal cancels `main`, and the first one's is raised
+    all the same. Only the main thread receives signals: elsewhere it is asyncio.run."""
     # Here rather than above: the commands that stop on signals without a loop need no asyncio.
     import asyncio
 
@@ -96,7 +96,7 @@ def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[], None]) ->
         def stopping(number: int) -> None:
             received.append(number)
             if len(received) == 1:
-                stop()
+                stop(_interrupt(number))
             else:
                 task.cancel()
 
@@ -119,8 +119,13 @@ def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[], None]) ->
         if not received:
             raise
     if received:
-        raise KeyboardInterrupt() if received[0] == signal.SIGINT else Stopped(received[0])
+        raise _interrupt(received[0])
     return result
+
+
+def _interrupt(number: int) -> KeyboardInterrupt:
+    """What the signal `number` raises: KeyboardInterrupt for Ctrl-C, as Python has it."""
+    return KeyboardInterrupt() if number == signal.SIGINT else Stopped(number)
 
 
 def exit_status(interrupt: KeyboardInterrupt) -> int:

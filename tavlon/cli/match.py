@@ -2,16 +2,14 @@
 records written as games end and the results (Elo, pentanomial counts, the sequential test)."""
 
 import argparse
-import json
 import random
 import shlex
 import sys
-from typing import Any
 
-from tavlon._files.pending import OutputError, Pending
+from tavlon._files.pending import Pending
 from tavlon._files.signals import describe, exit_status, run_until_stopped, stopping_on_signals
 from tavlon.cli.arguments import whole_number
-from tavlon.cli.match_outputs import opened_outputs
+from tavlon.cli.match_outputs import EXIT_FAILED, EXIT_OK, Results, opened_outputs
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
@@ -19,8 +17,6 @@ from tavlon.usi.match.openings import START, opening_order, read_openings
 from tavlon.usi.match.records import RECORD_FORMATS
 from tavlon.usi.match.scheduler import FinishedGame, Match, MatchError
 from tavlon.usi.match.timecontrol import MatchTimeControl
-
-EXIT_OK, EXIT_FAILED = 0, 1
 
 DESCRIPTION = """\
 Engines play each other under a strict referee: every move is checked on a board before the next
@@ -39,8 +35,9 @@ Records are written to --out as NNNN-BLACK-WHITE.EXT as games end. CSA and JKF h
 a forfeit: a forfeited game written in them has no ending (the results and --json keep it).
 The outputs are made before any engine starts: an --out, --json or --log that cannot be written
 is a usage error then.
-Ctrl-C, SIGTERM and SIGHUP end the games in progress (not written), print the results so far and
-write --json; the engines run in process groups of their own and are ended with them.
+Ctrl-C, SIGTERM and SIGHUP end the games in progress (not written), and at once print the results
+so far and write --json; then each engine, in a process group of its own, has about a second to
+quit before its group is killed. A second signal kills them at once.
 --log FILE traces every line sent to (<<) and received from (>>) each engine, with the time in
 seconds (monotonic), the engine's name and its process id; a terminal, a pipe with a reader or
 /dev/null takes it too."""
@@ -185,16 +182,6 @@ class _Progress(Progress):
             self._bar.update(1)
 
 
-def _results(match: Match, games: list[FinishedGame]) -> dict[str, Any]:
-    found = match.tally.summary()
-    found["results"] = [{
-        "game": game.game.number, "black": game.names[0], "white": game.names[1],
-        "result": game.ending.result.name, "reason": game.ending.reason, "plies": game.record.move_count,
-        "record": game.path,
-    } for game in sorted(games, key=lambda game: game.game.number)]
-    return found
-
-
 def run(arguments: argparse.Namespace) -> int:
     """Plays the match; the exit status (0 done, 1 an engine could not be started or a record
     or the results not written, 128 and the signal's number when Ctrl-C, SIGTERM or SIGHUP
@@ -213,33 +200,33 @@ def run(arguments: argparse.Namespace) -> int:
 
 def _play(config: MatchConfig, json_file: Pending | None, quiet: bool) -> int:
     match = Match(config)
-    games: list[FinishedGame] = []
     progress = _Progress(config.games, quiet)
+    results = Results(match, json_file, progress)
 
     async def play() -> None:
         async for game in match.play():
-            games.append(game)
-            progress.game(game, match.tally.score_text())
+            if not results.told:
+                progress.game(game, match.tally.score_text())
 
-    status = EXIT_OK
+    def stopped(interrupt: KeyboardInterrupt) -> int:
+        if not results.told:
+            progress.tell(f"tavlon: {describe(interrupt)}; the games in progress were not written")
+        return results.tell(exit_status(interrupt))
+
+    def stop(interrupt: KeyboardInterrupt) -> None:
+        # The results first: an engine slow to end must not keep them from a run killed meanwhile.
+        try:
+            stopped(interrupt)
+        finally:
+            match.abandon()
+
     try:
-        run_until_stopped(play(), match.abandon)
+        run_until_stopped(play(), stop)
     except MatchError as failure:
         progress.tell(f"tavlon: {failure}")
-        status = EXIT_FAILED
+        return results.tell(EXIT_FAILED)
     except KeyboardInterrupt as interrupt:
-        progress.tell(f"tavlon: {describe(interrupt)}; the games in progress were not written")
-        status = exit_status(interrupt)
+        return stopped(interrupt)
     finally:
         progress.close()
-    print("\n".join(match.tally.report()))
-    if json_file is not None:
-        text = json.dumps(_results(match, games), indent=2, ensure_ascii=False) + "\n"
-        try:
-            json_file.write(text.encode("utf-8"))
-            json_file.close(sync=True)
-            json_file.commit()
-        except OutputError as failure:
-            print(f"tavlon: {failure}", file=sys.stderr)
-            return EXIT_FAILED
-    return status
+    return results.tell(EXIT_OK)

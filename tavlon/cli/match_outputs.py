@@ -1,15 +1,23 @@
 """The outputs of tavlon match: each made or opened before any engine starts, so that one that
-cannot be written is a usage error, not a failure after the games."""
+cannot be written is a usage error, not a failure after the games; and the results told once, at
+the end or as soon as the match is stopped, before its engines are ended."""
 
 import argparse
 import contextlib
+import json
 import logging
 import os
 import stat
+import sys
 from collections.abc import Iterator
+from typing import Any
 
 from tavlon._files.pending import OutputError, Pending, cannot_write, pending
 from tavlon.cli.guard import Clash, regular_or_absent
+from tavlon.cli.progress import Progress
+from tavlon.usi.match.scheduler import Match
+
+EXIT_OK, EXIT_FAILED = 0, 1
 
 
 @contextlib.contextmanager
@@ -74,3 +82,52 @@ def _traced(parser: argparse.ArgumentParser, path: str | None) -> Iterator[None]
         trace.setLevel(level)
         handler.close()
         stream.close()
+
+
+class Results:
+    """The match's results, told once: the report on standard output and the --json file written
+    (`json_file`, None without --json)."""
+
+    def __init__(self, match: Match, json_file: Pending | None, progress: Progress) -> None:
+        self._match = match
+        self._json_file = json_file
+        self._progress = progress
+        self._status: int | None = None
+
+    @property
+    def told(self) -> bool:
+        """Whether the results have been told."""
+        return self._status is not None
+
+    def tell(self, status: int) -> int:
+        """Tells the results of the games that have ended, the first time; the exit status:
+        `status` that first time, EXIT_FAILED when --json could not be written."""
+        if self._status is None:
+            self._progress.close()
+            # Flushed: a run killed while its engines end keeps its report.
+            print("\n".join(self._match.tally.report()), flush=True)
+            self._status = status if self._written() else EXIT_FAILED
+        return self._status
+
+    def _written(self) -> bool:
+        if self._json_file is None:
+            return True
+        text = json.dumps(_summary(self._match), indent=2, ensure_ascii=False) + "\n"
+        try:
+            self._json_file.write(text.encode("utf-8"))
+            self._json_file.close(sync=True)
+            self._json_file.commit()
+        except OutputError as failure:
+            print(f"tavlon: {failure}", file=sys.stderr)
+            return False
+        return True
+
+
+def _summary(match: Match) -> dict[str, Any]:
+    found = match.tally.summary()
+    found["results"] = [{
+        "game": game.game.number, "black": game.names[0], "white": game.names[1],
+        "result": game.ending.result.name, "reason": game.ending.reason, "plies": game.record.move_count,
+        "record": game.path,
+    } for game in sorted(match.ended, key=lambda game: game.game.number)]
+    return found

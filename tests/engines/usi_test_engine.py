@@ -26,6 +26,7 @@ Flags (stable; drivers' tests rely on them):
                         unless --ignore-quit)
   --ignore-quit         keep running after `quit` until standard input ends
   --ignore-eof          keep running after standard input ends, until killed
+  --ignore-sigterm      ignore SIGTERM (only SIGKILL ends it then)
   --info-before-readyok N
                         at every isready, first print N `info string` lines
   --late-ms MS          wait MS milliseconds before every bestmove or checkmate answer
@@ -269,6 +270,7 @@ def main() -> None:
     parser.add_argument("--hang-at")
     parser.add_argument("--ignore-quit", action="store_true")
     parser.add_argument("--ignore-eof", action="store_true")
+    parser.add_argument("--ignore-sigterm", action="store_true")
     parser.add_argument("--info-before-readyok", type=int, default=0)
     parser.add_argument("--late-ms", type=int, default=0)
     parser.add_argument("--late-readyok-ms", type=int, default=0)
@@ -283,7 +285,10 @@ def main() -> None:
     parser.add_argument("--transcript")
     parser.add_argument("--declare", action="append", default=[])
     parser.add_argument("--script")
-    TestEngine(parser.parse_args()).run()
+    args = parser.parse_args()
+    if args.ignore_sigterm:
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    TestEngine(args).run()
 
 
 if __name__ == "__main__":

@@ -23,6 +23,10 @@ from tavlon.usi.match.records import record_path, write_record
 from tavlon.usi.match.tally import Tally
 from tavlon.usi.session import AsyncEngine
 
+# What the engines of games that are abandoned are given to quit, at most, before they are killed:
+# a stop must end soon however they behave, and a stopped service is killed at 10 s.
+ABANDON_GRACE_S = 1.0
+
 
 class MatchError(Exception):
     """The match cannot go on: an engine cannot be started, or a record cannot be written."""
@@ -74,8 +78,9 @@ class Match:
     `for game in match.run()` (blocking, the games played on a thread of their own) gives each
     game as it ends; `tally` holds the results so far. Stopping early (`stop`, or a decision of
     the sequential test) lets the games in progress end; `abandon` ends them at once, their
-    engines quit and their records not written, and `play` then gives the games that had ended
-    and returns; cancelling `play`, or leaving `run`'s loop, ends them at once too."""
+    records not written and their engines given ABANDON_GRACE_S to quit before they are killed,
+    and `play` then gives the games that had ended and returns; cancelling `play`, or leaving
+    `run`'s loop, ends them at once too, and cancelling `play` again kills their engines at once."""
 
     def __init__(self, config: MatchConfig) -> None:
         self.config = config
@@ -85,6 +90,9 @@ class Match:
         self._schedule = schedule(len(config.engines), config.games, list(config.openings))
         self.failures: list[str] = []
         """Each engine failure as it was told: the game, the engine, and the error."""
+        self.ended: list[FinishedGame] = []
+        """The games that have ended, in the order they ended: once `abandon` is called, all the
+        match will have, though `play` may give some of them later."""
 
     @property
     def names(self) -> list[str]:
@@ -96,8 +104,9 @@ class Match:
         self._stopping = True
 
     def abandon(self) -> None:
-        """Ends the games in progress at once (not recorded) and starts no further game; `play`
-        gives the games that had ended, then returns. Called on the loop's thread."""
+        """Ends the games in progress at once (not recorded) and starts no further game; their
+        engines are given ABANDON_GRACE_S to quit, then killed. `play` gives the games that had
+        ended, then returns. Called on the loop's thread."""
         self._stopping = True
         for worker in self._workers:
             worker.cancel()
@@ -164,6 +173,7 @@ class Match:
     async def _worker(self, finished: "asyncio.Queue[FinishedGame | BaseException | None]") -> None:
         engines: dict[int, AsyncEngine] = {}
         failure: Exception | None = None
+        grace: float | None = None
         try:
             for game in self._schedule:
                 if self._stopping or self.tally.decision is not None:
@@ -182,11 +192,15 @@ class Match:
                     gc.collect()
                 if self.config.restart == "always":
                     await _quit_all(engines)
+        except asyncio.CancelledError:
+            # Abandoned: the engines have a moment to quit, not their whole timeout.
+            grace = min(ABANDON_GRACE_S, self.config.engine_timeout_s)
+            raise
         except Exception as error:
             failure = error
         finally:
             try:
-                await _quit_all(engines)
+                await _quit_all(engines, grace)
             finally:
                 # A failure is told once this worker's engines have ended, so that ending the
                 # match for it leaves no engine running; the end is told even when the worker
@@ -230,17 +244,22 @@ class Match:
             told = f"game {game.number}: {loser} {played.ending.reason}: {played.failure}"
             self.failures.append(told)
         self.tally.add(game.pair, game.black, game.white, played.ending.result)
-        return FinishedGame(game, names, played.ending, played.record, path, told)
+        ended = FinishedGame(game, names, played.ending, played.record, path, told)
+        self.ended.append(ended)
+        return ended
 
 
-async def _quit_all(engines: dict[int, AsyncEngine]) -> None:
-    """Ends the engines, each as `quit` does (killed when it does not exit in time), even when
-    the caller is cancelled meanwhile: no engine is left running."""
+async def _quit_all(engines: dict[int, AsyncEngine], timeout: float | None = None) -> None:
+    """Ends the engines, each as `quit` does within `timeout` (default: the engine's), killed when
+    it has not exited by then; a cancellation meanwhile kills them at once: no engine is left
+    running."""
     ending = list(engines.values())
     engines.clear()
-    quitting = asyncio.gather(*(engine.quit() for engine in ending), return_exceptions=True)
+    quitting = asyncio.gather(*(engine.quit(timeout) for engine in ending), return_exceptions=True)
     try:
         await asyncio.shield(quitting)
     except asyncio.CancelledError:
-        await quitting
+        # A quit that is cancelled kills its engine's group at once.
+        quitting.cancel()
+        await asyncio.wait((quitting,))
         raise

@@ -252,3 +252,52 @@ def test_every_line_of_the_trace_is_in_its_documented_form(tmp_path, monkeypatch
     assert [line[:100] for line, found in zip(lines, parsed) if found is None] == []
     received = {found[5] for found in parsed if found[4] == ">>"}
     assert {"info string getting ready 2", "hello from the test engine"} <= received
+
+
+def lines_of(path):
+    return path.read_text(encoding="utf-8").splitlines() if path.exists() else []
+
+
+def wait_for(condition, bound_s=60):
+    deadline = time.monotonic() + bound_s
+    while not condition():
+        assert time.monotonic() < deadline, "waited too long"
+        time.sleep(0.02)
+
+
+# Bounds as hang guards: a stop that waited for an engine's whole timeout would take over 10 s.
+@pytest.mark.parametrize("second_signal, bound_s", [(None, 5.0), (signal.SIGINT, 2.0)],
+                         ids=["one signal", "a second signal"])
+def test_a_stop_is_prompt_with_an_engine_that_ignores_quit_stop_and_sigterm(tmp_path, second_signal, bound_s):
+    transcript = tmp_path / "transcript"
+    results = tmp_path / "results.json"
+    deaf = launcher(tmp_path, "--hang-at", "go:3", "--ignore-quit", "--ignore-eof", "--ignore-sigterm",
+                    "--transcript", str(transcript))
+    argv = [sys.executable, "-m", "tavlon", "match", *engine_words(name="A"), "--engine", f"cmd={deaf}", "name=B",
+            "tc=byoyomi=60000", "--games", "4", "--max-plies", "2", "--json", str(results), "--quiet"]
+    with groups_killed_after(tmp_path):
+        child = subprocess.Popen(argv, env=engine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 start_new_session=True)
+        try:
+            # Two games drawn at two plies, then B is silent in the third.
+            wait_for(lambda: [line.split()[:1] for line in lines_of(transcript)].count(["go"]) == 3)
+            heard = len(lines_of(transcript))
+            child.send_signal(signal.SIGTERM)
+            sent = time.monotonic()
+            wait_for(lambda: len(lines_of(transcript)) > heard or child.poll() is not None)
+            # The results come before the engines are told to end.
+            assert results.exists()
+            if second_signal is not None:
+                child.send_signal(second_signal)
+                sent = time.monotonic()
+            stdout, stderr = child.communicate(timeout=60)
+            took = time.monotonic() - sent
+        finally:
+            child.kill()
+            child.wait()
+        assert groups_left(launched_groups(tmp_path)) == []
+    assert child.returncode == 128 + signal.SIGTERM, stderr
+    assert took < bound_s
+    assert "stopped by SIGTERM; the games in progress were not written" in stderr
+    assert stdout.splitlines()[0] == "Games: 2"
+    assert [game["plies"] for game in json.loads(results.read_text(encoding="utf-8"))["results"]] == [2, 2]
