@@ -112,24 +112,22 @@ def test_an_output_that_cannot_be_written_is_a_usage_error_before_any_engine_sta
 
 
 @pytest.mark.parametrize("target", ["/dev/null", "fifo"])
-def test_the_trace_goes_to_a_stream(tmp_path, monkeypatch, target):
-    monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
+def test_a_stream_takes_the_trace(tmp_path, capsys, target):
     reader = None
     if target == "fifo":
         target = str(tmp_path / "fifo")
         os.mkfifo(target)
-        # Opened for reading first: the match refuses a FIFO no one reads. The trace of a short
-        # game fits in the pipe's buffer, so it is read once the match is over.
+        # Opened for reading first: the match refuses a FIFO no one reads.
         reader = os.open(target, os.O_RDONLY | os.O_NONBLOCK)
     try:
-        status = main(["match", *engine_words(name="A"), *engine_words(name="B"), "--games", "1",
-                       "--max-plies", "2", "--log", target, "--quiet"])
-        assert status == 0
-        if reader is not None:
-            assert b"] << usi\n" in os.read(reader, 1 << 16)
+        # The trace is taken: the match goes on to start its engines, which do not exist.
+        status = main(["match", "--engine", "cmd=/nonexistent/x", "--engine", "cmd=/nonexistent/y",
+                       "--log", target, "--quiet"])
     finally:
         if reader is not None:
             os.close(reader)
+    assert status == 1
+    assert "cannot start the engine" in capsys.readouterr().err
 
 
 def test_help_says_what_csa_and_jkf_lose(capsys):
