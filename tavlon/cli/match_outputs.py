@@ -9,6 +9,7 @@ import logging
 import os
 import stat
 import sys
+import tempfile
 from collections.abc import Iterator
 from typing import Any
 
@@ -28,6 +29,9 @@ def opened_outputs(parser: argparse.ArgumentParser, arguments: argparse.Namespac
     if arguments.out is not None:
         try:
             os.makedirs(arguments.out, exist_ok=True)
+            # A folder that takes no file (read-only) is told now, not at the first record.
+            with tempfile.TemporaryFile(dir=arguments.out):
+                pass
         except OSError as failure:
             parser.error(f"argument --out: {cannot_write(arguments.out, failure)}")
     with contextlib.ExitStack() as stack:
@@ -43,11 +47,12 @@ def opened_outputs(parser: argparse.ArgumentParser, arguments: argparse.Namespac
 
 
 def _takes_a_stream(descriptor: int) -> bool:
-    """Whether the file open at `descriptor` is a regular file, a pipe, a terminal or the null
-    device (a script may send the trace to /dev/stderr with standard error thrown away). Not a
+    """Whether the file open at `descriptor` is a regular file, a pipe or socket, a terminal or
+    the null device (a script may send the trace to /dev/stderr with standard error thrown away). Not a
     device else: its writes would fail at every line, or reach hardware."""
     found = os.fstat(descriptor)
-    if stat.S_ISREG(found.st_mode) or stat.S_ISFIFO(found.st_mode):
+    # A socket too: standard error is one under a service manager.
+    if stat.S_ISREG(found.st_mode) or stat.S_ISFIFO(found.st_mode) or stat.S_ISSOCK(found.st_mode):
         return True
     return stat.S_ISCHR(found.st_mode) and (os.isatty(descriptor) or found.st_rdev == os.stat(os.devnull).st_rdev)
 

@@ -69,6 +69,8 @@ def unwritable(folder, kind):
         path = path / "output"
     elif kind == "in a missing folder":
         path = path / "output"
+    elif kind == "read-only folder":
+        path.mkdir(mode=0o555)
     elif kind == "in a read-only folder":
         path.mkdir(mode=0o555)
         path = path / "output"
@@ -94,6 +96,8 @@ _AS_USER = pytest.mark.skipif(os.geteuid() == 0, reason="root may write into a r
     ("--out", "file", "argument --out: cannot write {path}: File exists"),
     ("--out", "in a file", "argument --out: cannot write {path}: Not a directory"),
     pytest.param("--out", "in a read-only folder", "argument --out: cannot write {path}: Permission denied",
+                 marks=_AS_USER),
+    pytest.param("--out", "read-only folder", "argument --out: cannot write {path}: Permission denied",
                  marks=_AS_USER),
 ])
 def test_an_output_that_cannot_be_written_is_a_usage_error_before_any_engine_starts(tmp_path, capsys, monkeypatch,
