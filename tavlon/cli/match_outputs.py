@@ -14,7 +14,7 @@ from collections.abc import Iterator
 from typing import Any
 
 from tavlon._files.pending import OutputError, Pending, cannot_write, pending
-from tavlon.cli.guard import Clash, regular_or_absent
+from tavlon.cli.guard import Clash, Places, regular_or_absent
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.scheduler import Match
 
@@ -34,6 +34,10 @@ def opened_outputs(parser: argparse.ArgumentParser, arguments: argparse.Namespac
                 pass
         except OSError as failure:
             parser.error(f"argument --out: {cannot_write(arguments.out, failure)}")
+    if arguments.json is not None and arguments.log is not None:
+        places = Places()
+        if not places.of(arguments.json).isdisjoint(places.of(arguments.log)):
+            parser.error(f"argument --log: the trace would be replaced by the results in {arguments.json}")
     with contextlib.ExitStack() as stack:
         file: Pending | None = None
         if arguments.json is not None:

@@ -115,6 +115,16 @@ def test_an_output_that_cannot_be_written_is_a_usage_error_before_any_engine_sta
     assert not transcript.exists()
 
 
+def test_the_trace_and_the_results_in_one_file_is_a_usage_error(tmp_path, capsys):
+    path = tmp_path / "match.out"
+    with pytest.raises(SystemExit) as stopped:
+        main(["match", "--engine", "cmd=/nonexistent/x", "--engine", "cmd=/nonexistent/y",
+              "--json", str(path), "--log", str(tmp_path / "." / "match.out"), "--quiet"])
+    assert stopped.value.code == 2
+    assert "the trace would be replaced by the results" in capsys.readouterr().err
+    assert list(tmp_path.iterdir()) == []
+
+
 @pytest.mark.parametrize("target", ["/dev/null", "fifo"])
 def test_a_stream_takes_the_trace(tmp_path, capsys, target):
     reader = None
