@@ -32,6 +32,9 @@ _STDERR_LINE_CHARS = 500
 # has exited, what is left of its group is killed after this time.
 _EXIT_AFTER_EOF_S = 0.05
 _KILL_WAIT_S = 5.0
+# What a reader of the trace would take for the end of a line (a line read holds no "\n"),
+# written as escapes so that each line traced is one line of the trace.
+_ESCAPED_BREAKS = str.maketrans({break_: ascii(break_)[1:-1] for break_ in "\r\v\f\x1c\x1d\x1e\x85\u2028\u2029"})
 
 
 def decode_line(raw: bytes) -> str:
@@ -118,7 +121,8 @@ class EngineProcess:
         """A line sent (<<) or received (>>), with the monotonic time in seconds and the engine's
         name and process id, at DEBUG."""
         if trace_logger.isEnabledFor(logging.DEBUG):
-            trace_logger.debug("%.3f %s[%d] %s %s", time.monotonic(), self.name, self._process.pid, direction, line)
+            trace_logger.debug("%.3f %s[%d] %s %s", time.monotonic(), self.name, self._process.pid, direction,
+                               line.translate(_ESCAPED_BREAKS))
 
     async def read_line(self, deadline: float | None) -> str:
         """The next line of output, waiting until `deadline` (loop time; None: no limit).

@@ -84,11 +84,14 @@ _TRACED = re.compile(r"(\d+\.\d{3}) traced\[(\d+)\] (<<|>>) (.*)")
 
 def test_every_line_both_ways_is_traced_with_the_name_and_time(caplog):
     caplog.set_level(logging.DEBUG, logger="tavlon.usi")
-    # With lines outside the protocol among the search's, which are traced as read and no more.
-    with Engine.open(engine_command("--noise"), env=engine_env(), label="traced") as engine:
+    # With lines outside the protocol among the search's, which are traced as read and no more,
+    # and a line that holds what a reader of the trace would take for a line break.
+    odd = ("--declare", "name Odd\rName\u2028type check default true")
+    with Engine.open(engine_command("--noise", *odd), env=engine_env(), label="traced") as engine:
         result = engine.play(Board(), Limit(depth=1))
     debug = [record.getMessage() for record in caplog.records if record.levelno == logging.DEBUG]
-    assert all(_TRACED.fullmatch(message) for message in debug)
+    assert all(_TRACED.fullmatch(message) and len(message.splitlines()) == 1 for message in debug)
+    assert any(message.endswith(" >> option name Odd\\rName\\u2028type check default true") for message in debug)
     traced = [found.groups() for message in debug if (found := _TRACED.fullmatch(message))]
     protocol = [(direction, line) for _, _, direction, line in traced
                 if line.split()[0] not in ("id", "option", "info", "hello")]
