@@ -214,8 +214,9 @@ def engines_with(marker):
 ], ids=["SIGINT", "SIGINT-group", "SIGTERM", "SIGHUP-group"])
 def test_a_stopping_signal_keeps_the_finished_games_and_ends_the_others(tmp_path, number, whole_group):
     out = tmp_path / "out"
-    marker = "--seed=987654321"
-    flags = (marker, "--late-ms", "30")
+    # Found in /proc by a word of this test alone: another run of the tests may be playing too.
+    marker = f"--transcript={tmp_path / 'transcript'}"
+    flags = ("--seed=987654321", marker, "--late-ms", "30")
     argv = [sys.executable, "-m", "tavlon", "match", *engine_words(*flags, name="A"), *engine_words(*flags, name="B"),
             "--games", "40", "--concurrency", "3", "--max-plies", "24", "--out", str(out),
             "--json", str(tmp_path / "results.json"), "--quiet"]
