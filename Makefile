@@ -15,7 +15,7 @@ DOCS_BUILD := $(BUILD)/docs
 SANITIZED_PYTHON := LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
   PYTHONMALLOC=malloc TAVLON_SANITIZED=1
 
-.PHONY: test example docs check check-types check-docs html-docs run-example build build-modules build-sanitize \
+.PHONY: test example docs check check-sanitized check-release check-types check-docs html-docs run-example build build-modules build-sanitize \
   build-compilers
 
 test:
@@ -65,12 +65,25 @@ run-core-tests = pids=; for i in $$(seq 0 $$(($(SHARDS) - 1))); do \
   GTEST_TOTAL_SHARDS=$(SHARDS) GTEST_SHARD_INDEX=$$i $(1)/tests/tavlon_core_tests --gtest_brief=1 & \
   pids="$$pids $$!"; done; status=0; for pid in $$pids; do wait $$pid || status=1; done; exit $$status
 
-check: build build-sanitize build-compilers
-	$(call run-core-tests,$(BUILD))
+# The gate's three strands side by side, as many make jobs at a time as there are cores: while one
+# strand runs a phase that holds a single core (a pytest run, the type or document checks), the
+# other builds, and the builds' ninja takes its compile jobs from make's job slots, so the cores
+# are neither idle nor overcommitted. Each command's output is printed whole once it ends.
+check:
+	$(MAKE) --no-print-directory -j$(SHARDS) --output-sync=line check-sanitized check-release build-compilers
+
+# The sanitizer build's C++ and Python tests; the Python tests' USI engine runs on the Release
+# build's module.
+check-sanitized: build-sanitize build
 	$(call run-core-tests,$(BUILD_SANITIZE))
+	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
+
+# The Release build's C++ and Python tests, its types and documentation, then the wheel built
+# from the compiler cache it filled.
+check-release: build
+	$(call run-core-tests,$(BUILD))
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
 	$(MAKE) --no-print-directory check-types
-	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 	$(MAKE) --no-print-directory check-docs
 	tools/check-wheel
 
