@@ -45,7 +45,8 @@ build-modules:
 
 # The core, the C++ tests and the module with the sanitizers: one build serves both test runs.
 # Unoptimised with line tables only, which keeps its compile short (the instrumentation's own
-# optimisation costs more than the tests it would speed up); reports still name file and line.
+# optimisation costs more than the tests it would speed up), but for the core, which
+# core/CMakeLists.txt has at -O1; reports still name file and line.
 build-sanitize:
 	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DTAVLON_WERROR=ON \
