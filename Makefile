@@ -66,12 +66,14 @@ run-core-tests = pids=; for i in $$(seq 0 $$(($(SHARDS) - 1))); do \
   GTEST_TOTAL_SHARDS=$(SHARDS) GTEST_SHARD_INDEX=$$i $(1)/tests/tavlon_core_tests --gtest_brief=1 & \
   pids="$$pids $$!"; done; status=0; for pid in $$pids; do wait $$pid || status=1; done; exit $$status
 
-# The gate's three strands side by side, as many make jobs at a time as there are cores: while one
-# strand runs a phase that holds a single core (a pytest run, the type or document checks), the
-# other builds, and the builds' ninja takes its compile jobs from make's job slots, so the cores
-# are neither idle nor overcommitted. Each command's output is printed whole once it ends.
+# The gate as two strands side by side, as many make jobs at a time as there are cores; the
+# builds' ninja takes its compile jobs from make's job slots, so the cores are neither idle nor
+# overcommitted. The sanitizer strand is the longer (its Python tests hold one core for a quarter
+# of an hour), so it never waits for a slot: the other strand runs the Release build's checks and
+# then the other compilers', which take both cores once the sanitizer strand is done. Each
+# command's output is printed whole once it ends.
 check:
-	$(MAKE) --no-print-directory -j$(SHARDS) --output-sync=line check-sanitized check-release build-compilers
+	$(MAKE) --no-print-directory -j$(SHARDS) --output-sync=line check-sanitized check-release
 
 # The sanitizer build's C++ and Python tests; the Python tests' USI engine runs on the Release
 # build's module.
@@ -79,14 +81,15 @@ check-sanitized: build-sanitize build
 	$(call run-core-tests,$(BUILD_SANITIZE))
 	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 
-# The Release build's C++ and Python tests, its types and documentation, then the wheel built
-# from the compiler cache it filled.
+# The Release build's C++ and Python tests, its types and documentation, the wheel built from the
+# compiler cache it filled, then the other compilers.
 check-release: build
 	$(call run-core-tests,$(BUILD))
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
 	$(MAKE) --no-print-directory check-types
 	$(MAKE) --no-print-directory check-docs
 	tools/check-wheel
+	$(MAKE) --no-print-directory build-compilers
 
 # The stub against the built module (and the package against both), then the examples and the
 # package as a user's type checker sees them. The allowlist names where the stub is stricter than
