@@ -15,7 +15,7 @@ DOCS_BUILD := $(BUILD)/docs
 SANITIZED_PYTHON := LD_PRELOAD=$$(g++ -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
   PYTHONMALLOC=malloc TAVLON_SANITIZED=1
 
-.PHONY: test example docs check check-types check-docs html-docs run-example build build-modules build-sanitize \
+.PHONY: test example docs check check-sanitized check-release check-types check-docs html-docs run-example build build-modules build-sanitize \
   build-compilers
 
 test:
@@ -45,7 +45,8 @@ build-modules:
 
 # The core, the C++ tests and the module with the sanitizers: one build serves both test runs.
 # Unoptimised with line tables only, which keeps its compile short (the instrumentation's own
-# optimisation costs more than the tests it would speed up); reports still name file and line.
+# optimisation costs more than the tests it would speed up), but for the core, which
+# core/CMakeLists.txt has at -O1; reports still name file and line.
 build-sanitize:
 	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DTAVLON_WERROR=ON \
@@ -65,14 +66,30 @@ run-core-tests = pids=; for i in $$(seq 0 $$(($(SHARDS) - 1))); do \
   GTEST_TOTAL_SHARDS=$(SHARDS) GTEST_SHARD_INDEX=$$i $(1)/tests/tavlon_core_tests --gtest_brief=1 & \
   pids="$$pids $$!"; done; status=0; for pid in $$pids; do wait $$pid || status=1; done; exit $$status
 
-check: build build-sanitize build-compilers
-	$(call run-core-tests,$(BUILD))
+# The gate as two strands side by side, as many make jobs at a time as there are cores; the
+# builds' ninja takes its compile jobs from make's job slots, so the cores are neither idle nor
+# overcommitted. The sanitizer strand is the longer (its Python tests hold one core for a quarter
+# of an hour), so it never waits for a slot: the other strand runs the Release build's checks and
+# then the other compilers', which take both cores once the sanitizer strand is done. Each
+# command's output is printed whole once it ends.
+check:
+	$(MAKE) --no-print-directory -j$(SHARDS) --output-sync=line check-sanitized check-release
+
+# The sanitizer build's C++ and Python tests; the Python tests' USI engine runs on the Release
+# build's module.
+check-sanitized: build-sanitize build
 	$(call run-core-tests,$(BUILD_SANITIZE))
+	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
+
+# The Release build's C++ and Python tests, its types and documentation, the wheel built from the
+# compiler cache it filled, then the other compilers.
+check-release: build
+	$(call run-core-tests,$(BUILD))
 	TAVLON_BUILD_DIR=$(BUILD) python3 -m pytest $(PYTEST_DIR) -q
 	$(MAKE) --no-print-directory check-types
-	$(SANITIZED_PYTHON) TAVLON_BUILD_DIR=$(BUILD_SANITIZE) python3 -m pytest $(PYTEST_DIR) -q --capture=sys
 	$(MAKE) --no-print-directory check-docs
 	tools/check-wheel
+	$(MAKE) --no-print-directory build-compilers
 
 # The stub against the built module (and the package against both), then the examples and the
 # package as a user's type checker sees them. The allowlist names where the stub is stricter than
