@@ -18,7 +18,9 @@ from tavlon.cli.guard import Clash, Places, regular_or_absent
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.scheduler import Match
 
-EXIT_OK, EXIT_FAILED = 0, 1
+# One name a line: the documentation's reader follows imports of names assigned alone.
+EXIT_OK = 0
+EXIT_FAILED = 1
 
 
 @contextlib.contextmanager
