@@ -121,8 +121,9 @@ class _Worker:
         theirs.close()
         self.tasks: collections.deque[int] = collections.deque()
         if self.spool is not None:
-            # A worker that is already dead is found so at its first task.
-            with contextlib.suppress(OSError):
+            # A worker that is already dead is found so at its first task; one that dies before
+            # it acknowledges the spool fails the handing over with a RuntimeError.
+            with contextlib.suppress(OSError, RuntimeError):
                 multiprocessing.reduction.send_handle(self.connection, self.spool, self.process.pid)
 
     def send(self, index: int, task: object) -> None:
