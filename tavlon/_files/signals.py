@@ -149,3 +149,59 @@ def held() -> Iterator[None]:
         yield
     finally:
         signal.pthread_sigmask(signal.SIG_SETMASK, previous)
+
+
+
+class ctrl_c_held:
+    """Ctrl-C held off while the block runs, but where `let_through()` lets it through: for steps
+    an interrupt must not split, such as handing work to another thread with the means to cancel
+    it, around a wait that Ctrl-C must end. A SIGINT held off is handled by the handler before
+    (KeyboardInterrupt, as a rule) at `raise_held()` or as the block ends; one let through is
+    handled at once, the holding resumed in the same step, so that the cleanup it leads to is not
+    interrupted in turn. Only the main thread runs signal handlers: elsewhere nothing changes."""
+
+    __slots__ = ("_previous", "_received")
+
+    def __enter__(self) -> ctrl_c_held:
+        self._previous: Callable[[int, FrameType | None], Any] | None = None
+        self._received = False
+        if threading.current_thread() is threading.main_thread():
+            handler = signal.getsignal(signal.SIGINT)
+            if callable(handler):
+                # One step: setting a handler first handles a pending signal with the one it replaces.
+                signal.signal(signal.SIGINT, self._hold)
+                self._previous = handler
+        return self
+
+    def __exit__(self, *_: object) -> None:
+        if self._previous is not None:
+            signal.signal(signal.SIGINT, self._previous)
+            self.raise_held()
+
+    def raise_held(self) -> None:
+        """Handles a SIGINT held off so far."""
+        if self._received:
+            self._received = False
+            assert self._previous is not None
+            self._previous(signal.SIGINT, None)
+
+    @contextlib.contextmanager
+    def let_through(self) -> Iterator[None]:
+        """Ctrl-C handled at once while the block runs; one held off before is handled as it begins."""
+        if self._previous is None:
+            yield
+            return
+        try:
+            signal.signal(signal.SIGINT, self._interrupt)
+            self.raise_held()
+            yield
+        finally:
+            signal.signal(signal.SIGINT, self._hold)
+
+    def _hold(self, number: int, _: FrameType | None) -> None:
+        self._received = True
+
+    def _interrupt(self, number: int, frame: FrameType | None) -> None:
+        signal.signal(signal.SIGINT, self._hold)
+        assert self._previous is not None
+        self._previous(number, frame)

@@ -2,6 +2,10 @@
 
 from __future__ import annotations
 
+from typing import TypeVar
+
+E = TypeVar("E", bound=BaseException)
+
 
 class EngineError(Exception):
     """An engine broke the protocol (an illegal or unparsable move, a refused option) or cannot
@@ -21,3 +25,13 @@ class EngineTerminated(EngineError):
 
 class EngineTimeout(EngineError):
     """A deadline passed while waiting for the engine; the engine has been killed."""
+
+
+def detached(error: E) -> E:
+    """A copy of `error`, its message and attributes, without the traceback, cause or context
+    that would keep the frames it passed through, and the objects they hold, alive."""
+    kind = type(error)
+    copy = kind.__new__(kind)
+    copy.args = error.args
+    copy.__dict__.update(error.__dict__)
+    return copy

@@ -10,6 +10,7 @@ from dataclasses import dataclass
 
 from _tavlon import Move
 
+from tavlon.usi.errors import EngineError, detached
 from tavlon.usi.info import Info
 from tavlon.usi.position import Replay
 from tavlon.usi.process import EngineProcess
@@ -170,7 +171,11 @@ class Search:
         """The next info not yet taken, waiting for it; None once the search has answered."""
         while not self._unread:
             if self.answer.done():
-                self.answer.result()
+                try:
+                    self.answer.result()
+                except EngineError as error:
+                    # A copy: the task keeps its own, and the caller's traceback joins this one.
+                    raise detached(error) from None
                 return None
             self._arrived.clear()
             waiter = asyncio.ensure_future(self._arrived.wait())

@@ -17,7 +17,7 @@ from typing import Literal, overload
 
 from _tavlon import Board, Move
 
-from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
+from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout, detached
 from tavlon.usi.info import Info
 from tavlon.usi.limit import SEARCH_MARGIN_S, Limit
 from tavlon.usi.options import Option, OptionValue, setoption_commands
@@ -156,8 +156,14 @@ class AsyncEngine:
 
     def _check_open(self) -> None:
         if self._ended:
-            raise EngineTerminated(f"the engine {self._process.name!r} has ended", self._process.returncode,
-                                   self._process.stderr_lines()) from self._fault
+            raise self._terminated()
+
+    def _terminated(self) -> EngineTerminated:
+        """The error of a call to the ended engine, caused by what ended it."""
+        error = EngineTerminated(f"the engine {self._process.name!r} has ended", self._process.returncode,
+                                 self._process.stderr_lines())
+        error.__cause__ = self._fault
+        return error
 
     async def _idle(self) -> None:
         """Ends the search left running, if any, and checks that the engine is still open. The
@@ -397,7 +403,9 @@ class AsyncEngine:
             raise await self._time_out(search) from None
         except EngineError as error:
             self._end(error)
-            raise
+            # The reader's task keeps its error: the caller is given a copy, whose traceback
+            # holds the caller's frames without a cycle through the task.
+            raise detached(error) from None
         finally:
             if self._running is search and search.answer.done():
                 self._running = None
@@ -426,9 +434,11 @@ class AsyncEngine:
         return error
 
     def _end(self, fault: EngineError) -> None:
-        """Ends the engine for `fault`: every later call raises EngineTerminated."""
+        """Ends the engine for `fault`: every later call raises EngineTerminated, caused by a
+        copy of it that keeps none of the frames the fault passed through, the caller's among
+        them (and so the caller's board)."""
         self._ended = True
-        self._fault = self._fault or fault
+        self._fault = self._fault or detached(fault)
 
     def _play_result(self, search: Search, answer: Answer) -> PlayResult:
         if answer.mate_status is not None or not answer.words:

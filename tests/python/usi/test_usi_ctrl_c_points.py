@@ -1,0 +1,83 @@
+"""Ctrl-C at each line of a blocking call in turn, before, during and after the hand-over to the
+engine's thread, in its wait and in its cleanup (once, or at every line from there on): the call
+either never starts or is stopped as a cancelled asyncio call is, and the engine answers the next
+call."""
+
+import re
+
+import pytest
+
+from tavlon import Board
+from tavlon.usi import Limit
+
+from ctrl_c_points import CtrlCAt
+from engine_helpers import open_test_engine
+from interrupt_helpers import INFINITE, LONG, multipv_at_each_go
+
+# The check after each interrupt: a search that answers at once.
+CHECK = Limit(depth=1)
+# A hang guard: the check waits for the interrupted search's answer first, which comes at once.
+CHECK_S = 10.0
+# `go mate` searches until stopped, as it does on some engines.
+UNBOUNDED_MATE = ("--mate-answer", "unbounded")
+
+
+def _analysis_waited(engine):
+    analysis = engine.analysis(Board(), multipv=2)
+    return analysis.wait
+
+
+# Each call as the engine is given it: what prepares it (outside the interrupts), then the call.
+CALLS = {
+    "play": lambda engine: lambda: engine.play(Board(), INFINITE, timeout=LONG),
+    "analyse multipv 3": lambda engine: lambda: engine.analyse(Board(), INFINITE, multipv=3, timeout=LONG),
+    "mate": lambda engine: lambda: engine.mate(Board(), time_ms=int(LONG * 1000)),
+    "analysis": lambda engine: lambda: engine.analysis(Board(), multipv=2),
+    "analysis wait": _analysis_waited,
+    "configure": lambda engine: lambda: engine.configure({"USI_Hash": 32}),
+    "new_game": lambda engine: engine.new_game,
+    "ready": lambda engine: engine.ready,
+    "game_over": lambda engine: lambda: engine.game_over("draw"),
+}
+
+
+def interrupted_at_each_line(engine, prepare, storm):
+    """The call interrupted at its first line, then its second, …, until the interrupt came in its
+    wait or the call ran whole; a search that answers at once after each. How many rounds."""
+    line = 0
+    while True:
+        line += 1
+        call = prepare(engine)
+        raised = False
+        with CtrlCAt(line, storm=storm) as ctrl_c:
+            try:
+                call()
+            except KeyboardInterrupt:
+                raised = True
+        assert raised == ctrl_c.fired, f"line {line}"
+        if not ctrl_c.fired:
+            return line - 1
+        assert Board().is_legal_move(engine.play(Board(), CHECK, timeout=CHECK_S).move), f"line {line}"
+        if ctrl_c.in_the_wait:
+            return line
+
+
+def each_search_stopped(lines):
+    """Every search that runs until stopped was stopped before the next command that searches;
+    each check searched one PV."""
+    searches = [line for line in lines if re.match(r"(go|stop)\b", line)]
+    for at, line in enumerate(searches):
+        if line in ("go infinite", f"go mate {int(LONG * 1000)}"):
+            assert searches[at + 1] == "stop", searches[at:at + 3]
+    checks = [multipv for line, multipv in zip([line for line in lines if line.startswith("go")],
+                                               multipv_at_each_go(lines)) if line == "go depth 1"]
+    assert set(checks) == {1}
+
+
+@pytest.mark.parametrize("storm", [False, True], ids=["once", "storm"])
+@pytest.mark.parametrize("prepare", CALLS.values(), ids=CALLS.keys())
+def test_ctrl_c_at_each_line_of_a_call_leaves_the_engine_usable(prepare, storm, sent):
+    with open_test_engine(*UNBOUNDED_MATE) as engine:
+        rounds = interrupted_at_each_line(engine, prepare, storm)
+    assert rounds > 10
+    each_search_stopped(sent())
