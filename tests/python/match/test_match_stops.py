@@ -43,7 +43,7 @@ def stopped_match(folder, *moments):
     (signal.SIGINT, signal.SIGTERM, "returning"),
     (signal.SIGHUP, signal.SIGINT, "exiting"),
     (signal.SIGTERM, signal.SIGHUP, "shutting-down"),
-])
+], ids=lambda value: getattr(value, "name", value))
 def test_a_second_signal_keeps_the_first_ones_exit_status(tmp_path, first, second, moment):
     ran = stopped_match(tmp_path, f"game-ended={first.name}", f"{moment}={second.name}")
     assert ran.returncode == 128 + first, ran.stderr
