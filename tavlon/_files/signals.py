@@ -75,18 +75,46 @@ def stop_at_once_while_starting() -> None:
         signal.signal(number, _stop_at_once)
 
 
-def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[KeyboardInterrupt], None]) -> T:
+@contextlib.contextmanager
+def stops_received() -> Iterator[list[int]]:
+    """The stopping signals received while the block runs, in order, recorded rather than raised:
+    for a run that takes them up where it can stop cleanly (`run_until_stopped`), the first
+    deciding how it ends and a later one only cutting its stop short. The handlers before are put
+    back after, but in the command, which ends with the block: there a later signal is ignored.
+    Only the main thread receives signals: elsewhere nothing is received."""
+    received: list[int] = []
+    if threading.current_thread() is not threading.main_thread():
+        yield received
+        return
+
+    def receive(number: int, _: FrameType | None) -> None:
+        received.append(number)
+
+    previous = {number: signal.signal(number, receive) for number in _handled()}
+    try:
+        yield received
+    finally:
+        for number, handler in previous.items():
+            # The run has decided the command's exit status. The start-up handler would end the
+            # process with a later signal's, and Python's shutdown gives a handler of its own the
+            # signal's default action back: a later signal is ignored instead.
+            signal.signal(number, signal.SIG_IGN if handler is _stop_at_once else handler)
+
+
+def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[KeyboardInterrupt], None],
+                      received: list[int]) -> T:
     """`main` run by asyncio.run, where Ctrl-C, SIGTERM and SIGHUP call `stop` on the loop rather
     than interrupt it at any point: `stop` has `main` end soon, its cleanup done, and once it has
-    the signal is raised as Ctrl-C raises it (KeyboardInterrupt, Stopped for the others); `stop`
-    is given what will be raised. A second signal cancels `main`, and the first one's is raised
-    all the same. Only the main thread receives signals: elsewhere it is asyncio.run."""
+    the first signal is raised as Ctrl-C raises it (KeyboardInterrupt, Stopped for the others);
+    `stop` is given what will be raised. `received` holds the signals received before
+    (`stops_received`), and the loop adds its own: `stop` is called at the first (as the loop
+    starts, for one received before), and a later one cancels `main`. Only the main thread
+    receives signals: elsewhere it is asyncio.run."""
     # Here rather than above: the commands that stop on signals without a loop need no asyncio.
     import asyncio
 
     if threading.current_thread() is not threading.main_thread():
         return asyncio.run(main)
-    received: list[int] = []
 
     async def stoppable() -> T:
         loop = asyncio.get_running_loop()
@@ -100,10 +128,14 @@ def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[KeyboardInte
             else:
                 task.cancel()
 
-        previous = {number: signal.getsignal(number) for number in _handled()}
-        for number in previous:
-            loop.add_signal_handler(number, stopping, number)
+        # Held while the loop takes them over: a signal meanwhile reaches one handler, once.
+        with held():
+            previous = {number: signal.getsignal(number) for number in _handled()}
+            for number in previous:
+                loop.add_signal_handler(number, stopping, number)
         try:
+            if received:
+                stop(_interrupt(received[0]))
             return await main
         finally:
             # The loop leaves the default handler behind; the one before is put back, with no

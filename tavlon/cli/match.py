@@ -7,7 +7,7 @@ import shlex
 import sys
 
 from tavlon._files.pending import Pending
-from tavlon._files.signals import describe, exit_status, run_until_stopped, stopping_on_signals
+from tavlon._files.signals import describe, exit_status, run_until_stopped, stops_received
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.match_outputs import EXIT_FAILED, EXIT_OK, Results, opened_outputs
 from tavlon.cli.progress import Progress
@@ -36,8 +36,10 @@ a forfeit: a forfeited game written in them has no ending (the results and --jso
 The outputs are made before any engine starts: an --out, --json or --log that cannot be written
 is a usage error then.
 Ctrl-C, SIGTERM and SIGHUP end the games in progress (not written), and at once print the results
-so far and write --json; then each engine, in a process group of its own, has about a second to
-quit before its group is killed. A second signal kills them at once.
+so far and write --json, with no games when none has ended; then each engine, in a process group of
+its own, has about a second to quit before its group is killed. A second signal kills them at once;
+the exit status stays the first's (130, 143 or 129). A signal while the arguments are read (the
+openings with them) ends the command at once, nothing written.
 --log FILE traces every line sent to (<<) and received from (>>) each engine, with the time in
 seconds (monotonic), the engine's name and its process id; a terminal, a pipe with a reader or
 /dev/null takes it too."""
@@ -184,21 +186,17 @@ class _Progress(Progress):
 
 def run(arguments: argparse.Namespace) -> int:
     """Plays the match; the exit status (0 done, 1 an engine could not be started or a record
-    or the results not written, 128 and the signal's number when Ctrl-C, SIGTERM or SIGHUP
-    stopped it)."""
+    or the results not written, 128 and the first signal's number when Ctrl-C, SIGTERM or
+    SIGHUP stopped it)."""
     parser = arguments.match_parser
+    # A stop while the arguments are read ends the command at once (its start-up handler): there is
+    # nothing to tell. From the outputs on, the match takes a stop up itself and tells its results.
     config = config_of(parser, arguments)
-    with stopping_on_signals():
-        try:
-            with opened_outputs(parser, arguments) as json_file:
-                return _play(config, json_file, arguments.quiet)
-        except KeyboardInterrupt as interrupt:
-            # Stopped before the games began or while the results were written.
-            print(f"tavlon: {describe(interrupt)}", file=sys.stderr)
-            return exit_status(interrupt)
+    with stops_received() as received, opened_outputs(parser, arguments) as json_file:
+        return _play(config, json_file, arguments.quiet, received)
 
 
-def _play(config: MatchConfig, json_file: Pending | None, quiet: bool) -> int:
+def _play(config: MatchConfig, json_file: Pending | None, quiet: bool, received: list[int]) -> int:
     match = Match(config)
     progress = _Progress(config.games, quiet)
     results = Results(match, json_file, progress)
@@ -221,7 +219,7 @@ def _play(config: MatchConfig, json_file: Pending | None, quiet: bool) -> int:
             match.abandon()
 
     try:
-        run_until_stopped(play(), stop)
+        run_until_stopped(play(), stop, received)
     except MatchError as failure:
         progress.tell(f"tavlon: {failure}")
         return results.tell(EXIT_FAILED)

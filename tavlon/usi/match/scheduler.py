@@ -259,7 +259,10 @@ async def _quit_all(engines: dict[int, AsyncEngine], timeout: float | None = Non
     try:
         await asyncio.shield(quitting)
     except asyncio.CancelledError:
-        # A quit that is cancelled kills its engine's group at once.
+        # A quit that is cancelled kills its engine's group at once. The cancelled gather ends
+        # holding the cancellation as its error: read as it ends, even after a further
+        # cancellation has left this wait, it is not reported as never retrieved.
         quitting.cancel()
+        quitting.add_done_callback(lambda ended: ended.exception())
         await asyncio.wait((quitting,))
         raise

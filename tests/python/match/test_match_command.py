@@ -311,6 +311,6 @@ def test_a_stop_is_prompt_with_an_engine_that_ignores_quit_stop_and_sigterm(tmp_
         assert groups_left(launched_groups(tmp_path)) == []
     assert child.returncode == 128 + signal.SIGTERM, stderr
     assert took < bound_s
-    assert "stopped by SIGTERM; the games in progress were not written" in stderr
+    assert stderr.splitlines() == ["tavlon: stopped by SIGTERM; the games in progress were not written"]
     assert stdout.splitlines()[0] == "Games: 2"
     assert [game["plies"] for game in json.loads(results.read_text(encoding="utf-8"))["results"]] == [2, 2]
