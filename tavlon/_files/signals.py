@@ -183,7 +183,6 @@ def held() -> Iterator[None]:
         signal.pthread_sigmask(signal.SIG_SETMASK, previous)
 
 
-
 class ctrl_c_held:
     """Ctrl-C held off while the block runs, but where `let_through()` lets it through: for steps
     an interrupt must not split, such as handing work to another thread with the means to cancel

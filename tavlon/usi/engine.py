@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import asyncio
 import os
+import weakref
 from collections.abc import Iterator, Mapping
 from types import TracebackType
 from typing import Literal, overload
@@ -47,6 +48,9 @@ class Engine:
         self._engine = engine
         self._thread = thread
         thread.refused = engine._terminated
+        # An engine dropped without quit (or lost to an interrupt as it was handed over) is ended
+        # all the same, by its thread: a finalizer may run on any thread, and must not wait.
+        weakref.finalize(self, thread.abandon)
 
     @classmethod
     def open(
@@ -57,17 +61,20 @@ class Engine:
         """Starts the engine (`command` a path or an argv list), reads its name and options,
         applies `options` and waits until it is ready; every step within `timeout` seconds.
         `label` names the engine in errors and in the trace of its lines (default: its program)."""
-        thread: LoopThread | None = None
-        try:
+        with ctrl_c_held() as ctrl_c:
             # Held off: a thread started and lost would run its loop until the program ends.
-            with ctrl_c_held():
-                thread = LoopThread()
-            return cls(thread.run(_opened, thread, command, cwd=cwd, env=env, options=options, timeout=timeout,
-                                  label=label), thread)
-        except BaseException:
-            if thread is not None:
+            thread = LoopThread()
+            try:
+                with ctrl_c.let_through():
+                    engine = thread.run(_opened, thread, command, cwd=cwd, env=env, options=options,
+                                        timeout=timeout, label=label)
+                ctrl_c.raise_held()
+            except BaseException:
                 thread.end(None, 0)
-            raise
+                raise
+            # A Ctrl-C from here on is raised as the block ends, and the engine lost with this
+            # frame is ended by its finalizer.
+            return cls(engine, thread)
 
     @property
     def name(self) -> str | None:

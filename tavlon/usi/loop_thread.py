@@ -41,7 +41,8 @@ class _Call(Generic[T]):
         self._coroutine: Callable[[], Coroutine[Any, Any, T]] | None = coroutine
         self._lost = lost
         # Guards the hand-back between the two threads: the caller's cancel and the outcome.
-        self._lock = threading.Lock()
+        # Reentrant: a collection while it is held may run the finalizer of the loop's engine.
+        self._lock = threading.RLock()
         self._task: asyncio.Task[T] | None = None
         self._cancelled = False
         self._settled = False
@@ -128,7 +129,8 @@ class LoopThread:
         self.quitting: Quitting | None = None
         """What ends the loop's engine, once it has one: set on the loop's thread, so that an
         ending begun while the caller is yet to hear of the engine ends it too."""
-        self._lock = threading.Lock()
+        # Reentrant: a collection while it is held may run the finalizer of the loop's engine.
+        self._lock = threading.RLock()
         # Calls are taken until the ending begins; reads and callbacks until the loop stops.
         self._taking_calls = True
         self._running = True
@@ -137,7 +139,8 @@ class LoopThread:
         self._hurried = False
         self._hurry: asyncio.Event | None = None
         self._ended = threading.Event()
-        threading.Thread(target=self._run, name="tavlon.usi", daemon=True).start()
+        self._thread = threading.Thread(target=self._run, name="tavlon.usi", daemon=True)
+        self._thread.start()
 
     def _run(self) -> None:
         loop = self.loop
@@ -214,7 +217,11 @@ class LoopThread:
         """Ends the loop once `quitting` (else `self.quitting`) has run, that of the first caller
         to end it; calls are refused from now on. Waits for the ending: past `timeout`, or
         interrupted, the ending is hurried (the quitting cancelled, which ends its engine at once)
-        and waited for, deaf to Ctrl-C; the interrupt is raised then."""
+        and waited for, deaf to Ctrl-C; the interrupt is raised then. On the loop's own thread it
+        is `abandon`."""
+        if threading.current_thread() is self._thread:
+            self.abandon(quitting)
+            return
         with ctrl_c_held() as ctrl_c:
             try:
                 with self._lock:
@@ -228,6 +235,13 @@ class LoopThread:
             if not ended:
                 self._hurry_ending(quitting)
 
+    def abandon(self, quitting: Quitting | None = None) -> None:
+        """Ends the loop, cut short (its engine killed), without waiting: for an engine nobody
+        holds any more, whose finalizer may run on any thread, the loop's own among them."""
+        with self._lock:
+            self._begin_ending(quitting)
+            self._cut_short()
+
     def _begin_ending(self, quitting: Quitting | None) -> None:
         """Refuses calls from now on and has the loop end, unless it has begun to (under the lock)."""
         self._taking_calls = False
@@ -239,10 +253,14 @@ class LoopThread:
         """Has the ending cut short and waits for it, bounded (Ctrl-C held off by the caller)."""
         with self._lock:
             self._begin_ending(quitting)
-            if self._running and not self._hurried:
-                self._hurried = True
-                self.loop.call_soon_threadsafe(self._hurry_on_loop)
+            self._cut_short()
         self._ended.wait(_HURRIED_S)
+
+    def _cut_short(self) -> None:
+        """Cuts the ending short, once (under the lock)."""
+        if self._running and not self._hurried:
+            self._hurried = True
+            self.loop.call_soon_threadsafe(self._hurry_on_loop)
 
     def _start_ending(self, quitting: Quitting | None) -> None:
         self._hurry = asyncio.Event()

@@ -5,6 +5,7 @@ storm, at every line after that too), or during its wait when the call gets that
 import signal
 import sys
 import threading
+import weakref
 
 import tavlon._files.signals
 import tavlon.usi.engine
@@ -22,9 +23,20 @@ _TOOL = 4
 _WAIT_S = 0.05
 
 
+def _in_a_finalizer():
+    """Whether the line runs in a finalizer (of a result lost to the interrupt): an exception
+    raised there is only reported, and the finalizer lost, whatever its code."""
+    frame = sys._getframe(2)
+    while frame is not None:
+        if frame.f_code is weakref.finalize.__call__.__code__:
+            return True
+        frame = frame.f_back
+    return False
+
+
 class CtrlCAt:
     """As a context manager: a SIGINT at the `line`-th line of the front end this thread runs in
-    the block (from 1), at each line after it too with `storm`. A call that waits before that
+    the block (from 1), at each line after it too with `storm` (but in a finalizer). A call that waits before that
     line gets its SIGINT in the wait instead (the storm then going on from there). `fired` says
     whether it was raised (a line past the last one the block ran raises nothing), `in_the_wait`
     whether it was raised in the wait."""
@@ -45,7 +57,7 @@ class CtrlCAt:
         if threading.get_ident() != self._thread:
             return None
         self._seen += 1
-        if self._seen == self._line or (self.fired and self._storm):
+        if self._seen == self._line or (self.fired and self._storm and not _in_a_finalizer()):
             self.fired = True
             signal.raise_signal(signal.SIGINT)
         return None

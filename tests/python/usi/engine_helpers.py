@@ -3,6 +3,7 @@
 import contextlib
 import faulthandler
 import gc
+import logging
 import os
 import pathlib
 import shlex
@@ -111,15 +112,34 @@ def layer_threads():
     return [thread for thread in threading.enumerate() if thread.name == "tavlon.usi" and thread.is_alive()]
 
 
+class _Reported(logging.Handler):
+    """What asyncio logs (a task destroyed pending, an exception never retrieved) and what the
+    interpreter reports as unraisable (a board dropped on another thread), as text."""
+
+    def __init__(self):
+        super().__init__(logging.WARNING)
+        self.lines = []
+
+    def emit(self, record):
+        self.lines.append(f"asyncio: {record.getMessage()}")
+
+    def unraisable(self, unraisable):
+        self.lines.append(f"unraisable: {unraisable.exc_value!r} ({unraisable.err_msg})")
+
+
 @contextlib.contextmanager
 def checked_for_leftovers(bound_s):
     """Fails when the block leaves an engine process behind (not even unreaped) or a thread of the
-    layer running; a block that outlives `bound_s` seconds has hung, and the run ends with every
-    thread's stack printed."""
+    layer running, or asyncio or the interpreter reported something on the way; a block that
+    outlives `bound_s` seconds has hung, and the run ends with every thread's stack printed."""
     # A board belongs to its thread: cycles left by earlier tests are collected here, not on a
     # loop thread that happens to allocate.
     gc.collect()
     before = child_processes()
+    reported = _Reported()
+    asyncio_logger = logging.getLogger("asyncio")
+    asyncio_logger.addHandler(reported)
+    hook, sys.unraisablehook = sys.unraisablehook, reported.unraisable
     # To the process's own standard error: pytest may have replaced sys.stderr by a buffer.
     faulthandler.dump_traceback_later(bound_s, exit=True, file=sys.__stderr__)
     try:
@@ -127,5 +147,8 @@ def checked_for_leftovers(bound_s):
     finally:
         faulthandler.cancel_dump_traceback_later()
         gc.collect()
+        sys.unraisablehook = hook
+        asyncio_logger.removeHandler(reported)
     assert child_processes() - before == set()
     assert layer_threads() == []
+    assert reported.lines == []
