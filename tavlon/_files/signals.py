@@ -7,6 +7,7 @@ import os
 import signal
 import sys
 import threading
+import time
 from collections.abc import Callable, Coroutine, Iterator
 from types import FrameType
 from typing import Any, TypeVar
@@ -183,56 +184,88 @@ def held() -> Iterator[None]:
         signal.pthread_sigmask(signal.SIG_SETMASK, previous)
 
 
-class ctrl_c_held:
-    """Ctrl-C held off while the block runs, but where `let_through()` lets it through: for steps
-    an interrupt must not split, such as handing work to another thread with the means to cancel
-    it, around a wait that Ctrl-C must end. A SIGINT held off is handled by the handler before
-    (KeyboardInterrupt, as a rule) at `raise_held()` or as the block ends; one let through is
-    handled at once, the holding resumed in the same step, so that the cleanup it leads to is not
-    interrupted in turn. Only the main thread runs signal handlers: elsewhere nothing changes."""
 
-    __slots__ = ("_previous", "_received")
+# A signal that comes just before a wait blocks, or that another thread takes, is handled only
+# once the wait returns: a wait held by `ctrl_c_held` returns this often to let it.
+_WAIT_SLICE_S = 0.05
+
+
+class Wakeup:
+    """A wake-up one thread waits for in a single call, which nothing can leave half done: set by
+    the thread it waits for, or by Ctrl-C (`ctrl_c_held.wait`). Setting it again before the wait
+    has taken it changes nothing."""
+
+    __slots__ = ("_lock",)
+
+    def __init__(self) -> None:
+        self._lock = threading.Lock()
+        self._lock.acquire()
+
+    def set(self) -> None:
+        with contextlib.suppress(RuntimeError):
+            self._lock.release()
+
+    def wait(self, timeout: float = -1) -> bool:
+        """Whether it was set within `timeout` seconds (-1: no bound); the setting is taken."""
+        return self._lock.acquire(timeout=timeout)
+
+
+class ctrl_c_held:
+    """Ctrl-C held off while the block runs: a SIGINT is recorded rather than raised, ends the
+    block's `wait` at once, and is handled by the handler before (KeyboardInterrupt, as a rule)
+    at `raise_held()` or as the block ends, in the block's own code. For steps that an interrupt
+    must not split, such as handing work to another thread with the means to cancel it, and the
+    cleanup after the interrupt; no exception is raised from the signal's handler, which a
+    finalizer running then would swallow. Blocks nest: an inner one hands what it holds to the
+    handler before the outermost. Only the main thread runs signal handlers: elsewhere nothing is
+    held."""
+
+    __slots__ = ("_handler", "_received", "_replaced", "_waking")
 
     def __enter__(self) -> ctrl_c_held:
-        self._previous: Callable[[int, FrameType | None], Any] | None = None
+        self._handler: Callable[[int, FrameType | None], Any] | None = None
         self._received = False
+        self._waking: Wakeup | None = None
         if threading.current_thread() is threading.main_thread():
-            handler = signal.getsignal(signal.SIGINT)
+            current = signal.getsignal(signal.SIGINT)
+            outer = getattr(current, "__self__", None)
+            handler = outer._handler if isinstance(outer, ctrl_c_held) else current
             if callable(handler):
                 # One step: setting a handler first handles a pending signal with the one it replaces.
                 signal.signal(signal.SIGINT, self._hold)
-                self._previous = handler
+                self._replaced = current
+                self._handler = handler
         return self
 
     def __exit__(self, *_: object) -> None:
-        if self._previous is not None:
-            signal.signal(signal.SIGINT, self._previous)
+        if self._handler is not None:
+            signal.signal(signal.SIGINT, self._replaced)
             self.raise_held()
 
     def raise_held(self) -> None:
-        """Handles a SIGINT held off so far."""
+        """Handles a SIGINT held so far."""
         if self._received:
             self._received = False
-            assert self._previous is not None
-            self._previous(signal.SIGINT, None)
+            assert self._handler is not None
+            self._handler(signal.SIGINT, None)
 
-    @contextlib.contextmanager
-    def let_through(self) -> Iterator[None]:
-        """Ctrl-C handled at once while the block runs; one held off before is handled as it begins."""
-        if self._previous is None:
-            yield
+    def wait(self, wakeup: Wakeup, timeout: float = -1) -> None:
+        """Waits for `wakeup` up to `timeout` seconds (-1: no bound), or until Ctrl-C; whether a
+        Ctrl-C came is for `raise_held` to tell."""
+        if self._handler is None:
+            wakeup.wait(timeout)
             return
+        deadline = None if timeout < 0 else time.monotonic() + timeout
+        self._waking = wakeup
         try:
-            signal.signal(signal.SIGINT, self._interrupt)
-            self.raise_held()
-            yield
+            while not self._received:
+                left = _WAIT_SLICE_S if deadline is None else min(deadline - time.monotonic(), _WAIT_SLICE_S)
+                if left <= 0 or wakeup.wait(left):
+                    return
         finally:
-            signal.signal(signal.SIGINT, self._hold)
+            self._waking = None
 
     def _hold(self, number: int, _: FrameType | None) -> None:
         self._received = True
-
-    def _interrupt(self, number: int, frame: FrameType | None) -> None:
-        signal.signal(signal.SIGINT, self._hold)
-        assert self._previous is not None
-        self._previous(number, frame)
+        if self._waking is not None:
+            self._waking.set()

@@ -61,14 +61,12 @@ class Engine:
         """Starts the engine (`command` a path or an argv list), reads its name and options,
         applies `options` and waits until it is ready; every step within `timeout` seconds.
         `label` names the engine in errors and in the trace of its lines (default: its program)."""
-        with ctrl_c_held() as ctrl_c:
-            # Held off: a thread started and lost would run its loop until the program ends.
+        # Held off (but in the wait): a thread started and lost would run until the program ends.
+        with ctrl_c_held():
             thread = LoopThread()
             try:
-                with ctrl_c.let_through():
-                    engine = thread.run(_opened, thread, command, cwd=cwd, env=env, options=options,
-                                        timeout=timeout, label=label)
-                ctrl_c.raise_held()
+                engine = thread.run(_opened, thread, command, cwd=cwd, env=env, options=options, timeout=timeout,
+                                    label=label)
             except BaseException:
                 thread.end(None, 0)
                 raise

@@ -8,10 +8,11 @@ from __future__ import annotations
 
 import asyncio
 import threading
+import time
 from collections.abc import Callable, Coroutine
 from typing import Any, Generic, ParamSpec, TypeVar
 
-from tavlon._files.signals import ctrl_c_held
+from tavlon._files.signals import Wakeup, ctrl_c_held
 from tavlon.usi.errors import EngineTerminated
 
 T = TypeVar("T")
@@ -45,10 +46,11 @@ class _Call(Generic[T]):
         self._lock = threading.RLock()
         self._task: asyncio.Task[T] | None = None
         self._cancelled = False
-        self._settled = False
         self._result: T | None = None
         self._error: BaseException | None = None
-        self._done = threading.Event()
+        self.settled = False
+        """Whether the outcome has come; `done` is set then."""
+        self.done = Wakeup()
 
     def start(self) -> None:
         """Makes the call's task, unless the caller has cancelled it (on the loop's thread)."""
@@ -79,20 +81,19 @@ class _Call(Generic[T]):
         """Hands the outcome back (on the loop's thread, or on the caller's once the loop has
         ended); a result the caller no longer waits for goes to `lost`."""
         with self._lock:
-            if self._settled:
+            if self.settled:
                 return
-            self._settled = True
+            self.settled = True
             self._task = None
             self._result, self._error = result, error
             lost = self._lost if self._cancelled and error is None else None
         self._owner.forget(self)
-        self._done.set()
+        self.done.set()
         if lost is not None:
             lost(result)  # type: ignore[arg-type]
 
     def result(self) -> T:
-        """Waits for the outcome: the result, or the error raised."""
-        self._done.wait()
+        """The outcome, once settled: the result, or the error raised."""
         error, self._error = self._error, None
         if error is not None:
             # Neither this frame nor the call may keep the error: its traceback will hold the
@@ -111,7 +112,7 @@ class _Call(Generic[T]):
                 return
             self._cancelled = True
             task = self._task
-            lost = self._lost if self._settled and self._error is None else None
+            lost = self._lost if self.settled and self._error is None else None
             result = self._result
         if task is not None:
             self._owner.call(task.cancel)
@@ -138,7 +139,10 @@ class LoopThread:
         self._ending_begun = False
         self._hurried = False
         self._hurry: asyncio.Event | None = None
+        # Set once the loop has closed; each caller waiting for it with Ctrl-C let through waits
+        # on a lock of its own, released then.
         self._ended = threading.Event()
+        self._ended_waiters: list[Wakeup] = []
         self._thread = threading.Thread(target=self._run, name="tavlon.usi", daemon=True)
         self._thread.start()
 
@@ -161,7 +165,10 @@ class LoopThread:
             loop.close()
             for call in calls:
                 call.settle(None, self.refused())
-            self._ended.set()
+            with self._lock:
+                self._ended.set()
+                for waiter in self._ended_waiters:
+                    waiter.set()
 
     def run(self, function: Callable[P, Coroutine[Any, Any, T]], /, *args: P.args, **kwargs: P.kwargs) -> T:
         """What `function(*args, **kwargs)` returns, run on the loop; the coroutine is made there.
@@ -181,10 +188,11 @@ class LoopThread:
                 self._calls.add(call)
                 self.loop.call_soon_threadsafe(call.start)
             try:
-                with ctrl_c.let_through():
-                    result = call.result()
-                # Held off since the wait, it is raised where the result can still be given up.
-                ctrl_c.raise_held()
+                while not call.settled:
+                    ctrl_c.wait(call.done)
+                    # Raised here, where the result can still be given up.
+                    ctrl_c.raise_held()
+                result = call.result()
             except BaseException:
                 call.cancel()
                 raise
@@ -226,13 +234,16 @@ class LoopThread:
             try:
                 with self._lock:
                     self._begin_ending(quitting)
-                with ctrl_c.let_through():
-                    ended = self._ended.wait(max(timeout, 0))
-                ctrl_c.raise_held()
+                    waiter = Wakeup()
+                    self._ended_waiters.append(waiter)
+                deadline = time.monotonic() + max(timeout, 0)
+                while not self._ended.is_set() and (left := deadline - time.monotonic()) > 0:
+                    ctrl_c.wait(waiter, min(left, threading.TIMEOUT_MAX))
+                    ctrl_c.raise_held()
             except BaseException:
                 self._hurry_ending(quitting)
                 raise
-            if not ended:
+            if not self._ended.is_set():
                 self._hurry_ending(quitting)
 
     def abandon(self, quitting: Quitting | None = None) -> None:

@@ -70,8 +70,8 @@ def interrupted_blocking(engine, call, sent):
     """Runs the blocking `call` on `engine`, interrupted by Ctrl-C once its search has been sent."""
     with interrupted_once(searching(sent)), pytest.raises(KeyboardInterrupt) as raised:
         call(engine)
-    # Raised in the caller's wait for the loop's answer, not before the call began.
-    assert "result" in [frame.name for frame in traceback.extract_tb(raised.tb)]
+    # Raised by the call itself, once its wait for the loop's answer ended, not before it began.
+    assert "raise_held" in [frame.name for frame in traceback.extract_tb(raised.tb)]
 
 
 def multipv_at_each_go(lines):
