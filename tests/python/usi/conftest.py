@@ -11,9 +11,14 @@ from engine_helpers import checked_for_leftovers
 _TEST_BOUND_S = 120
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "bound_s(seconds): the test's own bound, for a long run made on request")
+
+
 @pytest.fixture(autouse=True)
-def nothing_left_behind():
-    with checked_for_leftovers(_TEST_BOUND_S):
+def nothing_left_behind(request):
+    marker = request.node.get_closest_marker("bound_s")
+    with checked_for_leftovers(_TEST_BOUND_S if marker is None else marker.args[0]):
         yield
 
 

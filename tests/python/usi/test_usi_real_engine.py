@@ -2,6 +2,7 @@
 binary (a normal search edition) and TAVLON_TEST_MATE_ENGINE a mate solver; skipped otherwise."""
 
 import asyncio
+import logging
 import os
 import pathlib
 import signal
@@ -13,6 +14,7 @@ from tavlon import Board, Move, Record
 from tavlon.usi import AsyncEngine, Engine, EngineError, EngineTerminated, Info, Limit, MateAnswer
 
 from interrupt_helpers import CALLS, cancelled_while_searching, check_ready_again, interrupted_blocking
+from interrupt_stress import no_command_during_a_search, stress
 
 ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
 MATE_ENGINE = os.environ.get("TAVLON_TEST_MATE_ENGINE")
@@ -215,6 +217,24 @@ def test_a_blocking_search_interrupted_by_ctrl_c_is_stopped_and_the_engine_stays
     started = time.monotonic()
     engine.quit()
     check_ready_again(result, time.monotonic() - started, sent())
+
+
+# The rounds of the randomised stress, and what each may take at most, reopening included.
+STRESS_ROUNDS = int(os.environ.get("TAVLON_STRESS_ROUNDS", "1000"))
+STRESS_ROUND_S = 2.0
+
+
+@needs_engine
+@pytest.mark.bound_s(60 + STRESS_ROUNDS * STRESS_ROUND_S)
+def test_ctrl_c_at_random_moments_on_the_real_engine(caplog):
+    """The randomised stress of test_usi_interrupt_stress.py, longer: TAVLON_STRESS_ROUNDS rounds
+    (default 1000); its figures are printed."""
+    caplog.set_level(logging.DEBUG, logger="tavlon.usi.trace")
+    figures = stress(lambda: Engine.open(ENGINE, options=SETTINGS, timeout=BOUND), STRESS_ROUNDS, Limit(nodes=1000),
+                     seed=STRESS_ROUNDS)
+    print(figures)
+    assert figures.hangs == 0
+    no_command_during_a_search(record.getMessage() for record in caplog.records if record.name == "tavlon.usi.trace")
 
 
 @needs_mate_engine
