@@ -42,8 +42,7 @@ class _Call(Generic[T]):
         self._coroutine: Callable[[], Coroutine[Any, Any, T]] | None = coroutine
         self._lost = lost
         # Guards the hand-back between the two threads: the caller's cancel and the outcome.
-        # Reentrant: a collection while it is held may run the finalizer of the loop's engine.
-        self._lock = threading.RLock()
+        self._lock = threading.Lock()
         self._task: asyncio.Task[T] | None = None
         self._cancelled = False
         self._result: T | None = None
@@ -139,8 +138,8 @@ class LoopThread:
         self._ending_begun = False
         self._hurried = False
         self._hurry: asyncio.Event | None = None
-        # Set once the loop has closed; each caller waiting for it with Ctrl-C let through waits
-        # on a lock of its own, released then.
+        # Set once the loop has closed; each caller of `end` waits for it on a wake-up of its own,
+        # which Ctrl-C sets too.
         self._ended = threading.Event()
         self._ended_waiters: list[Wakeup] = []
         self._thread = threading.Thread(target=self._run, name="tavlon.usi", daemon=True)

@@ -21,6 +21,8 @@ from interrupt_helpers import INFINITE, LONG, until
 MINIMAL = pathlib.Path(__file__).resolve().parents[2] / "engines" / "usi_minimal_engine.sh"
 # The engine's timeout, which quit waits for an engine deaf to it before killing it.
 QUIT_S = 0.3
+# The timeout of a quit after one interrupted before it began to end the engine.
+AGAIN_S = 0.05
 # Hang guards: a quit past its timeout and a kill; a call to an ended engine.
 QUIT_BOUND_S = QUIT_S + 5.0
 REFUSED_BOUND_S = 1.0
@@ -45,8 +47,9 @@ def check_ended(engine, processes_before):
 
 
 def quit_in_time(engine):
+    """Quits, with a timeout of its own: an engine deaf to quit is killed past it."""
     started = time.monotonic()
-    engine.quit()
+    engine.quit(AGAIN_S)
     assert time.monotonic() - started < QUIT_BOUND_S
 
 
