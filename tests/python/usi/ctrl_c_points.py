@@ -88,3 +88,23 @@ class CtrlCAt:
         monitoring.restart_events()
         self._ended.set()
         self._watch.join()
+
+
+def interrupted_at_each_line(prepare, check, *, storm):
+    """For line 1, 2, …: the call `prepare()` gives (uninterrupted) run with a SIGINT at that line
+    (`CtrlCAt`), raising KeyboardInterrupt exactly when it was sent, then `check(line)`; until the
+    SIGINT came in the call's wait, or the call ran whole. How many rounds there were."""
+    line = 0
+    while True:
+        line += 1
+        call = prepare()
+        raised = False
+        with CtrlCAt(line, storm=storm) as ctrl_c:
+            try:
+                call()
+            except KeyboardInterrupt:
+                raised = True
+        assert raised == ctrl_c.fired, f"line {line}"
+        check(line)
+        if ctrl_c.in_the_wait or not ctrl_c.fired:
+            return line

@@ -1,7 +1,7 @@
 """Ctrl-C at each line of a blocking call in turn, before, during and after the hand-over to the
 engine's thread, in its wait and in its cleanup (once, or at every line from there on): the call
-either never starts or is stopped as a cancelled asyncio call is, and the engine answers the next
-call."""
+either never starts or is stopped as a cancelled asyncio call is, and the engine answers a search
+after each."""
 
 import re
 
@@ -10,7 +10,7 @@ import pytest
 from tavlon import Board
 from tavlon.usi import Limit
 
-from ctrl_c_points import CtrlCAt
+from ctrl_c_points import interrupted_at_each_line
 from engine_helpers import open_test_engine
 from interrupt_helpers import INFINITE, LONG, multipv_at_each_go
 
@@ -41,27 +41,6 @@ CALLS = {
 }
 
 
-def interrupted_at_each_line(engine, prepare, storm):
-    """The call interrupted at its first line, then its second, …, until the interrupt came in its
-    wait or the call ran whole; a search that answers at once after each. How many rounds."""
-    line = 0
-    while True:
-        line += 1
-        call = prepare(engine)
-        raised = False
-        with CtrlCAt(line, storm=storm) as ctrl_c:
-            try:
-                call()
-            except KeyboardInterrupt:
-                raised = True
-        assert raised == ctrl_c.fired, f"line {line}"
-        if not ctrl_c.fired:
-            return line - 1
-        assert Board().is_legal_move(engine.play(Board(), CHECK, timeout=CHECK_S).move), f"line {line}"
-        if ctrl_c.in_the_wait:
-            return line
-
-
 def each_search_stopped(lines):
     """Every search that runs until stopped was stopped before the next command that searches;
     each check searched one PV."""
@@ -77,7 +56,10 @@ def each_search_stopped(lines):
 @pytest.mark.parametrize("storm", [False, True], ids=["once", "storm"])
 @pytest.mark.parametrize("prepare", CALLS.values(), ids=CALLS.keys())
 def test_ctrl_c_at_each_line_of_a_call_leaves_the_engine_usable(prepare, storm, sent):
+    def check(line):
+        assert Board().is_legal_move(engine.play(Board(), CHECK, timeout=CHECK_S).move), f"line {line}"
+
     with open_test_engine(*UNBOUNDED_MATE) as engine:
-        rounds = interrupted_at_each_line(engine, prepare, storm)
+        rounds = interrupted_at_each_line(lambda: prepare(engine), check, storm=storm)
     assert rounds > 10
     each_search_stopped(sent())

@@ -13,7 +13,7 @@ import pytest
 from tavlon import Board
 from tavlon.usi import Engine, EngineTerminated
 
-from ctrl_c_points import CtrlCAt
+from ctrl_c_points import interrupted_at_each_line
 from engine_helpers import child_processes, layer_threads, open_test_engine
 from interrupt_helpers import INFINITE, LONG, until
 
@@ -55,48 +55,38 @@ def quit_in_time(engine):
 
 @pytest.mark.parametrize("storm", [False, True], ids=["once", "storm"])
 def test_ctrl_c_at_each_line_of_quit_then_quit_again(storm):
-    line = 0
-    while True:
-        line += 1
-        before = child_processes()
+    opened = {}
+
+    def prepare():
+        opened["before"] = child_processes()
         # Deaf to quit: the quit waits, and is interrupted in its wait once past its last line.
-        engine = open_minimal("deaf")
-        raised = False
-        with CtrlCAt(line, storm=storm) as ctrl_c:
-            try:
-                engine.quit()
-            except KeyboardInterrupt:
-                raised = True
-        assert raised == ctrl_c.fired, f"line {line}"
-        quit_in_time(engine)
-        check_ended(engine, before)
-        if ctrl_c.in_the_wait or not ctrl_c.fired:
-            break
-    assert line > 10
+        opened["engine"] = open_minimal("deaf")
+        return opened["engine"].quit
+
+    def check(_):
+        quit_in_time(opened["engine"])
+        check_ended(opened["engine"], opened["before"])
+
+    assert interrupted_at_each_line(prepare, check, storm=storm) > 10
 
 
 @pytest.mark.parametrize("storm", [False, True], ids=["once", "storm"])
 def test_ctrl_c_at_each_line_of_open_leaves_nothing_running(storm):
-    line = 0
-    while True:
-        line += 1
-        before = child_processes()
-        engine = None
-        raised = False
-        with CtrlCAt(line, storm=storm) as ctrl_c:
-            try:
-                engine = open_minimal()
-            except KeyboardInterrupt:
-                raised = True
-        assert raised == ctrl_c.fired, f"line {line}"
-        if engine is not None:
-            quit_in_time(engine)
+    opened = {}
+
+    def prepare():
+        opened.clear()
+        opened["before"] = child_processes()
+        return lambda: opened.update(engine=open_minimal())
+
+    def check(line):
+        if "engine" in opened:
+            quit_in_time(opened["engine"])
         # An engine made as the interrupt came is lost with the call, and ended by its finalizer.
-        assert until(lambda: layer_threads() == [] and child_processes() - before == set(), QUIT_BOUND_S), \
-            f"line {line}"
-        if not ctrl_c.fired:
-            break
-    assert line > 10
+        assert until(lambda: layer_threads() == [] and child_processes() - opened["before"] == set(),
+                     QUIT_BOUND_S), f"line {line}"
+
+    assert interrupted_at_each_line(prepare, check, storm=storm) > 10
 
 
 def quitting_at_once(engine, threads, timeouts):
