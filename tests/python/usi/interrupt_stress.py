@@ -7,6 +7,7 @@ import contextlib
 import dataclasses
 import random
 import signal
+import sys
 import threading
 import time
 
@@ -27,6 +28,27 @@ class Figures:
     interrupts: int = 0
     hangs: int = 0
     reopened: int = 0
+    # SIGINTs that Python lost, raised in a finalizer outside any call (which only reports them),
+    # and sent again, as a user presses Ctrl-C again.
+    lost: int = 0
+
+
+@contextlib.contextmanager
+def losses_counted(figures):
+    """Counts the KeyboardInterrupts that Python reports as raised in a finalizer, and lost."""
+    previous = sys.unraisablehook
+
+    def hook(unraisable):
+        if issubclass(unraisable.exc_type, KeyboardInterrupt):
+            figures.lost += 1
+        else:
+            previous(unraisable)
+
+    sys.unraisablehook = hook
+    try:
+        yield
+    finally:
+        sys.unraisablehook = previous
 
 
 @contextlib.contextmanager
@@ -56,13 +78,16 @@ def sigint_at(delay_s):
 
 @contextlib.contextmanager
 def hang_guard(figures, bound_s):
-    """Counts a hang, and breaks it with SIGINT, when the block outlives `bound_s`."""
+    """Sends SIGINT when the block outlives `bound_s`: again, when Python lost the one before
+    meanwhile, else to break a hang, which it counts."""
     target = threading.get_ident()
     done = threading.Event()
+    lost = figures.lost
 
     def watch():
         if not done.wait(bound_s):
-            figures.hangs += 1
+            if figures.lost == lost:
+                figures.hangs += 1
             signal.pthread_kill(target, signal.SIGINT)
 
     watcher = threading.Thread(target=watch)
@@ -101,13 +126,13 @@ def stress(open_engine, rounds, check, seed, extra_calls=()):
     kinds = calls(check) + list(extra_calls)
     engine = open_engine()
     try:
-        with sigint_timer():
+        with sigint_timer(), losses_counted(figures):
             for _ in range(rounds):
                 figures.rounds += 1
                 delay = rng.uniform(0, _LATE_S if rng.random() < 0.25 else _EARLY_S)
                 step = rng.random()
                 try:
-                    with sigint_at(delay):
+                    with hang_guard(figures, HANG_S), sigint_at(delay):
                         if step < 0.04:
                             engine.quit()
                         elif step < 0.08:
