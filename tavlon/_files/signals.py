@@ -1,6 +1,7 @@
 """Signals that end a run as Ctrl-C does: SIGTERM (a service stopped, `kill`) and SIGHUP (the
 terminal closed). A signal ignored when the command starts (SIGHUP under nohup, SIGINT in a
-shell's background job) stays ignored."""
+shell's background job) stays ignored. And Ctrl-C held off around the steps of a blocking call
+that an interrupt must not split (`ctrl_c_held`)."""
 
 import contextlib
 import os
@@ -184,7 +185,6 @@ def held() -> Iterator[None]:
         signal.pthread_sigmask(signal.SIG_SETMASK, previous)
 
 
-
 # A signal that comes just before a wait blocks, or that another thread takes, is handled only
 # once the wait returns: a wait held by `ctrl_c_held` returns this often to let it.
 _WAIT_SLICE_S = 0.05
@@ -202,6 +202,7 @@ class Wakeup:
         self._lock.acquire()
 
     def set(self) -> None:
+        """Wakes the waiter, or the wait to come."""
         with contextlib.suppress(RuntimeError):
             self._lock.release()
 
