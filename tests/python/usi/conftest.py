@@ -2,6 +2,7 @@
 no thread of the layer left running, and no test waiting without a bound."""
 
 import logging
+import signal
 
 import pytest
 
@@ -13,6 +14,15 @@ _TEST_BOUND_S = 120
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "bound_s(seconds): the test's own bound, for a long run made on request")
+
+
+@pytest.fixture(autouse=True)
+def ctrl_c_raises():
+    """Ctrl-C as Python has it, which the tests send, even when the run was started with SIGINT
+    ignored (a shell's background job)."""
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
 
 
 @pytest.fixture(autouse=True)
