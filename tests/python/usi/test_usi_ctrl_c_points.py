@@ -53,8 +53,14 @@ def each_search_stopped(lines):
     assert set(checks) == {1}
 
 
-@pytest.mark.parametrize("storm", [False, True], ids=["once", "storm"])
-@pytest.mark.parametrize("prepare", CALLS.values(), ids=CALLS.keys())
+# A second Ctrl-C in the cleanup, at every line from the first on: the cleanup is one for all
+# calls, but for a search that stops, a result that came as the interrupt did, and none.
+STORMED = ("play", "analysis", "ready")
+
+
+@pytest.mark.parametrize(("prepare", "storm"), [(call, False) for call in CALLS.values()]
+                         + [(CALLS[name], True) for name in STORMED],
+                         ids=list(CALLS) + [f"{name}-storm" for name in STORMED])
 def test_ctrl_c_at_each_line_of_a_call_leaves_the_engine_usable(prepare, storm, sent):
     def check(line):
         assert Board().is_legal_move(engine.play(Board(), CHECK, timeout=CHECK_S).move), f"line {line}"
