@@ -133,8 +133,10 @@ def checked_for_leftovers(bound_s):
     layer running, or asyncio or the interpreter reported something on the way; a block that
     outlives `bound_s` seconds has hung, and the run ends with every thread's stack printed."""
     # A board belongs to its thread: cycles left by earlier tests are collected here, not on a
-    # loop thread that happens to allocate.
+    # loop thread that happens to allocate. What survives is frozen, never to be collected: a
+    # collection then reads only what the block made, not everything the run has made.
     gc.collect()
+    gc.freeze()
     before = child_processes()
     reported = _Reported()
     asyncio_logger = logging.getLogger("asyncio")
