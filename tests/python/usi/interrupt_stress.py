@@ -58,14 +58,11 @@ def sigint_timer():
     sent then would be (at the next point the interpreter handles signals, or in a wait), and its
     handler raises SIGINT there. A thread timing it would hold the interpreter's lock meanwhile."""
     previous = signal.signal(signal.SIGALRM, lambda number, frame: signal.raise_signal(signal.SIGINT))
-    # Ctrl-C as Python has it, even in a process started with SIGINT ignored (a shell's background job).
-    previous_sigint = signal.signal(signal.SIGINT, signal.default_int_handler)
     try:
         yield
     finally:
         signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous)
-        signal.signal(signal.SIGINT, previous_sigint)
 
 
 @contextlib.contextmanager
