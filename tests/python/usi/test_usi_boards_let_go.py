@@ -4,7 +4,9 @@ cycle (it would free it there, which the module reports, a board belonging to th
 made it). Each failure drops what it made: its error is caught without a name, its engine ended.
 And what a blocking call raises is not what the engine's thread keeps: a frame whose call failed,
 each of six ways many times over, is freed as it returns, though that thread keeps every error
-its tasks raised, and collections on this thread and another find nothing left."""
+its tasks raised, and collections on this thread and another find nothing left. The fault an
+engine kept as it ended, a search left running, holds no frame of the calls that meet it or are
+refused for it, before and after quit, and its blocking `Engine` is freed once dropped."""
 
 import asyncio
 import contextlib
@@ -277,3 +279,67 @@ def test_what_a_failed_call_raised_keeps_no_frame_of_it(failure):
         gc.enable()
     assert outlived == []
     assert reported == []
+
+
+# A search left running, whose stop the test engine started with `--exit-at stop` ends with.
+LEFT_RUNNING = {
+    "analysis": lambda engine: engine.analysis(Board()),
+    "ponder": lambda engine: engine.play(Board(), DEPTH, ponder=True),
+}
+
+
+@pytest.mark.parametrize("left_running", LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
+def test_the_fault_an_ended_engine_keeps_holds_no_frame(left_running):
+    gc.collect()
+    gc.disable()
+    try:
+        engine = open_test_engine("--exit-at", "stop")
+        left_running(engine)
+        assert engine._engine._running is not None
+        # The first call stops the search and meets the fault, the next is refused for it.
+        for _ in range(2):
+            assert not frame_outlived(engine, lambda board: engine.play(board, DEPTH), EngineTerminated)
+        kept = engine._engine._fault
+        assert kept is not None and kept.__traceback__ is None
+        engine.quit()
+        assert engine._engine._fault is kept and kept.__traceback__ is None
+    finally:
+        gc.enable()
+    ended = weakref.ref(engine)
+    del engine
+    gc.collect()
+    assert ended() is None
+
+
+async def _async_fault_kept(left_running):
+    engine = await open_async_test_engine("--exit-at", "stop")
+    await left_running(engine)
+    assert engine._running is not None
+
+    async def frame():
+        board = Board()
+        held = Held()
+        try:
+            await engine.play(board, DEPTH)
+        except EngineTerminated:
+            return weakref.ref(held)
+        raise AssertionError("EngineTerminated not raised")
+
+    outlived = [(await frame())() is not None for _ in range(2)]
+    kept = engine._fault
+    held_frames = [kept.__traceback__ is not None]
+    await engine.quit()
+    held_frames.append(kept.__traceback__ is not None)
+    return outlived, held_frames
+
+
+@pytest.mark.parametrize("left_running", LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
+def test_the_fault_an_ended_async_engine_keeps_holds_no_frame(left_running):
+    gc.collect()
+    gc.disable()
+    try:
+        outlived, held_frames = asyncio.run(_async_fault_kept(left_running))
+    finally:
+        gc.enable()
+    assert outlived == [False, False]
+    assert held_frames == [False, False]
