@@ -63,8 +63,8 @@ class _Call(Generic[T]):
         self._result: T | None = None
         self._error: BaseException | None = None
         self._failed = False
-        # Left unsettled for its caller at the program's end (`LoopThread.end_with_the_program`).
-        self._abandoned = False
+        # Left unanswered for its caller at the program's end (`LoopThread.end_with_the_program`).
+        self._unanswered = False
         self.settled = False
         """Whether the outcome has come; `done` is set then."""
         self.done = Wakeup()
@@ -104,9 +104,9 @@ class _Call(Generic[T]):
             self._task = None
             self._result, self._error, self._failed = result, error, error is not None
             lost = self._lost if self._cancelled and error is None else None
-            abandoned = self._abandoned
+            unanswered = self._unanswered
         self._owner.forget(self)
-        if not abandoned:
+        if not unanswered:
             self.done.set()
         if lost is not None:
             lost(result)  # type: ignore[arg-type]
@@ -141,11 +141,11 @@ class _Call(Generic[T]):
         elif lost is not None:
             self._owner.call(lambda: lost(result))  # type: ignore[arg-type]
 
-    def abandon(self) -> None:
+    def leave_unanswered(self) -> None:
         """Its caller, a daemon thread at the program's end, is left waiting: woken, it would
         raise the end of its engine and have it printed as the program ends."""
         with self._lock:
-            self._abandoned = True
+            self._unanswered = True
 
 
 class LoopThread:
@@ -286,7 +286,7 @@ class LoopThread:
             calls = list(self._calls)
             killing = self.killing if self._running else None
         for call in calls:
-            call.abandon()
+            call.leave_unanswered()
         if killing is not None:
             killing()
 

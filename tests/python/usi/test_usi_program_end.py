@@ -16,11 +16,17 @@ from engine_helpers import engine_command, engine_env, group_members, groups_lef
 # Each program leaves its engine searching, then ends in its own way: what it prints last and
 # its exit status (Python ends a program an uncaught Ctrl-C ended by SIGINT itself).
 PROGRAM = """
-import os, signal, sys, threading, time
+import atexit, os, signal, sys, threading, time
+
+way, *command = sys.argv[1:]
+if way == "daemon thread in a call":
+    # Exit work that runs after the engine's end (registered before the layer's, run after it),
+    # time enough for a thread woken by the end of its engine to raise.
+    atexit.register(time.sleep, 0.3)
+
 from tavlon import Board
 from tavlon.usi import Engine, Limit
 
-way, *command = sys.argv[1:]
 engine = Engine.open(command, timeout=30)
 print(engine._engine._process._process.pid, flush=True)
 searching = lambda: engine._engine._running is not None
