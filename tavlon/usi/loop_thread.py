@@ -8,6 +8,7 @@ from __future__ import annotations
 
 import asyncio
 import atexit
+import os
 import threading
 import time
 import weakref
@@ -36,6 +37,8 @@ def _refused() -> EngineTerminated:
 # The loops whose thread may still run: the interpreter's end stops their daemon threads before
 # they could end their engines, which are killed from the exiting thread instead.
 _loops: weakref.WeakSet[LoopThread] = weakref.WeakSet()
+# A forked child has none of the loops' threads, and its end must not end its parent's engines.
+os.register_at_fork(after_in_child=_loops.clear)
 
 
 @atexit.register

@@ -90,3 +90,25 @@ def test_a_program_ended_without_quit_leaves_no_engine(way, engine):
         assert "Exception ignored" not in program.stderr and "Exception in" not in program.stderr
     else:
         assert program.stderr == ""
+
+
+# A child forked from a program with an engine ends as a program does, its exit hooks run.
+FORKED = """
+import os, sys
+from tavlon.usi import Engine
+
+engine = Engine.open(sys.argv[1:], timeout=30)
+if os.fork() == 0:
+    sys.exit(0)
+os.wait()
+engine.ready()
+engine.quit()
+print("ready")
+"""
+
+
+def test_a_forked_child_ending_leaves_its_parents_engine():
+    # Forking a program with threads is deprecated, and the warning printed: not what is tested.
+    program = subprocess.run([sys.executable, "-W", "ignore::DeprecationWarning", "-c", FORKED, *engine_command()],
+                             env=engine_env(), capture_output=True, text=True, timeout=PROGRAM_BOUND_S)
+    assert (program.stdout, program.stderr, program.returncode) == ("ready\n", "", 0)
