@@ -24,6 +24,7 @@ from tavlon import Board
 from tavlon.usi import Engine, EngineError, EngineTerminated, EngineTimeout, Limit
 
 from engine_helpers import open_async_test_engine, open_test_engine
+from failure_helpers import Held, frame_outlived
 from interrupt_helpers import INFINITE, LONG, interrupted_once, until
 
 DEPTH = Limit(depth=3)
@@ -152,46 +153,6 @@ MINIMAL = pathlib.Path(__file__).resolve().parents[2] / "engines" / "usi_minimal
 # Its timeout, and that of a quit cutting a search short: past it the engine is killed.
 MINIMAL_TIMEOUT_S = 0.3
 QUIT_S = 0.05
-
-
-class Held:
-    """An object of the caller's frame: alive after the frame has returned, something keeps the frame."""
-
-
-@contextlib.contextmanager
-def errors_kept_by_the_loop(engine):
-    """The engine's thread keeps every error its tasks raised while the block runs, as it may for
-    any time; it lets go of them, on that thread, once the block has ended."""
-    kept = []
-
-    def keeping(loop, coroutine, **kwargs):
-        task = asyncio.Task(coroutine, loop=loop, **kwargs)
-        task.add_done_callback(lambda done: done.cancelled() or kept.append(done.exception()))
-        return task
-
-    engine._thread.loop.set_task_factory(keeping)
-    try:
-        yield
-    finally:
-        engine._thread.call(kept.clear)
-
-
-def frame_outlived(engine, call, kind):
-    """Whether the frame that ran `call(board)` on `engine`, which must raise `kind` (caught, nothing
-    of it kept), with a board and a `Held` of its own, is still alive once it has returned, the
-    engine's thread keeping what its tasks raised."""
-
-    def frame():
-        board = Board()
-        held = Held()
-        try:
-            call(board)
-        except kind:
-            return weakref.ref(held)
-        raise AssertionError(f"{kind.__name__} not raised")
-
-    with errors_kept_by_the_loop(engine):
-        return frame()() is not None
 
 
 def open_minimal(*flags):

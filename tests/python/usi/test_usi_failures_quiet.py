@@ -3,11 +3,7 @@ its error and nothing else, with nothing logged by asyncio or the layer, nothing
 unraisable and no thread's exception left uncaught, up to and after the engine's quit."""
 
 import asyncio
-import contextlib
 import gc
-import logging
-import sys
-import threading
 
 import pytest
 
@@ -15,6 +11,7 @@ from tavlon import Board
 from tavlon.usi import EngineError, EngineTerminated, EngineTimeout, Limit
 
 from engine_helpers import open_async_test_engine, open_test_engine
+from failure_helpers import printed
 
 DEPTH = Limit(depth=2)
 INFINITE = Limit(infinite=True)
@@ -118,31 +115,6 @@ CASES = {
     "quit, deaf to it": [(None, opened("--ignore-quit", timeout=SHORT_S)), (None, called("quit")),
                          (EngineTerminated, PLAY), (None, called("quit"))],
 }
-
-
-@contextlib.contextmanager
-def printed():
-    """What would be printed while the block runs: warnings and errors logged by asyncio or the
-    layer, exceptions reported as unraisable or raised uncaught in a thread."""
-    lines = []
-
-    class Kept(logging.Handler):
-        def emit(self, record):
-            lines.append(f"{record.name}: {record.getMessage()}")
-
-    handler = Kept(logging.WARNING)
-    loggers = [logging.getLogger("asyncio"), logging.getLogger("tavlon.usi")]
-    for logger in loggers:
-        logger.addHandler(handler)
-    hooks = sys.unraisablehook, threading.excepthook
-    sys.unraisablehook = lambda unraisable: lines.append(f"unraisable: {unraisable.exc_value!r}")
-    threading.excepthook = lambda raised: lines.append(f"thread {raised.thread.name}: {raised.exc_value!r}")
-    try:
-        yield lines
-    finally:
-        sys.unraisablehook, threading.excepthook = hooks
-        for logger in loggers:
-            logger.removeHandler(handler)
 
 
 async def raised_by_each_step(front, steps):
