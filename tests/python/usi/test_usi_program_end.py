@@ -60,10 +60,16 @@ WAYS = {
     "ctrl-c in a call": ("KeyboardInterrupt", -signal.SIGINT),
     "daemon thread in a call": ("", 0),
 }
+LAUNCHER = ["sh", "-c", '"$@"; true', "sh"]
 ENGINES = {
     "direct": engine_command("--deaf-at", "go"),
-    "launched": ["sh", "-c", '"$@"; true', "sh", *engine_command("--deaf-at", "go")],
+    "launched": [*LAUNCHER, *engine_command("--deaf-at", "go")],
 }
+# A real engine built from source, when one is named: it ends at the end of its input, but its
+# group is killed all the same.
+REAL_ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
+if REAL_ENGINE:
+    ENGINES.update({"real": [REAL_ENGINE], "real launched": [*LAUNCHER, REAL_ENGINE]})
 # Hang guards: a program that does not end, an engine group killed but slow to go.
 PROGRAM_BOUND_S = 30.0
 GONE_BOUND_S = 2.0
