@@ -2,7 +2,8 @@
 and waited for; Ctrl-C at any moment of a call, before, during or after the hand-over, either
 keeps the call from starting or cancels it as asyncio cancels a task. The loop ends once, however
 many threads end it and however often they are interrupted meanwhile: each waits for that one
-ending, and every call after it is refused."""
+ending, and every call after it is refused. A loop still running as the program ends has its
+engine killed from the exiting thread, its own thread stopped by then."""
 
 from __future__ import annotations
 
@@ -65,6 +66,7 @@ class _Call(Generic[T]):
         self._cancelled = False
         self._result: T | None = None
         self._error: BaseException | None = None
+        # Whether it ended in an error, which `result` hands over and forgets.
         self._failed = False
         # Left unanswered for its caller at the program's end (`LoopThread.end_with_the_program`).
         self._unanswered = False
