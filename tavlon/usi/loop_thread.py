@@ -3,7 +3,7 @@ and waited for; Ctrl-C at any moment of a call, before, during or after the hand
 keeps the call from starting or cancels it as asyncio cancels a task. The loop ends once, however
 many threads end it and however often they are interrupted meanwhile: each waits for that one
 ending, and every call after it is refused. A loop still running as the program ends has its
-engine killed from the exiting thread, its own thread stopped by then."""
+engine killed from the exiting thread: the interpreter's end stops the loop's own thread first."""
 
 from __future__ import annotations
 
