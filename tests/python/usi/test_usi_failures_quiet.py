@@ -56,6 +56,15 @@ def opened(*flags, **kwargs):
     return step
 
 
+def timeout_shortened(seconds):
+    """The engine's own timeout shortened once it has started, which a slow start (the sanitized
+    run's) cannot miss."""
+    async def step(front, state):
+        engine = state["engine"]
+        getattr(engine, "_engine", engine)._timeout = seconds
+    return step
+
+
 def called(name, *args, **kwargs):
     async def step(front, state):
         await front.call(state["engine"], name, *args, **kwargs)
@@ -107,12 +116,12 @@ CASES = {
                   (ValueError, called("configure", {"No such option": 1})), (EngineTerminated, PLAY),
                   (EngineTerminated, called("configure", {"MultiPV": 2}))],
     "new_game": [(None, opened("--exit-at", "go")), (EngineTerminated, PLAY), (EngineTerminated, called("new_game"))],
-    "ready, past its deadline": [(None, opened("--hang-at", "isready:2", timeout=SHORT_S)),
+    "ready, past its deadline": [(None, opened("--hang-at", "isready:2")), (None, timeout_shortened(SHORT_S)),
                                  (EngineTimeout, called("ready")), (EngineTerminated, called("ready"))],
     "ready, the engine ended": [(None, opened("--exit-at", "isready:2")), (EngineTerminated, called("ready"))],
     "game_over": [(None, opened("--exit-at", "go")), (ValueError, called("game_over", "maybe")),
                   (EngineTerminated, PLAY), (EngineTerminated, called("game_over", "win"))],
-    "quit, deaf to it": [(None, opened("--ignore-quit", timeout=SHORT_S)), (None, called("quit")),
+    "quit, deaf to it": [(None, opened("--ignore-quit")), (None, called("quit", timeout=SHORT_S)),
                          (EngineTerminated, PLAY), (None, called("quit"))],
 }
 
