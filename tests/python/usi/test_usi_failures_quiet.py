@@ -15,8 +15,9 @@ from failure_helpers import printed
 
 DEPTH = Limit(depth=2)
 INFINITE = Limit(infinite=True)
-# Short enough to fail fast, long enough for the test engine to start.
-SHORT_S = 0.3
+# A deadline that fails fast. But that of an open, each is set once the engine has started, which a
+# slow start (the sanitized run's) cannot miss.
+SHORT_S = 0.1
 
 
 class Blocking:
@@ -112,15 +113,17 @@ CASES = {
                                                      (EngineTerminated, PLAY), (EngineTerminated, analysis_started)],
     "mate": [(None, opened("--exit-at", "go")), (EngineTerminated, searched("mate", time_ms=1000)),
              (EngineTerminated, searched("mate", time_ms=1000))],
-    "configure": [(None, opened("--exit-at", "go")), (ValueError, called("configure", {"MultiPV": 0})),
-                  (ValueError, called("configure", {"No such option": 1})), (EngineTerminated, PLAY),
-                  (EngineTerminated, called("configure", {"MultiPV": 2}))],
-    "new_game": [(None, opened("--exit-at", "go")), (EngineTerminated, PLAY), (EngineTerminated, called("new_game"))],
+    # The calls that send a command and read no answer, refused before and after the engine ended.
+    "configure, new_game, game_over": [(None, opened("--exit-at", "go")),
+                                       (ValueError, called("configure", {"MultiPV": 0})),
+                                       (ValueError, called("configure", {"No such option": 1})),
+                                       (ValueError, called("game_over", "maybe")), (EngineTerminated, PLAY),
+                                       (EngineTerminated, called("configure", {"MultiPV": 2})),
+                                       (EngineTerminated, called("new_game")),
+                                       (EngineTerminated, called("game_over", "win"))],
     "ready, past its deadline": [(None, opened("--hang-at", "isready:2")), (None, timeout_shortened(SHORT_S)),
                                  (EngineTimeout, called("ready")), (EngineTerminated, called("ready"))],
     "ready, the engine ended": [(None, opened("--exit-at", "isready:2")), (EngineTerminated, called("ready"))],
-    "game_over": [(None, opened("--exit-at", "go")), (ValueError, called("game_over", "maybe")),
-                  (EngineTerminated, PLAY), (EngineTerminated, called("game_over", "win"))],
     "quit, deaf to it": [(None, opened("--ignore-quit")), (None, called("quit", timeout=SHORT_S)),
                          (EngineTerminated, PLAY), (None, called("quit"))],
 }
