@@ -32,6 +32,7 @@ async def _opened(thread: LoopThread, command: Command, *, cwd: str | os.PathLik
     """The engine opened on the loop, whose ending quits it from then on."""
     engine = await AsyncEngine.open(command, cwd=cwd, env=env, options=options, timeout=timeout, label=label)
     thread.quitting = engine.quit
+    thread.killing = engine._process.kill_group
     return engine
 
 

@@ -28,10 +28,13 @@ class EngineTimeout(EngineError):
 
 
 def detached(error: E) -> E:
-    """A copy of `error`, its message and attributes, without the traceback, cause or context
-    that would keep the frames it passed through, and the objects they hold, alive."""
+    """A copy of `error`, its message and attributes, and of its cause the same way, without the
+    traceback or context that would keep the frames it passed through, and the objects they
+    hold, alive."""
     kind = type(error)
     copy = kind.__new__(kind)
     copy.args = error.args
     copy.__dict__.update(error.__dict__)
+    if error.__cause__ is not None:
+        copy.__cause__ = detached(error.__cause__)
     return copy

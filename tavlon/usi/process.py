@@ -197,13 +197,7 @@ class EngineProcess:
         """Kills the engine's process group (the engine, any launcher it runs under and any
         helper it started), reaps the engine and closes its pipes: a process outside the group
         that still holds them cannot keep a read waiting."""
-        if not self._group_killed:
-            # Once: after the kill the group's number may be free for another process to take.
-            self._group_killed = True
-            try:
-                os.killpg(self._process.pid, signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
+        self.kill_group()
         if self._process.returncode is None:
             try:
                 await asyncio.wait_for(asyncio.shield(self._process.wait()), _KILL_WAIT_S)
@@ -221,6 +215,17 @@ class EngineProcess:
         if asyncio.current_task() is not self._exit_task:
             self._exit_task.cancel()
             await asyncio.gather(self._exit_task, return_exceptions=True)
+
+    def kill_group(self) -> None:
+        """Kills the engine's process group, from any thread, waiting for nothing: what `kill`
+        begins with, and all the program's end can do, the loop that would reap it stopped."""
+        if not self._group_killed:
+            # Once: after the kill the group's number may be free for another process to take.
+            self._group_killed = True
+            try:
+                os.killpg(self._process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
 
     async def time_out(self) -> EngineTimeout:
         """Kills the engine for missing a deadline; the error to raise for it."""

@@ -162,18 +162,20 @@ class AsyncEngine:
         """The error of a call to the ended engine, caused by what ended it."""
         error = EngineTerminated(f"the engine {self._process.name!r} has ended", self._process.returncode,
                                  self._process.stderr_lines())
-        error.__cause__ = self._fault
+        # A copy: the kept fault is never handed out, lest a caller's frames join it.
+        error.__cause__ = None if self._fault is None else detached(self._fault)
         return error
 
     async def _idle(self) -> None:
         """Ends the search left running, if any, and checks that the engine is still open. The
         fault that ends the engine while this call stops a search (a ponder search, an analysis)
-        is raised as it is; one in stopping a search a cancelled call left is an ended engine."""
+        is raised, a copy of it, which the caller's frames may join as the kept one must not; one
+        in stopping a search a cancelled call left is an ended engine."""
         self._check_open()
         stopping = self._running is not None
         await self._settle()
         if stopping and self._fault is not None:
-            raise self._fault
+            raise detached(self._fault)
         self._check_open()
 
     async def configure(self, options: Mapping[str, OptionValue]) -> None:

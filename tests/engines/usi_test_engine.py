@@ -24,6 +24,8 @@ Flags (stable; drivers' tests rely on them):
   --exit-status S       the status for --exit-at (default 3)
   --hang-at CMD[:N]     never answer the Nth CMD nor anything after it (still exits at quit
                         unless --ignore-quit)
+  --deaf-at CMD[:N]     on receiving the Nth CMD, answer it not and read nothing more, and
+                        never end (only a kill ends it), as an engine busy in a search does
   --ignore-quit         keep running after `quit` until standard input ends
   --ignore-eof          keep running after standard input ends, until killed
   --ignore-sigterm      ignore SIGTERM (only SIGKILL ends it then)
@@ -88,6 +90,7 @@ class TestEngine:
         self.counts: dict[str, int] = {}
         self.exit_at = _trigger(args.exit_at)
         self.hang_at = _trigger(args.hang_at)
+        self.deaf_at = _trigger(args.deaf_at)
         self.hanging = False
         self.pending: list[str] | None = None  # the answer held back until stop or ponderhit
         self.multipv = 1
@@ -113,6 +116,9 @@ class TestEngine:
                 sys.exit(self.args.exit_status)
             if command == "quit" and not self.args.ignore_quit:
                 return
+            if self.deaf_at == (command, count):
+                while True:
+                    signal.pause()
             if self.hang_at == (command, count):
                 self.hanging = True
             if self.hanging:
@@ -268,6 +274,7 @@ def main() -> None:
     parser.add_argument("--exit-at")
     parser.add_argument("--exit-status", type=int, default=3)
     parser.add_argument("--hang-at")
+    parser.add_argument("--deaf-at")
     parser.add_argument("--ignore-quit", action="store_true")
     parser.add_argument("--ignore-eof", action="store_true")
     parser.add_argument("--ignore-sigterm", action="store_true")

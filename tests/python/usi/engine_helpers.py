@@ -47,9 +47,9 @@ def open_test_engine(*flags, timeout=30.0, options=None):
     return Engine.open(engine_command(*flags), env=engine_env(), timeout=timeout, options=options)
 
 
-async def open_async_test_engine(*flags, timeout=30.0):
+async def open_async_test_engine(*flags, timeout=30.0, options=None):
     """The asyncio front end on the test engine started with `flags`."""
-    return await AsyncEngine.open(engine_command(*flags), env=engine_env(), timeout=timeout)
+    return await AsyncEngine.open(engine_command(*flags), env=engine_env(), timeout=timeout, options=options)
 
 
 def launcher(folder, *flags, before=""):

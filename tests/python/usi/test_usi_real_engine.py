@@ -2,18 +2,22 @@
 binary (a normal search edition) and TAVLON_TEST_MATE_ENGINE a mate solver; skipped otherwise."""
 
 import asyncio
+import gc
 import logging
 import os
 import pathlib
 import signal
+import threading
 import time
 
 import pytest
 
 from tavlon import Board, Move, Record
-from tavlon.usi import AsyncEngine, Engine, EngineError, EngineTerminated, Info, Limit, MateAnswer
+from tavlon.usi import AsyncEngine, Engine, EngineError, EngineTerminated, EngineTimeout, Info, Limit, MateAnswer
 
-from interrupt_helpers import CALLS, cancelled_while_searching, check_ready_again, interrupted_blocking
+from failure_helpers import frame_outlived, printed
+from interrupt_helpers import (CALLS, INFINITE, cancelled_while_searching, check_ready_again, interrupted_blocking,
+                               interrupted_once, until)
 from interrupt_stress import no_command_during_a_search, stress
 
 ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
@@ -217,6 +221,75 @@ def test_a_blocking_search_interrupted_by_ctrl_c_is_stopped_and_the_engine_stays
     started = time.monotonic()
     engine.quit()
     check_ready_again(result, time.monotonic() - started, sent())
+
+
+def _searching(engine):
+    return lambda: engine._engine._running is not None
+
+
+def _killed_searching(engine, call):
+    """`call()`, the engine's process group killed once it has sent a search."""
+    group = engine._engine._process._process.pid
+    killer = threading.Thread(target=lambda: until(_searching(engine)) and os.killpg(group, signal.SIGKILL))
+    killer.start()
+    try:
+        call()
+    finally:
+        killer.join()
+
+
+def _interrupted_searching(engine, call):
+    with interrupted_once(_searching(engine)):
+        call()
+
+
+def _search_left_running_killed(engine):
+    engine.analysis(Board())
+    os.killpg(engine._engine._process._process.pid, signal.SIGKILL)
+
+
+# Failures of a blocking call: what is done first on the engine, the call on a board of its
+# caller's, and what it raises.
+REAL_FAILURES = {
+    "an option refused": (None, lambda engine, board: engine.configure({"MultiPV": 0}), ValueError),
+    "analyse on too many PVs": (None, lambda engine, board: engine.analyse(board, DEPTH, multipv=100000), ValueError),
+    "analysis on too many PVs": (None, lambda engine, board: engine.analysis(board, multipv=100000), ValueError),
+    "analyse past its deadline": (None, lambda engine, board: engine.analyse(board, INFINITE, timeout=0.2),
+                                  EngineTimeout),
+    "play, the engine killed": (None, lambda engine, board: _killed_searching(
+        engine, lambda: engine.play(board, INFINITE, timeout=BOUND)), EngineTerminated),
+    "an analysis's wait, the engine killed": (None, lambda engine, board: _killed_searching(
+        engine, lambda: engine.analysis(board).wait()), EngineTerminated),
+    "a search left running, the engine killed": (_search_left_running_killed,
+                                                 lambda engine, board: engine.play(board, DEPTH), EngineTerminated),
+    "an interrupted play": (None, lambda engine, board: _interrupted_searching(
+        engine, lambda: engine.play(board, INFINITE, timeout=BOUND)), KeyboardInterrupt),
+}
+REAL_FAILURE_ROUNDS = 3
+
+
+@needs_engine
+@pytest.mark.parametrize(("before", "call", "kind"), REAL_FAILURES.values(), ids=REAL_FAILURES.keys())
+def test_a_failed_call_prints_nothing_and_keeps_no_frame(before, call, kind):
+    gc.collect()
+    gc.disable()
+    try:
+        with printed() as lines:
+            outlived = []
+            for round_ in range(REAL_FAILURE_ROUNDS):
+                with Engine.open(ENGINE, options=SETTINGS, timeout=BOUND) as engine:
+                    if before is not None:
+                        before(engine)
+                    if frame_outlived(engine, lambda board: call(engine, board), kind):
+                        outlived.append(round_)
+            collector = threading.Thread(target=gc.collect)
+            collector.start()
+            collector.join()
+            gc.collect()
+    finally:
+        gc.enable()
+    assert outlived == []
+    assert lines == []
 
 
 # The rounds of the randomised stress, and what each may take at most, reopening included.
