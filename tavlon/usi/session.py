@@ -91,7 +91,15 @@ class AsyncEngine:
         """Starts the engine (`command` a path or an argv list), reads its name and options,
         applies `options` and waits until it is ready; every step within `timeout` seconds.
         `label` names the engine in errors and in the trace of its lines (default: its program)."""
-        engine = cls(await EngineProcess.start(command, cwd=cwd, env=env, label=label), timeout)
+        return await cls._opened_from(await EngineProcess.start(command, cwd=cwd, env=env, label=label), options,
+                                      timeout)
+
+    @classmethod
+    async def _opened_from(cls, process: EngineProcess, options: Mapping[str, OptionValue] | None,
+                           timeout: float) -> AsyncEngine:
+        """The engine of the process just started, past its handshake, `options` and `isready`;
+        killed when a step fails."""
+        engine = cls(process, timeout)
         try:
             await engine._handshake()
             if options:

@@ -1,7 +1,7 @@
 """A program that ends without `quit` ends its engines: in each way a program ends, its engine, deaf
-in a search (it reads nothing more and never ends on its own), started directly or by a launcher
-that does not `exec` it, has no process left a moment later, and nothing is printed but what the
-program's own end prints."""
+in a search or as it opens (it reads nothing more and never ends on its own), started directly or
+by a launcher that does not `exec` it, has no process left a moment later, and nothing is printed
+but what the program's own end prints."""
 
 import contextlib
 import os
@@ -26,6 +26,14 @@ if way == "daemon thread in a call":
 
 from tavlon import Board
 from tavlon.usi import Engine, Limit
+from tavlon.usi.loop_thread import _loops
+
+if way == "daemon thread in open":
+    threading.Thread(target=lambda: Engine.open(command, timeout=30), daemon=True).start()
+    while not any(loop.killing for loop in _loops):
+        time.sleep(0.005)
+    print(next(iter(_loops)).killing.__self__._process.pid, flush=True)
+    sys.exit(0)
 
 engine = Engine.open(command, timeout=30)
 print(engine._engine._process._process.pid, flush=True)
@@ -53,23 +61,26 @@ else:
     if way == "uncaught exception":
         raise RuntimeError("the program failed")
 """
+# With the command the test engine is deaf at (a search's, or one of the handshake's).
 WAYS = {
-    "normal end": ("", 0),
-    "sys.exit": ("", 3),
-    "uncaught exception": ("RuntimeError: the program failed", 1),
-    "ctrl-c in a call": ("KeyboardInterrupt", -signal.SIGINT),
-    "daemon thread in a call": ("", 0),
+    "normal end": ("", 0, "go"),
+    "sys.exit": ("", 3, "go"),
+    "uncaught exception": ("RuntimeError: the program failed", 1, "go"),
+    "ctrl-c in a call": ("KeyboardInterrupt", -signal.SIGINT, "go"),
+    "daemon thread in a call": ("", 0, "go"),
+    "daemon thread in open": ("", 0, "isready"),
 }
 LAUNCHER = ["sh", "-c", '"$@"; true', "sh"]
+# Each engine's command, given where the test engine is to be deaf.
 ENGINES = {
-    "direct": engine_command("--deaf-at", "go"),
-    "launched": [*LAUNCHER, *engine_command("--deaf-at", "go")],
+    "direct": lambda deaf: engine_command("--deaf-at", deaf),
+    "launched": lambda deaf: [*LAUNCHER, *engine_command("--deaf-at", deaf)],
 }
 # A real engine built from source, when one is named: it ends at the end of its input, but its
 # group is killed all the same.
 REAL_ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
 if REAL_ENGINE:
-    ENGINES.update({"real": [REAL_ENGINE], "real launched": [*LAUNCHER, REAL_ENGINE]})
+    ENGINES.update({"real": lambda _: [REAL_ENGINE], "real launched": lambda _: [*LAUNCHER, REAL_ENGINE]})
 # Hang guards: a program that does not end, an engine group killed but slow to go.
 PROGRAM_BOUND_S = 30.0
 GONE_BOUND_S = 2.0
@@ -78,8 +89,9 @@ GONE_BOUND_S = 2.0
 @pytest.mark.parametrize("engine", ENGINES.values(), ids=ENGINES.keys())
 @pytest.mark.parametrize("way", WAYS.keys())
 def test_a_program_ended_without_quit_leaves_no_engine(way, engine):
-    program = subprocess.run([sys.executable, "-c", PROGRAM, way, *engine], env=engine_env(), capture_output=True,
-                             text=True, timeout=PROGRAM_BOUND_S)
+    last_line, status, deaf = WAYS[way]
+    program = subprocess.run([sys.executable, "-c", PROGRAM, way, *engine(deaf)], env=engine_env(),
+                             capture_output=True, text=True, timeout=PROGRAM_BOUND_S)
     group = int(program.stdout.split()[0])
     try:
         assert groups_left([group], GONE_BOUND_S) == []
@@ -87,7 +99,6 @@ def test_a_program_ended_without_quit_leaves_no_engine(way, engine):
         if group_members(group):
             with contextlib.suppress(OSError):
                 os.killpg(group, signal.SIGKILL)
-    last_line, status = WAYS[way]
     assert program.returncode == status
     if last_line:
         # The traceback of the program's own end, nothing before or after it.
