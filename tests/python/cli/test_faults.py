@@ -4,7 +4,6 @@ or not at all, nothing hangs, and every way a run can end ends its workers."""
 import contextlib
 import fcntl
 import os
-import pathlib
 import select
 import shutil
 import signal
@@ -18,7 +17,8 @@ import pytest
 from tavlon._files.pending import Pending
 
 from cli_helpers import csa_game, environment, run_module
-from fault_helpers import RUN_TIMEOUT, alive, children, finish, games, in_session, start, temporaries, wait_for
+from fault_helpers import (RUN_TIMEOUT, alive, children, finish, games, handled, in_session, start, temporaries,
+                           wait_for)
 
 ROW_COMMANDS = ["hcpe", "psv", "book"]
 # A run long enough to be stopped in its middle: some seconds on two workers.
@@ -410,13 +410,6 @@ def test_a_signal_while_the_command_starts(tmp_path, entry, number, told):
     os.kill(process.pid, number)
     assert finish(process) == (128 + number, [f"tavlon: {told}"])
     assert not (tmp_path / "rows").exists()
-
-
-def handled(pid):
-    """The stopping signals the process has handlers for."""
-    status = pathlib.Path(f"/proc/{pid}/status").read_text()
-    mask = int(next(line for line in status.splitlines() if line.startswith("SigCgt:")).split()[1], 16)
-    return {number for number, _ in STOPS if mask >> (number - 1) & 1}
 
 
 def test_a_signal_ignored_when_the_command_starts_stays_ignored(tmp_path):
