@@ -128,8 +128,17 @@ def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
     return function(task)
 
 
+# The client's loop thread may take a signal sent to the command, which this thread then handles
+# only once its wait ends: the wait for a result returns this often, in seconds.
+_WAIT_SLICE_S = 0.1
+
+
 def _result(future: Any) -> Any:
     try:
-        return future.result()
+        while True:
+            try:
+                return future.result(timeout=_WAIT_SLICE_S)
+            except TimeoutError:
+                continue
     except distributed.KilledWorker:
         raise WorkerDied() from None
