@@ -1,7 +1,8 @@
 """Signals that end a run as Ctrl-C does: SIGTERM (a service stopped, `kill`) and SIGHUP (the
 terminal closed). A signal ignored when the command starts (SIGHUP under nohup, SIGINT in a
-shell's background job) stays ignored. And Ctrl-C held off around the steps of a blocking call
-that an interrupt must not split (`ctrl_c_held`)."""
+shell's background job) stays ignored. The first signal decides how a run ends, and a stop waits
+for the steps it must not split (`unbroken`); a later signal only cuts the stop short. And Ctrl-C
+held off around the steps of a blocking call that an interrupt must not split (`ctrl_c_held`)."""
 
 import contextlib
 import dataclasses
@@ -57,6 +58,7 @@ def never_stopped_in(functions: Iterable[Callable[..., Any]]) -> None:
 
 
 def _in_a_step(frame: FrameType | None) -> bool:
+    """Whether the frame, or one that called it, runs code no stop is raised in."""
     while frame is not None:
         if frame.f_code in _NEVER_STOPPED_IN:
             return True
