@@ -6,8 +6,8 @@ import os
 import signal
 import sys
 
-# The signals that stop a run.
 STOPPING = frozenset((signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
+"""The signals that stop a run."""
 
 
 def started_as_the_command() -> bool:
@@ -33,7 +33,8 @@ def told(number: int) -> str:
 
 
 def stop_at_once(number: int, _: object) -> None:
-    # Outside a run nothing is half made: there is nothing to undo.
+    """The start-up handler: the line and the exit status of the signal `number`, at once. Outside
+    a run nothing is half made: there is nothing to undo."""
     os.write(2, f"tavlon: {told(number)}\n".encode())
     os._exit(128 + number)
 
