@@ -97,48 +97,42 @@ def check_outputs(tmp_path, command, complete, status, chunks=None):
         assert kept == chunks
 
 
-def _words(*words):
-    return list(words)
-
-
-# Each case: the signals, by the moments they are sent at; the signal that decides the status
-# (None: the run's own), and the chunks convert keeps when it is stopped.
-CASES = {
-    # Both while a worker starts, the command holding them off: taken in the order the system
-    # delivers them, the lower number first.
-    "together-at-a-worker-start": (_words("worker-start=SIGTERM", "worker-start=SIGINT"), "SIGINT", 0),
-    # Mid-run, then at each worker's end, the stop's line, the exit and the teardown.
-    "mid-run": (_words("chunk-done=SIGHUP", *(f"worker-end:{n}={name}" for n, name in
-                                                enumerate(("SIGINT", "SIGTERM", "SIGINT", "SIGTERM"), 1)),
-                       "stop-line=SIGINT", "exiting=SIGTERM", "shutting-down=SIGINT"), "SIGHUP", 1),
-    # As a temporary file is made, then at each removal.
-    "each-removal": (None, "SIGTERM", 1),
-    # Amid a chunk's renames, then at each of the others; the row file's or book's rename comes once
-    # the outcome is decided.
-    "each-rename": (_words("renaming:3=SIGTERM", *(f"renaming:{n}=SIGINT" for n in range(4, 9))), "SIGTERM", 1),
-    # After the summary.
-    "after-the-summary": (_words("summary=SIGINT", "exiting=SIGTERM", "shutting-down=SIGHUP"), None, None),
-}
-
-
-def case_words(case, command, jobs):
-    words, first, chunks = CASES[case]
+def signals_of(case, command, jobs):
+    """The signals of a case, by the moments they are sent at; the signal that decides the exit
+    status (None: the run's own); the chunks convert keeps when it is stopped."""
+    if case == "together-at-a-worker-start":
+        # Both while a worker starts, the command holding them off: taken in the order the system
+        # delivers them, the lower number first.
+        return ["worker-start=SIGTERM", "worker-start=SIGINT"], "SIGINT", 0
+    if case == "mid-run":
+        # Then at each worker's end, the stop's line, the exit and the teardown.
+        ends = [f"worker-end:{n}={name}" for n, name in enumerate(("SIGINT", "SIGTERM", "SIGINT", "SIGTERM"), 1)]
+        return (["chunk-done=SIGHUP", *(ends if jobs > 1 else []), "stop-line=SIGINT", "exiting=SIGTERM",
+                 "shutting-down=SIGINT"], "SIGHUP", 1)
     if case == "each-removal":
-        # convert's second chunk stopped at its fourth file; the row file or book as it is made.
-        words = (_words("making:12=SIGTERM", *(f"removing:{n}=SIGINT" for n in range(1, 5))) if command == "convert"
-                 else _words("making=SIGTERM", "removing=SIGINT"))
-    if jobs == 1:
-        words = [word for word in words if not word.startswith("worker-")]
-    if case == "each-rename" and command != "convert":
-        words, first = ["renaming=SIGTERM"], None
-    return words, first, chunks
+        # As a temporary file is made (convert's second chunk at its fourth file; the row file or
+        # book), then at each removal.
+        if command == "convert":
+            return ["making:12=SIGTERM", *(f"removing:{n}=SIGINT" for n in range(1, 5))], "SIGTERM", 1
+        return ["making=SIGTERM", "removing=SIGINT"], "SIGTERM", None
+    if case == "each-rename":
+        # Amid the first chunk's renames, then at each of the others; the row file's or book's
+        # rename comes once the outcome is decided.
+        if command == "convert":
+            return ["renaming:3=SIGTERM", *(f"renaming:{n}=SIGINT" for n in range(4, 9))], "SIGTERM", 1
+        return ["renaming=SIGTERM"], None, None
+    assert case == "after-the-summary"
+    return ["summary=SIGINT", "exiting=SIGTERM", "shutting-down=SIGHUP"], None, None
+
+
+CASES = ["together-at-a-worker-start", "mid-run", "each-removal", "each-rename", "after-the-summary"]
 
 
 @pytest.mark.parametrize(("case", "command", "jobs"), [
     (case, command, jobs) for case in CASES for command in OPTIONS for jobs in (1, 4)
     if jobs > 1 or case != "together-at-a-worker-start"])
 def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
-    words, first, chunks = case_words(case, command, jobs)
+    words, first, chunks = signals_of(case, command, jobs)
     status, err = stopped(tmp_path, inputs, command, jobs, words)
     sent = [line for line in err if line.startswith("sent ")]
     told = [line for line in err if not line.startswith("sent ")]
@@ -152,18 +146,19 @@ def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
     check_outputs(tmp_path, command, complete, status, chunks)
 
 
-# Runs of the stress: a handful in every test run, as many as TAVLON_TEST_STOP_STRESS asks for on
-# request.
+# Runs of the stress: a handful over a short run in every test run; on request, as many as
+# TAVLON_TEST_STOP_STRESS asks for, over runs five times as long.
 STRESS_RUNS = int(os.environ.get("TAVLON_TEST_STOP_STRESS", "0")) or 6
+COPIES = 8 if "TAVLON_TEST_STOP_STRESS" not in os.environ else 40
 
 
 @pytest.fixture(scope="module")
 def records(tmp_path_factory):
     """Copies of the record fixtures, with games: a run of a second or so on four workers."""
     folder = tmp_path_factory.mktemp("records")
-    for copy in range(8):
+    for copy in range(COPIES):
         shutil.copytree(FIXTURES, folder / f"{copy}", ignore=shutil.ignore_patterns("*.json", "*.md", "*.txt"))
-    games(folder / "games", 300)
+    games(folder / "games", 300 * COPIES // 8)
     # How long a run takes, from the command's first instruction to its end: the moments the
     # signals are drawn from.
     process = start(["hcpe", folder, "-o", tmp_path_factory.mktemp("timed") / "rows", "--jobs", 4])
