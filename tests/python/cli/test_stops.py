@@ -154,7 +154,8 @@ COPIES = 8 if "TAVLON_TEST_STOP_STRESS" not in os.environ else 40
 
 @pytest.fixture(scope="module")
 def records(tmp_path_factory):
-    """Copies of the record fixtures, with games: a run of a second or so on four workers."""
+    """Copies of the record fixtures, with games: a short run on four workers, five times as long
+    on request; the outputs of a complete run, and how long a run takes."""
     folder = tmp_path_factory.mktemp("records")
     for copy in range(COPIES):
         shutil.copytree(FIXTURES, folder / f"{copy}", ignore=shutil.ignore_patterns("*.json", "*.md", "*.txt"))
