@@ -87,6 +87,10 @@ def test_a_scheduler_killed_mid_run_is_told_in_one_line(tmp_path):
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
 
 
+# A stop's bound, as a hang guard: the client's waits last 10 seconds.
+STOP_TIMEOUT = 5
+
+
 @pytest.mark.parametrize("second", [None, "SIGINT"])
 def test_a_stop_while_tasks_wait_is_told_in_one_line(tmp_path, second):
     """The client waits for a task's result when the signals come: the stop's line alone, nothing
@@ -101,5 +105,6 @@ def test_a_stop_while_tasks_wait_is_told_in_one_line(tmp_path, second):
         if second is not None:
             os.kill(process.pid, signal.Signals[second])
             told.append((128 + signal.SIGINT, ["tavlon: interrupted"]))
-        assert finish(process) in told
+        # Within a few seconds: a signal the client's loop thread takes must not wait for its wait's end.
+        assert finish(process, timeout=STOP_TIMEOUT) in told
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
