@@ -186,7 +186,7 @@ def _runner(arguments: argparse.Namespace) -> Runner:
 
 def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did, 2 for a
-    usage error, 128 and the signal's number when a signal stopped it)."""
+    usage error, 128 and the first signal's number when a signal stopped it)."""
     words = sys.argv[1:] if argv is None else argv
     named = next((word for word in words if not word.startswith("-")), None)
     arguments = parser(named).parse_args(words)
