@@ -12,12 +12,13 @@ is the installed distribution's version, or "0+unknown" for a checkout imported 
 installed.
 """
 
-from ._files import signals as _signals
+from . import _startup
 
-# The command's first instruction: a stop during the imports below (the module, numpy: a quarter
-# of a second) ends it with its own exit status and a line, as later.
-if _signals.started_as_the_command():
-    _signals.stop_at_once_while_starting()
+# The command's first instruction, before any import but the handler's own: a stop during the
+# imports below (the module, numpy: a quarter of a second) ends it with its own exit status and a
+# line, as later.
+if _startup.started_as_the_command():
+    _startup.stop_at_once_while_starting()
 
 from _tavlon import (
     Color,

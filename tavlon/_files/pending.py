@@ -12,7 +12,7 @@ import stat
 from collections.abc import Iterator
 
 from tavlon._files.libc import libc_function
-from tavlon._files.signals import held
+from tavlon._files.signals import held, unbroken
 
 
 class OutputError(Exception):
@@ -231,7 +231,13 @@ def pending(path: str) -> Iterator[Pending]:
         yield file
     finally:
         if file is not None:
-            file.discard()
+            _discard(file)
+
+
+@unbroken
+def _discard(file: Pending) -> None:
+    """A stop waits for the removal."""
+    file.discard()
 
 
 _SYNC_FILE_RANGE = libc_function("sync_file_range", ctypes.c_int, ctypes.c_int64, ctypes.c_int64, ctypes.c_uint)

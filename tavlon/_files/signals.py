@@ -1,22 +1,24 @@
 """Signals that end a run as Ctrl-C does: SIGTERM (a service stopped, `kill`) and SIGHUP (the
 terminal closed). A signal ignored when the command starts (SIGHUP under nohup, SIGINT in a
-shell's background job) stays ignored. And Ctrl-C held off around the steps of a blocking call
-that an interrupt must not split (`ctrl_c_held`)."""
+shell's background job) stays ignored. The first signal decides how a run ends, and a stop waits
+for the steps it must not split (`unbroken`); a later signal only cuts the stop short. And Ctrl-C
+held off around the steps of a blocking call that an interrupt must not split (`ctrl_c_held`)."""
 
 import contextlib
-import os
+import dataclasses
+import functools
 import signal
 import sys
 import threading
 import time
-from collections.abc import Callable, Coroutine, Iterator
-from types import FrameType
-from typing import Any, TypeVar
+from collections.abc import Callable, Coroutine, Iterable, Iterator
+from types import CodeType, FrameType
+from typing import Any, ParamSpec, TypeVar
+
+from tavlon._startup import STOPPING, handled as _handled, stop_at_once as _stop_at_once, told
 
 T = TypeVar("T")
-
-# The signals that stop a run.
-STOPPING = frozenset((signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
+P = ParamSpec("P")
 
 
 class Stopped(KeyboardInterrupt):
@@ -27,54 +29,124 @@ class Stopped(KeyboardInterrupt):
         self.number = number
 
 
-def _stop(number: int, _: FrameType | None) -> None:
-    raise Stopped(number)
+@dataclasses.dataclass(slots=True)
+class _Stop:
+    """A run's stop as it stands: the stopping signals received, in order; whether the first was
+    raised (none is after it); whether the run's outcome is decided (nothing raised any more)."""
+
+    received: list[int] = dataclasses.field(default_factory=list)
+    raised: bool = False
+    decided: bool = False
+
+    def raise_first(self) -> None:
+        self.raised = True
+        raise Stopped(self.received[0])
 
 
-def _handled() -> list[int]:
-    """The stopping signals not ignored."""
-    return [number for number in STOPPING if signal.getsignal(number) != signal.SIG_IGN]
+# The run of the command in progress, while it stops on signals.
+_stop: _Stop | None = None
+
+# The code in which no stop is raised: the steps a stop waits for (`unbroken`), and the
+# finalizers, which would only report it.
+_NEVER_STOPPED_IN: set[CodeType] = set()
+
+
+def never_stopped_in(functions: Iterable[Callable[..., Any]]) -> None:
+    """No stop raised while one of `functions` runs (finalizers, whose exceptions are only
+    reported): it is raised as the next step ends, or where the run next looks."""
+    _NEVER_STOPPED_IN.update(function.__code__ for function in functions)
+
+
+def _in_a_step(frame: FrameType | None) -> bool:
+    """Whether the frame, or one that called it, runs code no stop is raised in."""
+    while frame is not None:
+        if frame.f_code in _NEVER_STOPPED_IN:
+            return True
+        frame = frame.f_back
+    return False
+
+
+def _take(number: int, frame: FrameType | None) -> None:
+    """A stopping signal during a run: the first raised as Stopped, unless a step runs that a stop
+    waits for (then as the step ends); a later one recorded only. The handler runs at a point of
+    the interpreter's own choosing, but the steps are code it looks for on the stack: none is
+    entered or left without it."""
+    stop = _stop
+    if stop is None:
+        return
+    stop.received.append(number)
+    if not stop.raised and not stop.decided and not _in_a_step(frame):
+        stop.raise_first()
+
+
+def unbroken(function: Callable[P, T]) -> Callable[P, T]:
+    """`function` a step that a stop waits for, such as the ending of workers, the removal of
+    temporary files, the renames of a chunk: a stop that comes while it runs is raised as the
+    outermost step ends. Nothing changes outside a run that stops on signals."""
+    def step(*arguments: P.args, **options: P.kwargs) -> T:
+        try:
+            return function(*arguments, **options)
+        finally:
+            stop = _stop
+            if stop is not None and stop.received and not stop.raised and not stop.decided \
+                    and not _in_a_step(sys._getframe(1)):
+                stop.raise_first()
+
+    _NEVER_STOPPED_IN.update((function.__code__, step.__code__))
+    return functools.update_wrapper(step, function)
+
+
+def raise_if_stopped() -> None:
+    """Where a run may stop: the first signal raised when it was received but not raised yet
+    (or lost: raised where something swallowed it)."""
+    stop = _stop
+    if stop is not None and stop.received and not stop.decided:
+        stop.raise_first()
+
+
+def decide() -> None:
+    """The run's outcome is its own from here: a stop received before is raised now, one after
+    changes nothing."""
+    stop = _stop
+    if stop is not None and not stop.decided:
+        stop.decided = True
+        if stop.received:
+            stop.raise_first()
+
+
+_NEVER_STOPPED_IN.update((raise_if_stopped.__code__, decide.__code__))
 
 
 @contextlib.contextmanager
 def stopping_on_signals() -> Iterator[None]:
-    """The stopping signals raised as Stopped while the block runs, so that its outputs are left
-    as Ctrl-C leaves them; the handlers before are put back after. Only the main thread receives
-    signals: elsewhere nothing changes."""
+    """The stopping signals taken up by the block's run, so that its outputs are left as Ctrl-C
+    leaves them: the first raised as Stopped, but never within a step that a stop waits for
+    (`unbroken`), and its outcome decided by then; a later one only recorded. The handlers before
+    are put back after, but in the command, which ends with the block: there a later signal is
+    ignored. Only the main thread receives signals: elsewhere nothing changes."""
+    global _stop
     if threading.current_thread() is not threading.main_thread():
         yield
         return
-    previous = {number: signal.signal(number, _stop) for number in _handled()}
+    # Recorded only while the handlers are set: each is put back after, whatever comes.
+    stop = _stop = _Stop(raised=True)
+    previous = {number: signal.signal(number, _take) for number in _handled()}
     try:
+        stop.raised = False
+        raise_if_stopped()
         yield
     finally:
-        for number, handler in previous.items():
-            signal.signal(number, handler)
+        stop.decided = True
+        _put_back(previous)
+        _stop = None
 
 
-def started_as_the_command() -> bool:
-    """Whether this interpreter was started to run the command, `python -m tavlon` or the
-    `tavlon` script, as the package is first imported."""
-    if sys.argv[:1] == ["-m"]:
-        # While the module -m names is imported, sys.argv[0] is "-m", and the module's name stands
-        # before its arguments in the interpreter's own command line.
-        named = sys.orig_argv[-len(sys.argv)]
-        return named == "tavlon" or named.startswith("-") and named.endswith("mtavlon")
-    return os.path.basename(sys.argv[0]) == "tavlon"
-
-
-def _stop_at_once(number: int, _: FrameType | None) -> None:
-    # Outside a run nothing is half made: there is nothing to undo.
-    os.write(2, f"tavlon: {describe(Stopped(number))}\n".encode())
-    os._exit(exit_status(Stopped(number)))
-
-
-def stop_at_once_while_starting() -> None:
-    """From the command's first instruction, before its imports, until a run handles them: a
-    stopping signal ends the process at once, with its exit status and a line that says so (a
-    signal's own action would end it without its status, Ctrl-C with a traceback)."""
-    for number in _handled():
-        signal.signal(number, _stop_at_once)
+def _put_back(previous: dict[int, Any]) -> None:
+    for number, handler in previous.items():
+        # The run has decided the command's exit status. The start-up handler would end the
+        # process with a later signal's, and Python's shutdown gives a handler of its own the
+        # signal's default action back: a later signal is ignored instead.
+        signal.signal(number, signal.SIG_IGN if handler is _stop_at_once else handler)
 
 
 @contextlib.contextmanager
@@ -96,11 +168,7 @@ def stops_received() -> Iterator[list[int]]:
     try:
         yield received
     finally:
-        for number, handler in previous.items():
-            # The run has decided the command's exit status. The start-up handler would end the
-            # process with a later signal's, and Python's shutdown gives a handler of its own the
-            # signal's default action back: a later signal is ignored instead.
-            signal.signal(number, signal.SIG_IGN if handler is _stop_at_once else handler)
+        _put_back(previous)
 
 
 def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[KeyboardInterrupt], None],
@@ -168,9 +236,7 @@ def exit_status(interrupt: KeyboardInterrupt) -> int:
 
 
 def describe(interrupt: KeyboardInterrupt) -> str:
-    if isinstance(interrupt, Stopped) and interrupt.number != signal.SIGINT:
-        return f"stopped by {signal.Signals(interrupt.number).name}"
-    return "interrupted"
+    return told(interrupt.number if isinstance(interrupt, Stopped) else signal.SIGINT)
 
 
 @contextlib.contextmanager

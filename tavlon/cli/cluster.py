@@ -14,6 +14,7 @@ import distributed
 
 from tavlon._files.libc import libc_function
 from tavlon._files.pending import OutputError
+from tavlon._files.signals import unbroken
 from tavlon.cli.pool import AHEAD, WorkerDied
 
 # distributed carries no annotations: its client is used untyped.
@@ -47,8 +48,10 @@ class Cluster:
             except OSError as failure:
                 raise OutputError(f"cannot reach the Dask scheduler at {self.address}: {_line(failure)}") from None
             try:
-                with client:
+                try:
                     yield from _in_order(client, function, tasks)
+                finally:
+                    _close(client)
             # A task cancelled as the client lost the scheduler, or its connection failing.
             except (CancelledError, OSError):
                 raise OutputError(f"lost the Dask scheduler at {self.address}") from None
@@ -69,20 +72,39 @@ def _in_order[T, R](client: Any, function: Callable[[T], R], tasks: Iterable[T])
                            for task in itertools.islice(tasks, 1))
             yield result
     finally:
-        if pending:
-            client.cancel(list(pending))
+        _cancel(client, pending)
+
+
+@unbroken
+def _cancel(client: Any, pending: collections.deque[Any]) -> None:
+    """The tasks in flight cancelled: a stop waits for it."""
+    if pending:
+        client.cancel(list(pending))
+
+
+@unbroken
+def _close(client: Any) -> None:
+    """The client closed: a stop waits for it, which would leave it half closed, its loop telling
+    the tracebacks of its calls cut short."""
+    client.close()
 
 
 def _line(failure: Exception) -> str:
     return " ".join(str(failure).split())
 
 
+# The loggers the client's loop tells through: Dask's, and those of the loop's libraries, which
+# tell a call of the client's cut short by a stop as "Exception in callback".
+_QUIET = ("distributed", "tornado", "asyncio")
+
+
 @contextlib.contextmanager
 def _quiet_client_logs() -> Iterator[None]:
-    """Dask's loggers silent while the command's client runs: a lost scheduler is told in one
-    line, not as the client's tracebacks of each try to reconnect."""
-    loggers = [logging.getLogger(name) for name in list(logging.root.manager.loggerDict)
-               if name == "distributed" or name.startswith("distributed.")]
+    """The client's loggers silent while the command's client runs: a lost scheduler is told in
+    one line, not as the client's tracebacks of each try to reconnect, and a stop in the one line
+    of the stop alone."""
+    loggers = [logging.getLogger(name) for name in {*_QUIET, *logging.root.manager.loggerDict}
+               if any(name == quiet or name.startswith(quiet + ".") for quiet in _QUIET)]
     levels = [logger.level for logger in loggers]
     for logger in loggers:
         logger.setLevel(logging.CRITICAL + 1)
@@ -106,8 +128,17 @@ def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
     return function(task)
 
 
+# The client's loop thread may take a signal sent to the command, which this thread then handles
+# only once its wait ends: the wait for a result returns this often, in seconds.
+_WAIT_SLICE_S = 0.1
+
+
 def _result(future: Any) -> Any:
     try:
-        return future.result()
+        while True:
+            try:
+                return future.result(timeout=_WAIT_SLICE_S)
+            except TimeoutError:
+                continue
     except distributed.KilledWorker:
         raise WorkerDied() from None

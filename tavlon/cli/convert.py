@@ -7,7 +7,7 @@ from typing import TypeAlias
 
 from tavlon._files.inputs import Input
 from tavlon._files.pending import OutputError, Pending, cannot_write, remove_leftovers, sync_filesystem
-from tavlon._files.signals import held
+from tavlon._files.signals import held, raise_if_stopped, unbroken
 from tavlon._formats import record_text
 from tavlon.cli.records import read_record
 from tavlon.cli.run import Entry, Failures
@@ -63,11 +63,9 @@ class Files:
                         pending.append(made)
             if pending:
                 sync_filesystem(self._outdir)
-            for file in pending:
-                file.commit()
+            _commit(pending)
         finally:
-            for file in pending:
-                file.discard()
+            _discard(pending)
         return len(payload) - len(refused), refused
 
     def _write(self, item: Input, data: bytes) -> Pending | str:
@@ -96,3 +94,19 @@ class Files:
             return str(failure)
         self._written.add(key)
         return file
+
+
+@unbroken
+def _commit(files: list[Pending]) -> None:
+    """A chunk's files renamed into place together: a stop that comes meanwhile waits for the last,
+    and one that came before renames none."""
+    raise_if_stopped()
+    for file in files:
+        file.commit()
+
+
+@unbroken
+def _discard(files: list[Pending]) -> None:
+    """A chunk's files not renamed removed, every one, whatever stop comes."""
+    for file in files:
+        file.discard()

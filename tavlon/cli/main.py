@@ -9,7 +9,7 @@ from collections.abc import Sequence
 
 import tavlon
 from tavlon._files.pending import OutputError, cannot_write, pending
-from tavlon._files.signals import describe, exit_status, stopping_on_signals
+from tavlon._files.signals import decide, describe, exit_status, stopping_on_signals
 from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
@@ -137,6 +137,7 @@ def _rows(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
         tally = run(progress.over(inputs), work, RowFile(file, work.row_size), runner, arguments.max_file_size,
                     progress)
         file.close(sync=True)
+        decide()
         file.commit()
     return tally, "rows"
 
@@ -150,7 +151,9 @@ def _convert(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]
         raise cannot_write(arguments.output, failure) from None
     with Progress("files", arguments.quiet) as progress:
         work = Convert(arguments.to, arguments.encoding)
-        return run(progress.over(inputs), work, files, runner, arguments.max_file_size, progress), "files"
+        tally = run(progress.over(inputs), work, files, runner, arguments.max_file_size, progress)
+    decide()
+    return tally, "files"
 
 
 def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
@@ -164,6 +167,7 @@ def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
         book = sink.build()
         file.write(book.to_bytes())
         file.close(sync=True)
+        decide()
         file.commit()
     return tally, f"moves of {len(book)} positions"
 
@@ -182,7 +186,7 @@ def _runner(arguments: argparse.Namespace) -> Runner:
 
 def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did, 2 for a
-    usage error, 128 and the signal's number when a signal stopped it)."""
+    usage error, 128 and the first signal's number when a signal stopped it)."""
     words = sys.argv[1:] if argv is None else argv
     named = next((word for word in words if not word.startswith("-")), None)
     arguments = parser(named).parse_args(words)
@@ -191,25 +195,32 @@ def main(argv: Sequence[str] | None = None) -> int:
 
         # The match handles the stopping signals itself, and ends its engines.
         return run_match(arguments)
-    with stopping_on_signals():
-        try:
-            runner = _runner(arguments)
-            match arguments.command:
-                case "convert":
-                    tally, unit = _convert(arguments, runner)
-                case "book":
-                    tally, unit = _book(arguments, runner)
-                case _:
-                    tally, unit = _rows(arguments, runner)
-        except Clash as clash:
-            print(f"tavlon: {clash}", file=sys.stderr)
-            return EXIT_USAGE
-        # An OSError here is the worker processes failing to start.
-        except (OutputError, WorkerDied, OSError) as failure:
-            print(f"tavlon: {failure}", file=sys.stderr)
-            return EXIT_FAILED
-        except KeyboardInterrupt as interrupt:
-            print(f"tavlon: {describe(interrupt)}", file=sys.stderr)
-            return exit_status(interrupt)
-    print(tally.summary(unit), file=sys.stderr)
-    return EXIT_FAILED if tally.failed else EXIT_OK
+    try:
+        with stopping_on_signals():
+            status, told = _ran(arguments)
+            decide()
+    # The first stopping signal, wherever it came, and once only: a later one is not raised.
+    except KeyboardInterrupt as interrupt:
+        status, told = exit_status(interrupt), f"tavlon: {describe(interrupt)}"
+    # Told once the outcome is decided: a signal from here changes nothing.
+    print(told, file=sys.stderr)
+    return status
+
+
+def _ran(arguments: argparse.Namespace) -> tuple[int, str]:
+    """The command run: its exit status, and the line that ends what it tells."""
+    try:
+        runner = _runner(arguments)
+        match arguments.command:
+            case "convert":
+                tally, unit = _convert(arguments, runner)
+            case "book":
+                tally, unit = _book(arguments, runner)
+            case _:
+                tally, unit = _rows(arguments, runner)
+    except Clash as clash:
+        return EXIT_USAGE, f"tavlon: {clash}"
+    # An OSError here is the worker processes failing to start.
+    except (OutputError, WorkerDied, OSError) as failure:
+        return EXIT_FAILED, f"tavlon: {failure}"
+    return EXIT_FAILED if tally.failed else EXIT_OK, tally.summary(unit)

@@ -14,15 +14,22 @@ import multiprocessing
 import multiprocessing.connection
 import multiprocessing.context
 import multiprocessing.reduction
+import multiprocessing.util
 import os
 import signal
 import threading
+import weakref
 from collections.abc import Callable, Generator, Iterable
 from typing import Any
 
 from tavlon._files.libc import libc_function
-from tavlon._files.signals import STOPPING, held
+from tavlon._files.signals import held, never_stopped_in, unbroken
+from tavlon._startup import STOPPING
 from tavlon.cli import spool
+
+# A stop raised in a finalizer would only be reported, and the finalizer lost.
+never_stopped_in((weakref.finalize.__call__, multiprocessing.util.Finalize.__call__,
+                  multiprocessing.connection._ConnectionBase.__del__))
 
 
 class WorkerDied(Exception):
@@ -231,14 +238,20 @@ def ordered_map[T, R](function: Callable[[T], R], tasks: Iterable[T], jobs: int,
             yield value
         finished = True
     finally:
-        with held():
-            if finished:
-                for worker in workers:
-                    worker.stop()
-                for worker in workers:
-                    worker.process.join(_LEAVING)
-            for worker in workers:
-                worker.end()
+        _end(workers, finished)
+
+
+@unbroken
+def _end(workers: list[_Worker], finished: bool) -> None:
+    """The workers ended and reaped, told to leave when their work is done, else killed: a stop
+    waits for it, so that none is left for the interpreter to wait for at exit."""
+    if finished:
+        for worker in workers:
+            worker.stop()
+        for worker in workers:
+            worker.process.join(_LEAVING)
+    for worker in workers:
+        worker.end()
 
 
 @dataclasses.dataclass(frozen=True, slots=True)

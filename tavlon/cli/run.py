@@ -9,6 +9,7 @@ from collections.abc import Generator, Iterable, Iterator, Sequence
 from typing import Any, Generic, Protocol, TypeAlias, TypeVar
 
 from tavlon._files.inputs import Input
+from tavlon._files.signals import raise_if_stopped
 from tavlon._reading import TooLarge, read_bytes
 from tavlon.cli.progress import Progress
 
@@ -190,6 +191,8 @@ def run(items: Iterable[Input], work: Work[P, Q], sink: Sink[Q], runner: Runner,
 
     with contextlib.closing(runner.map(Chunk(work, limit), tasks())) as batches:
         for batch in batches:
+            # A stop that came in a step, after the step's own look, is taken here at the latest.
+            raise_if_stopped()
             chunk = waiting.popleft()
             written, refused = sink.take(chunk, batch.payload)
             missing = [(index, item.error) for index, item in enumerate(chunk) if item.error is not None]

@@ -85,11 +85,12 @@ def local_cluster():
 @contextlib.contextmanager
 def idle_scheduler():
     """The address of a scheduler without workers, and a call that waits until it has tasks, then
-    kills it."""
+    kills it (unless told not to)."""
     with _cluster_process(IDLE_SCHEDULER) as process:
-        def kill_once_tasks_came():
+        def kill_once_tasks_came(kill=True):
             assert _line(process, START_TIMEOUT) == "tasks"
-            os.killpg(process.pid, signal.SIGKILL)
+            if kill:
+                os.killpg(process.pid, signal.SIGKILL)
 
         yield _line(process, START_TIMEOUT), kill_once_tasks_came
 

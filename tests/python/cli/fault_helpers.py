@@ -64,6 +64,14 @@ def alive(pid):
     return state != "Z"
 
 
+def handled(pid):
+    """The stopping signals the process has handlers for: once it has, the command's first
+    instruction has run."""
+    status = pathlib.Path(f"/proc/{pid}/status").read_text()
+    mask = int(next(line for line in status.splitlines() if line.startswith("SigCgt:")).split()[1], 16)
+    return {number for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP) if mask >> (number - 1) & 1}
+
+
 def wait_for(condition, timeout=RUN_TIMEOUT):
     """Polls until condition() gives a true value, which it returns; AssertionError after timeout."""
     deadline = time.monotonic() + timeout

@@ -4,7 +4,6 @@ or not at all, nothing hangs, and every way a run can end ends its workers."""
 import contextlib
 import fcntl
 import os
-import pathlib
 import select
 import shutil
 import signal
@@ -18,7 +17,8 @@ import pytest
 from tavlon._files.pending import Pending
 
 from cli_helpers import csa_game, environment, run_module
-from fault_helpers import RUN_TIMEOUT, alive, children, finish, games, in_session, start, temporaries, wait_for
+from fault_helpers import (RUN_TIMEOUT, alive, children, finish, games, handled, in_session, start, temporaries,
+                           wait_for)
 
 ROW_COMMANDS = ["hcpe", "psv", "book"]
 # A run long enough to be stopped in its middle: some seconds on two workers.
@@ -374,49 +374,49 @@ if __name__ == "__main__":
 """
 
 
-# Holds the command as it starts to import numpy, a quarter of a second into its start, until a
-# signal comes; the file the test waits for made first.
-AT_NUMPY = """
+# Holds the command as it starts to import a module until a signal comes, the file the test waits
+# for made first: numpy, a quarter of a second into its start, or the first module the package
+# imports that is not its own, as its first instruction has run.
+HOLD_AT = """
 import os, signal, sys
 
-class AtNumpy:
+class HoldAt:
+    package_started = False
+
     def find_spec(self, name, path=None, target=None):
-        if name == "numpy":
+        wanted = os.environ["TAVLON_TEST_HOLD_AT"]
+        if name == "tavlon":
+            self.package_started = True
+        elif (name == wanted if wanted != "first" else self.package_started and not name.startswith("tavlon.")):
             sys.meta_path.remove(self)
-            open(os.environ["TAVLON_TEST_AT_NUMPY"], "w").close()
+            open(os.environ["TAVLON_TEST_HELD"], "w").close()
             signal.pause()
 
-sys.meta_path.insert(0, AtNumpy())
+sys.meta_path.insert(0, HoldAt())
 """
 
 
-@pytest.mark.parametrize("entry", ["module", "script"])
+@pytest.mark.parametrize(("entry", "at"), [("module", "numpy"), ("script", "numpy"), ("module", "first")])
 @pytest.mark.parametrize(("number", "told"), STOPS)
-def test_a_signal_while_the_command_starts(tmp_path, entry, number, told):
+def test_a_signal_while_the_command_starts(tmp_path, entry, at, number, told):
     """The command's exit status and one line, no traceback, nothing written."""
     folder = games(tmp_path / "games", 3)
     (tmp_path / "site").mkdir()
-    (tmp_path / "site" / "sitecustomize.py").write_text(AT_NUMPY)
+    (tmp_path / "site" / "sitecustomize.py").write_text(HOLD_AT)
     env = environment()
     env["PYTHONPATH"] = os.pathsep.join([str(tmp_path / "site"), env["PYTHONPATH"]])
-    env["TAVLON_TEST_AT_NUMPY"] = str(tmp_path / "at-numpy")
+    env["TAVLON_TEST_HOLD_AT"] = at
+    env["TAVLON_TEST_HELD"] = str(tmp_path / "held")
     launcher = ["-m", "tavlon"]
     if entry == "script":
         (tmp_path / "bin").mkdir()
         (tmp_path / "bin" / "tavlon").write_text(SCRIPT)
         launcher = [tmp_path / "bin" / "tavlon"]
     process = start(["hcpe", folder, "-o", tmp_path / "rows"], launcher=launcher, env=env)
-    wait_for(lambda: (tmp_path / "at-numpy").exists() or process.poll() is not None)
+    wait_for(lambda: (tmp_path / "held").exists() or process.poll() is not None)
     os.kill(process.pid, number)
     assert finish(process) == (128 + number, [f"tavlon: {told}"])
     assert not (tmp_path / "rows").exists()
-
-
-def handled(pid):
-    """The stopping signals the process has handlers for."""
-    status = pathlib.Path(f"/proc/{pid}/status").read_text()
-    mask = int(next(line for line in status.splitlines() if line.startswith("SigCgt:")).split()[1], 16)
-    return {number for number, _ in STOPS if mask >> (number - 1) & 1}
 
 
 def test_a_signal_ignored_when_the_command_starts_stays_ignored(tmp_path):

@@ -1,0 +1,88 @@
+"""The tavlon command as its script runs it, sending itself stopping signals at chosen moments, so
+that a test puts each signal at one moment rather than at a lucky time. A script of moments runs
+
+    python SCRIPT MOMENT[:N]=SIGNAL... -- COMMAND ARGUMENTS...
+
+Each MOMENT, one of the script's, sends its SIGNAL (SIGINT, SIGTERM or SIGHUP) the Nth time the
+run reaches it (the first without N), and says so on standard error as "sent SIGNAL at MOMENT[:N]";
+signals at the same moment go in the order given. Imported before the package: the package takes
+a process whose script is named tavlon for the command, and installs the command's start-up
+handlers, as the installed script has it."""
+
+import atexit
+import os
+import signal
+import sys
+import types
+
+sys.argv[0] = "tavlon"
+
+
+def _sender(word, number):
+    """What sends `number`: bound to the functions it calls, so that it still works while the
+    interpreter tears its modules down."""
+    line = f"sent {signal.Signals(number).name} at {word}\n".encode()
+    write, kill, pid = os.write, os.kill, os.getpid()
+
+    def send():
+        write(2, line)
+        kill(pid, number)
+
+    return send
+
+
+def on_call(owner, name, reached=lambda *arguments: True):
+    """The moment `owner.name` is called with arguments for which `reached` holds; the signal goes
+    just before the call."""
+    def install(send, nth):
+        original = getattr(owner, name)
+        seen = 0
+
+        def called(*arguments, **options):
+            nonlocal seen
+            if seen < nth and reached(*arguments, **options):
+                seen += 1
+                if seen == nth:
+                    send()
+            return original(*arguments, **options)
+
+        setattr(owner, name, called)
+
+    return install
+
+
+class _Collected:
+    """Calls `send` as it is collected: held by a module of its own that only sys.modules holds, as
+    the interpreter tears the modules down, after it has given up handling signals. (This module
+    is held longer: the functions it puts in the command's classes hold its globals.)"""
+
+    def __init__(self, send):
+        self._send = send
+
+    def __del__(self):
+        self._send()
+
+
+def _held_until_teardown(send, nth):
+    holder = types.ModuleType("_signalled_teardown")
+    holder.collected = _Collected(send)
+    sys.modules[holder.__name__] = holder
+
+
+ENDING = {
+    # The command's run over: the interpreter calls its exit functions.
+    "exiting": lambda send, nth: atexit.register(send),
+    # The interpreter tearing its modules down.
+    "shutting-down": _held_until_teardown,
+}
+
+
+def run(moments, main):
+    """main(ARGUMENTS) run as the command's exit status, the signals of sys.argv installed first."""
+    split = sys.argv.index("--")
+    # Installed last to first: of two at one moment, the one given first is sent first.
+    for word in reversed(sys.argv[1:split]):
+        where, _, name = word.partition("=")
+        moment, _, nth = where.partition(":")
+        moments[moment](_sender(where, signal.Signals[name]), int(nth or 1))
+    sys.exit(main(sys.argv[split + 1:]))
