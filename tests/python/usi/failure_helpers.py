@@ -3,6 +3,7 @@ unraisable or uncaught in a thread), and the caller's frame kept alive by what i
 
 import asyncio
 import contextlib
+import gc
 import logging
 import sys
 import threading
@@ -74,3 +75,24 @@ def frame_outlived(engine, call, kind):
 
     with errors_kept_by_the_loop(engine):
         return frame()() is not None
+
+
+@contextlib.contextmanager
+def collection_held():
+    """Garbage collection held off while the block runs: a cycle is freed only by a collection the
+    test runs, on the thread it chooses."""
+    gc.collect()
+    gc.disable()
+    try:
+        yield
+    finally:
+        gc.enable()
+
+
+def collect_on_another_thread_then_this():
+    """A collection on a thread of its own (where a board freed in a cycle would be reported), then
+    one here."""
+    collector = threading.Thread(target=gc.collect)
+    collector.start()
+    collector.join()
+    gc.collect()

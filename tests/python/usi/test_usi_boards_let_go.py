@@ -24,7 +24,7 @@ from tavlon import Board
 from tavlon.usi import Engine, EngineError, EngineTerminated, EngineTimeout, Limit
 
 from engine_helpers import open_async_test_engine, open_test_engine
-from failure_helpers import Held, frame_outlived
+from failure_helpers import Held, collect_on_another_thread_then_this, collection_held, frame_outlived
 from interrupt_helpers import INFINITE, LONG, interrupted_once, until
 
 DEPTH = Limit(depth=3)
@@ -132,16 +132,10 @@ def reported_unraisable():
 
 @pytest.mark.parametrize("failure", FAILURES.values(), ids=FAILURES.keys())
 def test_a_failed_call_keeps_no_board_of_the_caller(failure):
-    gc.collect()
-    gc.disable()
-    try:
+    with collection_held():
         failure()
         with reported_unraisable() as reported:
-            collector = threading.Thread(target=gc.collect)
-            collector.start()
-            collector.join()
-    finally:
-        gc.enable()
+            collect_on_another_thread_then_this()
     assert reported == []
 
 
@@ -226,18 +220,11 @@ FAILURES_OF_A_CALL = {
 
 @pytest.mark.parametrize("failure", FAILURES_OF_A_CALL.values(), ids=FAILURES_OF_A_CALL.keys())
 def test_what_a_failed_call_raised_keeps_no_frame_of_it(failure):
-    gc.collect()
-    gc.disable()
-    try:
+    with collection_held():
         with open_test_engine() as engine:
             outlived = [round_ for round_ in range(ROUNDS) if failure(engine)]
         with reported_unraisable() as reported:
-            collector = threading.Thread(target=gc.collect)
-            collector.start()
-            collector.join()
-            gc.collect()
-    finally:
-        gc.enable()
+            collect_on_another_thread_then_this()
     assert outlived == []
     assert reported == []
 
@@ -251,9 +238,7 @@ LEFT_RUNNING = {
 
 @pytest.mark.parametrize("left_running", LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
 def test_the_fault_an_ended_engine_keeps_holds_no_frame(left_running):
-    gc.collect()
-    gc.disable()
-    try:
+    with collection_held():
         engine = open_test_engine("--exit-at", "stop")
         left_running(engine)
         assert engine._engine._running is not None
@@ -264,8 +249,6 @@ def test_the_fault_an_ended_engine_keeps_holds_no_frame(left_running):
         assert kept is not None and kept.__traceback__ is None
         engine.quit()
         assert engine._engine._fault is kept and kept.__traceback__ is None
-    finally:
-        gc.enable()
     ended = weakref.ref(engine)
     del engine
     gc.collect()
@@ -296,11 +279,7 @@ async def _async_fault_kept(left_running):
 
 @pytest.mark.parametrize("left_running", LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
 def test_the_fault_an_ended_async_engine_keeps_holds_no_frame(left_running):
-    gc.collect()
-    gc.disable()
-    try:
+    with collection_held():
         outlived, held_frames = asyncio.run(_async_fault_kept(left_running))
-    finally:
-        gc.enable()
     assert outlived == [False, False]
     assert held_frames == [False, False]

@@ -2,7 +2,6 @@
 binary (a normal search edition) and TAVLON_TEST_MATE_ENGINE a mate solver; skipped otherwise."""
 
 import asyncio
-import gc
 import logging
 import os
 import pathlib
@@ -15,7 +14,7 @@ import pytest
 from tavlon import Board, Move, Record
 from tavlon.usi import AsyncEngine, Engine, EngineError, EngineTerminated, EngineTimeout, Info, Limit, MateAnswer
 
-from failure_helpers import frame_outlived, printed
+from failure_helpers import collect_on_another_thread_then_this, collection_held, frame_outlived, printed
 from interrupt_helpers import (CALLS, INFINITE, cancelled_while_searching, check_ready_again, interrupted_blocking,
                                interrupted_once, until)
 from interrupt_stress import no_command_during_a_search, stress
@@ -271,23 +270,15 @@ REAL_FAILURE_ROUNDS = 3
 @needs_engine
 @pytest.mark.parametrize(("before", "call", "kind"), REAL_FAILURES.values(), ids=REAL_FAILURES.keys())
 def test_a_failed_call_prints_nothing_and_keeps_no_frame(before, call, kind):
-    gc.collect()
-    gc.disable()
-    try:
-        with printed() as lines:
-            outlived = []
-            for round_ in range(REAL_FAILURE_ROUNDS):
-                with Engine.open(ENGINE, options=SETTINGS, timeout=BOUND) as engine:
-                    if before is not None:
-                        before(engine)
-                    if frame_outlived(engine, lambda board: call(engine, board), kind):
-                        outlived.append(round_)
-            collector = threading.Thread(target=gc.collect)
-            collector.start()
-            collector.join()
-            gc.collect()
-    finally:
-        gc.enable()
+    with collection_held(), printed() as lines:
+        outlived = []
+        for round_ in range(REAL_FAILURE_ROUNDS):
+            with Engine.open(ENGINE, options=SETTINGS, timeout=BOUND) as engine:
+                if before is not None:
+                    before(engine)
+                if frame_outlived(engine, lambda board: call(engine, board), kind):
+                    outlived.append(round_)
+        collect_on_another_thread_then_this()
     assert outlived == []
     assert lines == []
 
