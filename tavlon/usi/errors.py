@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import copy as copy_module
 from typing import TypeVar
 
 E = TypeVar("E", bound=BaseException)
@@ -31,10 +32,16 @@ def detached(error: E) -> E:
     """A copy of `error`, its message and attributes, and of its cause the same way, without the
     traceback or context that would keep the frames it passed through, and the objects they
     hold, alive."""
-    kind = type(error)
-    copy = kind.__new__(kind)
-    copy.args = error.args
-    copy.__dict__.update(error.__dict__)
+    try:
+        # Made again as pickling makes it, by its class from its arguments: what the class keeps
+        # outside its attributes (an OSError's errno and file name) comes too.
+        copy = copy_module.copy(error)
+    except Exception:
+        # A class whose arguments are not those of its constructor, such as EngineTerminated.
+        kind = type(error)
+        copy = kind.__new__(kind)
+        copy.args = error.args
+        copy.__dict__.update(error.__dict__)
     if error.__cause__ is not None:
         copy.__cause__ = detached(error.__cause__)
     return copy
