@@ -147,9 +147,10 @@ def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
 
 
 # Runs of the stress: a handful over a short run in every test run; on request, as many as
-# TAVLON_TEST_STOP_STRESS asks for, over runs five times as long.
+# TAVLON_TEST_STOP_STRESS asks for, over runs fifty times as long (some seconds each, so that most
+# signals come amid the work rather than at its start or end).
 STRESS_RUNS = int(os.environ.get("TAVLON_TEST_STOP_STRESS", "0")) or 6
-COPIES = 8 if "TAVLON_TEST_STOP_STRESS" not in os.environ else 40
+COPIES = 8 if "TAVLON_TEST_STOP_STRESS" not in os.environ else 400
 
 
 @pytest.fixture(scope="module")
@@ -160,21 +161,26 @@ def records(tmp_path_factory):
     for copy in range(COPIES):
         shutil.copytree(FIXTURES, folder / f"{copy}", ignore=shutil.ignore_patterns("*.json", "*.md", "*.txt"))
     games(folder / "games", 300 * COPIES // 8)
+    # On the disk first: the run flushes its file system, and would be timed writing the copies out.
+    os.sync()
     # How long a run takes, from the command's first instruction to its end: the moments the
-    # signals are drawn from.
+    # signals are drawn from, until a run of each command shows its own.
     process = start(["hcpe", folder, "-o", tmp_path_factory.mktemp("timed") / "rows", "--jobs", 4])
     wait_for(lambda: process.poll() is not None or signal.SIGTERM in handled(process.pid))
     began = time.monotonic()
     finish(process)
-    return folder, complete_outputs(folder, tmp_path_factory.mktemp("records-complete")), time.monotonic() - began
+    run_time = time.monotonic() - began
+    return folder, complete_outputs(folder, tmp_path_factory.mktemp("records-complete")), run_time
 
 
 def test_two_signals_from_outside_at_random_moments(tmp_path, records):
-    records, complete, run_time = records
     """Each run: one command, one or four workers, a signal at a random moment of the run and a
     second soon after it (or with it). The exit status is that of one of them (or the run's own
     when it ended first), with its one line as the last; no traceback, no temporary file, no
     process left, the output complete or the earlier one kept."""
+    records, complete, run_time = records
+    # Each command's run time on one and four workers, as its last complete run took it.
+    run_times = {}
     seed = int(os.environ.get("TAVLON_TEST_STOP_SEED", time.time_ns()))
     draw = random.Random(seed)
     tally = {"runs": 0, "stopped": 0}
@@ -192,12 +198,15 @@ def test_two_signals_from_outside_at_random_moments(tmp_path, records):
         process = start([command, records, *OPTIONS[command], "-o", output, "--jobs", jobs, "-q"])
         # From the command's first instruction: before it, the interpreter's own start.
         wait_for(lambda: process.poll() is not None or signal.SIGTERM in handled(process.pid))
-        time.sleep(draw.uniform(0, 0.8 * run_time))
+        began = time.monotonic()
+        time.sleep(draw.uniform(0, 0.8 * run_times.get((command, jobs), run_time)))
         os.kill(process.pid, signals[0])
         time.sleep(draw.choice([0, draw.uniform(0, 0.05)]))
         with contextlib.suppress(ProcessLookupError):
             os.kill(process.pid, signals[1])
         status, err = finish(process, timeout=STOP_TIMEOUT)
+        if status in (0, 1):
+            run_times[command, jobs] = time.monotonic() - began
         wait_for(lambda: not in_session(process.pid), timeout=5)
         assert temporaries(folder) == [], where
         assert not any("Traceback" in line or "Exception ignored" in line for line in err), (where, err)
