@@ -1,8 +1,10 @@
 """Rounds of blocking calls, each with Ctrl-C sent at a random moment (mostly within the call's
 first few hundred microseconds), each followed by a search that must answer in time: the
 randomised counterpart of putting Ctrl-C at each line. The engine is quit, interrupted, and
-opened again, interrupted, now and then too."""
+opened again, interrupted, now and then too, and quit by several threads at once. The same for
+the asyncio front end, each call a task cancelled at a random moment (`cancel_stress`)."""
 
+import asyncio
 import contextlib
 import dataclasses
 import random
@@ -12,7 +14,7 @@ import threading
 import time
 
 from tavlon import Board
-from tavlon.usi import Limit
+from tavlon.usi import EngineError, Limit
 
 INFINITE = Limit(infinite=True)
 # Where the interrupt comes: within this of the call's start, or (one round in four) this later.
@@ -139,11 +141,14 @@ def stress(open_engine, rounds, check, seed, extra_calls=()):
                             engine.quit()
                             engine = None
                             engine = open_engine()
+                        elif step < 0.12:
+                            _quit_from_threads(engine, figures)
                         else:
                             rng.choice(kinds)(engine)
                 except KeyboardInterrupt:
                     figures.interrupts += 1
-                if engine is None or engine._thread.loop.is_closed():
+                # Ended, or being ended by a quit that an interrupt left to other threads.
+                if engine is None or not engine._thread._taking_calls:
                     if engine is not None:
                         engine.quit()
                     figures.reopened += 1
@@ -159,6 +164,101 @@ def stress(open_engine, rounds, check, seed, extra_calls=()):
     finally:
         if engine is not None:
             engine.quit()
+    return figures
+
+
+# Threads that quit one engine at once, beside the one Ctrl-C may interrupt.
+_QUITTERS = 3
+
+
+def _quit_from_threads(engine, figures):
+    """`engine` quit by several threads at once and by this one; a thread still in its quit past
+    the hang guard's bound is a hang."""
+    quitting = [threading.Thread(target=engine.quit) for _ in range(_QUITTERS)]
+    for thread in quitting:
+        thread.start()
+    try:
+        engine.quit()
+    finally:
+        for thread in quitting:
+            thread.join(HANG_S)
+            figures.hangs += thread.is_alive()
+
+
+def _async_calls(check):
+    """The calls of `calls`, as coroutines of the asyncio front end; three quits at once too."""
+
+    async def analysis_waited(engine):
+        return await (await engine.analysis(Board(), multipv=2)).wait()
+
+    async def analysis_stopped(engine):
+        analysis = await engine.analysis(Board(), multipv=2)
+        analysis.stop()
+        return await analysis.wait()
+
+    async def quit_at_once(engine):
+        await asyncio.gather(*(engine.quit() for _ in range(_QUITTERS)))
+
+    return [
+        lambda engine: engine.play(Board(), INFINITE),
+        lambda engine: engine.analyse(Board(), INFINITE, multipv=3),
+        analysis_waited,
+        analysis_stopped,
+        lambda engine: engine.play(Board(), check),
+        lambda engine: engine.configure({"USI_Hash": 16}),
+        lambda engine: engine.ready(),
+        lambda engine: engine.new_game(),
+        lambda engine: engine.game_over("draw"),
+        lambda engine: engine.quit(),
+        quit_at_once,
+    ]
+
+
+async def cancel_stress(open_engine, rounds, check, seed, extra_calls=()):
+    """`rounds` rounds on engines `await open_engine()` opens, each call a task cancelled at a
+    random moment (mostly within its first few hundred microseconds), an open now and then too,
+    each followed by a search that must answer in time; the figures (`interrupts`: the calls
+    cancelled)."""
+    rng = random.Random(seed)
+    figures = Figures()
+    kinds = _async_calls(check) + list(extra_calls)
+    loop = asyncio.get_running_loop()
+    engine = await open_engine()
+    try:
+        for _ in range(rounds):
+            figures.rounds += 1
+            delay = rng.uniform(0, _LATE_S if rng.random() < 0.25 else _EARLY_S)
+            reopening = rng.random() < 0.04
+            if reopening:
+                await engine.quit()
+            task = loop.create_task(open_engine() if reopening else rng.choice(kinds)(engine))
+            loop.call_later(delay, task.cancel)
+            done, _ = await asyncio.wait([task], timeout=HANG_S)
+            if not done:
+                figures.hangs += 1
+                task.cancel()
+                await asyncio.wait([task])
+            if task.cancelled():
+                figures.interrupts += 1
+            elif (error := task.exception()) is not None:
+                # An engine ended by an earlier round refuses the call: nothing else may come.
+                if not isinstance(error, EngineError):
+                    raise error
+            elif reopening:
+                engine = task.result()
+            if engine._ended:
+                await engine.quit()
+                figures.reopened += 1
+                engine = await open_engine()
+            try:
+                result = await asyncio.wait_for(engine.play(Board(), check, timeout=HANG_S), HANG_S)
+                assert Board().is_legal_move(result.move)
+            except TimeoutError:
+                figures.hangs += 1
+                await engine.quit()
+                engine = await open_engine()
+    finally:
+        await engine.quit()
     return figures
 
 

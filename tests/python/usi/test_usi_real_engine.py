@@ -17,7 +17,7 @@ from tavlon.usi import AsyncEngine, Engine, EngineError, EngineTerminated, Engin
 from failure_helpers import collect_on_another_thread_then_this, collection_held, frame_outlived, printed
 from interrupt_helpers import (CALLS, INFINITE, cancelled_while_searching, check_ready_again, interrupted_blocking,
                                interrupted_once, until)
-from interrupt_stress import no_command_during_a_search, stress
+from interrupt_stress import cancel_stress, no_command_during_a_search, stress
 
 ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
 MATE_ENGINE = os.environ.get("TAVLON_TEST_MATE_ENGINE")
@@ -296,6 +296,18 @@ def test_ctrl_c_at_random_moments_on_the_real_engine(caplog):
     caplog.set_level(logging.DEBUG, logger="tavlon.usi.trace")
     figures = stress(lambda: Engine.open(ENGINE, options=SETTINGS, timeout=BOUND), STRESS_ROUNDS, Limit(nodes=1000),
                      seed=STRESS_ROUNDS)
+    print(figures)
+    assert figures.hangs == 0
+    no_command_during_a_search(record.getMessage() for record in caplog.records if record.name == "tavlon.usi.trace")
+
+
+@needs_engine
+@pytest.mark.bound_s(60 + STRESS_ROUNDS * STRESS_ROUND_S)
+def test_cancels_at_random_moments_on_the_real_engine(caplog):
+    """The asyncio stress of test_usi_interrupt_stress.py, as long as the one above."""
+    caplog.set_level(logging.DEBUG, logger="tavlon.usi.trace")
+    figures = asyncio.run(cancel_stress(lambda: AsyncEngine.open(ENGINE, options=SETTINGS, timeout=BOUND),
+                                        STRESS_ROUNDS, Limit(nodes=1000), seed=STRESS_ROUNDS))
     print(figures)
     assert figures.hangs == 0
     no_command_during_a_search(record.getMessage() for record in caplog.records if record.name == "tavlon.usi.trace")
