@@ -3,8 +3,10 @@ close a second one comes: the first signal's exit status and one line, no traceb
 file, no process left, the outputs whole or the earlier ones kept; and once the outcome is decided,
 a signal changes nothing. Then signals from outside at random moments."""
 
+import collections
 import contextlib
 import io
+import math
 import os
 import pathlib
 import random
@@ -146,6 +148,9 @@ def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
     check_outputs(tmp_path, command, complete, status, chunks)
 
 
+# Two signals further apart than this are taken one after the other, however loaded the machine.
+LOADED_S = 0.05
+
 # Runs of the stress: a handful over a short run in every test run; on request, as many as
 # TAVLON_TEST_STOP_STRESS asks for, over runs fifty times as long (some seconds each, so that most
 # signals come amid the work rather than at its start or end).
@@ -173,22 +178,24 @@ def records(tmp_path_factory):
     return folder, complete_outputs(folder, tmp_path_factory.mktemp("records-complete")), run_time
 
 
-def test_two_signals_from_outside_at_random_moments(tmp_path, records):
-    """Each run: one command, one or four workers, a signal at a random moment of the run and a
-    second soon after it (or with it). The exit status is that of one of them (or the run's own
-    when it ended first), with its one line as the last; no traceback, no temporary file, no
-    process left, the output complete or the earlier one kept."""
+def test_signals_from_outside_at_random_moments(tmp_path, records):
+    """Each run: one command, one or four workers, a signal at a random moment from the command's
+    first instruction to a little after its end, and in half the runs a second one 1 to 150 ms
+    later. The exit status is the first signal's, with its one line as the last (or the run's own
+    when it had told its summary first); no traceback, no temporary file, no process left, the
+    output complete or the earlier one kept."""
     records, complete, run_time = records
     # Each command's run time on one and four workers, as its last complete run took it.
     run_times = {}
     seed = int(os.environ.get("TAVLON_TEST_STOP_SEED", time.time_ns()))
     draw = random.Random(seed)
-    tally = {"runs": 0, "stopped": 0}
+    tally = collections.Counter()
     for attempt in range(STRESS_RUNS):
         command = draw.choice(list(OPTIONS))
-        signals = draw.sample([signal.SIGINT, signal.SIGTERM, signal.SIGHUP], 2)
+        signals = draw.sample([signal.SIGINT, signal.SIGTERM, signal.SIGHUP], draw.choice([1, 2]))
+        gap = draw.uniform(0.001, 0.150)
         jobs = draw.choice([1, 4])
-        where = f"seed {seed}, run {attempt}: {command} --jobs {jobs}, {signals}"
+        where = f"seed {seed}, run {attempt}: {command} --jobs {jobs}, {signals} {gap * 1000:.0f} ms apart"
         folder = tmp_path / str(attempt)
         folder.mkdir()
         output = folder / OUTPUTS[command]
@@ -199,23 +206,27 @@ def test_two_signals_from_outside_at_random_moments(tmp_path, records):
         # From the command's first instruction: before it, the interpreter's own start.
         wait_for(lambda: process.poll() is not None or signal.SIGTERM in handled(process.pid))
         began = time.monotonic()
-        time.sleep(draw.uniform(0, 0.8 * run_times.get((command, jobs), run_time)))
-        os.kill(process.pid, signals[0])
-        time.sleep(draw.choice([0, draw.uniform(0, 0.05)]))
-        with contextlib.suppress(ProcessLookupError):
-            os.kill(process.pid, signals[1])
+        time.sleep(draw.uniform(0, 1.2 * run_times.get((command, jobs), run_time)))
+        for number in signals:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(process.pid, number)
+            time.sleep(gap)
         status, err = finish(process, timeout=STOP_TIMEOUT)
         if status in (0, 1):
-            run_times[command, jobs] = time.monotonic() - began
+            # The shortest complete run: one whose signals came after its summary took longer.
+            run_times[command, jobs] = min(time.monotonic() - began, run_times.get((command, jobs), math.inf))
         wait_for(lambda: not in_session(process.pid), timeout=5)
         assert temporaries(folder) == [], where
         assert not any("Traceback" in line or "Exception ignored" in line for line in err), (where, err)
         if status in (0, 1):
             assert err[-1].endswith("written"), (where, err)
         else:
+            # The first, however soon the second follows: two taken together come in the order
+            # the system delivers them, which a loaded machine may leave them for.
             assert status - 128 in signals, (where, status, err)
+            assert status - 128 == signals[0] or gap < LOADED_S, (where, status, err)
             assert err[-1] == f"tavlon: {_TOLD[signal.Signals(status - 128).name]}", (where, err)
-            tally["stopped"] += 1
+        tally[f"status {status}"] += 1
         if command == "convert":
             found = converted(output)
             assert found.pop("earlier.kif") == b"earlier", where
@@ -224,4 +235,5 @@ def test_two_signals_from_outside_at_random_moments(tmp_path, records):
         else:
             assert output.read_bytes() == (complete[command] if status in (0, 1) else b"earlier"), where
         tally["runs"] += 1
+        tally[f"{len(signals)} signal{'s' if len(signals) > 1 else ''}"] += 1
     print(f"stop stress: {tally} (seed {seed})")
