@@ -38,6 +38,10 @@ class _Stop:
     raised: bool = False
     decided: bool = False
 
+    def due(self) -> bool:
+        """Whether a stop has come that is yet to be raised."""
+        return bool(self.received) and not self.raised and not self.decided
+
     def raise_first(self) -> None:
         self.raised = True
         raise Stopped(self.received[0])
@@ -75,7 +79,7 @@ def _take(number: int, frame: FrameType | None) -> None:
     if stop is None:
         return
     stop.received.append(number)
-    if not stop.raised and not stop.decided and not _in_a_step(frame):
+    if stop.due() and not _in_a_step(frame):
         stop.raise_first()
 
 
@@ -88,8 +92,7 @@ def unbroken(function: Callable[P, T]) -> Callable[P, T]:
             return function(*arguments, **options)
         finally:
             stop = _stop
-            if stop is not None and stop.received and not stop.raised and not stop.decided \
-                    and not _in_a_step(sys._getframe(1)):
+            if stop is not None and stop.due() and not _in_a_step(sys._getframe(1)):
                 stop.raise_first()
 
     _NEVER_STOPPED_IN.update((function.__code__, step.__code__))
