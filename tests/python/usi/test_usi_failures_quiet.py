@@ -1,9 +1,10 @@
-"""Every failing call is quiet: each kind of call of either front end, failing each way it can, raises
-its error and nothing else, with nothing logged by asyncio or the layer, nothing reported as
-unraisable and no thread's exception left uncaught, up to and after the engine's quit."""
+"""Every failing call is quiet: each kind of call of either front end, failing each way it can, with a
+board in the caller's frame, raises its error and nothing else, with nothing logged by asyncio or
+the layer, nothing reported as unraisable (a board freed by a collection on another thread among
+them), no thread's exception left uncaught and nothing written to the program's standard error,
+up to and after the engine's quit."""
 
 import asyncio
-import gc
 
 import pytest
 
@@ -11,7 +12,7 @@ from tavlon import Board
 from tavlon.usi import EngineError, EngineTerminated, EngineTimeout, Limit
 
 from engine_helpers import open_async_test_engine, open_test_engine
-from failure_helpers import printed
+from failure_helpers import collect_on_another_thread_then_this, printed
 
 DEPTH = Limit(depth=2)
 INFINITE = Limit(infinite=True)
@@ -73,14 +74,16 @@ def called(name, *args, **kwargs):
 
 
 def searched(name, *args, **kwargs):
-    """A call on a new board."""
+    """A call on a new board, which the step's frame holds."""
     async def step(front, state):
-        await front.call(state["engine"], name, Board(), *args, **kwargs)
+        board = Board()
+        await front.call(state["engine"], name, board, *args, **kwargs)
     return step
 
 
 async def analysis_started(front, state):
-    state["analysis"] = await front.call(state["engine"], "analysis", Board())
+    board = Board()
+    state["analysis"] = await front.call(state["engine"], "analysis", board)
 
 
 async def analysis_waited(front, state):
@@ -162,13 +165,14 @@ FRONT_ENDS = {
 
 
 @pytest.mark.parametrize("front_end", FRONT_ENDS.values(), ids=FRONT_ENDS.keys())
-def test_every_failing_call_prints_nothing(front_end):
+def test_every_failing_call_prints_nothing(front_end, capfd):
     found = {}
     for case, steps in CASES.items():
         with printed() as lines:
             raised = front_end(steps)
             # A task or a cycle dropped with an error in it is reported when collected.
-            gc.collect()
+            collect_on_another_thread_then_this()
+        lines.extend(capfd.readouterr().err.splitlines())
         expected = [kind for kind, _ in steps]
         if lines or [kind is None if want is None else kind is not None and issubclass(kind, want)
                      for kind, want in zip(raised, expected)] != [True] * len(steps):
