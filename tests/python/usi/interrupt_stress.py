@@ -181,6 +181,10 @@ def _quit_from_threads(engine, figures):
         engine.quit()
     finally:
         for thread in quitting:
+            # Ctrl-C may come in the join rather than in this thread's quit: the join goes on, lest
+            # a thread yet to begin its quit end the engine in a later round.
+            with contextlib.suppress(KeyboardInterrupt):
+                thread.join(HANG_S)
             thread.join(HANG_S)
             figures.hangs += thread.is_alive()
 
