@@ -7,6 +7,7 @@ the asyncio front end, each call a task cancelled at a random moment (`cancel_st
 import asyncio
 import contextlib
 import dataclasses
+import os
 import random
 import signal
 import sys
@@ -133,6 +134,7 @@ def stress(open_engine, rounds, check, seed, extra_calls=()):
                 figures.rounds += 1
                 delay = rng.uniform(0, _LATE_S if rng.random() < 0.25 else _EARLY_S)
                 step = rng.random()
+                quitters = _Quitters(engine) if 0.08 <= step < 0.12 else None
                 try:
                     with hang_guard(figures, HANG_S), sigint_at(delay):
                         if step < 0.04:
@@ -141,12 +143,15 @@ def stress(open_engine, rounds, check, seed, extra_calls=()):
                             engine.quit()
                             engine = None
                             engine = open_engine()
-                        elif step < 0.12:
-                            _quit_from_threads(engine, figures)
+                        elif quitters is not None:
+                            quitters.let_go()
+                            engine.quit()
                         else:
                             rng.choice(kinds)(engine)
                 except KeyboardInterrupt:
                     figures.interrupts += 1
+                if quitters is not None:
+                    figures.hangs += quitters.still_quitting()
                 # Ended, or being ended by a quit that an interrupt left to other threads.
                 if engine is None or not engine._thread._taking_calls:
                     if engine is not None:
@@ -171,22 +176,35 @@ def stress(open_engine, rounds, check, seed, extra_calls=()):
 _QUITTERS = 3
 
 
-def _quit_from_threads(engine, figures):
-    """`engine` quit by several threads at once and by this one; a thread still in its quit past
-    the hang guard's bound is a hang."""
-    quitting = [threading.Thread(target=engine.quit) for _ in range(_QUITTERS)]
-    for thread in quitting:
-        thread.start()
-    try:
-        engine.quit()
-    finally:
-        for thread in quitting:
-            # Ctrl-C may come in the join rather than in this thread's quit: the join goes on, lest
-            # a thread yet to begin its quit end the engine in a later round.
-            with contextlib.suppress(KeyboardInterrupt):
-                thread.join(HANG_S)
+class _Quitters:
+    """Threads that quit `engine` together once let go. They are started before Ctrl-C may come:
+    threading's own bookkeeping is not safe from an interrupt in the middle of a thread's start,
+    which can leave its lock taken for good. Each waits for a byte of a pipe, which one write,
+    that no interrupt splits, gives them all."""
+
+    def __init__(self, engine):
+        self._gate, self._opening = os.pipe()
+
+        def quit_once_let_go():
+            os.read(self._gate, 1)
+            engine.quit()
+
+        self._threads = [threading.Thread(target=quit_once_let_go) for _ in range(_QUITTERS)]
+        for thread in self._threads:
+            thread.start()
+
+    def let_go(self):
+        os.write(self._opening, bytes(_QUITTERS))
+
+    def still_quitting(self):
+        """Lets them go, if Ctrl-C came first; how many are still in their quit past the hang
+        guard's bound."""
+        self.let_go()
+        for thread in self._threads:
             thread.join(HANG_S)
-            figures.hangs += thread.is_alive()
+        os.close(self._gate)
+        os.close(self._opening)
+        return sum(thread.is_alive() for thread in self._threads)
 
 
 def _async_calls(check):
