@@ -107,19 +107,23 @@ def _analysis_stopped(engine):
         analysis.stop()
 
 
-# The calls a round interrupts, each on a fresh board; all but the last searches until stopped.
-def calls(check):
+def _on_either_front_end(check):
+    """The calls a round interrupts that both front ends spell alike (the asyncio one's give
+    coroutines), each on a fresh board; the first two search until stopped."""
     return [
         lambda engine: engine.play(Board(), INFINITE),
         lambda engine: engine.analyse(Board(), INFINITE, multipv=3),
-        lambda engine: engine.analysis(Board(), multipv=2).wait(),
-        _analysis_stopped,
         lambda engine: engine.play(Board(), check),
         lambda engine: engine.configure({"USI_Hash": 16}),
         lambda engine: engine.ready(),
         lambda engine: engine.new_game(),
         lambda engine: engine.game_over("draw"),
     ]
+
+
+def calls(check):
+    """The calls a round of the blocking front end interrupts; both analyses search until stopped."""
+    return [*_on_either_front_end(check), lambda engine: engine.analysis(Board(), multipv=2).wait(), _analysis_stopped]
 
 
 def stress(open_engine, rounds, check, seed, extra_calls=()):
@@ -208,7 +212,7 @@ class _Quitters:
 
 
 def _async_calls(check):
-    """The calls of `calls`, as coroutines of the asyncio front end; three quits at once too."""
+    """The calls of `calls`, as coroutines of the asyncio front end; a quit, and three at once."""
 
     async def analysis_waited(engine):
         return await (await engine.analysis(Board(), multipv=2)).wait()
@@ -221,19 +225,7 @@ def _async_calls(check):
     async def quit_at_once(engine):
         await asyncio.gather(*(engine.quit() for _ in range(_QUITTERS)))
 
-    return [
-        lambda engine: engine.play(Board(), INFINITE),
-        lambda engine: engine.analyse(Board(), INFINITE, multipv=3),
-        analysis_waited,
-        analysis_stopped,
-        lambda engine: engine.play(Board(), check),
-        lambda engine: engine.configure({"USI_Hash": 16}),
-        lambda engine: engine.ready(),
-        lambda engine: engine.new_game(),
-        lambda engine: engine.game_over("draw"),
-        lambda engine: engine.quit(),
-        quit_at_once,
-    ]
+    return [*_on_either_front_end(check), analysis_waited, analysis_stopped, lambda engine: engine.quit(), quit_at_once]
 
 
 async def cancel_stress(open_engine, rounds, check, seed, extra_calls=()):
