@@ -1,12 +1,16 @@
 """No input is ever written, none left out unsaid, no output waited on: the inputs are all found
 before any work, the outputs compared with them by the places their paths lead to, a command's own
-outputs never read back, and an output that is not a regular file refused."""
+outputs never read back, and an output that is not a regular file, or a folder that takes no
+file, refused."""
 
+import errno
 import os
 import stat
+import tempfile
 from collections.abc import Callable, Iterable, Iterator, Sequence
 
 from tavlon._files.inputs import Input, walk_listed
+from tavlon._files.pending import cannot_write
 
 
 class Clash(Exception):
@@ -23,6 +27,24 @@ def regular_or_absent(output: str) -> None:
         return
     if not (stat.S_ISREG(mode) or stat.S_ISDIR(mode)):
         raise Clash(f"the output {output} is not a regular file")
+
+
+def folder_takes_files(folder: str) -> None:
+    """OutputError naming `folder` when it cannot be made or takes no file (a read-only file system,
+    no permission, an immutable folder), told before any work; nothing is made. The nearest of it
+    and its parents that exists is asked, by a file that no name leads to."""
+    nearest = folder
+    while not os.path.lexists(nearest or os.curdir) and os.path.dirname(nearest) != nearest:
+        nearest = os.path.dirname(nearest)
+    try:
+        if not os.path.isdir(nearest or os.curdir):
+            # As making the folder would fail: on the folder itself, or on a parent on its way.
+            code = errno.EEXIST if nearest == folder else errno.ENOTDIR
+            raise OSError(code, os.strerror(code))
+        with tempfile.TemporaryFile(dir=nearest or os.curdir):
+            pass
+    except OSError as failure:
+        raise cannot_write(folder, failure) from None
 
 
 class Places:

@@ -2,22 +2,21 @@
 
 import argparse
 import codecs
-import os
 import re
 import sys
 from collections.abc import Sequence
 
 import tavlon
-from tavlon._files.pending import OutputError, cannot_write, pending
+from tavlon._files.pending import OutputError, pending
 from tavlon._files.signals import decide, describe, exit_status, stopping_on_signals
 from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
-from tavlon.cli.guard import Clash, inputs_beside_file, inputs_beside_folder
+from tavlon.cli.guard import Clash, folder_takes_files, inputs_beside_file, inputs_beside_folder
 from tavlon.cli.pool import Processes, WorkerDied, default_jobs
-from tavlon.cli.progress import Progress
+from tavlon.cli.progress import Progress, counted
 from tavlon.cli.rowfile import ROW_SIZE, RowFile, Rows
 from tavlon.cli.run import Runner, Tally, run
 from tavlon.rows import checked_min_rating
@@ -133,27 +132,26 @@ def _rows(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
     inputs = inputs_beside_file(arguments.paths, arguments.output)
     filters = Filters(arguments.min_moves, arguments.decisive, arguments.min_rating)
     work = Rows(arguments.command, filters, arguments.encoding)
-    with pending(arguments.output) as file, Progress("rows", arguments.quiet) as progress:
+    with pending(arguments.output) as file, Progress("row", arguments.quiet) as progress:
         tally = run(progress.over(inputs), work, RowFile(file, work.row_size), runner, arguments.max_file_size,
                     progress)
-        file.close(sync=True)
-        decide()
-        file.commit()
-    return tally, "rows"
+        if tally.read:
+            file.close(sync=True)
+            decide()
+            file.commit()
+    return tally, counted(tally.written, "row")
 
 
 def _convert(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
     files = Files(arguments.output, arguments.to)
     inputs = inputs_beside_folder(arguments.paths, arguments.output, files.output_path)
-    try:
-        os.makedirs(arguments.output, exist_ok=True)
-    except OSError as failure:
-        raise cannot_write(arguments.output, failure) from None
-    with Progress("files", arguments.quiet) as progress:
+    # Made as its first file is written: a run that reads nothing makes no folder.
+    folder_takes_files(arguments.output)
+    with Progress("file", arguments.quiet) as progress:
         work = Convert(arguments.to, arguments.encoding)
         tally = run(progress.over(inputs), work, files, runner, arguments.max_file_size, progress)
     decide()
-    return tally, "files"
+    return tally, counted(tally.written, "file")
 
 
 def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
@@ -161,15 +159,16 @@ def _book(arguments: argparse.Namespace, runner: Runner) -> tuple[Tally, str]:
     sink = Builder(arguments.min_count)
     # A path that cannot be written fails before the work.
     with pending(arguments.output) as file:
-        with Progress("moves", arguments.quiet) as progress:
+        with Progress("move", arguments.quiet) as progress:
             work = Book(arguments.max_ply, arguments.encoding)
             tally = run(progress.over(inputs), work, sink, runner, arguments.max_file_size, progress)
         book = sink.build()
-        file.write(book.to_bytes())
-        file.close(sync=True)
-        decide()
-        file.commit()
-    return tally, f"moves of {len(book)} positions"
+        if tally.read:
+            file.write(book.to_bytes())
+            file.close(sync=True)
+            decide()
+            file.commit()
+    return tally, f"{counted(tally.written, 'move')} of {counted(len(book), 'position')}"
 
 
 def _runner(arguments: argparse.Namespace) -> Runner:
@@ -185,8 +184,8 @@ def _runner(arguments: argparse.Namespace) -> Runner:
 
 
 def main(argv: Sequence[str] | None = None) -> int:
-    """Runs the command line; returns the exit status (0 when no file failed, 1 when one did, 2 for a
-    usage error, 128 and the first signal's number when a signal stopped it)."""
+    """Runs the command line; returns the exit status (0 when no file failed, 1 when one did or none
+    was read, 2 for a usage error, 128 and the first signal's number when a signal stopped it)."""
     words = sys.argv[1:] if argv is None else argv
     named = next((word for word in words if not word.startswith("-")), None)
     arguments = parser(named).parse_args(words)
@@ -208,19 +207,23 @@ def main(argv: Sequence[str] | None = None) -> int:
 
 
 def _ran(arguments: argparse.Namespace) -> tuple[int, str]:
-    """The command run: its exit status, and the line that ends what it tells."""
+    """The command run: its exit status, and the lines that end what it tells."""
     try:
         runner = _runner(arguments)
         match arguments.command:
             case "convert":
-                tally, unit = _convert(arguments, runner)
+                tally, written = _convert(arguments, runner)
             case "book":
-                tally, unit = _book(arguments, runner)
+                tally, written = _book(arguments, runner)
             case _:
-                tally, unit = _rows(arguments, runner)
+                tally, written = _rows(arguments, runner)
     except Clash as clash:
         return EXIT_USAGE, f"tavlon: {clash}"
     # An OSError here is the worker processes failing to start.
     except (OutputError, WorkerDied, OSError) as failure:
         return EXIT_FAILED, f"tavlon: {failure}"
-    return EXIT_FAILED if tally.failed else EXIT_OK, tally.summary(unit)
+    # A run that read no file wrote nothing; one that found none is most likely given the wrong
+    # folder, and fails as one whose every file failed does.
+    if not tally.read and not tally.failed:
+        return EXIT_FAILED, f"tavlon: no record file found; nothing written\n{tally.summary(written)}"
+    return EXIT_FAILED if tally.failed else EXIT_OK, tally.summary(written)

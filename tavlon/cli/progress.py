@@ -8,9 +8,15 @@ if TYPE_CHECKING:
     from tqdm import tqdm
 
 
+def counted(number: int, noun: str) -> str:
+    """The number with its noun, plural unless the number is 1: "1 file", "0 files", "2 rows"."""
+    return f"{number} {noun}" if number == 1 else f"{number} {noun}s"
+
+
 class Progress:
-    """Files done of the total with what they gave (rows, files or moves), their rate and the time
-    left, as a bar that shows only when standard error is a terminal and the run is not quiet."""
+    """Files done of the total with what they gave (rows, files or moves: `unit`, in the singular),
+    their rate and the time left, as a bar that shows only when standard error is a terminal and
+    the run is not quiet."""
 
     def __init__(self, unit: str, quiet: bool) -> None:
         self._unit = unit
@@ -36,7 +42,7 @@ class Progress:
         """More files done, which gave `written` more rows (files, moves)."""
         self._written += written
         if self._bar is not None:
-            self._bar.set_postfix_str(f"{self._written} {self._unit}", refresh=False)
+            self._bar.set_postfix_str(counted(self._written, self._unit), refresh=False)
             self._bar.update(files)
 
     def tell(self, line: str) -> None:

@@ -11,7 +11,7 @@ from typing import Any, Generic, Protocol, TypeAlias, TypeVar
 from tavlon._files.inputs import Input
 from tavlon._files.signals import raise_if_stopped
 from tavlon._reading import TooLarge, read_bytes
-from tavlon.cli.progress import Progress
+from tavlon.cli.progress import Progress, counted
 
 # Generic in the classic spelling: mypy's stubtest, which checks the package, reads no class
 # type parameters.
@@ -64,10 +64,9 @@ class Tally:
     skipped: int = 0
     written: int = 0
 
-    def summary(self, unit: str) -> str:
-        files = "file" if self.read == 1 else "files"
-        return (f"{self.read} {files} read, {self.failed} failed, {self.skipped} skipped, "
-                f"{self.written} {unit} written")
+    def summary(self, written: str) -> str:
+        """The run's last line, `written` saying what it wrote ("3 rows")."""
+        return f"{counted(self.read, 'file')} read, {self.failed} failed, {self.skipped} skipped, {written} written"
 
 
 @dataclasses.dataclass(frozen=True, slots=True)

@@ -149,7 +149,7 @@ def test_convert_fixtures(tmp_path, capsys, target):
 def test_convert_keeps_a_file_given_directly_by_name(tmp_path, capsys):
     source = FIXTURES / "kif" / "forks.kif"
     status, err = run(["convert", source, "--to", "csa", "-o", tmp_path], capsys)
-    assert (status, err) == (0, ["1 file read, 0 failed, 0 skipped, 1 files written"])
+    assert (status, err) == (0, ["1 file read, 0 failed, 0 skipped, 1 file written"])
     assert (tmp_path / "forks.csa").read_bytes() == written(fixture_record(source), "csa")
 
 

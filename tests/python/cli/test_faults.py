@@ -87,7 +87,7 @@ def test_convert_into_its_own_input_folder(tmp_path):
     # Where no output replaces an input, the folder may hold both.
     (folder / "a.kif").unlink()
     assert finished(["convert", folder, "--to", "kif", "-o", folder]) == (
-        0, ["1 file read, 0 failed, 0 skipped, 1 files written"])
+        0, ["1 file read, 0 failed, 0 skipped, 1 file written"])
 
 
 @pytest.mark.parametrize("jobs", [1, 3])
