@@ -1,5 +1,8 @@
 """Usage errors exit with 2, an output that cannot be written with 1, and neither with a traceback."""
 
+import errno
+import os
+
 import pytest
 
 from cli_helpers import FIXTURES, run
@@ -45,3 +48,38 @@ def test_output_cannot_be_written(tmp_path, capsys, monkeypatch, command, output
     options = ["--to", "kif"] if command == "convert" else []
     status, err = run([command, GAME, *options, "-o", output], capsys)
     assert (status, err) == (1, [f"tavlon: cannot write {output}: {reason}"])
+
+
+def refusing_files_in(folder, code):
+    """os.open as a folder that takes no file makes it fail: every file made in `folder`, with or
+    without a name, refused with `code` (which root, for whom permission bits do not count, meets
+    on a read-only or immutable folder)."""
+    real_open = os.open
+    made = os.O_CREAT | os.O_TMPFILE
+
+    def open_(path, flags, *args, **options):
+        name = os.path.abspath(os.fsdecode(path))
+        if flags & made and str(folder) in (name, os.path.dirname(name)):
+            raise OSError(code, os.strerror(code), name)
+        return real_open(path, flags, *args, **options)
+
+    return open_
+
+
+@pytest.mark.parametrize("code", [errno.EROFS, errno.EACCES, errno.EPERM])
+@pytest.mark.parametrize(("command", "output"), [
+    ("hcpe", "ro/out.hcpe"),
+    ("psv", "ro/out.psv"),
+    ("book", "ro/out.book"),
+    ("convert", "ro"),
+    ("convert", "ro/new/deeper"),
+])
+def test_an_output_folder_that_takes_no_file_is_one_line_before_any_work(tmp_path, capsys, monkeypatch, command,
+                                                                        output, code):
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "ro").mkdir()
+    monkeypatch.setattr(os, "open", refusing_files_in(tmp_path / "ro", code))
+    options = ["--to", "kif"] if command == "convert" else []
+    status, err = run([command, GAME, GAME, *options, "-o", output, "--jobs", 1], capsys)
+    assert (status, err) == (1, [f"tavlon: cannot write {output}: {os.strerror(code)}"])
+    assert os.listdir(tmp_path / "ro") == []
