@@ -245,3 +245,15 @@ def test_failures_and_skips_within_chunks(tmp_path, capsys, command, jobs):
         assert out.read_bytes() == data
     assert (status, err) == (1, failures + [
         f"{len(inputs) - len(failures)} files read, {len(failures)} failed, {skipped} skipped, {made} written"])
+
+
+@pytest.mark.parametrize(("command", "options", "written"), [
+    ("hcpe", [], "1 row"),
+    ("psv", [], "1 row"),
+    ("book", [], "1 move of 1 position"),
+    ("convert", ["--to", "kif"], "1 file"),
+])
+def test_a_count_of_one_is_told_in_the_singular(tmp_path, capsys, command, options, written):
+    (tmp_path / "game.csa").write_text(csa_game(1, "%TORYO"))
+    status, err = run([command, tmp_path / "game.csa", *options, "-o", tmp_path / "out", "--jobs", 1], capsys)
+    assert (status, err) == (0, [f"1 file read, 0 failed, 0 skipped, {written} written"])
