@@ -170,7 +170,7 @@ class _Progress(Progress):
     failure as a line above it."""
 
     def __init__(self, total: int, quiet: bool) -> None:
-        super().__init__("games", quiet)
+        super().__init__("game", quiet)
         if self._shows:
             from tqdm import tqdm
 
@@ -222,7 +222,9 @@ def _play(config: MatchConfig, json_file: Pending | None, quiet: bool, received:
         run_until_stopped(play(), stop, received)
     except MatchError as failure:
         progress.tell(f"tavlon: {failure}")
-        return results.tell(EXIT_FAILED)
+        # A match that could not start (an engine that cannot be started, an option it does not
+        # declare) has no results to tell, and writes none.
+        return results.tell(EXIT_FAILED) if match.ended else EXIT_FAILED
     except KeyboardInterrupt as interrupt:
         return stopped(interrupt)
     finally:

@@ -144,6 +144,20 @@ def test_a_stream_takes_the_trace(tmp_path, capsys, target):
     assert "cannot start the engine" in capsys.readouterr().err
 
 
+@pytest.mark.parametrize(("first", "message"), [
+    (["--engine", "cmd=/nonexistent/engine", "name=A"],
+     "cannot start the engine A: cannot start the engine '/nonexistent/engine': [Errno 2] No such file or directory: "
+     "'/nonexistent/engine'"),
+    ([*engine_words(name="A"), "option.Colour=red"], "cannot start the engine A: the engine has no option 'Colour'"),
+])
+def test_a_match_that_cannot_start_tells_its_error_alone(tmp_path, capsys, monkeypatch, first, message):
+    monkeypatch.setenv("PYTHONPATH", engine_env()["PYTHONPATH"])
+    status = main(["match", *first, *engine_words(name="B"), "--games", "2", "--json", str(tmp_path / "results.json"),
+                   "--quiet"])
+    assert (status, capsys.readouterr()) == (1, ("", f"tavlon: {message}\n"))
+    assert list(tmp_path.iterdir()) == []
+
+
 def test_help_says_what_csa_and_jkf_lose(capsys):
     with pytest.raises(SystemExit):
         main(["match", "--help"])
