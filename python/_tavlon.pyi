@@ -782,9 +782,11 @@ class Board:
 
     A board holds the pieces, both hands, the side to move, the game ply and one record per move
     made since it was last filled, so moves can be taken back and repetitions detected. It
-    belongs to the thread that created it: a call from another thread raises the module's
-    ``InternalError`` ("... is unsendable, but sent to another thread").
-    Boards compare and hash by identity.
+    belongs to the thread that created it: a call from another thread is refused before it reads
+    the board, raising an exception of a class that reprs as ``_tavlon.InternalError`` ("tavlon::PyBoard
+    is unsendable, but sent to another thread"), which the module does not export by name. The
+    class derives from ``BaseException``, not ``Exception``: ``except Exception`` does not catch
+    it, ``except BaseException`` does. Boards compare and hash by identity.
 
     Calling a member that changes the board from inside a call that is reading it (from a
     callback) raises ``RuntimeError`` "Already mutably borrowed" or "Already borrowed".
@@ -864,6 +866,9 @@ class Board:
         """Tell whether the 16-bit ``Move`` is a legal move of the side to move."""
     def push_usi(self, usi: str) -> Move32:
         """Play a move given as USI text, such as ``"7g7f"`` or ``"P*5e"``, and return it.
+
+        The move is read from the start of the text as :meth:`Move.from_usi` reads it; what
+        follows it is not read.
 
         Returns:
             The move made, widened with the piece it leaves on its destination.
@@ -1287,6 +1292,9 @@ class Move:
     @classmethod
     def from_usi(cls, usi: str) -> Move:
         """Read a move from USI text, such as "7g7f", "8h2b+" or "P*5e".
+
+        The move is read from the start of the text, and what follows it is not read: "7g7fxyz" is
+        7g7f, "P*5e+" is P*5e, "8h2b+q" is 8h2b+.
 
         Raises:
             ValueError: "invalid USI move" for malformed text and for the special words ("resign", "win",
@@ -2497,8 +2505,12 @@ class Record:
     def from_csa_str(cls, text: str) -> Record:
         """Read a record from CSA text.
 
+        Lines the reader does not know are passed over: text with no CSA line in it (empty text,
+        prose, NUL bytes) reads as an empty record, the start position with no moves.
+
         Raises:
-            ValueError: The text is malformed or a move is illegal (the message says where).
+            ValueError: A line the reader knows cannot be read (such as "invalid CSA board line:
+                xyz"), or a move is illegal ("illegal move at index 2").
         """
     def to_csa(self) -> str:
         """Return the record as CSA text.
@@ -2549,8 +2561,12 @@ class Record:
     def from_kif_str(cls, text: str) -> Record:
         """Read a record from KIF text.
 
+        Lines the reader does not know are passed over: text with no KIF line in it (empty text,
+        prose, NUL bytes) reads as an empty record, the start position with no moves.
+
         Raises:
-            ValueError: The text is malformed or a move is illegal.
+            ValueError: A line the reader knows cannot be read (such as "invalid KIF move: 1 ７六歩"
+                or "invalid KIF line: 手合割：謎"), or a move is illegal ("illegal move at index 0").
         """
     def to_kif(self) -> str:
         """Return the record as KIF text, variations included.
@@ -2577,8 +2593,12 @@ class Record:
     def from_ki2_str(cls, text: str) -> Record:
         """Read a record from KI2 text.
 
+        Lines the reader does not know are passed over: text with no KI2 line in it (empty text,
+        prose, NUL bytes) reads as an empty record, the start position with no moves.
+
         Raises:
-            ValueError: The text is malformed or a move is illegal.
+            ValueError: A line the reader knows cannot be read, an illegal move among them (such as
+                "invalid KI2 move: ▲７五歩" or "invalid KI2 line: 手合割：謎").
         """
     def to_ki2(self) -> str:
         """Return the record as KI2 text.
