@@ -6,9 +6,9 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import textwrap
 
 import pytest
+from markdown_it import MarkdownIt
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build")).resolve()
@@ -17,36 +17,11 @@ FLOODGATE = ROOT / "tests" / "data" / "records" / "csa"
 RUN_TIMEOUT = 120
 
 
-def code_blocks(text):
-    """The README's indented code blocks, dedented: lines indented four more than the paragraph
-    before them, after a blank line."""
-    blocks = []
-    lines = text.splitlines()
-    index = 0
-    while index < len(lines):
-        line = lines[index]
-        previous = lines[index - 1] if index else ""
-        indent = len(line) - len(line.lstrip(" "))
-        if line.strip() and not previous.strip() and index >= 2 and indent >= 4 + _indent(lines[index - 2]):
-            end = index
-            while end < len(lines) and (not lines[end].strip() or lines[end].startswith(" " * indent)):
-                end += 1
-            blocks.append(textwrap.dedent("\n".join(lines[index:end])).strip() + "\n")
-            index = end
-        else:
-            index += 1
-    return blocks
-
-
-def _indent(line):
-    """The indentation of the text a code block is set in: a list item's text stands two in."""
-    stripped = line.lstrip(" ")
-    return len(line) - len(stripped) + (2 if stripped.startswith("- ") else 0)
-
-
 def python_samples():
-    return {block.splitlines()[0]: block for block in code_blocks((ROOT / "README.md").read_text(encoding="utf-8"))
-            if block.startswith(("import ", "from ", "def "))}
+    """The README's Python code blocks by their first line."""
+    tokens = MarkdownIt().parse((ROOT / "README.md").read_text(encoding="utf-8"))
+    return {token.content.splitlines()[0]: token.content for token in tokens
+            if token.type in ("code_block", "fence") and token.content.startswith(("import ", "from ", "def "))}
 
 
 # Each sample that runs here by its first line, with the folders it reads. The others drive USI
