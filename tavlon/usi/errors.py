@@ -20,7 +20,8 @@ class EngineError(Exception):
 class EngineTerminated(EngineError):
     """The engine's process ended, or the engine was ended earlier (quit, or killed for a fault)
     and cannot be used any more. `returncode` is its exit status (negative: the signal that ended
-    it; None when unknown), `stderr` the last lines it wrote to its standard error."""
+    it; None when unknown, or when it closed its output without exiting and the layer killed it),
+    `stderr` the last lines it wrote to its standard error."""
 
     def __init__(self, message: str, returncode: int | None, stderr: tuple[str, ...]) -> None:
         super().__init__(message)

@@ -134,9 +134,11 @@ class EngineProcess:
         except TimeoutError:
             raise await self.time_out() from None
         if raw is None:
-            await self._reap()
-            raise EngineTerminated(self._describe(f"ended with status {self.returncode}"),
-                                   self.returncode, self.stderr_lines())
+            if await self._reap():
+                raise EngineTerminated(self._describe(f"ended with status {self.returncode}"), self.returncode,
+                                       self.stderr_lines())
+            # Its status is the layer's kill, not an end of its own.
+            raise EngineTerminated(self._describe("closed its output and was killed"), None, self.stderr_lines())
         line = decode_line(raw)
         self._trace(">>", line)
         return line
@@ -184,14 +186,17 @@ class EngineProcess:
         await asyncio.sleep(_EXIT_AFTER_EOF_S)
         await self.kill()
 
-    async def _reap(self) -> None:
+    async def _reap(self) -> bool:
         """After the output ended: waits briefly for the process to exit, then kills what is left
-        of its group (the engine itself if it lingers, helpers it left behind)."""
+        of its group (the engine itself if it lingers, helpers it left behind). Whether it had
+        exited by then."""
         try:
             await asyncio.wait_for(asyncio.shield(self._process.wait()), _EXIT_AFTER_EOF_S)
         except TimeoutError:
             pass
+        exited = self._process.returncode is not None
         await self.kill()
+        return exited
 
     async def kill(self) -> None:
         """Kills the engine's process group (the engine, any launcher it runs under and any
