@@ -280,7 +280,9 @@ class LoopThread:
             except BaseException:
                 self._hurry_ending(quitting)
                 raise
-            if not self._ended.is_set():
+            if self._ended.is_set():
+                self._join_ended()
+            else:
                 self._hurry_ending(quitting)
 
     def end_with_the_program(self) -> None:
@@ -315,6 +317,12 @@ class LoopThread:
             self._begin_ending(quitting)
             self._cut_short()
         self._ended.wait(_HURRIED_S)
+        self._join_ended()
+
+    def _join_ended(self) -> None:
+        """Waits for the thread of a loop that has closed, which has nothing left to do but return."""
+        if self._ended.is_set():
+            self._thread.join(_OTHERS_S)
 
     def _cut_short(self) -> None:
         """Cuts the ending short, once (under the lock)."""
