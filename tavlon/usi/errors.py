@@ -44,17 +44,19 @@ def _copied(error: E, copies: dict[int, BaseException]) -> E:
     if (done := copies.get(id(error))) is not None:
         return done  # type: ignore[return-value]
     kind = type(error)
-    # Made by the interpreter's own constructor, as unpickling would not: the class's may build
-    # its message from its arguments, or do more than keep them.
-    made_by = next(base for base in kind.__mro__ if isinstance(vars(base).get("__new__"), BuiltinFunctionType))
+    # Made by the interpreter's own constructor, not by calling the class as copying and
+    # unpickling do: the class's may build its message from its arguments, or do more than keep them.
+    new = next(vars(base)["__new__"] for base in kind.__mro__
+               if isinstance(vars(base).get("__new__"), BuiltinFunctionType))
     args = error.args
     if isinstance(error, BaseExceptionGroup):
         args = (error.message, [_copied(member, copies) for member in error.exceptions])
+    copy: E
     try:
-        copy = made_by.__new__(kind, *args)
+        copy = new(kind, *args)
     except Exception:
         # Arguments its builtin base would refuse (a subclass that set `args` itself).
-        copy = made_by.__new__(kind)
+        copy = new(kind)
     copies[id(error)] = copy
     copy.args = args
     # What builtin bases and slots keep outside the instance's dict: an OSError's errno and file
