@@ -8,11 +8,11 @@ import asyncio
 import collections
 import logging
 import os
-import signal
 import time
 from asyncio.subprocess import PIPE, Process, SubprocessStreamProtocol
 from collections.abc import Mapping, Sequence
 
+from tavlon.usi import program_end
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 
 logger = logging.getLogger("tavlon.usi")
@@ -73,7 +73,8 @@ class EngineProcess:
         self._transport = transport
         self._process = Process(transport, protocol, loop)
         self.name = name
-        self._group_killed = False
+        # Killed as the program ends unless the layer has killed it; its id is its group's.
+        program_end.started(self._process.pid)
         self._stderr = StderrTail()
         self._stderr_task = loop.create_task(self._drain_stderr())
         self._exit_task = loop.create_task(self._end_group_after_exit())
@@ -202,7 +203,7 @@ class EngineProcess:
         """Kills the engine's process group (the engine, any launcher it runs under and any
         helper it started), reaps the engine and closes its pipes: a process outside the group
         that still holds them cannot keep a read waiting."""
-        self.kill_group()
+        program_end.kill(self._process.pid)
         if self._process.returncode is None:
             try:
                 await asyncio.wait_for(asyncio.shield(self._process.wait()), _KILL_WAIT_S)
@@ -220,17 +221,6 @@ class EngineProcess:
         if asyncio.current_task() is not self._exit_task:
             self._exit_task.cancel()
             await asyncio.gather(self._exit_task, return_exceptions=True)
-
-    def kill_group(self) -> None:
-        """Kills the engine's process group, from any thread, waiting for nothing: what `kill`
-        begins with, and all the program's end can do, the loop that would reap it stopped."""
-        if not self._group_killed:
-            # Once: after the kill the group's number may be free for another process to take.
-            self._group_killed = True
-            try:
-                os.killpg(self._process.pid, signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
 
     async def time_out(self) -> EngineTimeout:
         """Kills the engine for missing a deadline; the error to raise for it."""
