@@ -49,8 +49,9 @@ class Engine:
         self._thread = thread
         thread.refused = engine._terminated
         # An engine dropped without quit (or lost to an interrupt as it was handed over) is ended
-        # all the same, by its thread: a finalizer may run on any thread, and must not wait.
-        weakref.finalize(self, thread.abandon)
+        # all the same, by its thread: a finalizer may run on any thread, and must not wait. Not at
+        # exit: there the program's end kills the engine, and a caller still waiting stays so.
+        weakref.finalize(self, thread.abandon).atexit = False
 
     @classmethod
     def open(
