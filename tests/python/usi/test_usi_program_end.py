@@ -82,6 +82,9 @@ ENGINES = {
 REAL_ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
 if REAL_ENGINE:
     ENGINES.update({"real": lambda _: [REAL_ENGINE], "real launched": lambda _: [*LAUNCHER, REAL_ENGINE]})
+# The engines only the layer's kill ends: deaf in a search, which reads no end of its input, and
+# behind a launcher, which asyncio's kill of its direct child as its loop closes does not reach.
+LEFT_RUNNING = {name: engine for name, engine in ENGINES.items() if name != "direct"}
 # Hang guards: a program that does not end, an engine group killed but slow to go.
 PROGRAM_BOUND_S = 30.0
 GONE_BOUND_S = 2.0
@@ -145,7 +148,7 @@ asyncio.run(main())
 """
 
 
-@pytest.mark.parametrize("engine", ENGINES.values(), ids=ENGINES.keys())
+@pytest.mark.parametrize("engine", LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
 @pytest.mark.parametrize("way", ["a pending play", "a running analysis", "a timed-out wait_for"])
 def test_an_asyncio_program_that_never_quit_leaves_no_engine(way, engine):
     assert _ended("-c", ASYNC_PROGRAM, way, *engine("go")).returncode == 0
@@ -185,7 +188,7 @@ if __name__ == "__main__":
 """
 
 
-@pytest.mark.parametrize("engine", ENGINES.values(), ids=ENGINES.keys())
+@pytest.mark.parametrize("engine", LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
 @pytest.mark.parametrize("way", ["fork", "forkserver", "spawn", "pool"])
 def test_a_multiprocessing_child_leaves_no_engine(tmp_path, way, engine):
     # A file: a child that is not forked imports the program's functions from it.
