@@ -18,7 +18,6 @@ from tavlon.usi.limit import Limit
 from tavlon.usi.loop_thread import LoopThread
 from tavlon.usi.options import Option, OptionValue
 from tavlon.usi.position import Position
-from tavlon.usi.process import EngineProcess
 from tavlon.usi.results import MateAnswer, PlayResult
 from tavlon.usi.session import AsyncAnalysis, AsyncEngine, Command, GameOver
 
@@ -31,10 +30,7 @@ async def _opened(thread: LoopThread, command: Command, *, cwd: str | os.PathLik
                   env: Mapping[str, str] | None, options: Mapping[str, OptionValue] | None, timeout: float,
                   label: str | None) -> AsyncEngine:
     """The engine opened on the loop, whose ending quits it from then on."""
-    process = await EngineProcess.start(command, cwd=cwd, env=env, label=label)
-    # Killed at the program's end from here on, an engine still opening among them.
-    thread.killing = process.kill_group
-    engine = await AsyncEngine._opened_from(process, options, timeout)
+    engine = await AsyncEngine.open(command, cwd=cwd, env=env, options=options, timeout=timeout, label=label)
     thread.quitting = engine.quit
     return engine
 
@@ -53,8 +49,9 @@ class Engine:
         self._thread = thread
         thread.refused = engine._terminated
         # An engine dropped without quit (or lost to an interrupt as it was handed over) is ended
-        # all the same, by its thread: a finalizer may run on any thread, and must not wait.
-        weakref.finalize(self, thread.abandon)
+        # all the same, by its thread: a finalizer may run on any thread, and must not wait. Not at
+        # exit: there the program's end kills the engine, and a caller still waiting stays so.
+        weakref.finalize(self, thread.abandon).atexit = False
 
     @classmethod
     def open(

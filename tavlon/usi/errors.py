@@ -2,10 +2,14 @@
 
 from __future__ import annotations
 
-import copy as copy_module
+import contextlib
+import traceback
+from types import BuiltinFunctionType, GetSetDescriptorType, MemberDescriptorType
 from typing import TypeVar
 
 E = TypeVar("E", bound=BaseException)
+# How a copy's note of where its original was raised begins.
+_RAISED_AT = "Copied from the error raised at (most recent call last):\n"
 
 
 class EngineError(Exception):
@@ -16,7 +20,8 @@ class EngineError(Exception):
 class EngineTerminated(EngineError):
     """The engine's process ended, or the engine was ended earlier (quit, or killed for a fault)
     and cannot be used any more. `returncode` is its exit status (negative: the signal that ended
-    it; None when unknown), `stderr` the last lines it wrote to its standard error."""
+    it; None when unknown, or when it closed its output without exiting and the layer killed it),
+    `stderr` the last lines it wrote to its standard error."""
 
     def __init__(self, message: str, returncode: int | None, stderr: tuple[str, ...]) -> None:
         super().__init__(message)
@@ -29,19 +34,60 @@ class EngineTimeout(EngineError):
 
 
 def detached(error: E) -> E:
-    """A copy of `error`, its message and attributes, and of its cause the same way, without the
-    traceback or context that would keep the frames it passed through, and the objects they
-    hold, alive."""
+    """A copy of `error` that holds no frame: of its class, with its arguments, attributes and
+    notes, and its cause and context copied the same way. Where it was raised goes with it as
+    text, in its last note, after the frames of any copy it was itself copied from."""
+    return _copied(error, {})
+
+
+def _copied(error: E, copies: dict[int, BaseException]) -> E:
+    if (done := copies.get(id(error))) is not None:
+        return done  # type: ignore[return-value]
+    kind = type(error)
+    # Made by the interpreter's own constructor, not by calling the class as copying and
+    # unpickling do: the class's may build its message from its arguments, or do more than keep them.
+    new = next(vars(base)["__new__"] for base in kind.__mro__
+               if isinstance(vars(base).get("__new__"), BuiltinFunctionType))
+    args = error.args
+    if isinstance(error, BaseExceptionGroup):
+        args = (error.message, [_copied(member, copies) for member in error.exceptions])
+    copy: E
     try:
-        # Made again as pickling makes it, by its class from its arguments: what the class keeps
-        # outside its attributes (an OSError's errno and file name) comes too.
-        copy = copy_module.copy(error)
+        copy = new(kind, *args)
     except Exception:
-        # A class whose arguments are not those of its constructor, such as EngineTerminated.
-        kind = type(error)
-        copy = kind.__new__(kind)
-        copy.args = error.args
-        copy.__dict__.update(error.__dict__)
+        # Arguments its builtin base would refuse (a subclass that set `args` itself).
+        copy = new(kind)
+    copies[id(error)] = copy
+    copy.args = args
+    # What builtin bases and slots keep outside the instance's dict: an OSError's errno and file
+    # names, a UnicodeError's fields, a SyntaxError's place. A builtin's field reads None unset,
+    # and set to None it may print so ("-> None" for an OSError's second file name).
+    for base in kind.__mro__:
+        builtin = base.__module__ == "builtins"
+        for name, field in vars(base).items():
+            if isinstance(field, (MemberDescriptorType, GetSetDescriptorType)) and not name.startswith("__"):
+                with contextlib.suppress(AttributeError, TypeError):
+                    if (value := getattr(error, name)) is not None or not builtin:
+                        setattr(copy, name, value)
+    copy.__dict__.update(vars(error))
+    notes = list(getattr(error, "__notes__", ()))
+    _note_where_raised(error, notes)
+    if notes:
+        copy.__notes__ = notes
     if error.__cause__ is not None:
-        copy.__cause__ = detached(error.__cause__)
+        copy.__cause__ = _copied(error.__cause__, copies)
+    if error.__context__ is not None:
+        copy.__context__ = _copied(error.__context__, copies)
+    copy.__suppress_context__ = error.__suppress_context__
     return copy
+
+
+def _note_where_raised(error: BaseException, notes: list[str]) -> None:
+    """Adds to `notes` the frames `error` passed through, as a traceback prints them: a copy raised
+    where the original was handed over would show only the hand-over. The frames of an earlier
+    copy, noted last, were passed through later: they come after, in one note."""
+    frames = "".join(traceback.format_tb(error.__traceback__))
+    if notes and notes[-1].startswith(_RAISED_AT):
+        frames += notes.pop()[len(_RAISED_AT):] + "\n"
+    if frames:
+        notes.append(_RAISED_AT + frames.rstrip("\n"))

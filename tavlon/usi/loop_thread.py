@@ -2,21 +2,20 @@
 and waited for; Ctrl-C at any moment of a call, before, during or after the hand-over, either
 keeps the call from starting or cancels it as asyncio cancels a task. The loop ends once, however
 many threads end it and however often they are interrupted meanwhile: each waits for that one
-ending, and every call after it is refused. A loop still running as the program ends has its
-engine killed from the exiting thread: the interpreter's end stops the loop's own thread first."""
+ending, and every call after it is refused. As the program ends, calls are refused, and a caller
+still waiting (a daemon thread) is left waiting: woken, it would raise the end of its engine and
+have it printed as the program ends."""
 
 from __future__ import annotations
 
 import asyncio
-import atexit
-import os
 import threading
 import time
-import weakref
 from collections.abc import Callable, Coroutine
 from typing import Any, Generic, ParamSpec, TypeVar
 
 from tavlon._files.signals import Wakeup, ctrl_c_held
+from tavlon.usi import program_end
 from tavlon.usi.errors import EngineTerminated, detached
 
 T = TypeVar("T")
@@ -33,21 +32,6 @@ _OTHERS_S = 5.0
 
 def _refused() -> EngineTerminated:
     return EngineTerminated("the engine has ended", None, ())
-
-
-# The loops whose thread may still run: the interpreter's end stops their daemon threads before
-# they could end their engines, which are killed from the exiting thread instead.
-_loops: weakref.WeakSet[LoopThread] = weakref.WeakSet()
-# A forked child has none of the loops' threads, and its end must not end its parent's engines.
-os.register_at_fork(after_in_child=_loops.clear)
-
-
-@atexit.register
-def _end_with_the_program() -> None:
-    # At exit, after the program's other threads have been joined: what is still in a call runs
-    # on a daemon thread.
-    for loop in list(_loops):
-        loop.end_with_the_program()
 
 
 class _Call(Generic[T]):
@@ -68,8 +52,6 @@ class _Call(Generic[T]):
         self._error: BaseException | None = None
         # Whether it ended in an error, which `result` hands over and forgets.
         self._failed = False
-        # Left unanswered for its caller at the program's end (`LoopThread.end_with_the_program`).
-        self._unanswered = False
         self.settled = False
         """Whether the outcome has come; `done` is set then."""
         self.done = Wakeup()
@@ -109,9 +91,8 @@ class _Call(Generic[T]):
             self._task = None
             self._result, self._error, self._failed = result, error, error is not None
             lost = self._lost if self._cancelled and error is None else None
-            unanswered = self._unanswered
         self._owner.forget(self)
-        if not unanswered:
+        if not program_end.ending():
             self.done.set()
         if lost is not None:
             lost(result)  # type: ignore[arg-type]
@@ -146,12 +127,6 @@ class _Call(Generic[T]):
         elif lost is not None:
             self._owner.call(lambda: lost(result))  # type: ignore[arg-type]
 
-    def leave_unanswered(self) -> None:
-        """Its caller, a daemon thread at the program's end, is left waiting: woken, it would
-        raise the end of its engine and have it printed as the program ends."""
-        with self._lock:
-            self._unanswered = True
-
 
 class LoopThread:
     """An event loop run by a daemon thread of its own, for calls from any thread."""
@@ -163,8 +138,6 @@ class LoopThread:
         self.quitting: Quitting | None = None
         """What ends the loop's engine, once it has one: set on the loop's thread, so that an
         ending begun while the caller is yet to hear of the engine ends it too."""
-        self.killing: Callable[[], None] | None = None
-        """What kills the loop's engine at once, from any thread, once it has one."""
         # Reentrant: a collection while it is held may run the finalizer of the loop's engine.
         self._lock = threading.RLock()
         # Calls are taken until the ending begins; reads and callbacks until the loop stops.
@@ -180,7 +153,6 @@ class LoopThread:
         self._ended_waiters: list[Wakeup] = []
         self._thread = threading.Thread(target=self._run, name="tavlon.usi", daemon=True)
         self._thread.start()
-        _loops.add(self)
 
     def _run(self) -> None:
         loop = self.loop
@@ -205,7 +177,6 @@ class LoopThread:
                 self._ended.set()
                 for waiter in self._ended_waiters:
                     waiter.set()
-            _loops.discard(self)
 
     def run(self, function: Callable[P, Coroutine[Any, Any, T]], /, *args: P.args, **kwargs: P.kwargs) -> T:
         """What `function(*args, **kwargs)` returns, run on the loop; the coroutine is made there.
@@ -220,7 +191,7 @@ class LoopThread:
     def _run_call(self, call: _Call[T], *, late: bool) -> T:
         with ctrl_c_held() as ctrl_c:
             with self._lock:
-                if not (self._running if late else self._taking_calls):
+                if not (self._running if late else self._taking_calls) or program_end.ending():
                     raise self.refused()
                 self._calls.add(call)
                 self.loop.call_soon_threadsafe(call.start)
@@ -280,20 +251,10 @@ class LoopThread:
             except BaseException:
                 self._hurry_ending(quitting)
                 raise
-            if not self._ended.is_set():
+            if self._ended.is_set():
+                self._join_ended()
+            else:
                 self._hurry_ending(quitting)
-
-    def end_with_the_program(self) -> None:
-        """At the program's end, on the exiting thread: kills the engine at once, refuses calls
-        from now on, and leaves the callers still waiting (daemon threads) waiting."""
-        with self._lock:
-            self._taking_calls = False
-            calls = list(self._calls)
-            killing = self.killing if self._running else None
-        for call in calls:
-            call.leave_unanswered()
-        if killing is not None:
-            killing()
 
     def abandon(self, quitting: Quitting | None = None) -> None:
         """Ends the loop, cut short (its engine killed), without waiting: for an engine nobody
@@ -315,6 +276,12 @@ class LoopThread:
             self._begin_ending(quitting)
             self._cut_short()
         self._ended.wait(_HURRIED_S)
+        self._join_ended()
+
+    def _join_ended(self) -> None:
+        """Waits for the thread of a loop that has closed, which has nothing left to do but return."""
+        if self._ended.is_set():
+            self._thread.join(_OTHERS_S)
 
     def _cut_short(self) -> None:
         """Cuts the ending short, once (under the lock)."""

@@ -8,11 +8,11 @@ import asyncio
 import collections
 import logging
 import os
-import signal
 import time
 from asyncio.subprocess import PIPE, Process, SubprocessStreamProtocol
 from collections.abc import Mapping, Sequence
 
+from tavlon.usi import program_end
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
 
 logger = logging.getLogger("tavlon.usi")
@@ -73,7 +73,8 @@ class EngineProcess:
         self._transport = transport
         self._process = Process(transport, protocol, loop)
         self.name = name
-        self._group_killed = False
+        # Killed as the program ends unless the layer has killed it; its id is its group's.
+        program_end.started(self._process.pid)
         self._stderr = StderrTail()
         self._stderr_task = loop.create_task(self._drain_stderr())
         self._exit_task = loop.create_task(self._end_group_after_exit())
@@ -134,9 +135,11 @@ class EngineProcess:
         except TimeoutError:
             raise await self.time_out() from None
         if raw is None:
-            await self._reap()
-            raise EngineTerminated(self._describe(f"ended with status {self.returncode}"),
-                                   self.returncode, self.stderr_lines())
+            if await self._reap():
+                raise EngineTerminated(self._describe(f"ended with status {self.returncode}"), self.returncode,
+                                       self.stderr_lines())
+            # Its status is the layer's kill, not an end of its own.
+            raise EngineTerminated(self._describe("closed its output and was killed"), None, self.stderr_lines())
         line = decode_line(raw)
         self._trace(">>", line)
         return line
@@ -184,20 +187,23 @@ class EngineProcess:
         await asyncio.sleep(_EXIT_AFTER_EOF_S)
         await self.kill()
 
-    async def _reap(self) -> None:
+    async def _reap(self) -> bool:
         """After the output ended: waits briefly for the process to exit, then kills what is left
-        of its group (the engine itself if it lingers, helpers it left behind)."""
+        of its group (the engine itself if it lingers, helpers it left behind). Whether it had
+        exited by then."""
         try:
             await asyncio.wait_for(asyncio.shield(self._process.wait()), _EXIT_AFTER_EOF_S)
         except TimeoutError:
             pass
+        exited = self._process.returncode is not None
         await self.kill()
+        return exited
 
     async def kill(self) -> None:
         """Kills the engine's process group (the engine, any launcher it runs under and any
         helper it started), reaps the engine and closes its pipes: a process outside the group
         that still holds them cannot keep a read waiting."""
-        self.kill_group()
+        program_end.kill(self._process.pid)
         if self._process.returncode is None:
             try:
                 await asyncio.wait_for(asyncio.shield(self._process.wait()), _KILL_WAIT_S)
@@ -215,17 +221,6 @@ class EngineProcess:
         if asyncio.current_task() is not self._exit_task:
             self._exit_task.cancel()
             await asyncio.gather(self._exit_task, return_exceptions=True)
-
-    def kill_group(self) -> None:
-        """Kills the engine's process group, from any thread, waiting for nothing: what `kill`
-        begins with, and all the program's end can do, the loop that would reap it stopped."""
-        if not self._group_killed:
-            # Once: after the kill the group's number may be free for another process to take.
-            self._group_killed = True
-            try:
-                os.killpg(self._process.pid, signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
 
     async def time_out(self) -> EngineTimeout:
         """Kills the engine for missing a deadline; the error to raise for it."""

@@ -114,3 +114,14 @@ def test_an_engine_that_exits_leaving_a_helper_ends_the_call(tmp_path):
         assert raised.value.returncode == 3
         groups = launched_groups(tmp_path)
         assert groups and groups_left(groups) == []
+
+
+def test_an_engine_that_closes_its_output_and_runs_on_is_said_to_have_closed_it(tmp_path):
+    # The status the layer's own kill gives it is no end of its own.
+    command = [str(launcher(tmp_path, before="exec >&-\nsleep 1000"))]
+    with groups_killed_after(tmp_path):
+        with pytest.raises(EngineTerminated, match="closed its output and was killed") as raised:
+            Engine.open(command, env=engine_env())
+        assert raised.value.returncode is None
+        groups = launched_groups(tmp_path)
+        assert groups and groups_left(groups) == []

@@ -153,3 +153,18 @@ def test_threads_quitting_end_a_search_another_waits_for(threads):
     # Stopped by the quit, the search answered, or the engine ended first.
     assert isinstance(outcome[0], EngineTerminated) or Board().is_legal_move(outcome[0].move)
     check_ended(engine, before)
+
+
+class _SlowToWake:
+    """A waiter of the loop's ending, woken before the caller of quit: the loop's thread lingers
+    in it after the loop has closed."""
+
+    def set(self):
+        time.sleep(0.3)
+
+
+def test_quit_returns_once_the_engines_thread_has_ended():
+    engine = open_minimal()
+    engine._thread._ended_waiters.append(_SlowToWake())
+    engine.quit()
+    assert layer_threads() == []
