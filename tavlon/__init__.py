@@ -12,13 +12,18 @@ is the installed distribution's version, or "0+unknown" for a checkout imported 
 installed.
 """
 
+import _signal
+
+# The command's first instruction, before any import: a stop from here, during the imports below
+# (the module, numpy: a quarter of a second) as later, ends it with its own exit status and a line.
+# The stopping signals are held while the start-up's handler is read in (the interpreter loaded
+# _signal before the package), then handled.
+_held = _signal.pthread_sigmask(_signal.SIG_BLOCK, (_signal.SIGHUP, _signal.SIGINT, _signal.SIGTERM))
+
 from . import _startup
 
-# The command's first instruction, before any import but the handler's own: a stop during the
-# imports below (the module, numpy: a quarter of a second) ends it with its own exit status and a
-# line, as later.
-if _startup.started_as_the_command():
-    _startup.stop_at_once_while_starting()
+_startup.stop_at_once_while_starting(_held)
+del _held, _signal
 
 from _tavlon import (
     Color,

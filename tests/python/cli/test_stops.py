@@ -102,10 +102,11 @@ def check_outputs(tmp_path, command, complete, status, chunks=None):
 def signals_of(case, command, jobs):
     """The signals of a case, by the moments they are sent at; the signal that decides the exit
     status (None: the run's own); the chunks convert keeps when it is stopped."""
-    if case == "together-at-a-worker-start":
-        # Both while a worker starts, the command holding them off: taken in the order the system
-        # delivers them, the lower number first.
-        return ["worker-start=SIGTERM", "worker-start=SIGINT"], "SIGINT", 0
+    if case.startswith("together-at-a-worker-start"):
+        # Both as a worker starts, the command holding the stop until the worker is recorded: the
+        # first to arrive decides, whatever the numbers.
+        first, second = ("SIGINT", "SIGTERM") if case.endswith("lower-first") else ("SIGTERM", "SIGINT")
+        return [f"worker-start={first}", f"worker-start={second}"], first, 0
     if case == "mid-run":
         # Then at each worker's end, the stop's line, the exit and the teardown.
         ends = [f"worker-end:{n}={name}" for n, name in enumerate(("SIGINT", "SIGTERM", "SIGINT", "SIGTERM"), 1)]
@@ -127,12 +128,13 @@ def signals_of(case, command, jobs):
     return ["summary=SIGINT", "exiting=SIGTERM", "shutting-down=SIGHUP"], None, None
 
 
-CASES = ["together-at-a-worker-start", "mid-run", "each-removal", "each-rename", "after-the-summary"]
+CASES = ["together-at-a-worker-start", "together-at-a-worker-start-lower-first", "mid-run", "each-removal",
+         "each-rename", "after-the-summary"]
 
 
 @pytest.mark.parametrize(("case", "command", "jobs"), [
     (case, command, jobs) for case in CASES for command in OPTIONS for jobs in (1, 4)
-    if jobs > 1 or case != "together-at-a-worker-start"])
+    if jobs > 1 or not case.startswith("together-at-a-worker-start")])
 def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
     words, first, chunks = signals_of(case, command, jobs)
     status, err = stopped(tmp_path, inputs, command, jobs, words)
