@@ -6,6 +6,7 @@ import contextlib
 import dataclasses
 import itertools
 import logging
+import threading
 from collections.abc import Callable, Generator, Iterable, Iterator
 from concurrent.futures import CancelledError
 from typing import Any
@@ -14,7 +15,7 @@ import distributed
 
 from tavlon._files.libc import libc_function
 from tavlon._files.pending import OutputError
-from tavlon._files.signals import unbroken
+from tavlon._files.signals import Wakeup, blocked, unbroken
 from tavlon.cli.pool import AHEAD, WorkerDied
 
 # distributed carries no annotations: its client is used untyped.
@@ -24,8 +25,9 @@ _CLIENT: Any = distributed.Client
 _M_TRIM_THRESHOLD, _M_MMAP_THRESHOLD = -1, -3
 _HEAP_THRESHOLD = 4 << 20
 
-# How long the client waits for the scheduler to answer, in seconds.
+# How long the command waits for the scheduler to answer, and for the client to close, in seconds.
 CONNECT_TIMEOUT = 10
+CLOSE_TIMEOUT = 5
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -43,18 +45,46 @@ class Cluster:
         the workers that ran it died; OutputError, in a line, when the scheduler cannot be
         reached or is lost."""
         with _quiet_client_logs():
+            # Made before it connects, so that it is closed however the connection ends.
+            client = _CLIENT.__new__(_CLIENT)
             try:
-                client = _CLIENT(self.address, timeout=CONNECT_TIMEOUT, set_as_default=False)
-            except OSError as failure:
-                raise OutputError(f"cannot reach the Dask scheduler at {self.address}: {_line(failure)}") from None
-            try:
+                _connect(client, self.address)
                 try:
                     yield from _in_order(client, function, tasks)
-                finally:
-                    _close(client)
-            # A task cancelled as the client lost the scheduler, or its connection failing.
-            except (CancelledError, OSError):
-                raise OutputError(f"lost the Dask scheduler at {self.address}") from None
+                # A task cancelled as the client lost the scheduler, or its connection failing.
+                except (CancelledError, OSError):
+                    raise OutputError(f"lost the Dask scheduler at {self.address}") from None
+            finally:
+                _close(client)
+
+
+def _connect(client: Any, address: str) -> None:
+    """The client connected to the scheduler at `address`, in a thread of its own, waited for here
+    at most CONNECT_TIMEOUT seconds (the client bounds the connection, but not the scheduler's
+    answer to it): OutputError, in a line, when the scheduler cannot be reached or does not answer.
+    The thread starts with the stopping signals blocked, and so does the client's loop thread it
+    starts: a stop comes to this thread, whose waits it ends."""
+    connected = Wakeup()
+    failures: list[BaseException] = []
+
+    def connect() -> None:
+        try:
+            client.__init__(address, timeout=CONNECT_TIMEOUT, set_as_default=False)
+        except BaseException as failure:
+            failures.append(failure)
+        finally:
+            connected.set()
+
+    # A daemon: one the scheduler never answers is left to wait until the process ends.
+    thread = threading.Thread(target=connect, name="tavlon: Dask client connecting", daemon=True)
+    with blocked():
+        thread.start()
+    if not connected.wait(CONNECT_TIMEOUT):
+        raise OutputError(f"cannot reach the Dask scheduler at {address}: no answer within {CONNECT_TIMEOUT} s")
+    for failure in failures:
+        if isinstance(failure, OSError):
+            raise OutputError(f"cannot reach the Dask scheduler at {address}: {_line(failure)}") from None
+        raise failure
 
 
 def _in_order[T, R](client: Any, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
@@ -84,9 +114,12 @@ def _cancel(client: Any, pending: collections.deque[Any]) -> None:
 
 @unbroken
 def _close(client: Any) -> None:
-    """The client closed: a stop waits for it, which would leave it half closed, its loop telling
-    the tracebacks of its calls cut short."""
-    client.close()
+    """The client closed, within CLOSE_TIMEOUT seconds: a stop waits for it, which would leave it
+    half closed, its loop telling the tracebacks of its calls cut short. A client whose making had
+    not begun has nothing to close."""
+    if hasattr(client, "status"):
+        with contextlib.suppress(TimeoutError):
+            client.close(timeout=CLOSE_TIMEOUT)
 
 
 def _line(failure: Exception) -> str:
@@ -128,17 +161,8 @@ def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
     return function(task)
 
 
-# The client's loop thread may take a signal sent to the command, which this thread then handles
-# only once its wait ends: the wait for a result returns this often, in seconds.
-_WAIT_SLICE_S = 0.1
-
-
 def _result(future: Any) -> Any:
     try:
-        while True:
-            try:
-                return future.result(timeout=_WAIT_SLICE_S)
-            except TimeoutError:
-                continue
+        return future.result()
     except distributed.KilledWorker:
         raise WorkerDied() from None
