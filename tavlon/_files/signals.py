@@ -8,6 +8,7 @@ short. And Ctrl-C held off around the steps of a blocking call that an interrupt
 import contextlib
 import dataclasses
 import functools
+import os
 import signal
 import sys
 import threading
@@ -100,6 +101,32 @@ def unbroken(function: Callable[P, T]) -> Callable[P, T]:
 
     _NEVER_STOPPED_IN.update((function.__code__, step.__code__))
     return functools.update_wrapper(step, function)
+
+
+def reader_left() -> None:
+    """Standard error's reader gone (a pipe into `head`): the run stops as a Unix command whose
+    reader left, by SIGPIPE, unless a stop came first, and what it has left to tell goes nowhere
+    (the interpreter's own flush of it at exit would fail too). Outside a run, Stopped at once."""
+    tell_nowhere()
+    stop = _stop
+    if stop is None:
+        raise Stopped(signal.SIGPIPE)
+    stop.received.append(signal.SIGPIPE)
+    if stop.due() and not stop.holding and not _in_a_step(sys._getframe(1)):
+        stop.raise_first()
+
+
+def tell_nowhere() -> None:
+    """Standard error sent nowhere, its reader gone: what is left to tell, the interpreter's own
+    flush at exit among it, would fail."""
+    nowhere = os.open(os.devnull, os.O_WRONLY | os.O_CLOEXEC)
+    os.dup2(nowhere, sys.stderr.fileno())
+    os.close(nowhere)
+
+
+READER_LEFT = 128 + signal.SIGPIPE
+"""The exit status of a command whose standard error lost its reader, as the shell reports one
+that SIGPIPE ended."""
 
 
 def raise_if_stopped() -> None:
