@@ -150,6 +150,18 @@ def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
     check_outputs(tmp_path, command, complete, status, chunks)
 
 
+@pytest.mark.parametrize("pair", [("SIGTERM", "SIGINT"), ("SIGINT", "SIGTERM")])
+@pytest.mark.parametrize("command", ["hcpe", "convert"])
+def test_two_signals_handled_together_decided_by_their_arrival(tmp_path, inputs, complete, command, pair):
+    """Both arrived, a few milliseconds apart, before the command's thread handles either (the
+    interpreter then runs their handlers by number): the first to arrive decides."""
+    first, second = pair
+    status, err = stopped(tmp_path, inputs, command, 1, [f"chunk-done={first}+{second}"])
+    assert (status, err) == (128 + signal.Signals[first],
+                             [f"sent {first}+{second} at chunk-done", f"tavlon: {_TOLD[first]}"])
+    check_outputs(tmp_path, command, complete, status, 1)
+
+
 # Two signals further apart than this are taken one after the other, however loaded the machine.
 LOADED_S = 0.05
 
