@@ -97,7 +97,7 @@ def test_a_signal_as_the_package_reads_its_first_module(tmp_path, number):
 
 
 @pytest.mark.parametrize("pair", [(signal.SIGTERM, signal.SIGINT), (signal.SIGINT, signal.SIGTERM),
-                                  (signal.SIGHUP, signal.SIGTERM)])
+                                  (signal.SIGTERM, signal.SIGHUP)])
 def test_two_signals_as_the_command_starts_decided_by_their_arrival(tmp_path, pair):
     process = held_command(tmp_path, "pair:" + "+".join(signal.Signals(number).name for number in pair))
     assert finish(process) == (128 + pair[0], [f"tavlon: {_TOLD[pair[0]]}"])
