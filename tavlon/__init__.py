@@ -12,7 +12,7 @@ is the installed distribution's version, or "0+unknown" for a checkout imported 
 installed.
 """
 
-import _signal
+import _signal  # type: ignore[import-not-found]  # (CPython's own module, which typeshed leaves out)
 
 # The command's first instruction, before any import: a stop from here, during the imports below
 # (the module, numpy: a quarter of a second) as later, ends it with its own exit status and a line.

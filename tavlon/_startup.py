@@ -3,11 +3,17 @@ once, with the command's exit status and a line that says so, until a run takes 
 Only modules the interpreter has loaded before the package are used here (the signal module builds
 its enums, which took up to 60 ms on a loaded machine), so that the handler is set at once."""
 
-import _signal
 import os
 import sys
 
-_NAMES = {_signal.SIGHUP: "SIGHUP", _signal.SIGINT: "SIGINT", _signal.SIGTERM: "SIGTERM"}
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    # Type checkers know the signal module, whose functions are _signal's with enums around them.
+    import signal as _signal
+else:
+    import _signal
+
+_NAMES: dict[int, str] = {_signal.SIGHUP: "SIGHUP", _signal.SIGINT: "SIGINT", _signal.SIGTERM: "SIGTERM"}
 
 STOPPING = frozenset(_NAMES)
 """The signals that stop a run."""
@@ -108,7 +114,10 @@ def stop_at_once(number: int, _: object) -> None:
         return
     _stopping = True
     first = (arrivals().arrived(number) or [number])[0]
-    os.write(2, f"tavlon: {told(first)}\n".encode())
+    try:
+        os.write(2, f"tavlon: {told(first)}\n".encode())
+    except OSError:  # standard error closed, or its reader gone
+        pass
     os._exit(128 + first)
 
 
@@ -116,8 +125,9 @@ def stop_at_once_while_starting(held: set[int]) -> None:
     """From the command's first instruction, before its imports, until a run handles them: a
     stopping signal ends the process at once, with its exit status and a line that says so (a
     signal's own action would end it without its status, Ctrl-C with a traceback). The signals
-    were held since the package's first line (`held`: the mask before); those that came
-    meanwhile are let through once the handler is set, by their numbers."""
+    were held since the package's first line, in any process (`held`: the mask before); those
+    that came meanwhile are let through once the handler is set, the system's way: the higher
+    number first."""
     if started_as_the_command():
         arrivals().watch()
         for number in handled():
