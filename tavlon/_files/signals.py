@@ -50,6 +50,12 @@ class _Stop:
         self.raised = True
         raise Stopped(self.received[0])
 
+    def raise_if_due(self, frame: FrameType | None) -> None:
+        """The first raised if it is yet to be, and no step that a stop waits for runs: a `held`
+        block open, or the code of one on the stack from `frame` up."""
+        if self.due() and not self.holding and not _in_a_step(frame):
+            self.raise_first()
+
 
 # The run of the command in progress, while it stops on signals.
 _stop: _Stop | None = None
@@ -83,8 +89,7 @@ def _take(number: int, frame: FrameType | None) -> None:
     if stop is None:
         return
     stop.received.extend(arrivals().arrived(number))
-    if stop.due() and not stop.holding and not _in_a_step(frame):
-        stop.raise_first()
+    stop.raise_if_due(frame)
 
 
 def unbroken(function: Callable[P, T]) -> Callable[P, T]:
@@ -96,8 +101,8 @@ def unbroken(function: Callable[P, T]) -> Callable[P, T]:
             return function(*arguments, **options)
         finally:
             stop = _stop
-            if stop is not None and stop.due() and not _in_a_step(sys._getframe(1)):
-                stop.raise_first()
+            if stop is not None:
+                stop.raise_if_due(sys._getframe(1))
 
     _NEVER_STOPPED_IN.update((function.__code__, step.__code__))
     return functools.update_wrapper(step, function)
@@ -112,16 +117,19 @@ def reader_left() -> None:
     if stop is None:
         raise Stopped(signal.SIGPIPE)
     stop.received.append(signal.SIGPIPE)
-    if stop.due() and not stop.holding and not _in_a_step(sys._getframe(1)):
-        stop.raise_first()
+    stop.raise_if_due(sys._getframe(1))
 
 
 def tell_nowhere() -> None:
     """Standard error sent nowhere, its reader gone: what is left to tell, the interpreter's own
     flush at exit among it, would fail."""
     nowhere = os.open(os.devnull, os.O_WRONLY | os.O_CLOEXEC)
-    os.dup2(nowhere, sys.stderr.fileno())
-    os.close(nowhere)
+    try:
+        os.dup2(nowhere, sys.stderr.fileno())
+    except (OSError, ValueError):  # a standard error that is no file's
+        pass
+    finally:
+        os.close(nowhere)
 
 
 READER_LEFT = 128 + signal.SIGPIPE
@@ -306,8 +314,7 @@ def held() -> Iterator[None]:
         yield
     finally:
         stop.holding -= 1
-        if not stop.holding and stop.due() and not _in_a_step(sys._getframe()):
-            stop.raise_first()
+        stop.raise_if_due(sys._getframe())
 
 
 @contextlib.contextmanager
