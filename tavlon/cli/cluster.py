@@ -6,6 +6,7 @@ import contextlib
 import dataclasses
 import itertools
 import logging
+import signal
 import threading
 from collections.abc import Callable, Generator, Iterable, Iterator
 from concurrent.futures import CancelledError
@@ -15,7 +16,8 @@ import distributed
 
 from tavlon._files.libc import libc_function
 from tavlon._files.pending import OutputError
-from tavlon._files.signals import Wakeup, blocked, unbroken
+from tavlon._files.signals import Wakeup, unbroken
+from tavlon._startup import STOPPING
 from tavlon.cli.pool import AHEAD, WorkerDied
 
 # distributed carries no annotations: its client is used untyped.
@@ -45,46 +47,72 @@ class Cluster:
         the workers that ran it died; OutputError, in a line, when the scheduler cannot be
         reached or is lost."""
         with _quiet_client_logs():
-            # Made before it connects, so that it is closed however the connection ends.
-            client = _CLIENT.__new__(_CLIENT)
+            connecting = _Connecting(self.address)
             try:
-                _connect(client, self.address)
+                client = connecting.client()
                 try:
                     yield from _in_order(client, function, tasks)
                 # A task cancelled as the client lost the scheduler, or its connection failing.
                 except (CancelledError, OSError):
                     raise OutputError(f"lost the Dask scheduler at {self.address}") from None
             finally:
-                _close(client)
+                connecting.close()
 
 
-def _connect(client: Any, address: str) -> None:
-    """The client connected to the scheduler at `address`, in a thread of its own, waited for here
-    at most CONNECT_TIMEOUT seconds (the client bounds the connection, but not the scheduler's
-    answer to it): OutputError, in a line, when the scheduler cannot be reached or does not answer.
-    The thread starts with the stopping signals blocked, and so does the client's loop thread it
-    starts: a stop comes to this thread, whose waits it ends."""
-    connected = Wakeup()
-    failures: list[BaseException] = []
+class _Connecting:
+    """A client connecting to the scheduler at `address` in a thread of its own, which the command
+    waits for at most CONNECT_TIMEOUT seconds: the client bounds the connection, but not the wait
+    for the scheduler's answer, and a scheduler that accepts it and says nothing (a wedged host, a
+    wrong port's listener) would have its making wait forever. Whoever comes last closes it: the
+    command, or the thread as the client is made after the command gave up on it."""
 
-    def connect() -> None:
+    def __init__(self, address: str) -> None:
+        self._address = address
+        self._client = _CLIENT.__new__(_CLIENT)
+        self._failures: list[BaseException] = []
+        self._made = Wakeup()
+        self._lock = threading.Lock()
+        self._ended = self._left = False
+        # A daemon: one the scheduler never answers is left to wait until the process ends.
+        threading.Thread(target=self._connect, name="tavlon: Dask client connecting", daemon=True).start()
+
+    def _connect(self) -> None:
+        # The stopping signals left to the command's thread, whose waits they end; the client's
+        # loop thread, started from this one, keeps them blocked too.
+        signal.pthread_sigmask(signal.SIG_BLOCK, STOPPING)
         try:
-            client.__init__(address, timeout=CONNECT_TIMEOUT, set_as_default=False)
+            self._client.__init__(self._address, timeout=CONNECT_TIMEOUT, set_as_default=False)
         except BaseException as failure:
-            failures.append(failure)
+            self._failures.append(failure)
         finally:
-            connected.set()
+            with self._lock:
+                self._ended = True
+                left = self._left
+            if left:
+                _close_now(self._client)
+            self._made.set()
 
-    # A daemon: one the scheduler never answers is left to wait until the process ends.
-    thread = threading.Thread(target=connect, name="tavlon: Dask client connecting", daemon=True)
-    with blocked():
-        thread.start()
-    if not connected.wait(CONNECT_TIMEOUT):
-        raise OutputError(f"cannot reach the Dask scheduler at {address}: no answer within {CONNECT_TIMEOUT} s")
-    for failure in failures:
-        if isinstance(failure, OSError):
-            raise OutputError(f"cannot reach the Dask scheduler at {address}: {_line(failure)}") from None
-        raise failure
+    def client(self) -> Any:
+        """The client connected; OutputError, in a line, when the scheduler cannot be reached or
+        does not answer in time."""
+        if not self._made.wait(CONNECT_TIMEOUT):
+            raise OutputError(f"cannot reach the Dask scheduler at {self._address}: "
+                              f"no answer within {CONNECT_TIMEOUT} s")
+        for failure in self._failures:
+            if isinstance(failure, OSError):
+                raise OutputError(f"cannot reach the Dask scheduler at {self._address}: {_line(failure)}") from None
+            raise failure
+        return self._client
+
+    @unbroken
+    def close(self) -> None:
+        """The client closed now when its making has ended, else by its thread once it has: a stop
+        waits for it, which would leave it half closed, its loop telling the tracebacks of its calls
+        cut short."""
+        with self._lock:
+            self._left = not self._ended
+        if not self._left:
+            _close_now(self._client)
 
 
 def _in_order[T, R](client: Any, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
@@ -112,14 +140,10 @@ def _cancel(client: Any, pending: collections.deque[Any]) -> None:
         client.cancel(list(pending))
 
 
-@unbroken
-def _close(client: Any) -> None:
-    """The client closed, within CLOSE_TIMEOUT seconds: a stop waits for it, which would leave it
-    half closed, its loop telling the tracebacks of its calls cut short. A client whose making had
-    not begun has nothing to close."""
-    if hasattr(client, "status"):
-        with contextlib.suppress(TimeoutError):
-            client.close(timeout=CLOSE_TIMEOUT)
+def _close_now(client: Any) -> None:
+    """The client closed within CLOSE_TIMEOUT seconds."""
+    with contextlib.suppress(TimeoutError):
+        client.close(timeout=CLOSE_TIMEOUT)
 
 
 def _line(failure: Exception) -> str:

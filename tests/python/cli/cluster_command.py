@@ -10,6 +10,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 import signalled  # noqa: E402  (before the package: the command's start-up)
 from signalled import ENDING, on_call  # noqa: E402
 
+import distributed  # noqa: E402
+
 from tavlon._files.pending import Pending  # noqa: E402
 from tavlon.cli import cluster, main  # noqa: E402
 
@@ -20,8 +22,8 @@ cluster.CONNECT_TIMEOUT = CONNECT_TIMEOUT
 MOMENTS = {
     # A temporary file made: each converted file, the row file or the book.
     "making": on_call(Pending, "__init__"),
-    # The client closed, whether it connected or not.
-    "closing": on_call(cluster, "_close"),
+    # The client closing.
+    "closing": on_call(distributed.Client, "close", lambda *arguments, **options: True),
     **ENDING,
 }
 

@@ -118,27 +118,23 @@ CONNECT_TIMEOUT = 2
 _TOLD = {"SIGINT": "interrupted", "SIGTERM": "stopped by SIGTERM"}
 
 
-@pytest.mark.parametrize(("when", "name"), [(None, None), ("connecting", "SIGTERM"), ("connecting", "SIGINT"),
-                                            ("closing", "SIGINT")])
-def test_a_scheduler_that_never_answers(tmp_path, when, name):
+@pytest.mark.parametrize("name", [None, "SIGTERM", "SIGINT"])
+def test_a_scheduler_that_never_answers(tmp_path, name):
     """It accepts the connection and says nothing: the run ends within the wait for its answer, in
-    one line naming it, or with the stop's line when a signal comes as the client connects or closes;
+    one line naming it, or with the stop's line when a signal comes as the client waits for it;
     nothing of the client's, at exit neither."""
     folder = games(tmp_path / "games", 2)
     with silent_scheduler() as (address, connected):
-        words = ["closing=" + name] if when == "closing" else []
-        process = start([*words, "--", "hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address],
-                        launcher=[_COMMAND])
-        if when == "connecting":
+        process = start(["--", "hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address], launcher=[_COMMAND])
+        if name is not None:
             connected()
             os.kill(process.pid, signal.Signals[name])
         status, err = finish(process, timeout=CONNECT_TIMEOUT + STOP_TIMEOUT)
-    if when is None:
+    if name is None:
         assert (status, err) == (1, [f"tavlon: cannot reach the Dask scheduler at {address}: "
                                      f"no answer within {CONNECT_TIMEOUT} s"])
     else:
-        told = [f"sent {name} at closing"] if when == "closing" else []
-        assert (status, err) == (128 + signal.Signals[name], [*told, f"tavlon: {_TOLD[name]}"])
+        assert (status, err) == (128 + signal.Signals[name], [f"tavlon: {_TOLD[name]}"])
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
 
 
@@ -163,3 +159,12 @@ def test_a_stop_as_convert_makes_a_file_on_a_cluster(tmp_path, cluster, nth, kep
     assert temporaries(tmp_path) == []
     assert (out / "0029.kif").read_bytes() == b"earlier"
     assert sorted(path.name for path in out.iterdir()) == [*(f"{n:04d}.kif" for n in range(kept)), "0029.kif"]
+
+
+def test_a_stop_as_the_client_closes(tmp_path, cluster):
+    """The work done, the client closing: the close ends, then the stop, the output not written."""
+    folder = games(tmp_path / "games", 20)
+    process = start(["closing=SIGINT", "--", "hcpe", folder, "-o", tmp_path / "rows", "--scheduler", cluster],
+                    launcher=[_COMMAND])
+    assert finish(process, timeout=RUN_TIMEOUT) == (128 + signal.SIGINT, ["sent SIGINT at closing", "tavlon: interrupted"])
+    assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
