@@ -88,26 +88,24 @@ def test_a_scheduler_killed_mid_run_is_told_in_one_line(tmp_path):
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
 
 
-# A stop's bound, as a hang guard: the client's waits last 10 seconds.
+# A stop's bound, as a hang guard.
 STOP_TIMEOUT = 5
 
 
 @pytest.mark.parametrize("second", [None, "SIGINT"])
 def test_a_stop_while_tasks_wait_is_told_in_one_line(tmp_path, second):
     """The client waits for a task's result when the signals come: the stop's line alone, nothing
-    of the client's. Two signals sent together are taken in the order the system delivers them:
-    either may decide the status."""
+    of the client's; of two sent one after the other, the first decides."""
     folder = games(tmp_path / "games", 2)
     with idle_scheduler() as (address, kill_once_tasks_came):
         process = start(["hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address])
         kill_once_tasks_came(kill=False)
         os.kill(process.pid, signal.SIGTERM)
-        told = [(128 + signal.SIGTERM, ["tavlon: stopped by SIGTERM"])]
         if second is not None:
             os.kill(process.pid, signal.Signals[second])
-            told.append((128 + signal.SIGINT, ["tavlon: interrupted"]))
-        # Within a few seconds: a signal the client's loop thread takes must not wait for its wait's end.
-        assert finish(process, timeout=STOP_TIMEOUT) in told
+        # Within a few seconds: the client's threads leave the signals to the command's, whose wait
+        # they end.
+        assert finish(process, timeout=STOP_TIMEOUT) == (128 + signal.SIGTERM, ["tavlon: stopped by SIGTERM"])
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
 
 
