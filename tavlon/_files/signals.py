@@ -319,10 +319,9 @@ def held() -> Iterator[None]:
 
 @contextlib.contextmanager
 def blocked() -> Iterator[None]:
-    """The stopping signals blocked in this thread while the block runs, and handled as it ends:
-    for the start of a thread, which keeps them blocked (so that they come to this one, whose waits
-    they end), and the fork of a process, whose child keeps them blocked until it has set its own
-    handling (with the parent's handler, it would take a stop for the parent's)."""
+    """The stopping signals blocked in this thread while the block runs, and handled as it ends,
+    the higher number first: for the fork of a process, whose child keeps them blocked until it has
+    set its own handling (with the parent's handler, it would take a stop for the parent's)."""
     previous = signal.pthread_sigmask(signal.SIG_BLOCK, STOPPING)
     try:
         yield

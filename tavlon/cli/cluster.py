@@ -73,8 +73,6 @@ class _Connecting:
         self._made = Wakeup()
         self._lock = threading.Lock()
         self._ended = self._left = False
-        # A daemon: one the scheduler never answers is left to wait until the process ends.
-        threading.Thread(target=self._connect, name="tavlon: Dask client connecting", daemon=True).start()
 
     def _connect(self) -> None:
         # The stopping signals left to the command's thread, whose waits they end; the client's
@@ -95,6 +93,8 @@ class _Connecting:
     def client(self) -> Any:
         """The client connected; OutputError, in a line, when the scheduler cannot be reached or
         does not answer in time."""
+        # A daemon: one the scheduler never answers is left to wait until the process ends.
+        threading.Thread(target=self._connect, name="tavlon: Dask client connecting", daemon=True).start()
         if not self._made.wait(CONNECT_TIMEOUT):
             raise OutputError(f"cannot reach the Dask scheduler at {self._address}: "
                               f"no answer within {CONNECT_TIMEOUT} s")
@@ -106,9 +106,9 @@ class _Connecting:
 
     @unbroken
     def close(self) -> None:
-        """The client closed now when its making has ended, else by its thread once it has: a stop
-        waits for it, which would leave it half closed, its loop telling the tracebacks of its calls
-        cut short."""
+        """The client closed now when its making has ended, else by its thread once it has (nothing
+        is made when it never began): a stop waits for it, which would leave it half closed, its
+        loop telling the tracebacks of its calls cut short."""
         with self._lock:
             self._left = not self._ended
         if not self._left:
@@ -141,8 +141,9 @@ def _cancel(client: Any, pending: collections.deque[Any]) -> None:
 
 
 def _close_now(client: Any) -> None:
-    """The client closed within CLOSE_TIMEOUT seconds."""
-    with contextlib.suppress(TimeoutError):
+    """The client closed within CLOSE_TIMEOUT seconds. One whose making failed before it had a
+    loop has nothing to close, and says so with an AttributeError."""
+    with contextlib.suppress(TimeoutError, AttributeError):
         client.close(timeout=CLOSE_TIMEOUT)
 
 
