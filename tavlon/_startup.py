@@ -121,15 +121,23 @@ def stop_at_once(number: int, _: object) -> None:
     os._exit(128 + first)
 
 
-def stop_at_once_while_starting(held: set[int]) -> None:
+def stop_at_once_while_starting(held: set[int] | None) -> None:
     """From the command's first instruction, before its imports, until a run handles them: a
     stopping signal ends the process at once, with its exit status and a line that says so (a
     signal's own action would end it without its status, Ctrl-C with a traceback). The signals
     were held since the package's first line, in any process (`held`: the mask before); those
     that came meanwhile are let through once the handler is set, the system's way: the higher
-    number first."""
-    if started_as_the_command():
+    number first. `held` is None when a Ctrl-C came before they were held: the first, it is
+    told in the command, raised elsewhere."""
+    command = started_as_the_command()
+    if command:
         arrivals().watch()
         for number in handled():
             _signal.signal(number, stop_at_once)
-    _signal.pthread_sigmask(_signal.SIG_SETMASK, held)
+    if held is not None:
+        _signal.pthread_sigmask(_signal.SIG_SETMASK, held)
+        return
+    if command:
+        stop_at_once(_signal.SIGINT, None)
+    _signal.pthread_sigmask(_signal.SIG_UNBLOCK, STOPPING)
+    raise KeyboardInterrupt

@@ -15,13 +15,15 @@ _TOLD = {signal.SIGINT: "interrupted", signal.SIGTERM: "stopped by SIGTERM", sig
 
 # Puts the command at one moment of its start, as TAVLON_TEST_AT says, the file TAVLON_TEST_HELD
 # made once it is there:
+# - first-line: the package's first import, as it begins, where a Ctrl-C is sent (by a trace
+#   function, whose exception the statement raises);
 # - startup: the package's own first module read, held until the file TAVLON_TEST_GO appears;
 # - pair:A+B: the import of numpy, where another thread sends A, then B a few milliseconds later,
 #   while this one waits for it with the signals blocked (both arrive before it handles either);
 # - second:B: the import of numpy, held until a signal comes; as the start-up handler exits, B
 #   is sent and handled first.
 SITE = textwrap.dedent("""
-    import os, signal, sys, threading, time
+    import linecache, os, signal, sys, threading, time
 
     at, _, argument = os.environ["TAVLON_TEST_AT"].partition(":")
     stopping = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
@@ -69,6 +71,24 @@ SITE = textwrap.dedent("""
                 else:
                     second_at_exit(signal.Signals[argument])
 
+    def first_statement(frame, event, argument):
+        if not frame.f_code.co_filename.endswith(os.path.join("tavlon", "__init__.py")):
+            return None
+
+        def at_line(frame, event, argument):
+            words = linecache.getline(frame.f_code.co_filename, frame.f_lineno).split()
+            if event == "line" and words[:1] in (["import"], ["from"]):
+                sys.settrace(None)
+                frame.f_trace = None
+                held()
+                os.kill(os.getpid(), signal.SIGINT)
+                signal.pthread_sigmask(signal.SIG_BLOCK, ())  # handles it: KeyboardInterrupt
+            return at_line
+
+        return at_line
+
+    if at == "first-line":
+        sys.settrace(first_statement)
     sys.meta_path.insert(0, HoldAt())
 """)
 
@@ -84,6 +104,12 @@ def held_command(tmp_path, at):
     process = start(["hcpe", folder, "-o", tmp_path / "rows"], env=env)
     wait_for(lambda: (tmp_path / "held").exists() or process.poll() is not None)
     return process
+
+
+def test_ctrl_c_at_the_package_s_first_import(tmp_path):
+    process = held_command(tmp_path, "first-line")
+    assert finish(process) == (128 + signal.SIGINT, ["tavlon: interrupted"])
+    assert not (tmp_path / "rows").exists()
 
 
 @pytest.mark.parametrize("number", [signal.SIGINT, signal.SIGTERM])
