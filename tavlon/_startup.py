@@ -7,6 +7,7 @@ import os
 import sys
 
 TYPE_CHECKING = False
+"""True for type checkers only (typing, which holds the usual one, is not loaded yet)."""
 if TYPE_CHECKING:
     # Type checkers know the signal module, whose functions are _signal's with enums around them.
     import signal as _signal
