@@ -12,13 +12,22 @@ is the installed distribution's version, or "0+unknown" for a checkout imported 
 installed.
 """
 
+# The command's first instruction, before any import: a stop from here, during the imports below
+# (the module, numpy: a quarter of a second) as later, ends it with its own exit status and a line.
+# The stopping signals are held while the start-up's handler is read in (the interpreter loaded
+# _signal before the package), then handled. A Ctrl-C before they were held is caught here: the
+# interpreter handles one that came before the first line as the signals are held.
+try:
+    import _signal  # type: ignore[import-not-found]  # (CPython's own module, which typeshed leaves out)
+
+    _held = _signal.pthread_sigmask(_signal.SIG_BLOCK, (_signal.SIGHUP, _signal.SIGINT, _signal.SIGTERM))
+except KeyboardInterrupt:
+    _held = None
+
 from . import _startup
 
-# The command's first instruction, before any import but the handler's own: a stop during the
-# imports below (the module, numpy: a quarter of a second) ends it with its own exit status and a
-# line, as later.
-if _startup.started_as_the_command():
-    _startup.stop_at_once_while_starting()
+_startup.stop_at_once_while_starting(_held)
+del _held
 
 from _tavlon import (
     Color,

@@ -1,12 +1,14 @@
 """Signals that end a run as Ctrl-C does: SIGTERM (a service stopped, `kill`) and SIGHUP (the
 terminal closed). A signal ignored when the command starts (SIGHUP under nohup, SIGINT in a
-shell's background job) stays ignored. The first signal decides how a run ends, and a stop waits
-for the steps it must not split (`unbroken`); a later signal only cuts the stop short. And Ctrl-C
-held off around the steps of a blocking call that an interrupt must not split (`ctrl_c_held`)."""
+shell's background job) stays ignored. The first signal to arrive decides how a run ends, and a
+stop waits for the steps it must not split (`unbroken`, `held`); a later signal only cuts the stop
+short. And Ctrl-C held off around the steps of a blocking call that an interrupt must not split
+(`ctrl_c_held`)."""
 
 import contextlib
 import dataclasses
 import functools
+import os
 import signal
 import sys
 import threading
@@ -15,7 +17,7 @@ from collections.abc import Callable, Coroutine, Iterable, Iterator
 from types import CodeType, FrameType
 from typing import Any, ParamSpec, TypeVar
 
-from tavlon._startup import STOPPING, handled as _handled, stop_at_once as _stop_at_once, told
+from tavlon._startup import STOPPING, arrivals, handled as _handled, stop_at_once as _stop_at_once, told
 
 T = TypeVar("T")
 P = ParamSpec("P")
@@ -31,12 +33,14 @@ class Stopped(KeyboardInterrupt):
 
 @dataclasses.dataclass(slots=True)
 class _Stop:
-    """A run's stop as it stands: the stopping signals received, in order; whether the first was
-    raised (none is after it); whether the run's outcome is decided (nothing raised any more)."""
+    """A run's stop as it stands: the stopping signals received, in the order they arrived; whether
+    the first was raised (none is after it); whether the run's outcome is decided (nothing raised any
+    more); how many `held` blocks are open."""
 
     received: list[int] = dataclasses.field(default_factory=list)
     raised: bool = False
     decided: bool = False
+    holding: int = 0
 
     def due(self) -> bool:
         """Whether a stop has come that is yet to be raised."""
@@ -45,6 +49,12 @@ class _Stop:
     def raise_first(self) -> None:
         self.raised = True
         raise Stopped(self.received[0])
+
+    def raise_if_due(self, frame: FrameType | None) -> None:
+        """The first raised if it is yet to be, and no step that a stop waits for runs: a `held`
+        block open, or the code of one on the stack from `frame` up."""
+        if self.due() and not self.holding and not _in_a_step(frame):
+            self.raise_first()
 
 
 # The run of the command in progress, while it stops on signals.
@@ -71,16 +81,15 @@ def _in_a_step(frame: FrameType | None) -> bool:
 
 
 def _take(number: int, frame: FrameType | None) -> None:
-    """A stopping signal during a run: the first raised as Stopped, unless a step runs that a stop
-    waits for (then as the step ends); a later one recorded only. The handler runs at a point of
-    the interpreter's own choosing, but the steps are code it looks for on the stack: none is
-    entered or left without it."""
+    """A stopping signal during a run: the first to arrive raised as Stopped, unless a step runs
+    that a stop waits for (then as the step ends); a later one recorded only. The handler runs at a
+    point of the interpreter's own choosing, but the steps are code it looks for on the stack, or
+    a count of the blocks open: none is entered or left without it."""
     stop = _stop
     if stop is None:
         return
-    stop.received.append(number)
-    if stop.due() and not _in_a_step(frame):
-        stop.raise_first()
+    stop.received.extend(arrivals().arrived(number))
+    stop.raise_if_due(frame)
 
 
 def unbroken(function: Callable[P, T]) -> Callable[P, T]:
@@ -92,11 +101,40 @@ def unbroken(function: Callable[P, T]) -> Callable[P, T]:
             return function(*arguments, **options)
         finally:
             stop = _stop
-            if stop is not None and stop.due() and not _in_a_step(sys._getframe(1)):
-                stop.raise_first()
+            if stop is not None:
+                stop.raise_if_due(sys._getframe(1))
 
     _NEVER_STOPPED_IN.update((function.__code__, step.__code__))
     return functools.update_wrapper(step, function)
+
+
+def reader_left() -> None:
+    """Standard error's reader gone (a pipe into `head`): the run stops as a Unix command whose
+    reader left, by SIGPIPE, unless a stop came first, and what it has left to tell goes nowhere
+    (the interpreter's own flush of it at exit would fail too). Outside a run, Stopped at once."""
+    tell_nowhere()
+    stop = _stop
+    if stop is None:
+        raise Stopped(signal.SIGPIPE)
+    stop.received.append(signal.SIGPIPE)
+    stop.raise_if_due(sys._getframe(1))
+
+
+def tell_nowhere() -> None:
+    """Standard error sent nowhere, its reader gone: what is left to tell, the interpreter's own
+    flush at exit among it, would fail."""
+    nowhere = os.open(os.devnull, os.O_WRONLY | os.O_CLOEXEC)
+    try:
+        os.dup2(nowhere, sys.stderr.fileno())
+    except (OSError, ValueError):  # a standard error that is no file's
+        pass
+    finally:
+        os.close(nowhere)
+
+
+READER_LEFT = 128 + signal.SIGPIPE
+"""The exit status of a command whose standard error lost its reader, as the shell reports one
+that SIGPIPE ended."""
 
 
 def raise_if_stopped() -> None:
@@ -133,15 +171,27 @@ def stopping_on_signals() -> Iterator[None]:
         return
     # Recorded only while the handlers are set: each is put back after, whatever comes.
     stop = _stop = _Stop(raised=True)
-    previous = {number: signal.signal(number, _take) for number in _handled()}
+    with _watching_arrivals():
+        previous = {number: signal.signal(number, _take) for number in _handled()}
+        try:
+            stop.raised = False
+            raise_if_stopped()
+            yield
+        finally:
+            stop.decided = True
+            _put_back(previous)
+            _stop = None
+
+
+@contextlib.contextmanager
+def _watching_arrivals() -> Iterator[None]:
+    """The order the signals arrive in known while the block runs; in the command, it is from its
+    first instruction on, and stays so."""
+    previous = arrivals().watch()
     try:
-        stop.raised = False
-        raise_if_stopped()
         yield
     finally:
-        stop.decided = True
-        _put_back(previous)
-        _stop = None
+        signal.set_wakeup_fd(previous)
 
 
 def _put_back(previous: dict[int, Any]) -> None:
@@ -165,13 +215,14 @@ def stops_received() -> Iterator[list[int]]:
         return
 
     def receive(number: int, _: FrameType | None) -> None:
-        received.append(number)
+        received.extend(arrivals().arrived(number))
 
-    previous = {number: signal.signal(number, receive) for number in _handled()}
-    try:
-        yield received
-    finally:
-        _put_back(previous)
+    with _watching_arrivals():
+        previous = {number: signal.signal(number, receive) for number in _handled()}
+        try:
+            yield received
+        finally:
+            _put_back(previous)
 
 
 def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[KeyboardInterrupt], None],
@@ -193,30 +244,35 @@ def run_until_stopped(main: Coroutine[Any, Any, T], stop: Callable[[KeyboardInte
         loop = asyncio.get_running_loop()
         task = asyncio.current_task()
         assert task is not None
+        taken = 0
 
-        def stopping(number: int) -> None:
-            received.append(number)
-            if len(received) == 1:
-                stop(_interrupt(number))
-            else:
-                task.cancel()
-
-        # Held while the loop takes them over: a signal meanwhile reaches one handler, once.
-        with held():
-            previous = {number: signal.getsignal(number) for number in _handled()}
-            for number in previous:
-                loop.add_signal_handler(number, stopping, number)
-        try:
-            if received:
+        def take_up() -> None:
+            # On the loop, the signals received since it last looked: `stop` at the first, and a
+            # cancel at a later one.
+            nonlocal taken
+            if taken == len(received):
+                return
+            if taken == 0:
                 stop(_interrupt(received[0]))
+            if len(received) > 1:
+                task.cancel()
+            taken = len(received)
+
+        # The loop's own handlers would take the signals by their numbers: these take them in the
+        # order they arrived, and wake the loop.
+        def receive(number: int, _: FrameType | None) -> None:
+            received.extend(arrivals().arrived(number))
+            loop.call_soon_threadsafe(take_up)
+
+        # Setting a handler first handles a signal pending with the one it replaces, which records
+        # it in `received` too.
+        previous = {number: signal.signal(number, receive) for number in _handled()}
+        try:
+            take_up()
             return await main
         finally:
-            # The loop leaves the default handler behind; the one before is put back, with no
-            # signal let through in between.
-            with held():
-                for number, handler in previous.items():
-                    loop.remove_signal_handler(number)
-                    signal.signal(number, signal.SIG_DFL if handler is None else handler)
+            for number, handler in previous.items():
+                signal.signal(number, signal.SIG_DFL if handler is None else handler)
 
     try:
         result = asyncio.run(stoppable())
@@ -244,9 +300,28 @@ def describe(interrupt: KeyboardInterrupt) -> str:
 
 @contextlib.contextmanager
 def held() -> Iterator[None]:
-    """The stopping signals held back while the block runs, and handled as it ends: for the steps
-    whose result must be recorded before a stop, such as a worker started (the interpreter waits at
-    exit for any child left running) or a temporary file made (to be removed on a stop)."""
+    """A step that a stop waits for, as a block: a stop that comes while it runs, whatever thread
+    the system hands the signal to, is raised as the block ends, for the steps whose result must be
+    recorded before a stop, such as a worker started (the interpreter waits at exit for any child
+    left running) or a temporary file made (to be removed on a stop). Nothing changes outside a
+    run that stops on signals."""
+    stop = _stop
+    if stop is None:
+        yield
+        return
+    stop.holding += 1
+    try:
+        yield
+    finally:
+        stop.holding -= 1
+        stop.raise_if_due(sys._getframe())
+
+
+@contextlib.contextmanager
+def blocked() -> Iterator[None]:
+    """The stopping signals blocked in this thread while the block runs, and handled as it ends,
+    the higher number first: for the fork of a process, whose child keeps them blocked until it has
+    set its own handling (with the parent's handler, it would take a stop for the parent's)."""
     previous = signal.pthread_sigmask(signal.SIG_BLOCK, STOPPING)
     try:
         yield

@@ -6,6 +6,8 @@ import contextlib
 import dataclasses
 import itertools
 import logging
+import signal
+import threading
 from collections.abc import Callable, Generator, Iterable, Iterator
 from concurrent.futures import CancelledError
 from typing import Any
@@ -14,7 +16,8 @@ import distributed
 
 from tavlon._files.libc import libc_function
 from tavlon._files.pending import OutputError
-from tavlon._files.signals import unbroken
+from tavlon._files.signals import Wakeup, unbroken
+from tavlon._startup import STOPPING
 from tavlon.cli.pool import AHEAD, WorkerDied
 
 # distributed carries no annotations: its client is used untyped.
@@ -24,8 +27,9 @@ _CLIENT: Any = distributed.Client
 _M_TRIM_THRESHOLD, _M_MMAP_THRESHOLD = -1, -3
 _HEAP_THRESHOLD = 4 << 20
 
-# How long the client waits for the scheduler to answer, in seconds.
+# How long the command waits for the scheduler to answer, and for the client to close, in seconds.
 CONNECT_TIMEOUT = 10
+CLOSE_TIMEOUT = 5
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -43,18 +47,72 @@ class Cluster:
         the workers that ran it died; OutputError, in a line, when the scheduler cannot be
         reached or is lost."""
         with _quiet_client_logs():
+            connecting = _Connecting(self.address)
             try:
-                client = _CLIENT(self.address, timeout=CONNECT_TIMEOUT, set_as_default=False)
-            except OSError as failure:
-                raise OutputError(f"cannot reach the Dask scheduler at {self.address}: {_line(failure)}") from None
-            try:
+                client = connecting.client()
                 try:
                     yield from _in_order(client, function, tasks)
-                finally:
-                    _close(client)
-            # A task cancelled as the client lost the scheduler, or its connection failing.
-            except (CancelledError, OSError):
-                raise OutputError(f"lost the Dask scheduler at {self.address}") from None
+                # A task cancelled as the client lost the scheduler, or its connection failing.
+                except (CancelledError, OSError):
+                    raise OutputError(f"lost the Dask scheduler at {self.address}") from None
+            finally:
+                connecting.close()
+
+
+class _Connecting:
+    """A client connecting to the scheduler at `address` in a thread of its own, which the command
+    waits for at most CONNECT_TIMEOUT seconds: the client bounds the connection, but not the wait
+    for the scheduler's answer, and a scheduler that accepts it and says nothing (a wedged host, a
+    wrong port's listener) would have its making wait forever. Whoever comes last closes it: the
+    command, or the thread as the client is made after the command gave up on it."""
+
+    def __init__(self, address: str) -> None:
+        self._address = address
+        self._client = _CLIENT.__new__(_CLIENT)
+        self._failures: list[BaseException] = []
+        self._made = Wakeup()
+        self._lock = threading.Lock()
+        self._ended = self._left = False
+
+    def _connect(self) -> None:
+        # The stopping signals left to the command's thread, whose waits they end; the client's
+        # loop thread, started from this one, keeps them blocked too.
+        signal.pthread_sigmask(signal.SIG_BLOCK, STOPPING)
+        try:
+            self._client.__init__(self._address, timeout=CONNECT_TIMEOUT, set_as_default=False)
+        except BaseException as failure:
+            self._failures.append(failure)
+        finally:
+            with self._lock:
+                self._ended = True
+                left = self._left
+            if left:
+                _close_now(self._client)
+            self._made.set()
+
+    def client(self) -> Any:
+        """The client connected; OutputError, in a line, when the scheduler cannot be reached or
+        does not answer in time."""
+        # A daemon: one the scheduler never answers is left to wait until the process ends.
+        threading.Thread(target=self._connect, name="tavlon: Dask client connecting", daemon=True).start()
+        if not self._made.wait(CONNECT_TIMEOUT):
+            raise OutputError(f"cannot reach the Dask scheduler at {self._address}: "
+                              f"no answer within {CONNECT_TIMEOUT} s")
+        for failure in self._failures:
+            if isinstance(failure, OSError):
+                raise OutputError(f"cannot reach the Dask scheduler at {self._address}: {_line(failure)}") from None
+            raise failure
+        return self._client
+
+    @unbroken
+    def close(self) -> None:
+        """The client closed now when its making has ended, else by its thread once it has (nothing
+        is made when it never began): a stop waits for it, which would leave it half closed, its
+        loop telling the tracebacks of its calls cut short."""
+        with self._lock:
+            self._left = not self._ended
+        if not self._left:
+            _close_now(self._client)
 
 
 def _in_order[T, R](client: Any, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
@@ -82,11 +140,11 @@ def _cancel(client: Any, pending: collections.deque[Any]) -> None:
         client.cancel(list(pending))
 
 
-@unbroken
-def _close(client: Any) -> None:
-    """The client closed: a stop waits for it, which would leave it half closed, its loop telling
-    the tracebacks of its calls cut short."""
-    client.close()
+def _close_now(client: Any) -> None:
+    """The client closed within CLOSE_TIMEOUT seconds. One whose making failed before it had a
+    loop has nothing to close, and says so with an AttributeError."""
+    with contextlib.suppress(TimeoutError, AttributeError):
+        client.close(timeout=CLOSE_TIMEOUT)
 
 
 def _line(failure: Exception) -> str:
@@ -128,17 +186,8 @@ def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
     return function(task)
 
 
-# The client's loop thread may take a signal sent to the command, which this thread then handles
-# only once its wait ends: the wait for a result returns this often, in seconds.
-_WAIT_SLICE_S = 0.1
-
-
 def _result(future: Any) -> Any:
     try:
-        while True:
-            try:
-                return future.result(timeout=_WAIT_SLICE_S)
-            except TimeoutError:
-                continue
+        return future.result()
     except distributed.KilledWorker:
         raise WorkerDied() from None

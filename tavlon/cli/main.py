@@ -8,7 +8,7 @@ from collections.abc import Sequence
 
 import tavlon
 from tavlon._files.pending import OutputError, pending
-from tavlon._files.signals import decide, describe, exit_status, stopping_on_signals
+from tavlon._files.signals import READER_LEFT, decide, describe, exit_status, stopping_on_signals, tell_nowhere
 from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
@@ -185,7 +185,8 @@ def _runner(arguments: argparse.Namespace) -> Runner:
 
 def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did or none
-    was read, 2 for a usage error, 128 and the first signal's number when a signal stopped it)."""
+    was read, 2 for a usage error, 128 and the first signal's number when a signal stopped it, 141
+    as for SIGPIPE when standard error lost its reader)."""
     words = sys.argv[1:] if argv is None else argv
     named = next((word for word in words if not word.startswith("-")), None)
     arguments = parser(named).parse_args(words)
@@ -194,15 +195,22 @@ def main(argv: Sequence[str] | None = None) -> int:
 
         # The match handles the stopping signals itself, and ends its engines.
         return run_match(arguments)
+    stopped = False
     try:
         with stopping_on_signals():
             status, told = _ran(arguments)
             decide()
     # The first stopping signal, wherever it came, and once only: a later one is not raised.
     except KeyboardInterrupt as interrupt:
+        stopped = True
         status, told = exit_status(interrupt), f"tavlon: {describe(interrupt)}"
     # Told once the outcome is decided: a signal from here changes nothing.
-    print(told, file=sys.stderr)
+    try:
+        print(told, file=sys.stderr)
+    except BrokenPipeError:
+        tell_nowhere()
+        # The outputs complete, the command ends as one whose reader left; a stop keeps its status.
+        return status if stopped else READER_LEFT
     return status
 
 

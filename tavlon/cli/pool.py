@@ -23,7 +23,7 @@ from collections.abc import Callable, Generator, Iterable
 from typing import Any
 
 from tavlon._files.libc import libc_function
-from tavlon._files.signals import held, never_stopped_in, unbroken
+from tavlon._files.signals import blocked, held, never_stopped_in, unbroken
 from tavlon._startup import STOPPING
 from tavlon.cli import spool
 
@@ -79,7 +79,9 @@ def _serve(connection: multiprocessing.connection.Connection, function: Callable
     # worker that died first would be reported as lost instead.
     for number in STOPPING:
         signal.signal(number, signal.SIG_IGN)
-    # Forked while the parent held them back.
+    # The parent's record of their arrivals is the parent's.
+    signal.set_wakeup_fd(-1)
+    # Forked while the parent blocked them.
     signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPPING)
     if spooled is not None:
         try:
@@ -119,7 +121,8 @@ class _Worker:
             spooled = None if self.spool is None else (self.spool, output)
             self.process: multiprocessing.process.BaseProcess = context.Process(  # type: ignore[attr-defined]
                 target=_serve, args=(theirs, function, parent, spooled), daemon=True)
-            self.process.start()
+            with blocked():
+                self.process.start()
         except BaseException:
             if self.spool is not None:
                 os.close(self.spool)

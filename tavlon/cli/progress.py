@@ -4,6 +4,8 @@ import sys
 from collections.abc import Iterable
 from typing import TYPE_CHECKING, NoReturn
 
+from tavlon._files.signals import reader_left
+
 if TYPE_CHECKING:
     from tqdm import tqdm
 
@@ -46,11 +48,15 @@ class Progress:
             self._bar.update(files)
 
     def tell(self, line: str) -> None:
-        """A line on standard error, above the bar while it shows."""
-        if self._bar is None:
-            print(line, file=sys.stderr)
-        else:
-            self._bar.write(line, file=sys.stderr)
+        """A line on standard error, above the bar while it shows; a run whose standard error has
+        lost its reader stops (`reader_left`)."""
+        try:
+            if self._bar is None:
+                print(line, file=sys.stderr)
+            else:
+                self._bar.write(line, file=sys.stderr)
+        except BrokenPipeError:
+            reader_left()
 
     def close(self) -> None:
         if self._bar is not None:

@@ -5,7 +5,10 @@ that a test puts each signal at one moment rather than at a lucky time. A script
 
 Each MOMENT, one of the script's, sends its SIGNAL (SIGINT, SIGTERM or SIGHUP) the Nth time the
 run reaches it (the first without N), and says so on standard error as "sent SIGNAL at MOMENT[:N]";
-signals at the same moment go in the order given. Imported before the package: the package takes
+signals at the same moment go in the order given. A SIGNAL+SIGNAL pair is sent by another thread,
+the second a few milliseconds after the first, while this one waits for it in a single call with
+the signals blocked: both have arrived, in that order, before this thread handles either, as when
+the system hands them to another thread while this one is in a long call. Imported before the package: the package takes
 a process whose script is named tavlon for the command, and installs the command's start-up
 handlers, as the installed script has it."""
 
@@ -13,6 +16,8 @@ import atexit
 import os
 import signal
 import sys
+import threading
+import time
 import types
 
 sys.argv[0] = "tavlon"
@@ -27,6 +32,36 @@ def _sender(word, number):
     def send():
         write(2, line)
         kill(pid, number)
+
+    return send
+
+
+# The pair's second signal after its first.
+PAIR_GAP_S = 0.005
+
+
+def _pair_sender(word, first, second):
+    """What sends the pair from another thread (see above)."""
+    line = f"sent {signal.Signals(first).name}+{signal.Signals(second).name} at {word}\n".encode()
+    go = threading.Event()
+
+    def sending():
+        go.wait()
+        os.kill(os.getpid(), first)
+        time.sleep(PAIR_GAP_S)
+        os.kill(os.getpid(), second)
+
+    # Started with the signals let through, so that the system hands them to it.
+    sender = threading.Thread(target=sending, daemon=True)
+    sender.start()
+
+    def send():
+        os.write(2, line)
+        stopping = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+        before = signal.pthread_sigmask(signal.SIG_BLOCK, stopping)
+        go.set()
+        sender.join()
+        signal.pthread_sigmask(signal.SIG_SETMASK, before)
 
     return send
 
@@ -84,5 +119,8 @@ def run(moments, main):
     for word in reversed(sys.argv[1:split]):
         where, _, name = word.partition("=")
         moment, _, nth = where.partition(":")
-        moments[moment](_sender(where, signal.Signals[name]), int(nth or 1))
+        first, plus, second = name.partition("+")
+        send = (_pair_sender(where, signal.Signals[first], signal.Signals[second]) if plus
+                else _sender(where, signal.Signals[name]))
+        moments[moment](send, int(nth or 1))
     sys.exit(main(sys.argv[split + 1:]))

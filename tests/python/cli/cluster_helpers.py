@@ -8,6 +8,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import textwrap
@@ -133,3 +134,21 @@ def dask_commands(folder, workers=2):
     finally:
         for process in reversed(started):
             _end(process)
+
+
+@contextlib.contextmanager
+def silent_scheduler():
+    """The address of a listener that accepts connections and never answers, as a wedged scheduler
+    or a wrong port's listener does, and a call that waits for its first connection."""
+    with socket.create_server(("127.0.0.1", 0)) as listener:
+        accepted = []
+
+        def connected():
+            listener.settimeout(START_TIMEOUT)
+            accepted.append(listener.accept()[0])
+
+        try:
+            yield f"tcp://127.0.0.1:{listener.getsockname()[1]}", connected
+        finally:
+            for connection in accepted:
+                connection.close()

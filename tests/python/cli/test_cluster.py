@@ -3,13 +3,14 @@ its workers reading the files (--shared-paths) or sent their bytes."""
 
 import filecmp
 import os
+import pathlib
 import shutil
 import signal
 
 import pytest
 
 from cli_helpers import FIXTURES, run_module
-from cluster_helpers import dask_commands, idle_scheduler, local_cluster
+from cluster_helpers import dask_commands, idle_scheduler, local_cluster, silent_scheduler
 from fault_helpers import RUN_TIMEOUT, finish, games, start, temporaries
 
 pytestmark = pytest.mark.cluster
@@ -87,24 +88,81 @@ def test_a_scheduler_killed_mid_run_is_told_in_one_line(tmp_path):
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
 
 
-# A stop's bound, as a hang guard: the client's waits last 10 seconds.
+# A stop's bound, as a hang guard.
 STOP_TIMEOUT = 5
 
 
 @pytest.mark.parametrize("second", [None, "SIGINT"])
 def test_a_stop_while_tasks_wait_is_told_in_one_line(tmp_path, second):
     """The client waits for a task's result when the signals come: the stop's line alone, nothing
-    of the client's. Two signals sent together are taken in the order the system delivers them:
-    either may decide the status."""
+    of the client's; of two sent one after the other, the first decides."""
     folder = games(tmp_path / "games", 2)
     with idle_scheduler() as (address, kill_once_tasks_came):
         process = start(["hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address])
         kill_once_tasks_came(kill=False)
         os.kill(process.pid, signal.SIGTERM)
-        told = [(128 + signal.SIGTERM, ["tavlon: stopped by SIGTERM"])]
         if second is not None:
             os.kill(process.pid, signal.Signals[second])
-            told.append((128 + signal.SIGINT, ["tavlon: interrupted"]))
-        # Within a few seconds: a signal the client's loop thread takes must not wait for its wait's end.
-        assert finish(process, timeout=STOP_TIMEOUT) in told
+        # Within a few seconds: the client's threads leave the signals to the command's, whose wait
+        # they end.
+        assert finish(process, timeout=STOP_TIMEOUT) == (128 + signal.SIGTERM, ["tavlon: stopped by SIGTERM"])
+    assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
+
+
+# The command with the wait for the scheduler's answer shortened, sending itself signals at the
+# cluster's moments.
+_COMMAND = pathlib.Path(__file__).with_name("cluster_command.py")
+CONNECT_TIMEOUT = 2
+_TOLD = {"SIGINT": "interrupted", "SIGTERM": "stopped by SIGTERM"}
+
+
+@pytest.mark.parametrize("name", [None, "SIGTERM", "SIGINT"])
+def test_a_scheduler_that_never_answers(tmp_path, name):
+    """It accepts the connection and says nothing: the run ends within the wait for its answer, in
+    one line naming it, or with the stop's line when a signal comes as the client waits for it;
+    nothing of the client's, at exit neither."""
+    folder = games(tmp_path / "games", 2)
+    with silent_scheduler() as (address, connected):
+        process = start(["--", "hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address], launcher=[_COMMAND])
+        if name is not None:
+            connected()
+            os.kill(process.pid, signal.Signals[name])
+        status, err = finish(process, timeout=CONNECT_TIMEOUT + STOP_TIMEOUT)
+    if name is None:
+        assert (status, err) == (1, [f"tavlon: cannot reach the Dask scheduler at {address}: "
+                                     f"no answer within {CONNECT_TIMEOUT} s"])
+    else:
+        assert (status, err) == (128 + signal.Signals[name], [f"tavlon: {_TOLD[name]}"])
+    assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    with local_cluster() as address:
+        yield address
+
+
+@pytest.mark.parametrize(("nth", "kept"), [(3, 0), (12, 8)])
+def test_a_stop_as_convert_makes_a_file_on_a_cluster(tmp_path, cluster, nth, kept):
+    """The signal as a temporary file is made (the first chunk's third, the second's fourth), while
+    the client's threads run: whichever thread the system hands it to, the file is removed, and
+    the chunks renamed before stay whole."""
+    folder = games(tmp_path / "games", 30)
+    out = tmp_path / "out"
+    out.mkdir()
+    (out / "0029.kif").write_bytes(b"earlier")
+    process = start([f"making:{nth}=SIGTERM", "--", "convert", folder, "--to", "kif", "-o", out,
+                     "--scheduler", cluster], launcher=[_COMMAND])
+    assert finish(process) == (128 + signal.SIGTERM, [f"sent SIGTERM at making:{nth}", "tavlon: stopped by SIGTERM"])
+    assert temporaries(tmp_path) == []
+    assert (out / "0029.kif").read_bytes() == b"earlier"
+    assert sorted(path.name for path in out.iterdir()) == [*(f"{n:04d}.kif" for n in range(kept)), "0029.kif"]
+
+
+def test_a_stop_as_the_client_closes(tmp_path, cluster):
+    """The work done, the client closing: the close ends, then the stop, the output not written."""
+    folder = games(tmp_path / "games", 20)
+    process = start(["closing=SIGINT", "--", "hcpe", folder, "-o", tmp_path / "rows", "--scheduler", cluster],
+                    launcher=[_COMMAND])
+    assert finish(process, timeout=RUN_TIMEOUT) == (128 + signal.SIGINT, ["sent SIGINT at closing", "tavlon: interrupted"])
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []

@@ -236,6 +236,31 @@ def test_a_signal_mid_run(tmp_path, held_folder, command, number, told):
     assert not any(alive(pid) for pid in workers)
 
 
+@pytest.mark.parametrize(("command", "jobs", "failing"), [("hcpe", 1, True), ("convert", 2, True), ("book", 1, False)])
+def test_standard_error_whose_reader_left(tmp_path, command, jobs, failing):
+    """As `tavlon ... 2>&1 | head -1` once head has left: the run stops at the first line it tells
+    as SIGPIPE stops a command, with its exit status; an earlier output kept, no temporary file left.
+    When the summary is all it tells, the outputs are complete."""
+    folder = games(tmp_path / "games", 20)
+    if failing:
+        for name in ("0000a.csa", "0000b.csa"):
+            (folder / name).write_text("not a record")
+    output = tmp_path / ("out" if command == "convert" else "output")
+    earlier = output / "0019.kif" if command == "convert" else output
+    earlier.parent.mkdir(exist_ok=True)
+    earlier.write_bytes(b"earlier")
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        process = start([command, folder, *(["--to", "kif"] if command == "convert" else []), "-o", output,
+                         "--jobs", jobs], stderr=write_end)
+    finally:
+        os.close(write_end)
+    assert process.wait(timeout=RUN_TIMEOUT) == 128 + signal.SIGPIPE
+    assert temporaries(tmp_path) == []
+    assert (earlier.read_bytes() == b"earlier") == failing
+
+
 @pytest.mark.many_files
 def test_a_worker_killed_at_any_moment_ends_the_run(tmp_path):
     """A file that fails holds the run, with its workers, from the moment it is told until the

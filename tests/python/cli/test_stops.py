@@ -102,10 +102,11 @@ def check_outputs(tmp_path, command, complete, status, chunks=None):
 def signals_of(case, command, jobs):
     """The signals of a case, by the moments they are sent at; the signal that decides the exit
     status (None: the run's own); the chunks convert keeps when it is stopped."""
-    if case == "together-at-a-worker-start":
-        # Both while a worker starts, the command holding them off: taken in the order the system
-        # delivers them, the lower number first.
-        return ["worker-start=SIGTERM", "worker-start=SIGINT"], "SIGINT", 0
+    if case.startswith("together-at-a-worker-start"):
+        # Both as a worker starts, the command holding the stop until the worker is recorded: the
+        # first to arrive decides, whatever the numbers.
+        first, second = ("SIGINT", "SIGTERM") if case.endswith("lower-first") else ("SIGTERM", "SIGINT")
+        return [f"worker-start={first}", f"worker-start={second}"], first, 0
     if case == "mid-run":
         # Then at each worker's end, the stop's line, the exit and the teardown.
         ends = [f"worker-end:{n}={name}" for n, name in enumerate(("SIGINT", "SIGTERM", "SIGINT", "SIGTERM"), 1)]
@@ -127,12 +128,13 @@ def signals_of(case, command, jobs):
     return ["summary=SIGINT", "exiting=SIGTERM", "shutting-down=SIGHUP"], None, None
 
 
-CASES = ["together-at-a-worker-start", "mid-run", "each-removal", "each-rename", "after-the-summary"]
+CASES = ["together-at-a-worker-start", "together-at-a-worker-start-lower-first", "mid-run", "each-removal",
+         "each-rename", "after-the-summary"]
 
 
 @pytest.mark.parametrize(("case", "command", "jobs"), [
     (case, command, jobs) for case in CASES for command in OPTIONS for jobs in (1, 4)
-    if jobs > 1 or case != "together-at-a-worker-start"])
+    if jobs > 1 or not case.startswith("together-at-a-worker-start")])
 def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
     words, first, chunks = signals_of(case, command, jobs)
     status, err = stopped(tmp_path, inputs, command, jobs, words)
@@ -148,7 +150,20 @@ def test_signals_at_each_step(tmp_path, inputs, complete, case, command, jobs):
     check_outputs(tmp_path, command, complete, status, chunks)
 
 
-# Two signals further apart than this are taken one after the other, however loaded the machine.
+@pytest.mark.parametrize("pair", [("SIGTERM", "SIGINT"), ("SIGINT", "SIGTERM")])
+@pytest.mark.parametrize("command", ["hcpe", "convert"])
+def test_two_signals_handled_together_decided_by_their_arrival(tmp_path, inputs, complete, command, pair):
+    """Both arrived, a few milliseconds apart, before the command's thread handles either (the
+    interpreter then runs their handlers by number): the first to arrive decides."""
+    first, second = pair
+    status, err = stopped(tmp_path, inputs, command, 1, [f"chunk-done={first}+{second}"])
+    assert (status, err) == (128 + signal.Signals[first],
+                             [f"sent {first}+{second} at chunk-done", f"tavlon: {_TOLD[first]}"])
+    check_outputs(tmp_path, command, complete, status, 1)
+
+
+# Two signals further apart than this cannot both come as one worker is forked, however loaded the
+# machine.
 LOADED_S = 0.05
 
 # Runs of the stress: a handful over a short run in every test run; on request, as many as
@@ -221,10 +236,10 @@ def test_signals_from_outside_at_random_moments(tmp_path, records):
         if status in (0, 1):
             assert err[-1].endswith("written"), (where, err)
         else:
-            # The first, however soon the second follows: two taken together come in the order
-            # the system delivers them, which a loaded machine may leave them for.
+            # The first to arrive, however soon the second follows; only two that both come as a
+            # worker process is forked, the signals blocked for it, are taken by the system's order.
             assert status - 128 in signals, (where, status, err)
-            assert status - 128 == signals[0] or gap < LOADED_S, (where, status, err)
+            assert status - 128 == signals[0] or jobs > 1 and gap < LOADED_S, (where, status, err)
             assert err[-1] == f"tavlon: {_TOLD[signal.Signals(status - 128).name]}", (where, err)
         tally[f"status {status}"] += 1
         if command == "convert":

@@ -57,6 +57,17 @@ def test_a_second_signal_keeps_the_first_ones_exit_status(tmp_path, first, secon
     assert (game["game"], game["plies"], record.move_count) == (1, 2, 2)
 
 
+@pytest.mark.parametrize(("first", "second"), [(signal.SIGTERM, signal.SIGINT), (signal.SIGINT, signal.SIGTERM)],
+                         ids=lambda value: value.name)
+def test_two_signals_handled_together_decided_by_their_arrival(tmp_path, first, second):
+    """Both arrived, a few milliseconds apart, before the loop's thread handles either: the first
+    to arrive decides, whatever the numbers."""
+    ran = stopped_match(tmp_path, f"game-ended={first.name}+{second.name}")
+    assert ran.returncode == 128 + first, ran.stderr
+    assert ran.stderr.splitlines() == [f"sent {first.name}+{second.name} at game-ended",
+                                       f"tavlon: {_TOLD[first]}; the games in progress were not written"]
+
+
 def test_a_signal_while_the_command_line_is_read_ends_it_with_no_outputs(tmp_path):
     ran = stopped_match(tmp_path, "reading=SIGTERM")
     assert ran.returncode == 128 + signal.SIGTERM
