@@ -116,7 +116,7 @@ class _Connecting:
 
 
 def _in_order[T, R](client: Any, function: Callable[[T], R], tasks: Iterable[T]) -> Generator[R]:
-    threads = max(1, sum(client.nthreads().values()))
+    threads = max(1, sum(client.nthreads(callback_timeout=CONNECT_TIMEOUT).values()))
     tasks = iter(tasks)
     pending: collections.deque[Any] = collections.deque()
     try:
@@ -125,7 +125,7 @@ def _in_order[T, R](client: Any, function: Callable[[T], R], tasks: Iterable[T])
             if len(pending) >= AHEAD * threads:
                 break
         while pending:
-            result = _result(pending.popleft())
+            result = _result(client, pending.popleft())
             pending.extend(client.submit(_in_worker, function, task, pure=False)
                            for task in itertools.islice(tasks, 1))
             yield result
@@ -186,8 +186,16 @@ def _in_worker[T, R](function: Callable[[T], R], task: T) -> R:
     return function(task)
 
 
-def _result(future: Any) -> Any:
-    try:
-        return future.result()
-    except distributed.KilledWorker:
-        raise WorkerDied() from None
+def _result(client: Any, future: Any) -> Any:
+    """The task's result, however long it takes, while the scheduler answers: one that stops
+    answering (its host wedged or stopped) is lost, told by a TimeoutError within twice the wait
+    for its answer."""
+    while True:
+        try:
+            return future.result(timeout=CONNECT_TIMEOUT)
+        except distributed.KilledWorker:
+            raise WorkerDied() from None
+        except TimeoutError:
+            if future.done():  # the task's own
+                raise
+            client.sync(client.scheduler.identity, callback_timeout=CONNECT_TIMEOUT)

@@ -29,7 +29,8 @@ LOCAL_CLUSTER = textwrap.dedent("""
 """)
 
 
-# A scheduler without workers: the tasks it is given wait until it is killed, once it said they came.
+# A scheduler without workers: the tasks it is given wait until it is killed or stopped, once it said
+# they came.
 IDLE_SCHEDULER = textwrap.dedent("""
     import sys, time
     import distributed
@@ -47,6 +48,7 @@ def _end(process):
     """The session the process leads, ended: asked first, then killed."""
     with contextlib.suppress(ProcessLookupError):
         os.killpg(process.pid, signal.SIGTERM)
+        os.killpg(process.pid, signal.SIGCONT)  # one stopped by its test
     try:
         process.wait(timeout=10)
     except subprocess.TimeoutExpired:
@@ -86,12 +88,12 @@ def local_cluster():
 @contextlib.contextmanager
 def idle_scheduler():
     """The address of a scheduler without workers, and a call that waits until it has tasks, then
-    kills it (unless told not to)."""
+    kills it (unless told not to) or sends it the signal it is given (SIGSTOP: it answers no more)."""
     with _cluster_process(IDLE_SCHEDULER) as process:
-        def kill_once_tasks_came(kill=True):
+        def kill_once_tasks_came(kill=True, number=signal.SIGKILL):
             assert _line(process, START_TIMEOUT) == "tasks"
             if kill:
-                os.killpg(process.pid, signal.SIGKILL)
+                os.killpg(process.pid, number)
 
         yield _line(process, START_TIMEOUT), kill_once_tasks_came
 

@@ -136,6 +136,17 @@ def test_a_scheduler_that_never_answers(tmp_path, name):
     assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
 
 
+def test_a_scheduler_that_stops_answering_mid_run_is_told_in_one_line(tmp_path):
+    """Its process stopped as the tasks wait: the connection stays open, the answers stop. The run
+    ends as for a scheduler lost, within the waits for its answers."""
+    folder = games(tmp_path / "games", 2)
+    with idle_scheduler() as (address, kill_once_tasks_came):
+        process = start(["--", "hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address], launcher=[_COMMAND])
+        kill_once_tasks_came(number=signal.SIGSTOP)
+        assert finish(process) == (1, [f"tavlon: lost the Dask scheduler at {address}"])
+    assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
+
+
 @pytest.fixture(scope="module")
 def cluster():
     with local_cluster() as address:
