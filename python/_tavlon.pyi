@@ -2523,7 +2523,8 @@ class Record:
         """Read a record from a CSA file (Shift_JIS unless ``encoding`` says otherwise).
 
         Raises:
-            ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
+            ValueError: As :meth:`Record.from_csa_str` raises it: a file with no record in it reads as an
+                empty record. The file system's and the codec's errors pass unchanged.
         """
     def write_csa(self, path: _StrPath, encoding: str = "shift_jis") -> None:
         """Write the record to a CSA file (Shift_JIS unless ``encoding`` says otherwise).
@@ -2580,7 +2581,8 @@ class Record:
         says otherwise.
 
         Raises:
-            ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
+            ValueError: As :meth:`Record.from_kif_str` raises it: a file with no record in it reads as an
+                empty record. The file system's and the codec's errors pass unchanged.
         """
     def write_kif(self, path: _StrPath, encoding: str | None = None) -> None:
         """Write the record to a KIF file: UTF-8 for a ".kifu" path, Shift_JIS otherwise, unless ``encoding``
@@ -2611,7 +2613,8 @@ class Record:
         """Read a record from a KI2 file (Shift_JIS unless ``encoding`` says otherwise).
 
         Raises:
-            ValueError: The text is malformed; the file system's and the codec's errors pass unchanged.
+            ValueError: As :meth:`Record.from_ki2_str` raises it: a file with no record in it reads as an
+                empty record. The file system's and the codec's errors pass unchanged.
         """
     def write_ki2(self, path: _StrPath, encoding: str | None = None) -> None:
         """Write the record to a KI2 file (Shift_JIS unless ``encoding`` says otherwise).
