@@ -6,8 +6,6 @@ namespace tavlon {
 
 namespace {
 
-constexpr bool decides_nothing(GameResult result) { return result == GameResult::Paused || result == GameResult::Invalid; }
-
 // The two illegal-move kinds share their names: which side lost is the result's to say.
 constexpr SpecialKind name_family(SpecialKind kind) {
   return kind == SpecialKind::LoseByIllegalMove ? SpecialKind::WinByIllegalMove : kind;
@@ -85,9 +83,6 @@ std::optional<TerminalName> name_terminal(std::span<const TerminalRow> table, co
   if (auto name = own_name([&](GameResult read) { return read == stored; })) return name;
   if (stored == GameResult::Invalid) {
     if (auto name = own_name([](GameResult) { return true; })) return name;
-  }
-  if (stored == GameResult::Paused) {
-    if (auto name = own_name(decides_nothing)) return name;
   }
   for (const TerminalRow& row : table) {
     if (read_back_of(row, side_to_move, stored).result == stored) return row_name(row);

@@ -60,9 +60,7 @@ struct TerminalName {
 //  1. the first of the kind's own names (the rows read as that kind or written for it, then those
 //     of the other illegal-move kind; for an Unknown kind its own name, when it can be written)
 //     that reads back the result;
-//  2. with no result recorded (INVALID), the kind's first own name; for PAUSED, the first own
-//     name read back as PAUSED or INVALID, so an unknown name survives formats that read it as
-//     either;
+//  2. with no result recorded (INVALID), the kind's first own name;
 //  3. the first row of the table that reads back the result;
 //  4. when `interrupt_when_unnamed`, the table's interrupt name (a terminal beside variations,
 //     whose omission would let a variation be read back in its place);

@@ -147,19 +147,14 @@ def move_kept(entry, name):
     return (entry.move.to_usi(), comment_kept(entry.comment, name), time_kept(entry.time_ms, name, True), evaluation)
 
 
-def decides_nothing(result):
-    return result.name in ("PAUSED", "INVALID")
-
-
 def check_terminal(stored, back, beside_variations, name, context):
-    """A terminal comes back with its result (one that decides nothing as another that does not; one
-    with no result recorded as whatever its name reads as), or is left out, or, beside variations
-    in a format that keeps them, is written as an interrupted game."""
+    """A terminal comes back with its result (one with no result recorded as whatever its name reads
+    as), or is left out, or, beside variations in a format that keeps them, is written as an
+    interrupted game."""
     if back is None:
         assert not (beside_variations and name in TREE_FORMATS), context
         return
     assert (back.result == stored.result or stored.result.name == "INVALID"
-            or (decides_nothing(stored.result) and decides_nothing(back.result))
             or (beside_variations and back.kind == "INTERRUPT" and back.result.name == "PAUSED")), context
     if name != "usi":
         assert back.comment == comment_kept(stored.comment, name), context
@@ -259,6 +254,6 @@ def test_real_records_converted_read_back_as_written(name):
         back = read(text, name)
         assert write(back, name) == text, path
         assert [entry.move.to_usi() for entry in back.moves] == [entry.move.to_usi() for entry in record.moves], path
-        if back.main_terminal is not None:
-            assert (back.result == record.result
-                    or (decides_nothing(back.result) and decides_nothing(record.result))), path
+        # A JKF name of no known ending is a game without a result, which another format's name
+        # for it may read back as interrupted; any other result comes back the same, named or not.
+        assert back.result == record.result or (path.suffix == ".json" and record.result.name == "INVALID"), path

@@ -1,5 +1,6 @@
 """CSA and JKF terminal codes: read with the result they name, written so that they read back with
-the stored result or left out; CSA games ended by an illegal move; engine evaluations in CSA."""
+the stored result or left out, a game ended by a word no format names too; CSA games ended by an
+illegal move; engine evaluations in CSA."""
 
 import json
 
@@ -69,6 +70,25 @@ def test_writers_name_the_stored_result_or_leave_the_terminal_out(kind, result, 
     assert jkf_moves[-1]["special"] == jkf
     assert Record.from_csa_str(csa_text).result == getattr(GameResult, result)
     assert Record.from_jkf_str(record.to_jkf()).result == getattr(GameResult, result)
+
+
+# Games whose last word no format names, which the KIF, KI2 and CSA readers take for an interruption.
+UNKNOWN_ENDINGS = {
+    "kif time-up": ("kif", "手合割：平手\n手数----指手---------消費時間--\n   1 ７六歩(77)\n   2 Time-up\n"),
+    "kif sealed move": ("kif", "手合割：平手\n手数----指手---------消費時間--\n   1 ７六歩(77)\n   2 封じ手\n"),
+    "ki2 time-up": ("ki2", "手合割：平手\n▲７六歩\n\nまで1手でTime-up\n"),
+    "csa %FOO": ("csa", "V2.2\nPI\n+\n+7776FU\n%FOO\n"),
+}
+
+
+@pytest.mark.parametrize(("fmt", "text"), UNKNOWN_ENDINGS.values(), ids=UNKNOWN_ENDINGS)
+def test_an_unknown_ending_keeps_its_result_through_jkf_and_back(fmt, text):
+    record = getattr(Record, f"from_{fmt}_str")(text)
+    assert record.result == GameResult.PAUSED
+    back = Record.from_jkf_str(record.to_jkf())
+    assert back.result == GameResult.PAUSED
+    for other in ("kif", "ki2", "csa", "jkf"):
+        assert getattr(Record, f"from_{other}_str")(getattr(back, f"to_{other}")()).result == GameResult.PAUSED
 
 
 @pytest.mark.parametrize(("terminal", "result"), [

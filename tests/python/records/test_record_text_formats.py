@@ -248,7 +248,8 @@ def written_terminal(text, fmt):
 
 
 # An UNKNOWN name is written only where it reads back as that name (after one leading "%" in CSA,
-# upper-cased in JKF); otherwise the terminal is named as any other with its result.
+# upper-cased in JKF) with its result; otherwise the terminal is named as any other with its result.
+# JKF reads a name it does not know as a game without a result: an interrupted game is CHUDAN there.
 @pytest.mark.parametrize(("fmt", "name", "result", "side", "written", "kind", "name_back"), [
     ("csa", "-ILLEGAL_ACTION", "BLACK_WIN_BY_ILLEGAL_MOVE", "w", "%ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
     ("csa", "+ILLEGAL_ACTION", "WHITE_WIN_BY_ILLEGAL_MOVE", "b", "%ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
@@ -261,7 +262,8 @@ def written_terminal(text, fmt):
     ("jkf", "+illegal_action", "WHITE_WIN_BY_ILLEGAL_MOVE", "b", "ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
     ("jkf", "-ILLEGAL_ACTION", "BLACK_WIN_BY_ILLEGAL_MOVE", "w", "ILLEGAL_MOVE", "WIN_BY_ILLEGAL_MOVE", None),
     ("jkf", "toryo", "PAUSED", "b", "CHUDAN", "INTERRUPT", None),
-    ("jkf", "mine", "PAUSED", "w", "MINE", "UNKNOWN", "MINE"),
+    ("jkf", "mine", "INVALID", "w", "MINE", "UNKNOWN", "MINE"),
+    ("jkf", "mine", "PAUSED", "w", "CHUDAN", "INTERRUPT", None),
 ])
 def test_unknown_names_are_written_only_where_they_read_back_as_themselves(fmt, name, result, side, written, kind,
                                                                            name_back):
@@ -271,4 +273,5 @@ def test_unknown_names_are_written_only_where_they_read_back_as_themselves(fmt, 
     assert written_terminal(text, fmt) == written
     back = getattr(t.Record, f"from_{fmt}_str")(text)
     assert (back.main_terminal.kind, back.main_terminal.unknown_name) == (kind, name_back)
+    assert back.result.name == result
     assert getattr(back, f"to_{fmt}")() == text

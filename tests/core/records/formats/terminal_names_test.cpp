@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/formats/csa/csa_record.h"
 #include "records/formats/csa/csa_terminal.h"
 #include "records/formats/jkf/jkf_record.h"
 #include "records/formats/jkf/jkf_vocabulary.h"
@@ -123,14 +124,12 @@ std::vector<SpecialMoveKind> every_special_kind() {
   return kinds;
 }
 
-bool decides_nothing(GameResult result) { return result == GameResult::Paused || result == GameResult::Invalid; }
-
 class TerminalNames : public testing::TestWithParam<TerminalFormat> {};
 
 // Every stored terminal is written under a name that reads back as its result (a record with no
-// result takes its kind's name; an unknown name read back as no result keeps its name), or is
-// left out exactly when no name of the format reads back as that result (with no result
-// recorded, a kind without a name of its own is left out).
+// result takes its kind's name), or is left out exactly when no name of the format reads back as
+// that result (with no result recorded, a kind without a name of its own is left out). An
+// interrupted game is no game without a result: its name must read back as interrupted too.
 TEST_P(TerminalNames, WrittenTerminalsReadBackWithTheirResult) {
   const TerminalFormat& format = GetParam();
   for (const SpecialMoveKind& kind : every_special_kind()) {
@@ -142,7 +141,6 @@ TEST_P(TerminalNames, WrittenTerminalsReadBackWithTheirResult) {
         if (const std::optional<std::string> name = format.write(stored, side)) {
           const GameResult read = format.read_written(*name, side).result;
           if (result == GameResult::Invalid) continue;
-          if (result == GameResult::Paused && decides_nothing(read)) continue;
           EXPECT_EQ(read, result) << context << " written " << *name;
         } else if (result != GameResult::Invalid) {
           for (const std::string& other : format.names) {
@@ -228,15 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{NoMate, R::Paused, BLACK, "%FUZUMI", "FUZUMI", "interrupt"},
         WriteCase{NoMate, R::DrawByMaxPlies, BLACK, "%MAX_MOVES", "MAX_MOVES", "nomate"},
         WriteCase{Interrupt, R::Error, BLACK, "%ERROR", "ERROR", NO_TERMINAL},
-        // An unknown name is kept while its result decides nothing and it reads back as itself.
-        WriteCase{SpecialMoveKind::unknown("mine"), R::Paused, BLACK, "%mine", "MINE", "interrupt"},
+        // An unknown name is kept where it reads back as itself with its result: JKF reads one as a
+        // game without a result, so an interrupted game's name gives way to CHUDAN there.
+        WriteCase{SpecialMoveKind::unknown("mine"), R::Paused, BLACK, "%mine", "CHUDAN", "interrupt"},
         WriteCase{SpecialMoveKind::unknown("mine"), R::Invalid, BLACK, "%mine", "MINE", NO_TERMINAL},
-        WriteCase{SpecialMoveKind::unknown("%mine"), R::Paused, BLACK, "%mine", "%MINE", "interrupt"},
+        WriteCase{SpecialMoveKind::unknown("%mine"), R::Paused, BLACK, "%mine", "CHUDAN", "interrupt"},
+        WriteCase{SpecialMoveKind::unknown("Time-up"), R::Paused, WHITE, "%Time-up", "CHUDAN", "interrupt"},
         WriteCase{SpecialMoveKind::unknown("toryo"), R::Paused, BLACK, "%toryo", "CHUDAN", "interrupt"},
         WriteCase{SpecialMoveKind::unknown("Resign"), R::WhiteWin, BLACK, "%TORYO", "TORYO", "resign"},
         WriteCase{SpecialMoveKind::unknown("mine"), R::WhiteWin, BLACK, "%TORYO", "TORYO", "resign"},
         // A CSA statement ends at a comma and is trimmed: such a name would not read back.
-        WriteCase{SpecialMoveKind::unknown("a,b"), R::Paused, BLACK, "%CHUDAN", "A,B", "interrupt"},
+        WriteCase{SpecialMoveKind::unknown("a,b"), R::Paused, BLACK, "%CHUDAN", "CHUDAN", "interrupt"},
         WriteCase{SpecialMoveKind::unknown("a "), R::Invalid, BLACK, NO_TERMINAL, "A ", NO_TERMINAL}));
 
 struct UnknownNameCase {
@@ -306,11 +306,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownNameCase{"JKF", "toryo", R::Paused, BLACK, "CHUDAN", Interrupt, R::Paused},
         UnknownNameCase{"JKF", "error", R::Paused, BLACK, "CHUDAN", Interrupt, R::Paused},
         UnknownNameCase{"JKF", "error", R::Error, BLACK, "ERROR", Interrupt, R::Error},
-        // Names that read back as themselves once upper-cased.
-        UnknownNameCase{"JKF", "mine", R::Paused, BLACK, "MINE", unknown("MINE"), R::Invalid},
+        // Names that read back as themselves once upper-cased, as games without a result: an
+        // interrupted game's name would not keep its result.
+        UnknownNameCase{"JKF", "mine", R::Invalid, BLACK, "MINE", unknown("MINE"), R::Invalid},
         UnknownNameCase{"JKF", "%toryo", R::Invalid, WHITE, "%TORYO", unknown("%TORYO"), R::Invalid},
-        UnknownNameCase{"JKF", "illegal_action", R::Paused, WHITE, "ILLEGAL_ACTION", unknown("ILLEGAL_ACTION"),
-                        R::Invalid}),
+        UnknownNameCase{"JKF", "illegal_action", R::Invalid, WHITE, "ILLEGAL_ACTION", unknown("ILLEGAL_ACTION"),
+                        R::Invalid},
+        UnknownNameCase{"JKF", "mine", R::Paused, BLACK, "CHUDAN", Interrupt, R::Paused},
+        UnknownNameCase{"JKF", "illegal_action", R::Paused, WHITE, "CHUDAN", Interrupt, R::Paused},
+        UnknownNameCase{"JKF", "封じ手", R::Paused, WHITE, "CHUDAN", Interrupt, R::Paused}),
     unknown_case_label);
 
 // A terminal JKF cannot name is written as CHUDAN where variations stand beside it, so that none
@@ -336,6 +340,46 @@ TEST(JkfTerminal, UnnamedBesideVariationsIsAnInterruption) {
   EXPECT_EQ(again->node(again->node(first).children.back()).special()->result, R::BlackWin);
   EXPECT_EQ(to_jkf(*again), text);
 }
+
+// A game read from another format, its ending a word of no result that format knows.
+struct ReadEnding {
+  std::string_view label;
+  Record (*read)(std::string_view);
+  std::string_view text;
+  GameResult result;
+};
+
+class EndingThroughJkf : public testing::TestWithParam<ReadEnding> {};
+
+// JKF reads a name it does not know as a game without a result: an ending the other readers take
+// for an interruption comes back from JKF as one, whatever it was called.
+TEST_P(EndingThroughJkf, KeepsTheResultItWasReadWith) {
+  const ReadEnding& c = GetParam();
+  const Record record = c.read(c.text);
+  ASSERT_EQ(record.result(), c.result);
+  const auto text = to_jkf(record);
+  ASSERT_TRUE(text.has_value()) << to_string(text.error());
+  const auto back = from_jkf_str(*text);
+  ASSERT_TRUE(back.has_value()) << to_string(back.error());
+  EXPECT_EQ(back->result(), c.result) << *text;
+  EXPECT_EQ(to_jkf(*back), text);
+}
+
+Record read_kif(std::string_view text) { return record_from_kif(text).value(); }
+Record read_ki2(std::string_view text) { return record_from_ki2(text).value(); }
+Record read_csa(std::string_view text) { return from_csa_str(text).value(); }
+
+std::string ending_label(const testing::TestParamInfo<ReadEnding>& c) { return std::string(c.param.label); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, EndingThroughJkf,
+    testing::Values(ReadEnding{"KifTimeUp", read_kif, "手数----指手----\n   1 ７六歩(77)\n   2 Time-up\n", R::Paused},
+                    ReadEnding{"KifSealedMove", read_kif, "手数----指手----\n   1 ７六歩(77)\n   2 封じ手\n", R::Paused},
+                    ReadEnding{"Ki2TimeUp", read_ki2, "▲７六歩\n\nまで1手でTime-up\n", R::Paused},
+                    ReadEnding{"CsaFoo", read_csa, "PI\n+\n+7776FU\n%FOO\n", R::Paused},
+                    ReadEnding{"CsaError", read_csa, "PI\n+\n%ERROR\n", R::Error},
+                    ReadEnding{"CsaChudan", read_csa, "PI\n+\n+7776FU\n%CHUDAN\n", R::Paused}),
+    ending_label);
 
 struct TerminalReadCase {
   std::string_view name;

@@ -152,7 +152,7 @@ TEST(JkfWriter, WritesClocksRunningTotalsAndTerminalTimes) {
   NodeAnnotation terminal;
   terminal.time = ElapsedTime::from_milliseconds(500'000'000);
   terminal.comment = "a\r\n\n  b  ";
-  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialMoveKind::unknown("abcß"), GameResult::Paused}, terminal));
+  ASSERT_TRUE(record.set_main_terminal(SpecialMove{std::nullopt, SpecialMoveKind::unknown("abcß"), GameResult::Invalid}, terminal));
   EXPECT_EQ(Json::parse(entry_of(record, 1))["time"].dump(), R"({"now":{"m":1,"s":30},"total":{"m":1,"s":30}})");
   EXPECT_EQ(Json::parse(entry_of(record, 2))["time"].dump(), R"({"now":{"h":1,"m":2,"s":5},"total":{"h":1,"m":2,"s":5}})");
   // Totals saturate at the largest 32-bit millisecond count (1193 h 2 min 47 s).
