@@ -21,16 +21,18 @@ def psv_skip(record: Record) -> str | None: ...
 def csa_hcpe_rows(text: str) -> tuple[Record, bytes | None]: ...
 
 # The hcpe rows of a chunk's CSA files (None, or a path with its bytes or whether its listing showed
-# a regular file, to be read here), by index, for those it settles: rows, or None for a file
-# skipped by the filters or for want of rows. Files that do not read, decode as UTF-8 or parse
-# plainly, and games without moves, are left out, for the package's own road.
+# a regular file, to be read here), by index, for those it settles: rows, or why a file was skipped,
+# the option of the filter it failed first ("--min-rating", "--min-moves", "--decisive"), the name
+# of its result when a row holds none ("PAUSED"), or "position" for a position a row cannot hold.
+# Files that do not read, decode as UTF-8 or parse plainly, and games without moves, are left out,
+# for the package's own road.
 def csa_hcpe_files(
     entries: Sequence[tuple[str, bytes | bool] | None],
     limit: int,
     min_moves: int | None,
     decisive: bool,
     min_rating: float | None,
-) -> dict[int, bytes | None]: ...
+) -> dict[int, bytes | str]: ...
 
 @final
 class MateSearcher:

@@ -4,6 +4,7 @@
 #include "ext/released_lock.h"
 #include "io/file_io.h"
 #include "training/csa_hcpe_file.h"
+#include "types/internal_error.h"
 
 #include <cstdint>
 #include <optional>
@@ -72,8 +73,23 @@ class KeptBuffer {
   std::string& buffer_;
 };
 
-// {index: rows or None} for the files settled here: their rows, or None for one skipped. The
-// others are the caller's to read, as they would be without this call.
+// Why a file was skipped, as the command names it: the option of the filter it failed, the name
+// of a result no row holds, or "position" for a position no row holds.
+Result<Ref> skip_reason(const CsaFileRows& file) {
+  switch (file.rows) {
+    case FileRows::MinRating: return to_python(std::string_view("--min-rating"));
+    case FileRows::MinMoves: return to_python(std::string_view("--min-moves"));
+    case FileRows::Decisive: return to_python(std::string_view("--decisive"));
+    case FileRows::NoOutcome: return to_python(member_name(file.result));
+    case FileRows::Unencodable: return to_python(std::string_view("position"));
+    case FileRows::Kept:
+    case FileRows::Unsettled: break;
+  }
+  internal_error("only a skipped file has a skip reason");
+}
+
+// {index: rows or why it was skipped} for the files settled here. The others are the caller's to
+// read, as they would be without this call.
 Result<Ref> csa_hcpe_files(PyObject* entries, std::uint64_t limit, std::optional<std::uint64_t> min_moves,
                            bool decisive, std::optional<double> min_rating) {
   Result<Ref> sequence = checked(PySequence_Fast(entries, "entries must be a sequence"));
@@ -84,7 +100,7 @@ Result<Ref> csa_hcpe_files(PyObject* entries, std::uint64_t limit, std::optional
   const RowFilters filters{min_moves, decisive, min_rating};
   thread_local std::string rows;
   const KeptBuffer kept_rows(rows);
-  std::vector<FileRows> outcomes(files->size(), FileRows::Unsettled);
+  std::vector<CsaFileRows> outcomes(files->size());
   std::vector<std::size_t> ends(files->size());
   {
     // The bytes given stay alive in `entries`, which the caller holds for the call.
@@ -106,12 +122,12 @@ Result<Ref> csa_hcpe_files(PyObject* entries, std::uint64_t limit, std::optional
   if (!settled) return settled;
   std::size_t begin = 0;
   for (std::size_t k = 0; k < files->size(); ++k) {
-    if (outcomes[k] != FileRows::Unsettled) {
+    if (outcomes[k].rows != FileRows::Unsettled) {
       Result<Ref> key = to_python((*files)[k].index);
       if (!key) return key;
-      Result<Ref> value = outcomes[k] == FileRows::Kept
+      Result<Ref> value = outcomes[k].rows == FileRows::Kept
                               ? checked(PyBytes_FromStringAndSize(rows.data() + begin, static_cast<Py_ssize_t>(ends[k] - begin)))
-                              : Ref::borrow(Py_None);
+                              : skip_reason(outcomes[k]);
       if (!value) return value;
       if (PyDict_SetItem(settled->get(), key->get(), value->get()) != 0) return fail_fetched();
     }

@@ -9,7 +9,7 @@ from _tavlon import Board, BookBuilder, Move, StaticBook
 
 from tavlon._files.inputs import Input
 from tavlon.cli.records import read_record
-from tavlon.cli.run import Entry, Failures
+from tavlon.cli.run import Entry, Failures, Skipped
 
 # A book move stores a score and a depth and nothing else: the number of games goes in the depth,
 # which the static book orders a position's moves by once their scores (all 0) tie.
@@ -45,7 +45,7 @@ class Book:
         return Played(len(moves), dict.fromkeys(played, 1))
 
     @staticmethod
-    def settle(entries: Sequence[Entry], limit: int) -> dict[int, Played | None]:
+    def settle(entries: Sequence[Entry], limit: int) -> dict[int, Played | Skipped]:
         return {}
 
     @staticmethod

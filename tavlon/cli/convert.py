@@ -10,7 +10,7 @@ from tavlon._files.pending import OutputError, Pending, cannot_write, remove_lef
 from tavlon._files.signals import held, raise_if_stopped, unbroken
 from tavlon._formats import record_text
 from tavlon.cli.records import read_record
-from tavlon.cli.run import Entry, Failures
+from tavlon.cli.run import Entry, Failures, Skipped
 
 # A chunk's new files, each by the index of its input in the chunk.
 Converted: TypeAlias = tuple[tuple[int, bytes], ...]
@@ -27,7 +27,7 @@ class Convert:
         return record_text(record, self.target).encode("utf-8")
 
     @staticmethod
-    def settle(entries: Sequence[Entry], limit: int) -> dict[int, bytes | None]:
+    def settle(entries: Sequence[Entry], limit: int) -> dict[int, bytes | Skipped]:
         return {}
 
     @staticmethod

@@ -13,14 +13,17 @@ class Filters:
     decisive: bool = False
     min_rating: float | None = None
 
-    def keep(self, record: Record, text: str) -> bool:
-        """Whether the record passes every filter given."""
-        return rows.keeps(record, text, min_moves=self.min_moves, decisive=self.decisive, min_rating=self.min_rating)
-
-    def may_keep(self, text: str) -> bool:
-        """Whether a record of this text can pass: false when its ratings fail --min-rating."""
+    def rated(self, text: str) -> bool:
+        """Whether the ratings in a record's text pass --min-rating (true when it is not given)."""
         return self.min_rating is None or rows.rated(text, self.min_rating)
 
-    def keep_rated(self, record: Record) -> bool:
-        """keep, for a record whose text may_keep passed: its text is not searched again."""
-        return rows.keeps(record, "", min_moves=self.min_moves, decisive=self.decisive)
+    def refusal(self, record: Record, rated: bool) -> str | None:
+        """The option of the first filter the record fails, or None when it passes every one given;
+        `rated`, what ``rated`` said of its text, is taken first, as the native road takes it."""
+        if not rated:
+            return "--min-rating"
+        if not rows.keeps(record, None, min_moves=self.min_moves):
+            return "--min-moves"
+        if not rows.keeps(record, None, decisive=self.decisive):
+            return "--decisive"
+        return None

@@ -14,7 +14,7 @@ from tavlon._formats import record_format
 from tavlon._reading import parse_record
 from tavlon.cli.filters import Filters
 from tavlon.cli.records import decode, read_csa_hcpe
-from tavlon.cli.run import Entry, Failures
+from tavlon.cli.run import Entry, Failures, Skipped
 from tavlon.cli.spool import Spooled, release, spooled
 
 # Each command's rows of a record, and the bytes of one row: HuffmanCodedPosAndEval, PackedSfenValue.
@@ -22,6 +22,20 @@ ROWS_OF: dict[str, Callable[[Record], bytes | None]] = {"hcpe": rows.hcpe, "psv"
 ROW_SIZE = {"hcpe": 38, "psv": 40}
 # The native call's counts and sizes are 64-bit; a larger bound admits every file and game all the same.
 _MOST = (1 << 64) - 1
+
+# Why a record gave no rows, by the option of the filter it failed, the result of a game whose rows
+# could not say who won (hcpe), or what the library's rows refuse; the summary counts the files
+# under these words.
+SKIP_REASONS = {
+    "--min-rating": "a player rated below --min-rating, or not rated",
+    "--min-moves": "fewer moves than --min-moves",
+    "--decisive": "not won (--decisive)",
+    "INVALID": "no ending, so no result for the rows",
+    "PAUSED": "interrupted or an unknown ending, so no result for the rows",
+    "ERROR": "ended in error, so no result for the rows",
+    "evaluation": "a move without an evaluation",
+    "position": "a position a row cannot hold",
+}
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -37,24 +51,41 @@ class Rows:
     def row_size(self) -> int:
         return ROW_SIZE[self.command]
 
-    def settle(self, entries: Sequence[Entry], limit: int) -> dict[int, bytes | None]:
+    def settle(self, entries: Sequence[Entry], limit: int) -> dict[int, bytes | Skipped]:
         """The hcpe rows of a chunk's CSA files, read and made natively in one call when their
         encoding is found from the bytes; a file with anything unusual is left to the call."""
         if self.command != "hcpe" or self.encoding is not None:
             return {}
         csa = [entry if entry is not None and record_format(entry[0]) == "csa" else None for entry in entries]
         min_moves = None if self.filters.min_moves is None else min(self.filters.min_moves, _MOST)
-        return _tavlon_ext.csa_hcpe_files(csa, min(limit, _MOST), min_moves, self.filters.decisive,
-                                          self.filters.min_rating)
+        settled = _tavlon_ext.csa_hcpe_files(csa, min(limit, _MOST), min_moves, self.filters.decisive,
+                                             self.filters.min_rating)
+        return {index: Skipped(SKIP_REASONS[made]) if isinstance(made, str) else made
+                for index, made in settled.items()}
 
-    def __call__(self, path: str, data: bytes) -> bytes | None:
+    def __call__(self, path: str, data: bytes) -> bytes | Skipped:
         found, text = decode(path, data, self.encoding)
-        # A CSA game's hcpe rows come with its reading, unless its ratings already skip it.
-        if self.command == "hcpe" and found == "csa" and self.filters.may_keep(text):
-            record, made = read_csa_hcpe(text)
-            return made if self.filters.keep_rated(record) else None
-        record = parse_record(text, found)
-        return ROWS_OF[self.command](record) if self.filters.keep(record, text) else None
+        rated = self.filters.rated(text)
+        # A CSA game's hcpe rows come with its reading, unless its ratings already skip it; a game
+        # they skip is read all the same, so that a text the reader refuses fails, not skips.
+        read_with_rows = rated and self.command == "hcpe" and found == "csa"
+        record, made = read_csa_hcpe(text) if read_with_rows else (parse_record(text, found), None)
+        refusal = self.filters.refusal(record, rated)
+        if refusal is not None:
+            return Skipped(SKIP_REASONS[refusal])
+        if not read_with_rows:
+            made = ROWS_OF[self.command](record)
+        return Skipped(SKIP_REASONS[self._refused(record)]) if made is None else made
+
+    def _refused(self, record: Record) -> str:
+        """Why the library's rows refuse a record the filters keep, as SKIP_REASONS names it."""
+        if self.command == "psv":
+            evaluated = all(entry.engine_info is not None and entry.engine_info.eval is not None
+                            for entry in record.moves)
+            return "position" if evaluated else "evaluation"
+        # hcpe holds a win of either side or a draw; the position is all else it may refuse.
+        result = record.result
+        return "position" if result.is_win() or result.is_draw() else result.name
 
     @staticmethod
     def gather(kept: list[tuple[int, bytes]]) -> bytes | Spooled:

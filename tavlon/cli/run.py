@@ -30,17 +30,24 @@ Failures: TypeAlias = Sequence[tuple[int, str]]
 Entry: TypeAlias = tuple[str, bytes | bool] | None
 
 
+@dataclasses.dataclass(frozen=True, slots=True)
+class Skipped:
+    """A file read that gives nothing, and why, in the words the summary counts it under."""
+
+    reason: str
+
+
 class Work(Protocol[P, Q_co]):
     """The workers' side of a command."""
 
-    def settle(self, entries: Sequence[Entry], limit: int) -> dict[int, P | None]:
-        """What the work makes of a chunk's files at once, by their index in it: a payload, or None
-        for a file skipped; each file left out goes through the call, one by one."""
+    def settle(self, entries: Sequence[Entry], limit: int) -> dict[int, P | Skipped]:
+        """What the work makes of a chunk's files at once, by their index in it: a payload, or
+        Skipped; each file left out goes through the call, one by one."""
         ...
 
-    def __call__(self, path: str, data: bytes) -> P | None:
-        """What the file at `path`, of these bytes, gives, or None when a filter or a refusal of the
-        library skips it; raises the error that stops it."""
+    def __call__(self, path: str, data: bytes) -> P | Skipped:
+        """What the file at `path`, of these bytes, gives, or Skipped when a filter or a refusal of
+        the library skips it; raises the error that stops it."""
         ...
 
     def gather(self, kept: list[tuple[int, P]]) -> Q_co:
@@ -61,20 +68,29 @@ class Sink(Protocol[Q_contra]):
 class Tally:
     read: int = 0
     failed: int = 0
-    skipped: int = 0
     written: int = 0
+    # The files skipped, by why.
+    skips: collections.Counter[str] = dataclasses.field(default_factory=collections.Counter)
+
+    @property
+    def skipped(self) -> int:
+        return self.skips.total()
 
     def summary(self, written: str) -> str:
-        """The run's last line, `written` saying what it wrote ("3 rows")."""
-        return f"{counted(self.read, 'file')} read, {self.failed} failed, {self.skipped} skipped, {written} written"
+        """The run's last lines: a line for each reason files were skipped, the most common first,
+        then the counts, `written` saying what it wrote ("3 rows"), last as they always were."""
+        reasons = sorted(self.skips.items(), key=lambda item: (-item[1], item[0]))
+        counts = f"{counted(self.read, 'file')} read, {self.failed} failed, {self.skipped} skipped, {written} written"
+        return "\n".join([*(f"  {files} skipped: {reason}" for reason, files in reasons), counts])
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
 class Batch(Generic[Q]):
-    """What a worker made of a chunk: its payload, the files skipped, and those that failed."""
+    """What a worker made of a chunk: its payload, the files skipped by why, and those that failed;
+    plain values, the same from a worker process or a cluster."""
 
     payload: Q
-    skipped: int
+    skips: dict[str, int]
     failures: Failures
 
 
@@ -100,7 +116,7 @@ class Chunk(Generic[P, Q]):
     def __call__(self, entries: Sequence[Entry]) -> Batch[Q]:
         kept: list[tuple[int, P]] = []
         failures: list[tuple[int, str]] = []
-        skipped = 0
+        skips: collections.Counter[str] = collections.Counter()
         settled = self.work.settle(entries, self.limit)
         for index, entry in enumerate(entries):
             if entry is None:
@@ -116,11 +132,11 @@ class Chunk(Generic[P, Q]):
                 except Exception as failure:
                     failures.append((index, message_of(failure)))
                     continue
-            if payload is None:
-                skipped += 1
+            if isinstance(payload, Skipped):
+                skips[payload.reason] += 1
             else:
                 kept.append((index, payload))
-        return Batch(self.work.gather(kept), skipped, failures)
+        return Batch(self.work.gather(kept), dict(skips), failures)
 
 
 class Runner(Protocol):
@@ -200,7 +216,7 @@ def run(items: Iterable[Input], work: Work[P, Q], sink: Sink[Q], runner: Runner,
                 progress.tell(f"{chunk[index].path}: {message}")
             tally.failed += len(failures)
             tally.read += len(chunk) - len(failures)
-            tally.skipped += batch.skipped
+            tally.skips.update(batch.skips)
             tally.written += written
             progress.advance(len(chunk), written)
     return tally

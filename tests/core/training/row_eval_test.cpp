@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Road{"HcpeOfAFile",
                          [] {
                            std::string out;
-                           EXPECT_EQ(append_csa_file_hcpe_rows(GAME, {}, out), FileRows::Kept);
+                           EXPECT_EQ(append_csa_file_hcpe_rows(GAME, {}, out).rows, FileRows::Kept);
                            return values_of(out);
                          }},
                     Road{"PsvRows", [] { return values_of(collect_psv_rows(game()).value()); }}),

@@ -11,6 +11,7 @@ import sys
 from _tavlon import Board, BookBuilder, Color, Move, Record, book_key_from_position
 
 from tavlon.cli import main
+from tavlon.cli.rowfile import SKIP_REASONS
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 FIXTURES = ROOT / "tests" / "data" / "records"
@@ -97,6 +98,26 @@ def library_psv(record):
         return None
     return b"".join(row[:32] + struct.pack("<h", row_eval(entry.engine_info.eval, turn)) + row[34:]
                     for row, entry, turn in zip(rows, record.moves, main_line_turns(record), strict=True))
+
+
+def library_skip(command, record):
+    """Why the library's rows of the command refuse the record, in the summary's words; None when
+    it gives rows."""
+    if command == "hcpe":
+        if hcpe_code(record.result) is None:
+            return SKIP_REASONS[record.result.name]
+        return None if library_hcpe(record) is not None else SKIP_REASONS["position"]
+    try:
+        record.to_psv()
+    except ValueError as refusal:
+        return SKIP_REASONS["evaluation" if "missing eval" in str(refusal) else "position"]
+    return None
+
+
+def skip_lines(reasons):
+    """The summary's lines before its counts: the files skipped for each reason of the Counter, the
+    most common first."""
+    return [f"  {files} skipped: {reason}" for reason, files in sorted(reasons.items(), key=lambda item: (-item[1], item[0]))]
 
 
 def library_book(records, max_ply=32, min_count=1):

@@ -1,14 +1,15 @@
 """The four commands end to end: every output equals what the library gives for the same records,
 the failures are named, the exit status tells whether one failed, and --jobs changes no byte."""
 
+import collections
 import filecmp
 import os
 
 import pytest
 from _tavlon import Record, StaticBook
 
-from cli_helpers import (FIXTURES, csa_game, fixture_record, library_book, library_hcpe, library_psv, record_files,
-                         run)
+from cli_helpers import (FIXTURES, csa_game, fixture_record, library_book, library_hcpe, library_psv, library_skip,
+                         record_files, run, skip_lines)
 
 # 髙, 﨑 and the full-width tilde exist in cp932, not in Shift_JIS.
 GAME = """先手：髙橋　～
@@ -86,37 +87,42 @@ def test_convert_hard_cases(hard_cases, tmp_path, capsys, target):
 
 @pytest.mark.parametrize(("command", "oracle", "summary"), [
     ("hcpe", lambda records: b"".join(map(library_hcpe, records)),
-     "5 files read, 3 failed, 0 skipped, 15 rows written"),
-    ("psv", lambda records: b"", "5 files read, 3 failed, 5 skipped, 0 rows written"),  # no evaluations
-    ("book", library_book, "5 files read, 3 failed, 0 skipped, 15 moves of 3 positions written"),
+     ["5 files read, 3 failed, 0 skipped, 15 rows written"]),
+    ("psv", lambda records: b"", ["  5 skipped: a move without an evaluation",
+                                  "5 files read, 3 failed, 5 skipped, 0 rows written"]),
+    ("book", library_book, ["5 files read, 3 failed, 0 skipped, 15 moves of 3 positions written"]),
 ])
 def test_rows_and_book_of_hard_cases(hard_cases, tmp_path, capsys, command, oracle, summary):
     paths, records, failures = hard_cases
     out = tmp_path / "out.bin"
     status, err = run([command, *paths, "-o", out, "--jobs", 1], capsys)
-    assert (status, err) == (1, failures + [summary])
+    assert (status, err) == (1, failures + summary)
     assert out.read_bytes() == oracle(list(records.values()))
 
 
 def fixture_oracle(command, records):
-    """The output for the fixtures, and the summary's words after "skipped, "."""
+    """The output for the fixtures, the files skipped by reason, and the summary's words after
+    "skipped, "."""
     if command == "book":
         data = library_book(records)
         moves = sum(min(record.move_count, 32) for record in records)
-        return data, 0, f"{moves} moves of {len(StaticBook.from_bytes(data))} positions"
+        return data, collections.Counter(), f"{moves} moves of {len(StaticBook.from_bytes(data))} positions"
     rows = [(library_hcpe if command == "hcpe" else library_psv)(record) for record in records]
     data = b"".join(row for row in rows if row is not None)
-    return data, rows.count(None), f"{len(data) // (38 if command == 'hcpe' else 40)} rows"
+    reasons = collections.Counter(library_skip(command, record) for record in records)
+    del reasons[None]
+    return data, reasons, f"{len(data) // (38 if command == 'hcpe' else 40)} rows"
 
 
 @pytest.mark.parametrize("jobs", [1, 3])
 @pytest.mark.parametrize("command", ["hcpe", "psv", "book"])
 def test_fixtures(tmp_path, capsys, command, jobs):
     records = [fixture_record(path) for path in record_files(FIXTURES)]
-    data, skipped, made = fixture_oracle(command, records)
+    data, reasons, made = fixture_oracle(command, records)
     out = tmp_path / "out.bin"
     status, err = run([command, FIXTURES, "-o", out, "--jobs", jobs], capsys)
-    assert (status, err) == (0, [f"{len(records)} files read, 0 failed, {skipped} skipped, {made} written"])
+    assert (status, err) == (0, [*skip_lines(reasons),
+                                 f"{len(records)} files read, 0 failed, {reasons.total()} skipped, {made} written"])
     assert out.read_bytes() == data
     assert data  # the fixtures hold games with evaluations and results
 
@@ -192,6 +198,8 @@ def mixed_folder(folder, count):
                 text = csa_game(plies, "%TORYO", evaluations=False)  # hcpe rows, no psv rows
             case 3 if number % 4 == 3:
                 text = ILLEGAL_CSA
+            case 5 if number % 4 == 1:
+                text = csa_game(plies, "")  # no ending: no hcpe rows, psv rows
             case _:
                 text = csa_game(plies, "%TORYO")
         (folder / f"{name}.csa").write_text(text)
@@ -212,7 +220,7 @@ def test_failures_and_skips_within_chunks(tmp_path, capsys, command, jobs):
     missing = tmp_path / "gone.kif"
     out = tmp_path / "out"
     inputs = [*files, (missing, None), *files]
-    failures, kept, skipped, outputs = [], [], 0, {}
+    failures, kept, reasons, outputs = [], [], collections.Counter(), {}
     illegal = error_of(lambda: Record.from_csa_str(ILLEGAL_CSA))
     for path, record in inputs:
         if path == missing:
@@ -221,13 +229,13 @@ def test_failures_and_skips_within_chunks(tmp_path, capsys, command, jobs):
             failures.append(f"{path}: {illegal}")
         elif command == "convert" and (name := path.stem + ".kif") in outputs:
             failures.append(f"{path}: {out / name} was already written from another input")
-        elif command in ("hcpe", "psv") and (library_hcpe if command == "hcpe" else library_psv)(record) is None:
-            skipped += 1
+        elif command in ("hcpe", "psv") and (reason := library_skip(command, record)) is not None:
+            reasons[reason] += 1
         else:
             kept.append(record)
             if command == "convert":
                 outputs[path.stem + ".kif"] = record
-    assert len(failures) > 10 and len(kept) > 150 // 2 and (skipped > 0) == (command in ("hcpe", "psv"))
+    assert len(failures) > 10 and len(kept) > 150 // 2 and bool(reasons) == (command in ("hcpe", "psv"))
     options = ["--to", "kif"] if command == "convert" else []
     status, err = run([command, tmp_path / "games", missing, tmp_path / "games", *options, "-o", out,
                        "--jobs", jobs], capsys)
@@ -244,7 +252,8 @@ def test_failures_and_skips_within_chunks(tmp_path, capsys, command, jobs):
         made = f"{len(data) // (38 if command == 'hcpe' else 40)} rows"
         assert out.read_bytes() == data
     assert (status, err) == (1, failures + [
-        f"{len(inputs) - len(failures)} files read, {len(failures)} failed, {skipped} skipped, {made} written"])
+        *skip_lines(reasons),
+        f"{len(inputs) - len(failures)} files read, {len(failures)} failed, {reasons.total()} skipped, {made} written"])
 
 
 @pytest.mark.parametrize(("command", "options", "written"), [

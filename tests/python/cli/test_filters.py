@@ -25,20 +25,32 @@ def games(tmp_path_factory):
     return folder
 
 
+# Each reason of the summary, as it prints it.
+RATING = "a player rated below --min-rating, or not rated"
+MOVES = "fewer moves than --min-moves"
+DECISIVE = "not won (--decisive)"
+PAUSED = "interrupted or an unknown ending, so no result for the rows"
+POSITION = "a position a row cannot hold"
+EVALUATION = "a move without an evaluation"
+
+
+# The games each command keeps, then the files it skipped by reason, the most common first (the
+# first filter a game fails names it, its ratings looked at first).
 @pytest.mark.parametrize(("options", "hcpe", "psv"), [
     # A row holds no paused or unfinished game; a position with one king does not fit 32 bytes.
-    ([], "abcef", "abcdef"),
-    (["--min-moves", "6"], "acef", "acdef"),
-    (["--min-moves", "0"], "abcef", "abcdef"),
-    (["--decisive"], "abef", "abef"),
+    ([], ("abcef", [(1, POSITION), (1, PAUSED)]), ("abcdef", [(1, EVALUATION)])),
+    (["--min-moves", "6"], ("acef", [(2, MOVES), (1, PAUSED)]), ("acdef", [(2, MOVES)])),
+    (["--min-moves", "0"], ("abcef", [(1, POSITION), (1, PAUSED)]), ("abcdef", [(1, EVALUATION)])),
+    (["--decisive"], ("abef", [(2, DECISIVE), (1, POSITION)]), ("abef", [(2, DECISIVE), (1, EVALUATION)])),
     # Both ratings at least R; a record without both is skipped.
-    (["--min-rating", "1950"], "bc", "bcd"),
-    (["--min-rating", "1900.5"], "abc", "abcd"),
-    (["--min-rating", "1900", "--decisive", "--min-moves", "4"], "a", "a"),
+    (["--min-rating", "1950"], ("bc", [(4, RATING), (1, PAUSED)]), ("bcd", [(4, RATING)])),
+    (["--min-rating", "1900.5"], ("abc", [(3, RATING), (1, PAUSED)]), ("abcd", [(3, RATING)])),
+    (["--min-rating", "1900", "--decisive", "--min-moves", "4"], ("a", [(3, RATING), (2, DECISIVE), (1, MOVES)]),
+     ("a", [(3, RATING), (2, DECISIVE), (1, MOVES)])),
 ])
 @pytest.mark.parametrize("command", ["hcpe", "psv"])
 def test_filters(games, tmp_path, capsys, command, options, hcpe, psv):
-    kept = hcpe if command == "hcpe" else psv
+    kept, skips = hcpe if command == "hcpe" else psv
     out = tmp_path / "rows"
     status, err = run([command, games, "-o", out, *options, "--jobs", 1], capsys)
     records = [Record.from_csa_str(text) for name, text in GAMES.items() if name[0] in kept]
@@ -47,7 +59,8 @@ def test_filters(games, tmp_path, capsys, command, options, hcpe, psv):
     assert all(oracle(record) for record in records)
     assert out.read_bytes() == data
     size = 38 if command == "hcpe" else 40
-    assert (status, err) == (0, [f"7 files read, 0 failed, {7 - len(kept)} skipped, {len(data) // size} rows written"])
+    assert (status, err) == (0, [*(f"  {files} skipped: {reason}" for files, reason in skips),
+                                 f"7 files read, 0 failed, {7 - len(kept)} skipped, {len(data) // size} rows written"])
 
 
 BROKEN = {
@@ -65,6 +78,8 @@ def test_a_file_that_does_not_read_fails_whatever_the_filters_say(tmp_path, caps
     told = {}
     for command in ("hcpe", "psv"):
         status, err = run([command, tmp_path, "-o", tmp_path / f"{command}.rows", *options, "--jobs", 1], capsys)
-        assert status == 1 and err[-1].startswith("1 file read, 2 failed")
-        told[command] = err[:-1]
+        # The summary's reason lines are indented: the skip of the low-rated game under a rating filter.
+        *failures, summary = [line for line in err if not line.startswith("  ")]
+        assert status == 1 and summary.startswith("1 file read, 2 failed")
+        told[command] = failures
     assert told["hcpe"] == told["psv"] and len(told["hcpe"]) == 2

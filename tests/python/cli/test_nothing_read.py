@@ -67,5 +67,5 @@ def test_a_file_a_filter_skips_was_read_and_the_output_is_written(tmp_path, caps
     (tmp_path / "game.csa").write_text(csa_game(3, "%TORYO"))
     (tmp_path / "out.bin").write_bytes(b"earlier")
     status, err = run([command, tmp_path / "game.csa", "-o", tmp_path / "out.bin", "--min-moves", "9"], capsys)
-    assert (status, err) == (0, ["1 file read, 0 failed, 1 skipped, 0 rows written"])
+    assert (status, err) == (0, ["  1 skipped: fewer moves than --min-moves", "1 file read, 0 failed, 1 skipped, 0 rows written"])
     assert (tmp_path / "out.bin").read_bytes() == b""

@@ -234,7 +234,8 @@ def test_a_file_that_holds_no_record_fails_and_one_that_holds_anything_is_read(t
     assert (status, err) == (1, expected + [f"{len(HOLDING)} files read, {len(EMPTY)} failed, 0 skipped, "
                                             f"{len(HOLDING)} files written"])
     status, err = run(["hcpe", folder, "-o", tmp_path / "rows", "--jobs", 2], capsys)
-    assert (status, err[:-1]) == (1, expected)
+    # The summary's reason lines are indented: games without an ending give no hcpe rows.
+    assert (status, [line for line in err[:-1] if not line.startswith("  ")]) == (1, expected)
 
 
 def test_a_decoding_failure_suggests_the_encoding_option(tmp_path, capsys):

@@ -1,5 +1,5 @@
 """_tavlon_ext.csa_hcpe_files, the hcpe rows of a chunk of CSA files made in one native call,
-settles a file only as the command's own road would: the same rows, or a skip where that road
+settles a file only as the command's own road would: the same rows, or a skip for the same reason where that road
 skips. Whatever it leaves out (bytes that are not UTF-8, a rating in another form than plain
 digits, a text the reader refuses, a game without moves, a file it cannot read at once) goes to
 that road, which words the failure. Each case also says whether the call must settle it, so that
@@ -14,6 +14,7 @@ import pytest
 
 from tavlon.cli.filters import Filters
 from tavlon.cli.rowfile import Rows
+from tavlon.cli.run import Skipped
 
 FIXTURES = pathlib.Path(__file__).resolve().parents[2] / "data" / "records" / "csa"
 FLOODGATE = (FIXTURES / "floodgate.csa").read_bytes()
@@ -68,13 +69,13 @@ CASES = {
 
 
 def settled(data: bytes, filters: Filters) -> object:
-    found = _tavlon_ext.csa_hcpe_files([("game.csa", data)], LIMIT, filters.min_moves, filters.decisive,
-                                       filters.min_rating)
+    """What the native call makes of one file, as the command takes it (a skip with its reason)."""
+    found = Rows("hcpe", filters, None).settle([("game.csa", data)], LIMIT)
     return found[0] if 0 in found else "unsettled"
 
 
 def road(data: bytes, filters: Filters) -> object:
-    """The command's own road for one file: its rows, None for a skip, or its failure."""
+    """The command's own road for one file: its rows, a skip with its reason, or its failure."""
     try:
         return Rows("hcpe", filters, None)("game.csa", data)
     except ValueError as failure:
@@ -94,10 +95,11 @@ def test_it_settles_a_file_only_as_the_command_would(data, filters, settles):
 
 
 def test_the_cases_reach_rows_skips_and_failures():
-    # The table is worth its rows only if the road gives each of its three answers.
+    # The table is worth its rows only if the road gives each of its three answers, and skips for
+    # every reason the call gives: each filter, a result no row holds and a position.
     answers = [road(data, filters) for data, filters, _ in CASES.values()]
     assert any(isinstance(answer, bytes) for answer in answers)
-    assert any(answer is None for answer in answers)
+    assert len({answer.reason for answer in answers if isinstance(answer, Skipped)}) == 5
     assert any(isinstance(answer, str) for answer in answers)
 
 
