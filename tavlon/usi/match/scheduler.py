@@ -214,7 +214,10 @@ class Match:
         try:
             engine = await open_engine(spec, self.config.engine_timeout_s)
         except (EngineError, ValueError) as failure:
-            raise MatchError(f"cannot start the engine {self.names[index]}: {failure}") from None
+            # A program that would not run is told by the system's error, which names it: the
+            # layer's own words for it would say "cannot start" a second time.
+            told = failure.__cause__ if isinstance(failure.__cause__, OSError) else failure
+            raise MatchError(f"cannot start the engine {self.names[index]}: {told}") from None
         if spec.name is None and engine.name:
             self.tally.rename(index, engine.name)
         return engine

@@ -146,8 +146,8 @@ def test_a_stream_takes_the_trace(tmp_path, capsys, target):
 
 @pytest.mark.parametrize(("first", "message"), [
     (["--engine", "cmd=/nonexistent/engine", "name=A"],
-     "cannot start the engine A: cannot start the engine '/nonexistent/engine': [Errno 2] No such file or directory: "
-     "'/nonexistent/engine'"),
+     "cannot start the engine A: [Errno 2] No such file or directory: '/nonexistent/engine'"),
+    (["--engine", f"cmd={os.devnull}", "name=A"], f"cannot start the engine A: [Errno 13] Permission denied: '{os.devnull}'"),
     ([*engine_words(name="A"), "option.Colour=red"], "cannot start the engine A: the engine has no option 'Colour'"),
 ])
 def test_a_match_that_cannot_start_tells_its_error_alone(tmp_path, capsys, monkeypatch, first, message):
