@@ -169,7 +169,10 @@ def _interval(estimate: EloEstimate) -> str:
     if math.isnan(estimate.elo):
         return "-"
     margin = estimate.margin
-    return f"{_signed(estimate.elo)} ± " + (f"{margin:.1f}" if math.isfinite(margin) else "inf")
+    if math.isfinite(margin):
+        return f"{_signed(estimate.elo)} ± {margin:.1f}"
+    # An interval unbounded on one side has no half-width to print: its two ends say what is known.
+    return f"{_signed(estimate.elo)} [{_signed(estimate.low)}, {_signed(estimate.high)}]"
 
 
 def _finite(value: float) -> float | None:

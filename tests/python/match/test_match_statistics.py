@@ -8,10 +8,12 @@ from statistics import NormalDist
 
 import pytest
 
+from tavlon import GameResult
 from tavlon.usi.match.statistics import (
     elo_from_pentanomial, elo_from_wdl, elo_of_score, draw_ratio, likelihood_of_superiority, sprt_bounds,
     sprt_llr, sprt_llr_wdl,
 )
+from tavlon.usi.match.tally import Tally
 
 Z = NormalDist().inv_cdf(0.975)
 
@@ -157,3 +159,27 @@ def brute_force_llr(counts, scores, elo0, elo1, pair_factor):
 def test_sprt_llr_wdl_matches_a_brute_force_search(wins, draws, losses, elo0, elo1):
     expected = brute_force_llr((losses, draws, wins), (0.0, 0.5, 1.0), elo0, elo1, 1.0)
     assert sprt_llr_wdl(wins, draws, losses, elo0, elo1) == pytest.approx(expected, abs=2e-3)
+
+
+def elo_line(first_points):
+    """The report's Elo line after games whose half points for the first engine are given, the
+    engines swapping colours within each pair."""
+    tally = Tally(["A", "B"], None)
+    for number, half_points in enumerate(first_points):
+        black, white = (0, 1) if number % 2 == 0 else (1, 0)
+        first_won_as_black = (half_points == 2) == (black == 0)
+        result = GameResult.DRAW_BY_REPETITION if half_points == 1 else (
+            GameResult.BLACK_WIN if first_won_as_black else GameResult.WHITE_WIN)
+        tally.add(number // 2, black, white, result)
+    return next(line for line in tally.report() if line.startswith("Elo: "))
+
+
+# An interval with an unbounded end is printed as its two ends: a half-width would hide the finite one.
+@pytest.mark.parametrize(("first_points", "line"), [
+    ([2, 0] * 5, "Elo: +0.0 ± 251.8 (95 %), from pairs +0.0 ± 0.0"),
+    ([2, 2] + [0] * 8, "Elo: -240.8 [-inf, -36.3] (95 %), from pairs -240.8 [-inf, +35.3]"),
+    ([2, 2], "Elo: +inf [+inf, +inf] (95 %), from pairs +inf [+inf, +inf]"),
+    ([0] * 4, "Elo: -inf [-inf, -inf] (95 %), from pairs -inf [-inf, -inf]"),
+])
+def test_the_report_prints_an_interval_by_its_ends_when_one_is_unbounded(first_points, line):
+    assert elo_line(first_points) == line
