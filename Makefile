@@ -23,9 +23,12 @@ test:
 
 example:
 	$(DEVROOT) run $(MAKE) --no-print-directory run-example
+	@echo "The example ran to its end. Its source, examples/main_road.py, walks the main road;"
+	@echo "make docs builds the tutorial and the API reference into $(DOCS_BUILD)/html."
 
 docs:
 	$(DEVROOT) run $(MAKE) --no-print-directory html-docs
+	@echo "The documentation is in $(DOCS_BUILD)/html: open $(CURDIR)/$(DOCS_BUILD)/html/index.html"
 
 # Both builds compile the core and the C++ tests in batches of sources (TAVLON_UNITY_BUILD), for
 # a gate half as long; tools/check-compilers compiles every file alone. The tests and benchmarks

@@ -43,9 +43,11 @@ print("packed position:", puzzle.to_packed_sfen().hex())
 print(tavlon.to_move(60 << 7 | 59), tavlon.MOVE_LABEL_COUNT, tavlon.COMPACT_MOVE_LABEL_COUNT)
 
 # --- A game record: an engine game in Shift_JIS KIF with an evaluation and a principal variation
-# in each move's comment, and a variation. The first child of a node continues the main line;
-# later children are variations.
-record = Record.from_kif_file(RECORDS / "kif" / "Shogidokoro.kif")
+# in each move's comment, and a variation. read_record reads a file as the tavlon command does,
+# the format from its extension and the encoding from its bytes (Windows' Shift_JIS, UTF-8, a
+# byte-order mark), so it reads files of any tool. The first child of a node continues the main
+# line; later children are variations.
+record = tavlon.read_record(RECORDS / "kif" / "Shogidokoro.kif")
 print("\nrecord:", record.move_count, "moves |", record.result)
 print("comment of move 1:", (record.moves[0].comment or "").replace("\n", " | "))
 main_line = record.main_line_ids()
@@ -76,7 +78,8 @@ fork = next(node for node in [record.root_node_id(), *main_line] if len(record.c
 print(f"variation at move {main_line.index(record.children(fork)[0]) + 1}:",
       " ".join(line_from(record.children(fork)[1])))
 
-# Written as CSA (main line only) and as JKF (with the variation, as "forks"); both read back.
+# Written as CSA (main line only; Shift_JIS, the writer's codec for CSA) and as JKF (with the
+# variation, as "forks"; UTF-8); both read back.
 with tempfile.TemporaryDirectory() as folder:
     csa_path, jkf_path = pathlib.Path(folder, "game.csa"), pathlib.Path(folder, "game.jkf")
     record.write_csa(csa_path)
@@ -84,11 +87,11 @@ with tempfile.TemporaryDirectory() as folder:
     csa_moves = [line for line in csa_path.read_text(encoding="shift_jis").splitlines()
                  if re.fullmatch(r"[+-]\d{4}[A-Z]{2}", line)]
     print("CSA:", len(csa_moves), "lines of moves, first", csa_moves[0], "| read back:",
-          Record.from_csa_file(csa_path).move_count, "moves")
+          tavlon.read_record(csa_path).move_count, "moves")
     jkf = json.loads(jkf_path.read_text(encoding="utf-8"))
     forks = [entry for entry in jkf["moves"] if "forks" in entry]
     print("JKF:", len(jkf["moves"]), "entries,", len(forks), "with forks | read back:",
-          Record.from_jkf_file(jkf_path).move_count, "moves")
+          tavlon.read_record(jkf_path).move_count, "moves")
 
 # --- Training rows. This engine wrote its evaluation as the first line of each move comment.
 MATE_SCORES = {"+Mate": 30000, "-Mate": -30000}
@@ -122,8 +125,8 @@ with tempfile.TemporaryDirectory() as folder:
 
 # --- An opening book from the main lines of a few records, then a lookup.
 builder = BookBuilder()
-games = [record, Record.from_kif_file(RECORDS / "kif" / "forks.kifu"),
-         *(Record.from_csa_file(RECORDS / "csa" / name) for name in ("floodgate.csa", "WCSC32_F7_NBS_DLS.csa"))]
+games = [record, *(tavlon.read_record(RECORDS / name)
+                   for name in ("kif/forks.kifu", "csa/floodgate.csa", "csa/WCSC32_F7_NBS_DLS.csa"))]
 for game in games:
     position = Board(game.init_position_sfen)
     for entry in game.moves[:20]:
