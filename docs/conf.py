@@ -1,7 +1,13 @@
 """Sphinx configuration: a tutorial in Markdown whose examples run as doctests, and an API reference
 read from the module's stub and the package's source."""
 
+import pathlib
+import sys
+
 import autoapi._astroid_utils
+
+# The documentation's own extension, beside this file.
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 project = "tavlon"
 extensions = [
@@ -9,6 +15,7 @@ extensions = [
     "myst_parser",
     "sphinx.ext.doctest",
     "sphinx.ext.napoleon",
+    "terminal_session",
 ]
 source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
 

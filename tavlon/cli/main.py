@@ -60,6 +60,18 @@ _rating.__name__ = "rating"
 _encoding.__name__ = "encoding"
 
 
+# The row commands: what their rows are, and what a row holds of a game, which says why some games
+# give none.
+ROW_COMMANDS = (
+    ("hcpe", "38-byte HuffmanCodedPosAndEval rows",
+     "Each row's gameResult is 1 for a win of Black, 2 for a win of White, 0 for a draw: a game "
+     "with no ending, interrupted or ended in error gives no rows."),
+    ("psv", "40-byte PackedSfenValue rows",
+     "Each row's game_result is the library's GameResult code (BLACK_WIN 0, WHITE_WIN 1, "
+     "DRAW_BY_REPETITION 2, ..., INVALID 7 for no ending, PAUSED 11), not a win, loss or draw of "
+     "the side to move; a game with a move without an evaluation gives no rows."),
+)
+
 # The match command's modules bring the engine layer and asyncio, a tenth of a second of every
 # start: they are imported only for a command line that may name the command.
 MATCH_HELP = "play engines against each other"
@@ -104,9 +116,9 @@ def parser(named: str | None = None) -> argparse.ArgumentParser:
                          help="the format written, which names the new extension")
     convert.add_argument("-o", "--output", required=True, metavar="OUTDIR",
                          help="the folder written into (made when missing)")
-    for name, what in (("hcpe", "38-byte HuffmanCodedPosAndEval rows"), ("psv", "40-byte PackedSfenValue rows")):
+    for name, what, rows_hold in ROW_COMMANDS:
         command = commands.add_parser(name, parents=[common, filters], help=f"write {what}",
-                                      description=f"Write {what} of the records' main lines to one file.")
+                                      description=f"Write {what} of the records' main lines to one file. {rows_hold}")
         command.add_argument("-o", "--output", required=True, metavar="FILE", help="the file of rows written")
     book = commands.add_parser("book", parents=[common], help="write a static opening book",
                                description="Write a static book of the positions before the first moves of "
