@@ -6,7 +6,7 @@ import sys
 
 import autoapi._astroid_utils
 
-# The documentation's own extension, beside this file.
+# The documentation's own extensions, beside this file.
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 project = "tavlon"
@@ -16,6 +16,7 @@ extensions = [
     "sphinx.ext.doctest",
     "sphinx.ext.napoleon",
     "terminal_session",
+    "api_reference",
 ]
 source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
 
