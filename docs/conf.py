@@ -27,7 +27,7 @@ autoapi_file_patterns = ["*.pyi", "*.py"]
 autoapi_options = ["members", "undoc-members", "show-inheritance", "show-module-summary", "imported-members"]
 autoapi_root = "api"
 autoapi_add_toctree_entry = False
-# A page per class, which the package's page lists with the first line of each docstring.
+# A page per class, which the package's page lists with the first sentence of each docstring.
 autoapi_own_page_level = "class"
 
 
