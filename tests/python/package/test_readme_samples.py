@@ -11,6 +11,11 @@ import sys
 import pytest
 from markdown_it import MarkdownIt
 
+# The engine tests' helpers: the test engine and the environment it runs in.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "usi"))
+
+from engine_helpers import engine_command, engine_env  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build")).resolve()
 FLOODGATE = ROOT / "tests" / "data" / "records" / "csa"
@@ -58,9 +63,8 @@ def test_a_sample_runs_as_written(tmp_path, first_line):
     assert (done.returncode, done.stderr) == (0, "")
 
 
-TEST_ENGINE = [sys.executable, str(ROOT / "tests" / "engines" / "usi_test_engine.py"),
-               # The sample sets Threads, which the test engine declares only when told.
-               "--declare", "name Threads type spin default 1 min 1 max 512"]
+# The sample sets Threads, which the test engine declares only when told.
+TEST_ENGINE = engine_command("--declare", "name Threads type spin default 1 min 1 max 512")
 # The engines the match sample names: the test engine, the old one resigning at once so that
 # every game is a move or two; or both the engine TAVLON_TEST_ENGINE names (YaneuraOu's material
 # edition, which the sample's options are for).
@@ -71,13 +75,23 @@ ENGINES = {
 }
 
 
+def launcher(path, command):
+    """A script at `path` that runs the engine's command in the environment the test engine needs
+    (in the sanitized run, the plain build's, without the sanitizer's runtime)."""
+    env = engine_env()
+    unset = [f"-u {name}" for name in os.environ if name not in env]
+    # The sample runs in a folder of its own: the paths found from the tests' folder, made absolute.
+    paths = os.pathsep.join(map(os.path.abspath, env["PYTHONPATH"].split(os.pathsep)))
+    path.write_text(f"#!/bin/sh\nexec env {' '.join(unset)} PYTHONPATH={shlex.quote(paths)} {shlex.join(command)}\n")
+    path.chmod(0o755)
+
+
 @pytest.mark.parametrize("engines", ENGINES)
 def test_the_match_sample_plays_its_games(tmp_path, engines):
     if ENGINES[engines] is None:
         pytest.skip("TAVLON_TEST_ENGINE names no engine")
     for name, command in ENGINES[engines].items():
-        (tmp_path / name).write_text(f"#!/bin/sh\nexec {shlex.join(command)}\n")
-        (tmp_path / name).chmod(0o755)
+        launcher(tmp_path / name, command)
     done = run_sample(tmp_path, MATCH)
     assert (done.returncode, done.stderr) == (0, "")
     lines = done.stdout.splitlines()
