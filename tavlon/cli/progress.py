@@ -2,12 +2,12 @@
 
 import sys
 from collections.abc import Iterable
-from typing import TYPE_CHECKING, NoReturn
+from typing import TYPE_CHECKING
 
 from tavlon._files.signals import reader_left
 
 if TYPE_CHECKING:
-    from tqdm import tqdm
+    from tavlon.cli.bar import Bar
 
 
 def counted(number: int, noun: str) -> str:
@@ -24,7 +24,7 @@ class Progress:
         self._unit = unit
         self._written = 0
         self._shows = not quiet and sys.stderr.isatty()
-        self._bar: tqdm[NoReturn] | None = None
+        self._bar: Bar | None = None
 
     def over[T](self, items: Iterable[T]) -> Iterable[T]:
         """The files of the run; when the bar shows, all found before it starts: their number is
@@ -32,12 +32,9 @@ class Progress:
         if not self._shows:
             return items
         items = list(items)
-        from tqdm import tqdm  # imported only for a bar that shows: it takes a while
+        from tavlon.cli.bar import Bar  # imported only for a bar that shows: tqdm takes a while
 
-        # No thread of tqdm's to watch the bar: the workers fork from this process, which must run
-        # no other thread then.
-        tqdm.monitor_interval = 0
-        self._bar = tqdm(total=len(items), unit="file", file=sys.stderr, dynamic_ncols=True)
+        self._bar = Bar(total=len(items), unit="file", file=sys.stderr, dynamic_ncols=True)
         return items
 
     def advance(self, files: int, written: int) -> None:
