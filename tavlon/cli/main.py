@@ -8,7 +8,7 @@ from collections.abc import Sequence
 
 import tavlon
 from tavlon._files.pending import OutputError, pending
-from tavlon._files.signals import READER_LEFT, decide, describe, exit_status, stopping_on_signals, tell_nowhere
+from tavlon._files.signals import READER_LEFT, Stopped, decide, describe, exit_status, stopping_on_signals
 from tavlon._reading import MAX_FILE_SIZE
 from tavlon.cli.arguments import whole_number
 from tavlon.cli.book import Book, Builder
@@ -19,6 +19,7 @@ from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress, counted
 from tavlon.cli.rowfile import ROW_SIZE, RowFile, Rows
 from tavlon.cli.run import Runner, Tally, run
+from tavlon.cli.stderr import settle, tell
 from tavlon.rows import checked_min_rating
 
 # A usage error exits with 2, as argparse's own do.
@@ -187,7 +188,13 @@ def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did or none
     was read, 2 for a usage error, 128 and the first signal's number when a signal stopped it, 141
     as for SIGPIPE when standard error lost its reader)."""
-    words = sys.argv[1:] if argv is None else argv
+    try:
+        return _main(sys.argv[1:] if argv is None else argv)
+    finally:
+        settle()
+
+
+def _main(words: Sequence[str]) -> int:
     named = next((word for word in words if not word.startswith("-")), None)
     arguments = parser(named).parse_args(words)
     if arguments.command == "match":
@@ -206,10 +213,10 @@ def main(argv: Sequence[str] | None = None) -> int:
         status, told = exit_status(interrupt), f"tavlon: {describe(interrupt)}"
     # Told once the outcome is decided: a signal from here changes nothing.
     try:
-        print(told, file=sys.stderr)
-    except BrokenPipeError:
-        tell_nowhere()
-        # The outputs complete, the command ends as one whose reader left; a stop keeps its status.
+        tell(told)
+    # Standard error's reader gone (`reader_left`): the outputs complete, the command ends as one
+    # whose reader left; a stop keeps its status.
+    except Stopped:
         return status if stopped else READER_LEFT
     return status
 

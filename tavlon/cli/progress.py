@@ -1,10 +1,9 @@
 """What a run tells on standard error: each failure, a progress bar on a terminal, the summary."""
 
-import sys
 from collections.abc import Iterable
 from typing import TYPE_CHECKING
 
-from tavlon._files.signals import reader_left
+from tavlon.cli.stderr import STDERR, tell
 
 if TYPE_CHECKING:
     from tavlon.cli.bar import Bar
@@ -23,7 +22,7 @@ class Progress:
     def __init__(self, unit: str, quiet: bool) -> None:
         self._unit = unit
         self._written = 0
-        self._shows = not quiet and sys.stderr.isatty()
+        self._shows = not quiet and STDERR.isatty()
         self._bar: Bar | None = None
 
     def over[T](self, items: Iterable[T]) -> Iterable[T]:
@@ -34,7 +33,7 @@ class Progress:
         items = list(items)
         from tavlon.cli.bar import Bar  # imported only for a bar that shows: tqdm takes a while
 
-        self._bar = Bar(total=len(items), unit="file", file=sys.stderr, dynamic_ncols=True)
+        self._bar = Bar(total=len(items), unit="file", file=STDERR, dynamic_ncols=True)
         return items
 
     def advance(self, files: int, written: int) -> None:
@@ -45,15 +44,11 @@ class Progress:
             self._bar.update(files)
 
     def tell(self, line: str) -> None:
-        """A line on standard error, above the bar while it shows; a run whose standard error has
-        lost its reader stops (`reader_left`)."""
-        try:
-            if self._bar is None:
-                print(line, file=sys.stderr)
-            else:
-                self._bar.write(line, file=sys.stderr)
-        except BrokenPipeError:
-            reader_left()
+        """A line on standard error, above the bar while it shows (see tavlon.cli.stderr)."""
+        if self._bar is None:
+            tell(line)
+        else:
+            self._bar.write(line, file=STDERR)
 
     def close(self) -> None:
         if self._bar is not None:

@@ -1,18 +1,65 @@
 """A standard error that cannot be written never costs a run its outputs or its status: closed,
 full, a terminal that hangs up; and a hang-up to the whole group is the command's one line."""
 
+import contextlib
 import fcntl
 import os
 import pathlib
 import select
 import signal
 import struct
+import subprocess
+import sys
 import termios
 import time
 
-from fault_helpers import RUN_TIMEOUT, games, start
+import pytest
 
+from cli_helpers import environment, run
+from fault_helpers import RUN_TIMEOUT, games, handled, start, temporaries, wait_for
+
+COMMANDS = [("hcpe", []), ("psv", []), ("book", []), ("convert", ["--to", "kif"])]
 SIGNALLED = pathlib.Path(__file__).with_name("signalled_command.py")
+
+
+def contents(output):
+    """The output's bytes, a folder's by relative path; None when there is none."""
+    if output.is_dir():
+        return {path.relative_to(output): path.read_bytes() for path in output.rglob("*") if path.is_file()}
+    return output.read_bytes() if output.exists() else None
+
+
+def _close_standard_error():
+    os.close(2)
+
+
+# How standard error cannot be written: closed as `2>&-` leaves it (with and without the bar's
+# look at it), and full as a log on a full disk is.
+UNWRITABLE = {
+    "closed": ({"stderr": subprocess.DEVNULL, "preexec_fn": _close_standard_error}, []),
+    "closed, quiet": ({"stderr": subprocess.DEVNULL, "preexec_fn": _close_standard_error}, ["--quiet"]),
+    "full": ({"stderr": "/dev/full"}, []),
+}
+
+
+@pytest.mark.parametrize(("command", "options"), COMMANDS, ids=[command for command, _ in COMMANDS])
+def test_a_standard_error_that_cannot_be_written_costs_nothing(tmp_path, capsys, command, options):
+    """The same outputs and exit status as with standard error written, nothing on standard
+    output; files fail, so that there are lines to tell before the outputs are written."""
+    folder = games(tmp_path / "games", 20)
+    (folder / "0005x.csa").write_text("not a record")
+    argv = [command, folder, tmp_path / "gone.kif", *options, "--jobs", 2]
+    status, err = run([*argv, "-o", tmp_path / "told"], capsys)
+    expected = (status, contents(tmp_path / "told"))
+    assert status == 1 and len(err) == 3 and expected[1]
+    for name, (stderr, more) in UNWRITABLE.items():
+        output = tmp_path / name
+        with contextlib.ExitStack() as stack:
+            if stderr.get("stderr") == "/dev/full":
+                stderr = {"stderr": stack.enter_context(open("/dev/full", "wb"))}
+            done = subprocess.run([sys.executable, "-m", "tavlon", *map(str, [*argv, *more, "-o", output])],
+                                  env=environment(), stdout=subprocess.PIPE, timeout=RUN_TIMEOUT, **stderr)
+        assert (done.returncode, contents(output), done.stdout) == (*expected, b""), name
 
 
 def terminal(columns=100):
@@ -38,6 +85,31 @@ def screen_of(master):
         raise AssertionError("the terminal was held too long")
     os.close(master)
     return b"".join(chunks).decode()
+
+
+def test_a_terminal_that_hangs_up_then_sighup(tmp_path):
+    """The terminal is full as the command starts, so that its first line (the bar) waits until the
+    terminal hangs up under it, and fails then; the stop's line fails too. The signal decides the
+    status, the stop leaves the earlier output and no temporary file."""
+    folder = games(tmp_path / "games", 100)
+    output = tmp_path / "rows.hcpe"
+    output.write_bytes(b"earlier")
+    master, slave = terminal()
+    os.set_blocking(slave, False)
+    with contextlib.suppress(BlockingIOError):
+        while True:
+            os.write(slave, b"x" * 4096)
+    os.set_blocking(slave, True)
+    try:
+        process = start(["chunk-done=SIGHUP", "--", "hcpe", folder, "-o", output, "--jobs", 2], launcher=[SIGNALLED],
+                        stderr=slave)
+    finally:
+        os.close(slave)
+    wait_for(lambda: handled(process.pid))
+    os.close(master)
+    assert process.wait(timeout=RUN_TIMEOUT) == 128 + signal.SIGHUP
+    assert output.read_bytes() == b"earlier"
+    assert temporaries(tmp_path) == []
 
 
 def test_a_hang_up_to_the_group_while_the_bar_is_drawn_is_one_line(tmp_path):
