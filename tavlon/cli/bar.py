@@ -6,7 +6,10 @@ from typing import TYPE_CHECKING, NoReturn
 from tqdm import tqdm
 
 # Generic in its stubs only.
-_Tqdm = tqdm[NoReturn] if TYPE_CHECKING else tqdm
+if TYPE_CHECKING:
+    _Tqdm = tqdm[NoReturn]
+else:
+    _Tqdm = tqdm
 
 
 class Bar(_Tqdm):

@@ -172,9 +172,7 @@ class _Progress(Progress):
     def __init__(self, total: int, quiet: bool) -> None:
         super().__init__("game", quiet)
         if self._shows:
-            from tqdm import tqdm
-
-            self._bar = tqdm(total=total, unit="game", file=sys.stderr, dynamic_ncols=True)
+            self._start(total, "game")
 
     def game(self, game: FinishedGame, score: str) -> None:
         if game.failure is not None:

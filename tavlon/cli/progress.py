@@ -31,10 +31,14 @@ class Progress:
         if not self._shows:
             return items
         items = list(items)
+        self._start(len(items), "file")
+        return items
+
+    def _start(self, total: int, unit: str) -> None:
+        """The bar drawn, `total` of `unit` to come."""
         from tavlon.cli.bar import Bar  # imported only for a bar that shows: tqdm takes a while
 
-        self._bar = Bar(total=len(items), unit="file", file=STDERR, dynamic_ncols=True)
-        return items
+        self._bar = Bar(total=total, unit=unit, file=STDERR, dynamic_ncols=True)
 
     def advance(self, files: int, written: int) -> None:
         """More files done, which gave `written` more rows (files, moves)."""
