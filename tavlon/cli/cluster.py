@@ -14,6 +14,7 @@ from concurrent.futures import CancelledError
 from typing import Any
 
 import distributed
+from distributed.comm.addressing import parse_address, parse_host_port
 
 from tavlon._files.libc import libc_function
 from tavlon._files.pending import OutputError
@@ -168,10 +169,10 @@ def _probe(address: str) -> None:
     refuses or a host name that does not resolve, where the client would try again until its
     deadline, as if the scheduler did not answer; a ValueError for an address that does not read.
     Whether what listens answers is the client's to find."""
-    scheme, location = distributed.comm.parse_address(address)
+    scheme, location = parse_address(address)
     if scheme not in _OVER_TCP:
         return
-    host, port = distributed.comm.parse_host_port(location)
+    host, port = parse_host_port(location)
     if not 0 <= port <= 0xFFFF:
         raise ValueError(f"the port {port} is out of range")
     with socket.create_connection((host, port), timeout=CONNECT_TIMEOUT):
