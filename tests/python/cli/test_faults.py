@@ -1,7 +1,6 @@
 """The command under faults, run as a user runs it: an input is never written, outputs appear whole
 or not at all, nothing hangs, and every way a run can end ends its workers."""
 
-import contextlib
 import fcntl
 import os
 import select
@@ -17,8 +16,8 @@ import pytest
 from tavlon._files.pending import Pending
 
 from cli_helpers import csa_game, environment, run, run_module
-from fault_helpers import (RUN_TIMEOUT, alive, children, finish, games, handled, in_session, start, temporaries,
-                           wait_for)
+from fault_helpers import (RUN_TIMEOUT, alive, children, fill, finish, games, handled, in_session, start,
+                           temporaries, wait_for)
 
 ROW_COMMANDS = ["hcpe", "psv", "book"]
 # A run long enough to be stopped in its middle: some seconds on two workers.
@@ -198,11 +197,7 @@ def held_at_its_first_told_line(argv):
     tells, and waits there until the pipe is read."""
     read_end, write_end = os.pipe()
     fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
-    os.set_blocking(write_end, False)
-    with contextlib.suppress(BlockingIOError):
-        while True:
-            os.write(write_end, b"\n" * 4096)
-    os.set_blocking(write_end, True)
+    fill(write_end)
     try:
         process = start(argv, stderr=write_end)
     finally:

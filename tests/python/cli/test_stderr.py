@@ -16,7 +16,7 @@ import time
 import pytest
 
 from cli_helpers import environment, run
-from fault_helpers import RUN_TIMEOUT, games, handled, start, temporaries, wait_for
+from fault_helpers import RUN_TIMEOUT, fill, games, handled, start, temporaries, wait_for
 
 COMMANDS = [("hcpe", []), ("psv", []), ("book", []), ("convert", ["--to", "kif"])]
 SIGNALLED = pathlib.Path(__file__).with_name("signalled_command.py")
@@ -95,11 +95,7 @@ def test_a_terminal_that_hangs_up_then_sighup(tmp_path):
     output = tmp_path / "rows.hcpe"
     output.write_bytes(b"earlier")
     master, slave = terminal()
-    os.set_blocking(slave, False)
-    with contextlib.suppress(BlockingIOError):
-        while True:
-            os.write(slave, b"x" * 4096)
-    os.set_blocking(slave, True)
+    fill(slave)
     try:
         process = start(["chunk-done=SIGHUP", "--", "hcpe", folder, "-o", output, "--jobs", 2], launcher=[SIGNALLED],
                         stderr=slave)
