@@ -10,7 +10,7 @@ import tavlon
 from tavlon._files.pending import OutputError, pending
 from tavlon._files.signals import READER_LEFT, Stopped, decide, describe, exit_status, stopping_on_signals
 from tavlon._reading import MAX_FILE_SIZE
-from tavlon.cli.arguments import whole_number
+from tavlon.cli.arguments import Parser, whole_number
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
@@ -69,7 +69,7 @@ MATCH_HELP = "play engines against each other"
 def parser(named: str | None = None) -> argparse.ArgumentParser:
     """The command line's parser; given the command named, one that reads only that command's
     arguments in full (the others listed by name and help)."""
-    common = argparse.ArgumentParser(add_help=False)
+    common = Parser(add_help=False)
     common.add_argument("paths", nargs="+", metavar="PATH",
                         help="record files, and folders searched for .kif .kifu .ki2 .ki2u .csa .jkf files")
     common.add_argument("--jobs", "-j", type=_jobs, default=None, metavar="N",
@@ -87,15 +87,15 @@ def parser(named: str | None = None) -> argparse.ArgumentParser:
     common.add_argument("--shared-paths", action="store_true",
                         help="with --scheduler: the cluster's workers read the files by the paths "
                              "given here, instead of being sent their bytes")
-    filters = argparse.ArgumentParser(add_help=False)
+    filters = Parser(add_help=False)
     filters.add_argument("--min-moves", type=_count, default=None, metavar="N",
                          help="keep records of at least N main-line moves")
     filters.add_argument("--decisive", action="store_true", help="keep won games only")
     filters.add_argument("--min-rating", type=_rating, default=None, metavar="R",
                          help="keep records whose players' floodgate ratings are both at least R")
 
-    top = argparse.ArgumentParser(prog="tavlon", description="Convert shogi game records, make training rows "
-                                  "and opening books, on every core.")
+    top = Parser(prog="tavlon", description="Convert shogi game records, make training rows and opening books, "
+                 "on every core.")
     top.add_argument("--version", action="version", version=f"%(prog)s {tavlon.__version__}")
     commands = top.add_subparsers(dest="command", required=True, metavar="COMMAND")
     convert = commands.add_parser("convert", parents=[common], help="write each record in another format",

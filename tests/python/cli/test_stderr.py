@@ -1,7 +1,6 @@
 """A standard error that cannot be written never costs a run its outputs or its status: closed,
 full, a terminal that hangs up; and a hang-up to the whole group is the command's one line."""
 
-import contextlib
 import fcntl
 import os
 import pathlib
@@ -35,11 +34,15 @@ def _close_standard_error():
 
 # How standard error cannot be written: closed as `2>&-` leaves it (with and without the bar's
 # look at it), and full as a log on a full disk is.
-UNWRITABLE = {
-    "closed": ({"stderr": subprocess.DEVNULL, "preexec_fn": _close_standard_error}, []),
-    "closed, quiet": ({"stderr": subprocess.DEVNULL, "preexec_fn": _close_standard_error}, ["--quiet"]),
-    "full": ({"stderr": "/dev/full"}, []),
-}
+UNWRITABLE = {"closed": [], "closed, quiet": ["--quiet"], "full": []}
+
+
+def run_unwritable(argv, how):
+    """python -m tavlon with standard error unwritable as `how` says: the completed process."""
+    with open(os.devnull if how.startswith("closed") else "/dev/full", "wb") as stderr:
+        return subprocess.run([sys.executable, "-m", "tavlon", *map(str, argv), *UNWRITABLE[how]], env=environment(),
+                              stdout=subprocess.PIPE, stderr=stderr, timeout=RUN_TIMEOUT,
+                              preexec_fn=_close_standard_error if how.startswith("closed") else None)
 
 
 @pytest.mark.parametrize(("command", "options"), COMMANDS, ids=[command for command, _ in COMMANDS])
@@ -52,14 +55,16 @@ def test_a_standard_error_that_cannot_be_written_costs_nothing(tmp_path, capsys,
     status, err = run([*argv, "-o", tmp_path / "told"], capsys)
     expected = (status, contents(tmp_path / "told"))
     assert status == 1 and len(err) == 3 and expected[1]
-    for name, (stderr, more) in UNWRITABLE.items():
-        output = tmp_path / name
-        with contextlib.ExitStack() as stack:
-            if stderr.get("stderr") == "/dev/full":
-                stderr = {"stderr": stack.enter_context(open("/dev/full", "wb"))}
-            done = subprocess.run([sys.executable, "-m", "tavlon", *map(str, [*argv, *more, "-o", output])],
-                                  env=environment(), stdout=subprocess.PIPE, timeout=RUN_TIMEOUT, **stderr)
-        assert (done.returncode, contents(output), done.stdout) == (*expected, b""), name
+    for how in UNWRITABLE:
+        done = run_unwritable([*argv, "-o", tmp_path / how], how)
+        assert (done.returncode, contents(tmp_path / how), done.stdout) == (*expected, b""), how
+
+
+@pytest.mark.parametrize("how", ["closed", "full"])
+def test_a_usage_error_that_cannot_be_told(how):
+    """Its status all the same, and its usage not on standard output instead."""
+    done = run_unwritable(["hcpe", "--no-such-option"], how)
+    assert (done.returncode, done.stdout) == (2, b"")
 
 
 def terminal(columns=100):
