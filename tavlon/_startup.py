@@ -122,6 +122,23 @@ def stop_at_once(number: int, _: object) -> None:
     os._exit(128 + first)
 
 
+def _standard_descriptors_open() -> None:
+    """A standard descriptor closed as the command starts (`2>&-`) opened on /dev/null: else the
+    first file the command opens takes its number, and what is meant for standard error (the
+    start-up handler's line) lands in that file."""
+    for descriptor in (0, 1, 2):
+        try:
+            os.fstat(descriptor)
+        except OSError:
+            # The lowest number free: this one, those below being open.
+            opened = os.open(os.devnull, os.O_RDWR)
+            if opened != descriptor:
+                os.dup2(opened, descriptor)
+                os.close(opened)
+            else:
+                os.set_inheritable(descriptor, True)
+
+
 def stop_at_once_while_starting(held: set[int] | None) -> None:
     """From the command's first instruction, before its imports, until a run handles them: a
     stopping signal ends the process at once, with its exit status and a line that says so (a
@@ -132,6 +149,7 @@ def stop_at_once_while_starting(held: set[int] | None) -> None:
     told in the command, raised elsewhere."""
     command = started_as_the_command()
     if command:
+        _standard_descriptors_open()
         arrivals().watch()
         for number in handled():
             _signal.signal(number, stop_at_once)

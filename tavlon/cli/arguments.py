@@ -1,6 +1,20 @@
-"""Argument types the commands share, each named as argparse's message for a bad value names it."""
+"""The command line's parser, and argument types the commands share, each named as argparse's
+message for a bad value names it."""
 
+import argparse
+import sys
 from collections.abc import Callable
+from typing import NoReturn
+
+
+class Parser(argparse.ArgumentParser):
+    """argparse's parser, which, given a closed standard error (`2>&-`), tells a usage error
+    nowhere rather than print its usage on standard output."""
+
+    def error(self, message: str) -> NoReturn:
+        if sys.stderr is None:
+            raise SystemExit(2)
+        super().error(message)
 
 
 def whole_number(least: int, name: str) -> Callable[[str], int]:

@@ -7,12 +7,14 @@ import dataclasses
 import itertools
 import logging
 import signal
+import socket
 import threading
 from collections.abc import Callable, Generator, Iterable, Iterator
 from concurrent.futures import CancelledError
 from typing import Any
 
 import distributed
+from distributed.comm.addressing import parse_address, parse_host_port
 
 from tavlon._files.libc import libc_function
 from tavlon._files.pending import OutputError
@@ -63,8 +65,9 @@ class _Connecting:
     """A client connecting to the scheduler at `address` in a thread of its own, which the command
     waits for at most CONNECT_TIMEOUT seconds: the client bounds the connection, but not the wait
     for the scheduler's answer, and a scheduler that accepts it and says nothing (a wedged host, a
-    wrong port's listener) would have its making wait forever. Whoever comes last closes it: the
-    command, or the thread as the client is made after the command gave up on it."""
+    wrong port's listener) would have its making wait forever. The address is probed first
+    (`_probe`), within the same wait. Whoever comes last closes the client: the command, or the
+    thread as the client is made after the command gave up on it."""
 
     def __init__(self, address: str) -> None:
         self._address = address
@@ -79,6 +82,7 @@ class _Connecting:
         # loop thread, started from this one, keeps them blocked too.
         signal.pthread_sigmask(signal.SIG_BLOCK, STOPPING)
         try:
+            _probe(self._address)
             self._client.__init__(self._address, timeout=CONNECT_TIMEOUT, set_as_default=False)
         except BaseException as failure:
             self._failures.append(failure)
@@ -91,18 +95,25 @@ class _Connecting:
             self._made.set()
 
     def client(self) -> Any:
-        """The client connected; OutputError, in a line, when the scheduler cannot be reached or
-        does not answer in time."""
+        """The client connected; OutputError, in a line, when the scheduler cannot be reached (the
+        system's words), its address does not read, or it does not answer in time."""
         # A daemon: one the scheduler never answers is left to wait until the process ends.
         threading.Thread(target=self._connect, name="tavlon: Dask client connecting", daemon=True).start()
         if not self._made.wait(CONNECT_TIMEOUT):
-            raise OutputError(f"cannot reach the Dask scheduler at {self._address}: "
-                              f"no answer within {CONNECT_TIMEOUT} s")
+            raise self._unreachable(_NO_ANSWER.format(CONNECT_TIMEOUT))
         for failure in self._failures:
-            if isinstance(failure, OSError):
-                raise OutputError(f"cannot reach the Dask scheduler at {self._address}: {_line(failure)}") from None
+            if isinstance(failure, TimeoutError):
+                raise self._unreachable(_NO_ANSWER.format(CONNECT_TIMEOUT)) from None
+            if isinstance(failure, socket.gaierror):
+                raise self._unreachable(f"the host name does not resolve ({failure.strerror})") from None
+            # An address the client cannot read is a line too, where it would be its traceback.
+            if isinstance(failure, (OSError, ValueError)):
+                raise self._unreachable(_line(failure)) from None
             raise failure
         return self._client
+
+    def _unreachable(self, why: str) -> OutputError:
+        return OutputError(f"cannot reach the Dask scheduler at {self._address}: {why}")
 
     @unbroken
     def close(self) -> None:
@@ -147,7 +158,31 @@ def _close_now(client: Any) -> None:
         client.close(timeout=CLOSE_TIMEOUT)
 
 
+_NO_ANSWER = "no answer within {} s"
+
+# The schemes whose connections are TCP's.
+_OVER_TCP = ("tcp", "tls", "ws", "wss")
+
+
+def _probe(address: str) -> None:
+    """The scheduler's host and port connected to and let go: an OSError at once for a port that
+    refuses or a host name that does not resolve, where the client would try again until its
+    deadline, as if the scheduler did not answer; a ValueError for an address that does not read.
+    Whether what listens answers is the client's to find."""
+    scheme, location = parse_address(address)
+    if scheme not in _OVER_TCP:
+        return
+    host, port = parse_host_port(location)
+    if not 0 <= port <= 0xFFFF:
+        raise ValueError(f"the port {port} is out of range")
+    with socket.create_connection((host, port), timeout=CONNECT_TIMEOUT):
+        pass
+
+
 def _line(failure: Exception) -> str:
+    """The failure's words in one line: the system's own for an OSError that has them."""
+    if isinstance(failure, OSError) and failure.strerror:
+        return failure.strerror
     return " ".join(str(failure).split())
 
 

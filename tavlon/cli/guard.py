@@ -1,13 +1,12 @@
-"""No input is ever written, none left out unsaid, no output waited on: the inputs are all found
-before any work, the outputs compared with them by the places their paths lead to, a command's own
-outputs never read back, and an output that is not a regular file, or a folder that takes no
-file, refused."""
+"""No input is ever written, none left out unsaid, no output waited on: the outputs compared with
+the inputs by the places their paths lead to before any work, and an output that would replace an
+input, that is not a regular file, or a folder that takes no file, refused."""
 
 import errno
 import os
 import stat
 import tempfile
-from collections.abc import Callable, Iterable, Iterator, Sequence
+from collections.abc import Callable, Iterable, Sequence
 
 from tavlon._files.inputs import Input, walk_listed
 from tavlon._files.pending import cannot_write
@@ -67,34 +66,26 @@ class Places:
         return frozenset((entry,))
 
 
-def _left_out(places: Places, output: frozenset[str]) -> Callable[[os.DirEntry[str]], bool]:
-    """Whether a file or folder found is one of the places of the output."""
-    names = {os.path.basename(place) for place in output}
-
-    def left_out(found: os.DirEntry[str]) -> bool:
-        link = found.is_symlink()
-        # What is not a link is a place of its own name: most names rule it out at once.
-        if not link and found.name not in names:
-            return False
-        return not places.of(found.path, link).isdisjoint(output)
-
-    return left_out
-
-
-def inputs_beside_file(paths: Iterable[str], output: str) -> Iterator[Input]:
-    """The inputs of a command that writes the file `output`: Clash at once when a path given is
-    that file or the output is not a regular file; a file found in a folder that is that file is
-    left out. The folders are walked as
-    the inputs are taken: nothing found there can be refused, so the walk goes on while the
-    workers run."""
+def inputs_beside_file(paths: Iterable[str], output: str) -> Iterable[Input]:
+    """The inputs of a command that writes the file `output`: Clash when the output is not a regular
+    file, or when a file stands at its place and a walk of the paths reaches it, given or found in
+    a folder, by its name or a link: a file the walk reads is an input, whatever wrote it. They
+    are then all found first; else the folders are walked as the inputs are taken (nothing found
+    there can be refused), so the walk goes on while the workers run."""
     regular_or_absent(output)
+    if not os.path.isfile(output):
+        return walk_listed(paths)
     places = Places()
     written = places.of(output)
-    paths = list(paths)
-    for path in paths:
-        if not os.path.isdir(path) and os.path.exists(path) and not places.of(path).isdisjoint(written):
-            raise Clash(f"the output {output} is the input {path}")
-    return walk_listed(paths, _left_out(places, written))
+    names = {os.path.basename(place) for place in written}
+    inputs = list(walk_listed(paths))
+    for item in inputs:
+        # A file the listing showed regular is no link: its place is its own name's.
+        if item.error is not None or item.listed_regular and os.path.basename(item.path) not in names:
+            continue
+        if not places.of(item.path, False if item.listed_regular else None).isdisjoint(written):
+            raise Clash(f"the output {output} is the input {item.path}")
+    return inputs
 
 
 def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:

@@ -8,9 +8,9 @@ from collections.abc import Sequence
 
 import tavlon
 from tavlon._files.pending import OutputError, pending
-from tavlon._files.signals import READER_LEFT, decide, describe, exit_status, stopping_on_signals, tell_nowhere
+from tavlon._files.signals import READER_LEFT, Stopped, decide, describe, exit_status, stopping_on_signals
 from tavlon._reading import MAX_FILE_SIZE
-from tavlon.cli.arguments import whole_number
+from tavlon.cli.arguments import Parser, whole_number
 from tavlon.cli.book import Book, Builder
 from tavlon.cli.convert import Convert, Files
 from tavlon.cli.filters import Filters
@@ -19,6 +19,7 @@ from tavlon.cli.pool import Processes, WorkerDied, default_jobs
 from tavlon.cli.progress import Progress, counted
 from tavlon.cli.rowfile import ROW_SIZE, RowFile, Rows
 from tavlon.cli.run import Runner, Tally, run
+from tavlon.cli.stderr import settle, tell
 from tavlon.rows import checked_min_rating
 
 # A usage error exits with 2, as argparse's own do.
@@ -80,7 +81,7 @@ MATCH_HELP = "play engines against each other"
 def parser(named: str | None = None) -> argparse.ArgumentParser:
     """The command line's parser; given the command named, one that reads only that command's
     arguments in full (the others listed by name and help)."""
-    common = argparse.ArgumentParser(add_help=False)
+    common = Parser(add_help=False)
     common.add_argument("paths", nargs="+", metavar="PATH",
                         help="record files, and folders searched for .kif .kifu .ki2 .ki2u .csa .jkf files")
     common.add_argument("--jobs", "-j", type=_jobs, default=None, metavar="N",
@@ -98,15 +99,15 @@ def parser(named: str | None = None) -> argparse.ArgumentParser:
     common.add_argument("--shared-paths", action="store_true",
                         help="with --scheduler: the cluster's workers read the files by the paths "
                              "given here, instead of being sent their bytes")
-    filters = argparse.ArgumentParser(add_help=False)
+    filters = Parser(add_help=False)
     filters.add_argument("--min-moves", type=_count, default=None, metavar="N",
                          help="keep records of at least N main-line moves")
     filters.add_argument("--decisive", action="store_true", help="keep won games only")
     filters.add_argument("--min-rating", type=_rating, default=None, metavar="R",
                          help="keep records whose players' floodgate ratings are both at least R")
 
-    top = argparse.ArgumentParser(prog="tavlon", description="Convert shogi game records, make training rows "
-                                  "and opening books, on every core.")
+    top = Parser(prog="tavlon", description="Convert shogi game records, make training rows and opening books, "
+                 "on every core.")
     top.add_argument("--version", action="version", version=f"%(prog)s {tavlon.__version__}")
     commands = top.add_subparsers(dest="command", required=True, metavar="COMMAND")
     convert = commands.add_parser("convert", parents=[common], help="write each record in another format",
@@ -199,7 +200,13 @@ def main(argv: Sequence[str] | None = None) -> int:
     """Runs the command line; returns the exit status (0 when no file failed, 1 when one did or none
     was read, 2 for a usage error, 128 and the first signal's number when a signal stopped it, 141
     as for SIGPIPE when standard error lost its reader)."""
-    words = sys.argv[1:] if argv is None else argv
+    try:
+        return _main(sys.argv[1:] if argv is None else argv)
+    finally:
+        settle()
+
+
+def _main(words: Sequence[str]) -> int:
     named = next((word for word in words if not word.startswith("-")), None)
     arguments = parser(named).parse_args(words)
     if arguments.command == "match":
@@ -218,10 +225,10 @@ def main(argv: Sequence[str] | None = None) -> int:
         status, told = exit_status(interrupt), f"tavlon: {describe(interrupt)}"
     # Told once the outcome is decided: a signal from here changes nothing.
     try:
-        print(told, file=sys.stderr)
-    except BrokenPipeError:
-        tell_nowhere()
-        # The outputs complete, the command ends as one whose reader left; a stop keeps its status.
+        tell(told)
+    # Standard error's reader gone (`reader_left`): the outputs complete, the command ends as one
+    # whose reader left; a stop keeps its status.
+    except Stopped:
         return status if stopped else READER_LEFT
     return status
 

@@ -8,7 +8,7 @@ import sys
 
 from tavlon._files.pending import Pending
 from tavlon._files.signals import describe, exit_status, run_until_stopped, stops_received
-from tavlon.cli.arguments import whole_number
+from tavlon.cli.arguments import Parser, whole_number
 from tavlon.cli.match_outputs import EXIT_FAILED, EXIT_OK, Results, opened_outputs
 from tavlon.cli.progress import Progress
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
@@ -66,7 +66,7 @@ def _sprt(text: str) -> SprtSettings:
 _words.__name__ = "KEY=VALUE"
 
 
-def add_parser(commands: "argparse._SubParsersAction[argparse.ArgumentParser]", help: str) -> None:
+def add_parser(commands: "argparse._SubParsersAction[Parser]", help: str) -> None:
     """Adds the `match` command, with its `help` line, to the command line's commands."""
     command = commands.add_parser("match", help=help, description=DESCRIPTION,
                                   formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -172,9 +172,7 @@ class _Progress(Progress):
     def __init__(self, total: int, quiet: bool) -> None:
         super().__init__("game", quiet)
         if self._shows:
-            from tqdm import tqdm
-
-            self._bar = tqdm(total=total, unit="game", file=sys.stderr, dynamic_ncols=True)
+            self._start(total, "game")
 
     def game(self, game: FinishedGame, score: str) -> None:
         if game.failure is not None:

@@ -1,13 +1,12 @@
 """What a run tells on standard error: each failure, a progress bar on a terminal, the summary."""
 
-import sys
 from collections.abc import Iterable
-from typing import TYPE_CHECKING, NoReturn
+from typing import TYPE_CHECKING
 
-from tavlon._files.signals import reader_left
+from tavlon.cli.stderr import STDERR, tell
 
 if TYPE_CHECKING:
-    from tqdm import tqdm
+    from tavlon.cli.bar import Bar
 
 
 def counted(number: int, noun: str) -> str:
@@ -23,8 +22,8 @@ class Progress:
     def __init__(self, unit: str, quiet: bool) -> None:
         self._unit = unit
         self._written = 0
-        self._shows = not quiet and sys.stderr.isatty()
-        self._bar: tqdm[NoReturn] | None = None
+        self._shows = not quiet and STDERR.isatty()
+        self._bar: Bar | None = None
 
     def over[T](self, items: Iterable[T]) -> Iterable[T]:
         """The files of the run; when the bar shows, all found before it starts: their number is
@@ -32,13 +31,14 @@ class Progress:
         if not self._shows:
             return items
         items = list(items)
-        from tqdm import tqdm  # imported only for a bar that shows: it takes a while
-
-        # No thread of tqdm's to watch the bar: the workers fork from this process, which must run
-        # no other thread then.
-        tqdm.monitor_interval = 0
-        self._bar = tqdm(total=len(items), unit="file", file=sys.stderr, dynamic_ncols=True)
+        self._start(len(items), "file")
         return items
+
+    def _start(self, total: int, unit: str) -> None:
+        """The bar drawn, `total` of `unit` to come."""
+        from tavlon.cli.bar import Bar  # imported only for a bar that shows: tqdm takes a while
+
+        self._bar = Bar(total=total, unit=unit, file=STDERR, dynamic_ncols=True)
 
     def advance(self, files: int, written: int) -> None:
         """More files done, which gave `written` more rows (files, moves)."""
@@ -48,15 +48,11 @@ class Progress:
             self._bar.update(files)
 
     def tell(self, line: str) -> None:
-        """A line on standard error, above the bar while it shows; a run whose standard error has
-        lost its reader stops (`reader_left`)."""
-        try:
-            if self._bar is None:
-                print(line, file=sys.stderr)
-            else:
-                self._bar.write(line, file=sys.stderr)
-        except BrokenPipeError:
-            reader_left()
+        """A line on standard error, above the bar while it shows (see tavlon.cli.stderr)."""
+        if self._bar is None:
+            tell(line)
+        else:
+            self._bar.write(line, file=STDERR)
 
     def close(self) -> None:
         if self._bar is not None:

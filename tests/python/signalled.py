@@ -3,14 +3,15 @@ that a test puts each signal at one moment rather than at a lucky time. A script
 
     python SCRIPT MOMENT[:N]=SIGNAL... -- COMMAND ARGUMENTS...
 
-Each MOMENT, one of the script's, sends its SIGNAL (SIGINT, SIGTERM or SIGHUP) the Nth time the
-run reaches it (the first without N), and says so on standard error as "sent SIGNAL at MOMENT[:N]";
-signals at the same moment go in the order given. A SIGNAL+SIGNAL pair is sent by another thread,
-the second a few milliseconds after the first, while this one waits for it in a single call with
-the signals blocked: both have arrived, in that order, before this thread handles either, as when
-the system hands them to another thread while this one is in a long call. Imported before the package: the package takes
-a process whose script is named tavlon for the command, and installs the command's start-up
-handlers, as the installed script has it."""
+Each MOMENT, one of the script's, sends its SIGNAL (SIGINT, SIGTERM or SIGHUP) the Nth time the run
+reaches it (the first without N), and says so on standard error as "sent SIGNAL at MOMENT[:N]"
+(where it can be written); signals at the same moment go in the order given. A -SIGNAL goes to the
+process's whole group, as `kill -SIGNAL -PGID` sends it. A SIGNAL+SIGNAL pair is sent by another
+thread, the second a few milliseconds after the first, while this one waits for it in a single call
+with the signals blocked: both have arrived, in that order, before this thread handles either, as
+when the system hands them to another thread while this one is in a long call. Imported before the
+package: the package takes a process whose script is named tavlon for the command, and installs the
+command's start-up handlers, as the installed script has it."""
 
 import atexit
 import os
@@ -23,14 +24,18 @@ import types
 sys.argv[0] = "tavlon"
 
 
-def _sender(word, number):
-    """What sends `number`: bound to the functions it calls, so that it still works while the
-    interpreter tears its modules down."""
-    line = f"sent {signal.Signals(number).name} at {word}\n".encode()
-    write, kill, pid = os.write, os.kill, os.getpid()
+def _sender(word, number, group=False):
+    """What sends `number`, to the process or its group: bound to the functions it calls, so that it
+    still works while the interpreter tears its modules down."""
+    line = f"sent {'-' if group else ''}{signal.Signals(number).name} at {word}\n".encode()
+    write = os.write
+    kill, pid = (os.killpg, os.getpgid(0)) if group else (os.kill, os.getpid())
 
     def send():
-        write(2, line)
+        try:
+            write(2, line)
+        except OSError:  # a standard error that cannot be written: the signal goes all the same
+            pass
         kill(pid, number)
 
     return send
@@ -121,6 +126,6 @@ def run(moments, main):
         moment, _, nth = where.partition(":")
         first, plus, second = name.partition("+")
         send = (_pair_sender(where, signal.Signals[first], signal.Signals[second]) if plus
-                else _sender(where, signal.Signals[name]))
+                else _sender(where, signal.Signals[name.lstrip("-")], name.startswith("-")))
         moments[moment](send, int(nth or 1))
     sys.exit(main(sys.argv[split + 1:]))

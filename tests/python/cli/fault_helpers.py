@@ -1,6 +1,7 @@
 """Running the command as a user does, and stopping it from outside: its process, its workers, and
 what it leaves in a folder."""
 
+import contextlib
 import os
 import pathlib
 import signal
@@ -31,6 +32,16 @@ def start(argv, launcher=("-m", "tavlon"), env=None, **options):
     options = {"stderr": subprocess.PIPE, "text": True, **options}
     return subprocess.Popen([sys.executable, *map(str, launcher), *map(str, argv)], env=env or environment(),
                             stdout=subprocess.DEVNULL, start_new_session=True, **options)
+
+
+def fill(descriptor):
+    """The pipe or terminal written to until it takes no more, with empty lines (which the tests'
+    readers pass over): the next write to it waits until it is read, or a terminal hangs up."""
+    os.set_blocking(descriptor, False)
+    with contextlib.suppress(BlockingIOError):
+        while True:
+            os.write(descriptor, b"\n" * 4096)
+    os.set_blocking(descriptor, True)
 
 
 def finish(process, timeout=RUN_TIMEOUT):

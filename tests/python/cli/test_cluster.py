@@ -1,11 +1,13 @@
 """--scheduler: the same bytes, failure lines and order on a Dask cluster as on the local workers,
 its workers reading the files (--shared-paths) or sent their bytes."""
 
+import contextlib
 import filecmp
 import os
 import pathlib
 import shutil
 import signal
+import socket
 
 import pytest
 
@@ -72,12 +74,35 @@ def test_a_cluster_started_with_the_dask_commands(tmp_path, inputs):
         check_against_local(tmp_path, inputs, address, [])
 
 
-def test_no_scheduler_at_the_address(tmp_path):
+@contextlib.contextmanager
+def refusing_port():
+    """A loopback address where nothing listens: its port held by a socket bound and not listening,
+    so that no other process takes it meanwhile."""
+    with socket.socket() as bound:
+        bound.bind(("127.0.0.1", 0))
+        yield f"tcp://127.0.0.1:{bound.getsockname()[1]}"
+
+
+# Addresses told at once, as what they are, rather than after the wait for an answer; a name in the
+# reserved .invalid domain never resolves, and the system words why ("Name or service not known",
+# or "Temporary failure in name resolution" without a name server).
+UNREACHABLE = {
+    "refused": (refusing_port, "Connection refused"),
+    "no such name": (lambda: contextlib.nullcontext("tcp://nowhere.invalid:8786"), "the host name does not resolve ("),
+    "no port": (lambda: contextlib.nullcontext("tcp://127.0.0.1"), "missing port number in address '127.0.0.1'"),
+    "port out of range": (lambda: contextlib.nullcontext("tcp://127.0.0.1:99999"), "the port 99999 is out of range"),
+    "unknown scheme": (lambda: contextlib.nullcontext("udp://127.0.0.1:8786"), "unknown address scheme 'udp'"),
+}
+
+
+@pytest.mark.parametrize(("address_of", "why"), UNREACHABLE.values(), ids=UNREACHABLE.keys())
+def test_no_scheduler_at_the_address(tmp_path, address_of, why):
     folder = games(tmp_path / "games", 2)
-    done = run_module(["hcpe", folder, "-o", tmp_path / "rows", "--scheduler", "tcp://127.0.0.1:9"],
-                      timeout=RUN_TIMEOUT)
+    with address_of() as address:
+        done = run_module(["hcpe", folder, "-o", tmp_path / "rows", "--scheduler", address], timeout=RUN_TIMEOUT)
     assert done.returncode == 1
-    assert done.stderr.startswith("tavlon: ") and "127.0.0.1:9" in done.stderr, done.stderr
+    [line] = done.stderr.splitlines()
+    assert line.startswith(f"tavlon: cannot reach the Dask scheduler at {address}: {why}"), line
     assert not (tmp_path / "rows").exists()
 
 

@@ -1,7 +1,6 @@
 """The command under faults, run as a user runs it: an input is never written, outputs appear whole
 or not at all, nothing hangs, and every way a run can end ends its workers."""
 
-import contextlib
 import fcntl
 import os
 import select
@@ -16,9 +15,9 @@ import pytest
 
 from tavlon._files.pending import Pending
 
-from cli_helpers import csa_game, environment, run_module
-from fault_helpers import (RUN_TIMEOUT, alive, children, finish, games, handled, in_session, start, temporaries,
-                           wait_for)
+from cli_helpers import csa_game, environment, run, run_module
+from fault_helpers import (RUN_TIMEOUT, alive, children, fill, finish, games, handled, in_session, start,
+                           temporaries, wait_for)
 
 ROW_COMMANDS = ["hcpe", "psv", "book"]
 # A run long enough to be stopped in its middle: some seconds on two workers.
@@ -56,17 +55,37 @@ def test_an_output_that_is_an_input_is_a_usage_error(tmp_path, command):
     assert sorted(os.listdir(tmp_path)) == ["keep.csa", "link.bin"]
 
 
-@pytest.mark.parametrize("jobs", [1, 2])
-def test_a_link_in_an_input_folder_to_the_output_is_left_out(tmp_path, jobs):
-    folder = games(tmp_path / "games", 2)
-    output = tmp_path / "rows.csa"
-    output.write_bytes(b"rows of an earlier run")
-    (folder / "0000.csa").rename(folder / "real.csa")
-    (folder / "0000.csa").symlink_to(folder / "real.csa")
-    (folder / "zz.csa").symlink_to(output)
-    status, err = finished(["hcpe", folder, "-o", output, "--jobs", jobs])
-    # The link to a game is read like any file; the link to the output is never read.
-    assert (status, err) == (0, ["3 files read, 0 failed, 0 skipped, 27 rows written"])
+def tree_of(folder):
+    """Every file and link under the folder, with its bytes or its target."""
+    return {path: os.readlink(path) if path.is_symlink() else path.read_bytes() if path.is_file() else None
+            for path in folder.rglob("*")}
+
+
+# An output naming a record file that the walk of an input folder finds, and that record as the
+# walk names it: by the folder's own name, by a link to the folder ("alias"), through a link in the
+# folder to the output ("games/zz.csa" to "rows.csa"). convert writes a folder: there it is the
+# output folder named so.
+RECORD_OUTPUTS = [("games/b.kif", "games/b.kif"), ("alias/a.csa", "games/a.csa"), ("rows.csa", "games/zz.csa")]
+
+
+@pytest.mark.parametrize(("command", "output", "found"), [
+    *((command, *case) for command in ROW_COMMANDS for case in RECORD_OUTPUTS),
+    *(("convert", *case) for case in RECORD_OUTPUTS[:2])])
+def test_an_output_that_names_a_record_the_walk_finds_is_a_usage_error(tmp_path, capsys, command, output, found):
+    """Refused before any work, nothing written, where the record was written over."""
+    folder = games(tmp_path / "games", 1)
+    (folder / "a.csa").write_text(csa_game(5, "%TORYO"))
+    (folder / "b.kif").write_text(csa_game(3, "%TORYO"))
+    (tmp_path / "rows.csa").write_text(csa_game(7, "%TORYO"))
+    (folder / "zz.csa").symlink_to(tmp_path / "rows.csa")
+    (tmp_path / "alias").symlink_to(folder)
+    before = tree_of(tmp_path)
+    options = ["--to", "kif"] if command == "convert" else []
+    status, err = run([command, folder, *options, "-o", tmp_path / output], capsys)
+    told = (f"the output folder {tmp_path / output} is inside the input folder {folder}" if command == "convert"
+            else f"the output {tmp_path / output} is the input {tmp_path / found}")
+    assert (status, err) == (2, [f"tavlon: {told}"])
+    assert tree_of(tmp_path) == before
 
 
 def test_convert_into_its_own_input_folder(tmp_path):
@@ -91,15 +110,17 @@ def test_convert_into_its_own_input_folder(tmp_path):
 
 
 @pytest.mark.parametrize("jobs", [1, 3])
-def test_a_row_file_inside_the_input_tree_is_never_read_back(tmp_path, jobs):
+def test_a_row_file_written_inside_the_input_tree_is_an_input_of_the_next_run(tmp_path, jobs):
+    """The first run writes it where the walk will find it; the next is refused rather than write
+    over a file it would read."""
     tree = games(tmp_path / "tree" / "games", 60).parent
-    runs = []
-    for _ in range(2):  # the second run finds the first one's row file in the tree
-        told = finished(["hcpe", tree, "-o", tree / "rows.kif", "--jobs", jobs])
-        runs.append((told, sorted((path.relative_to(tree), path.read_bytes()) for path in tree.rglob("*")
-                                  if path.is_file())))
-    assert runs[0] == runs[1]
-    assert runs[0][0] == (0, ["60 files read, 0 failed, 0 skipped, 540 rows written"])
+    output = tree / "rows.kif"
+    assert finished(["hcpe", tree, "-o", output, "--jobs", jobs]) == (
+        0, ["60 files read, 0 failed, 0 skipped, 540 rows written"])
+    before = tree_of(tree)
+    assert finished(["hcpe", tree, "-o", output, "--jobs", jobs]) == (
+        2, [f"tavlon: the output {output} is the input {output}"])
+    assert tree_of(tree) == before
 
 
 # The output folder, and the input folder it is inside, by the names given; "alias" is a link to
@@ -176,11 +197,7 @@ def held_at_its_first_told_line(argv):
     tells, and waits there until the pipe is read."""
     read_end, write_end = os.pipe()
     fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
-    os.set_blocking(write_end, False)
-    with contextlib.suppress(BlockingIOError):
-        while True:
-            os.write(write_end, b"\n" * 4096)
-    os.set_blocking(write_end, True)
+    fill(write_end)
     try:
         process = start(argv, stderr=write_end)
     finally:
