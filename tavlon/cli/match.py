@@ -4,13 +4,13 @@ records written as games end and the results (Elo, pentanomial counts, the seque
 import argparse
 import random
 import shlex
-import sys
 
 from tavlon._files.pending import Pending
 from tavlon._files.signals import describe, exit_status, run_until_stopped, stops_received
 from tavlon.cli.arguments import Parser, whole_number
 from tavlon.cli.match_outputs import EXIT_FAILED, EXIT_OK, Results, opened_outputs
 from tavlon.cli.progress import Progress
+from tavlon.cli.stderr import tell
 from tavlon.usi.match.adjudication import DEFAULT_MAX_PLIES, AdjudicationRules
 from tavlon.usi.match.config import DEFAULT_STALL_TIMEOUT_S, DEFAULT_TIMEMARGIN_MS, EngineSpec, MatchConfig, SprtSettings
 from tavlon.usi.match.openings import START, opening_order, read_openings
@@ -152,7 +152,7 @@ def config_of(parser: argparse.ArgumentParser, arguments: argparse.Namespace) ->
     if arguments.random_openings:
         seed = arguments.seed if arguments.seed is not None else random.randrange(1 << 32)
         if arguments.seed is None:
-            print(f"tavlon: openings shuffled with --seed {seed}", file=sys.stderr)
+            tell(f"tavlon: openings shuffled with --seed {seed}")
         openings = opening_order(openings, seed)
     pairings = len(engines) * (len(engines) - 1) // 2
     try:

@@ -8,7 +8,6 @@ import json
 import logging
 import os
 import stat
-import sys
 import tempfile
 from collections.abc import Iterator
 from typing import Any
@@ -16,6 +15,7 @@ from typing import Any
 from tavlon._files.pending import OutputError, Pending, cannot_write, pending
 from tavlon.cli.guard import Clash, Places, regular_or_absent
 from tavlon.cli.progress import Progress
+from tavlon.cli.stderr import tell
 from tavlon.usi.match.scheduler import Match
 
 # One name a line: the documentation's reader follows imports of names assigned alone.
@@ -129,7 +129,7 @@ class Results:
             self._json_file.close(sync=True)
             self._json_file.commit()
         except OutputError as failure:
-            print(f"tavlon: {failure}", file=sys.stderr)
+            tell(f"tavlon: {failure}")
             return False
         return True
 

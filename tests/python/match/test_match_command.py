@@ -328,3 +328,13 @@ def test_a_stop_is_prompt_with_an_engine_that_ignores_quit_stop_and_sigterm(tmp_
     assert stderr.splitlines() == ["tavlon: stopped by SIGTERM; the games in progress were not written"]
     assert stdout.splitlines()[0] == "Games: 2"
     assert [game["plies"] for game in json.loads(results.read_text(encoding="utf-8"))["results"]] == [2, 2]
+
+
+def test_a_closed_standard_error_keeps_the_match_s_lines_off_standard_output(tmp_path):
+    """`2>&-`: the shuffle's seed, told before a results file is found unwritable, goes nowhere."""
+    (tmp_path / "results.json").mkdir()
+    done = subprocess.run([sys.executable, "-m", "tavlon", "match", *engine_words(name="A"), *engine_words(name="B"),
+                           "--random-openings", "--json", str(tmp_path / "results.json")],
+                          env=engine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          preexec_fn=lambda: os.close(2), timeout=60)
+    assert (done.returncode, done.stdout) == (2, b"")
