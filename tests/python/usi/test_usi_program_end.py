@@ -33,11 +33,11 @@ if way == "daemon thread in open":
     threading.Thread(target=lambda: Engine.open(command, timeout=30), daemon=True).start()
     while not program_end._groups:
         time.sleep(0.005)
-    print(*program_end._groups, flush=True)
+    print(*(group.pid for group in program_end._groups), flush=True)
     sys.exit(0)
 
 engine = Engine.open(command, timeout=30)
-print(engine._engine._process._process.pid, flush=True)
+print(engine._engine._process.pid, flush=True)
 searching = lambda: engine._engine._running is not None
 infinite = Limit(infinite=True)
 
@@ -131,7 +131,7 @@ way, *command = sys.argv[1:]
 
 async def main():
     engine = await AsyncEngine.open(command, timeout=30)
-    print(engine._process._process.pid, flush=True)
+    print(engine._process.pid, flush=True)
     if way == "a pending play":
         asyncio.create_task(engine.play(Board(), Limit(infinite=True)))
         while engine._running is None:
@@ -168,7 +168,7 @@ def opened(command):
 
 def searching(_=None):
     engines[0].analysis(Board())
-    return engines[0]._engine._process._process.pid
+    return engines[0]._engine._process.pid
 
 def child(command):
     opened(command)
