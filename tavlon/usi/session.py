@@ -20,7 +20,7 @@ from _tavlon import Board, Move
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout, detached
 from tavlon.usi.info import Info
 from tavlon.usi.limit import SEARCH_MARGIN_S, Limit
-from tavlon.usi.options import Option, OptionValue, setoption_commands
+from tavlon.usi.options import Option, OptionValue, given_values, setoption_commands
 from tavlon.usi.position import Position, Replay
 from tavlon.usi.process import Command, EngineProcess, Launch, logger
 from tavlon.usi.protocol import parse_id, parse_option, split_command
@@ -91,10 +91,10 @@ class AsyncEngine:
         applies `options` and waits until it is ready; every step within `timeout` seconds.
         `label` names the engine in errors and in the trace of its lines (default: its program)."""
         return await cls._launched(Launch.of(command, cwd=cwd, env=env, label=label),
-                                   options, timeout)
+                                   None if options is None else given_values(options), timeout)
 
     @classmethod
-    async def _launched(cls, launch: Launch, options: Mapping[str, OptionValue] | None,
+    async def _launched(cls, launch: Launch, options: dict[str, OptionValue] | None,
                         timeout: float) -> AsyncEngine:
         """`open` on arguments already read: the engine started, past its handshake, `options` and
         `isready`; killed when a step fails."""
@@ -188,6 +188,7 @@ class AsyncEngine:
     async def configure(self, options: Mapping[str, OptionValue]) -> None:
         """Sets options, each checked against the engine's declaration before any is sent:
         ValueError naming an option the engine does not have or a value it does not allow."""
+        options = given_values(options)
         async with self._lock:
             commands = setoption_commands(self.options, options)
             await self._idle()
