@@ -16,21 +16,21 @@ from tavlon._files.signals import ctrl_c_held
 from tavlon.usi.info import Info
 from tavlon.usi.limit import Limit
 from tavlon.usi.loop_thread import LoopThread
-from tavlon.usi.options import Option, OptionValue
+from tavlon.usi.options import Option, OptionValue, given_values
+from tavlon.usi.process import Command, Launch
 from tavlon.usi.position import Position
 from tavlon.usi.results import MateAnswer, PlayResult
-from tavlon.usi.session import AsyncAnalysis, AsyncEngine, Command, GameOver
+from tavlon.usi.session import AsyncAnalysis, AsyncEngine, GameOver
 
 # A board belongs to the thread that made it, and a fault's traceback keeps the frames it passed
 # through: each method here lets go of the caller's board once it has read its position, lest a
 # cycle through the traceback be collected, and the board freed, on the loop's thread.
 
 
-async def _opened(thread: LoopThread, command: Command, *, cwd: str | os.PathLike[str] | None,
-                  env: Mapping[str, str] | None, options: Mapping[str, OptionValue] | None, timeout: float,
-                  label: str | None) -> AsyncEngine:
+async def _opened(thread: LoopThread, launch: Launch, options: dict[str, OptionValue] | None,
+                  timeout: float) -> AsyncEngine:
     """The engine opened on the loop, whose ending quits it from then on."""
-    engine = await AsyncEngine.open(command, cwd=cwd, env=env, options=options, timeout=timeout, label=label)
+    engine = await AsyncEngine._launched(launch, options, timeout)
     thread.quitting = engine.quit
     return engine
 
@@ -62,12 +62,14 @@ class Engine:
         """Starts the engine (`command` a path or an argv list), reads its name and options,
         applies `options` and waits until it is ready; every step within `timeout` seconds.
         `label` names the engine in errors and in the trace of its lines (default: its program)."""
+        # The caller's objects are read here, on the caller's thread: what they raise is the caller's.
+        launch = Launch.of(command, cwd=cwd, env=env, label=label)
+        given = None if options is None else given_values(options)
         # Held off (but in the wait): a thread started and lost would run until the program ends.
         with ctrl_c_held():
             thread = LoopThread()
             try:
-                engine = thread.run(_opened, thread, command, cwd=cwd, env=env, options=options, timeout=timeout,
-                                    label=label)
+                engine = thread.run(_opened, thread, launch, given, timeout)
             except BaseException:
                 thread.end(None, 0)
                 raise
@@ -93,7 +95,7 @@ class Engine:
     def configure(self, options: Mapping[str, OptionValue]) -> None:
         """Sets options, each checked against the engine's declaration before any is sent:
         ValueError naming an option the engine does not have or a value it does not allow."""
-        self._thread.run(self._engine.configure, options)
+        self._thread.run(self._engine.configure, given_values(options))
 
     def new_game(self) -> None:
         """Tells the engine a new game begins (`usinewgame`)."""

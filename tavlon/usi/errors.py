@@ -37,12 +37,48 @@ def detached(error: E) -> E:
     """A copy of `error` that holds no frame: of its class, with its arguments, attributes and
     notes, and its cause and context copied the same way. Where it was raised goes with it as
     text, in its last note, after the frames of any copy it was itself copied from."""
-    return _copied(error, {})
+    copies: dict[int, BaseException] = {}
+    # Worked through a list, not by recursion: a retry loop that raises inside `except` makes a
+    # chain of any length. A group's members are made before it, which takes them as it is made.
+    waiting: list[BaseException] = [error]
+    while waiting:
+        original = waiting[-1]
+        if id(original) in copies:
+            waiting.pop()
+            continue
+        members = [member for member in _members(original) if id(member) not in copies]
+        if members:
+            waiting += members
+            continue
+        waiting.pop()
+        copies[id(original)] = _copied(original, copies)
+        waiting += (link for link in (original.__cause__, original.__context__) if link is not None)
+    # Linked once all are made: a cause or context may lead back to an error already copied.
+    linked: set[int] = set()
+    waiting = [error]
+    while waiting:
+        original = waiting.pop()
+        if id(original) in linked:
+            continue
+        linked.add(id(original))
+        copy = copies[id(original)]
+        if original.__cause__ is not None:
+            copy.__cause__ = copies[id(original.__cause__)]
+        if original.__context__ is not None:
+            copy.__context__ = copies[id(original.__context__)]
+        copy.__suppress_context__ = original.__suppress_context__
+        waiting += (link for link in (original.__cause__, original.__context__, *_members(original))
+                    if link is not None)
+    return copies[id(error)]  # type: ignore[return-value]
+
+
+def _members(error: BaseException) -> tuple[BaseException, ...]:
+    return error.exceptions if isinstance(error, BaseExceptionGroup) else ()
 
 
 def _copied(error: E, copies: dict[int, BaseException]) -> E:
-    if (done := copies.get(id(error))) is not None:
-        return done  # type: ignore[return-value]
+    """A copy of `error` alone, its links left for `detached`; a group takes the copies of its
+    members, already made."""
     kind = type(error)
     # Made by the interpreter's own constructor, not by calling the class as copying and
     # unpickling do: the class's may build its message from its arguments, or do more than keep them.
@@ -50,14 +86,13 @@ def _copied(error: E, copies: dict[int, BaseException]) -> E:
                if isinstance(vars(base).get("__new__"), BuiltinFunctionType))
     args = error.args
     if isinstance(error, BaseExceptionGroup):
-        args = (error.message, [_copied(member, copies) for member in error.exceptions])
+        args = (error.message, [copies[id(member)] for member in error.exceptions])
     copy: E
     try:
         copy = new(kind, *args)
     except Exception:
         # Arguments its builtin base would refuse (a subclass that set `args` itself).
         copy = new(kind)
-    copies[id(error)] = copy
     copy.args = args
     # What builtin bases and slots keep outside the instance's dict: an OSError's errno and file
     # names, a UnicodeError's fields, a SyntaxError's place. A builtin's field reads None unset,
@@ -74,11 +109,6 @@ def _copied(error: E, copies: dict[int, BaseException]) -> E:
     _note_where_raised(error, notes)
     if notes:
         copy.__notes__ = notes
-    if error.__cause__ is not None:
-        copy.__cause__ = _copied(error.__cause__, copies)
-    if error.__context__ is not None:
-        copy.__context__ = _copied(error.__context__, copies)
-    copy.__suppress_context__ = error.__suppress_context__
     return copy
 
 

@@ -21,6 +21,8 @@ from tavlon.usi.errors import EngineTerminated, detached
 T = TypeVar("T")
 P = ParamSpec("P")
 Quitting = Callable[[], Coroutine[Any, Any, None]]
+# A call's result, or what it raised.
+Outcome = tuple[T | None, BaseException | None]
 
 # Once the ending is hurried (the engine killed), what is left is a reap and the other tasks'
 # end, each bounded; a caller stops waiting for it past this all the same.
@@ -32,6 +34,19 @@ _OTHERS_S = 5.0
 
 def _refused() -> EngineTerminated:
     return EngineTerminated("the engine has ended", None, ())
+
+
+async def _outcome(coroutine: Callable[[], Coroutine[Any, Any, T]]) -> Outcome[T]:
+    """What the coroutine returns, or what it raises, whatever its class: raised out of a task,
+    SystemExit or KeyboardInterrupt (from a caller's object read here) would end the loop and its
+    thread, and a CancelledError would pass for the task's own cancel. That cancel alone is raised."""
+    try:
+        return await coroutine(), None
+    except BaseException as error:
+        task = asyncio.current_task()
+        if isinstance(error, asyncio.CancelledError) and task is not None and task.cancelling():
+            raise
+        return None, error
 
 
 class _Call(Generic[T]):
@@ -46,7 +61,7 @@ class _Call(Generic[T]):
         self._lost = lost
         # Guards the hand-back between the two threads: the caller's cancel and the outcome.
         self._lock = threading.Lock()
-        self._task: asyncio.Task[T] | None = None
+        self._task: asyncio.Task[Outcome[T]] | None = None
         self._cancelled = False
         self._result: T | None = None
         self._error: BaseException | None = None
@@ -60,26 +75,20 @@ class _Call(Generic[T]):
         """Makes the call's task, unless the caller has cancelled it (on the loop's thread)."""
         coroutine, self._coroutine = self._coroutine, None
         assert coroutine is not None
-        failure: BaseException = asyncio.CancelledError()
         with self._lock:
             if not self._cancelled:
-                try:
-                    self._task = task = asyncio.get_running_loop().create_task(coroutine())
-                except Exception as error:
-                    failure = error
+                self._task = task = asyncio.get_running_loop().create_task(_outcome(coroutine))
         if self._task is None:
-            self.settle(None, failure)
+            self.settle(None, asyncio.CancelledError())
         else:
             task.add_done_callback(self._finished)
 
-    def _finished(self, task: asyncio.Task[T]) -> None:
+    def _finished(self, task: asyncio.Task[Outcome[T]]) -> None:
         if task.cancelled():
             # By its caller, who no longer waits, or by the loop's ending.
             self.settle(None, self._owner.refused())
-        elif (error := task.exception()) is not None:
-            self.settle(None, error)
         else:
-            self.settle(task.result(), None)
+            self.settle(*task.result())
 
     def settle(self, result: T | None, error: BaseException | None) -> None:
         """Hands the outcome back (on the loop's thread, or on the caller's once the loop has
@@ -302,15 +311,13 @@ class LoopThread:
 
     async def _ending(self, quitting: Quitting | None, hurry: asyncio.Event) -> None:
         if quitting is not None:
-            quit_task = asyncio.create_task(quitting())
+            quit_task = asyncio.create_task(_outcome(quitting))
             hurried = asyncio.create_task(hurry.wait())
             await asyncio.wait((quit_task, hurried), return_when=asyncio.FIRST_COMPLETED)
             # Not before: a task cancelled before its first step would not end its engine.
             quit_task.cancel()
             hurried.cancel()
             await asyncio.wait((quit_task, hurried))
-            if not quit_task.cancelled():
-                quit_task.exception()
         others = asyncio.all_tasks() - {asyncio.current_task()}
         if others:
             await asyncio.wait(others, timeout=_OTHERS_S)

@@ -73,6 +73,13 @@ class Option:
         return None
 
 
+def given_values(options: Mapping[str, OptionValue]) -> dict[str, OptionValue]:
+    """The values of a caller's mapping, read once into a dict of the layer's own: the mapping may
+    work them out as it is read, and what it raises then is the caller's to catch, so the blocking
+    front end reads it on the caller's thread, before the call is handed over."""
+    return dict(options.items())
+
+
 def setoption_commands(declared: Mapping[str, Option], values: Mapping[str, OptionValue]) -> list[str]:
     """The `setoption` lines for `values`, every one checked before any is returned: an option the
     engine did not declare (names compare without case) or a value it does not allow raises

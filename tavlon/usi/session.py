@@ -11,7 +11,7 @@ from __future__ import annotations
 
 import asyncio
 import os
-from collections.abc import Mapping, Sequence
+from collections.abc import Mapping
 from types import TracebackType
 from typing import Literal, overload
 
@@ -20,14 +20,13 @@ from _tavlon import Board, Move
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout, detached
 from tavlon.usi.info import Info
 from tavlon.usi.limit import SEARCH_MARGIN_S, Limit
-from tavlon.usi.options import Option, OptionValue, setoption_commands
+from tavlon.usi.options import Option, OptionValue, given_values, setoption_commands
 from tavlon.usi.position import Position, Replay
-from tavlon.usi.process import EngineProcess, logger
+from tavlon.usi.process import Command, EngineProcess, Launch, logger
 from tavlon.usi.protocol import parse_id, parse_option, split_command
 from tavlon.usi.results import MateAnswer, PlayResult
 from tavlon.usi.search import Answer, Search
 
-Command = str | os.PathLike[str] | Sequence[str | os.PathLike[str]]
 # How a game ended for the engine told of it.
 GameOver = Literal["win"] | Literal["lose"] | Literal["draw"]
 # A mate search still running this long after its time is stopped.
@@ -91,15 +90,15 @@ class AsyncEngine:
         """Starts the engine (`command` a path or an argv list), reads its name and options,
         applies `options` and waits until it is ready; every step within `timeout` seconds.
         `label` names the engine in errors and in the trace of its lines (default: its program)."""
-        return await cls._opened_from(await EngineProcess.start(command, cwd=cwd, env=env, label=label), options,
-                                      timeout)
+        return await cls._launched(Launch.of(command, cwd=cwd, env=env, label=label),
+                                   None if options is None else given_values(options), timeout)
 
     @classmethod
-    async def _opened_from(cls, process: EngineProcess, options: Mapping[str, OptionValue] | None,
-                           timeout: float) -> AsyncEngine:
-        """The engine of the process just started, past its handshake, `options` and `isready`;
-        killed when a step fails."""
-        engine = cls(process, timeout)
+    async def _launched(cls, launch: Launch, options: dict[str, OptionValue] | None,
+                        timeout: float) -> AsyncEngine:
+        """`open` on arguments already read: the engine started, past its handshake, `options` and
+        `isready`; killed when a step fails."""
+        engine = cls(await EngineProcess.start(launch), timeout)
         try:
             await engine._handshake()
             if options:
@@ -189,6 +188,7 @@ class AsyncEngine:
     async def configure(self, options: Mapping[str, OptionValue]) -> None:
         """Sets options, each checked against the engine's declaration before any is sent:
         ValueError naming an option the engine does not have or a value it does not allow."""
+        options = given_values(options)
         async with self._lock:
             commands = setoption_commands(self.options, options)
             await self._idle()

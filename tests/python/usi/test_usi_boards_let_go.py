@@ -179,7 +179,7 @@ def _analyse_past_its_deadline(_):
 
 def _killed_in_play(_):
     with open_minimal() as engine:
-        group = engine._engine._process._process.pid
+        group = engine._engine._process.pid
         killing = once_searching(engine, lambda: os.killpg(group, signal.SIGKILL))
         outlived = frame_outlived(engine, lambda board: engine.play(board, INFINITE), EngineTerminated)
         killing.join()

@@ -52,6 +52,13 @@ def _cycle():
     return first
 
 
+def _group_in_its_members_context():
+    member = CodeError(2)
+    group = ExceptionGroup("retried", [member, OSError(5, "I/O error")])
+    member.__context__ = group
+    return group
+
+
 ERRORS = {
     "ValueError": lambda: ValueError("MultiPV: 0 is below 1"),
     "EngineTimeout": lambda: EngineTimeout("no answer within 1 s"),
@@ -66,6 +73,7 @@ ERRORS = {
     "a context cycle": _cycle,
     "with a note": lambda: _noted(ValueError("no such option"), "while reading the options"),
     "a group": lambda: ExceptionGroup("two failed", [CodeError(1), OSError(5, "I/O error")]),
+    "a group in its member's context": _group_in_its_members_context,
 }
 
 
@@ -130,6 +138,31 @@ def test_a_detached_error_is_the_same_but_for_its_frames(make):
         then = "".join(traceback.format_tb(raised.__traceback__))
     assert _differences(again, error) == []
     assert again.__notes__[-1] == f"{heading}\n{then}{frames}"
+
+
+def _chain(links, link):
+    """An error at the end of a chain of `links` errors, each raised, linked by `link`."""
+    error = None
+    for number in range(links):
+        try:
+            raise CodeError(number)
+        except CodeError as raised:
+            setattr(raised, link, error)
+            error = raised
+    return error
+
+
+@pytest.mark.parametrize("link", ["__cause__", "__context__"])
+def test_a_chain_of_any_length_is_copied_whole(link):
+    error = _chain(5000, link)
+    copy = detached(error)
+    copied = []
+    while error is not None:
+        copied.append((type(copy), copy.args, copy.__traceback__, copy is error))
+        error, copy = getattr(error, link), getattr(copy, link)
+    assert copy is None
+    assert copied == [(CodeError, (f"backend failed with code {number}",), None, False)
+                      for number in reversed(range(5000))]
 
 
 def _code_error():

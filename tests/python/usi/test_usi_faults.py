@@ -2,6 +2,8 @@
 process reaped and the layer's thread ended."""
 
 import asyncio
+import os
+import signal
 import time
 import tracemalloc
 
@@ -176,10 +178,7 @@ def test_quit_kills_an_engine_that_does_not_exit():
 
 def test_an_engine_killed_from_outside():
     with open_test_engine("--hang-at", "go") as engine:
-        async def kill():
-            engine._engine._process._process.kill()  # the fault: a signal from elsewhere
-
-        asyncio.run_coroutine_threadsafe(kill(), engine._thread.loop).result(5)
+        os.kill(engine._engine._process.pid, signal.SIGKILL)  # the fault: a signal from elsewhere
         with pytest.raises(EngineTerminated) as raised:
             engine.play(Board(), DEPTH, timeout=LONG)
     assert raised.value.returncode == -9

@@ -33,11 +33,11 @@ if way == "daemon thread in open":
     threading.Thread(target=lambda: Engine.open(command, timeout=30), daemon=True).start()
     while not program_end._groups:
         time.sleep(0.005)
-    print(*program_end._groups, flush=True)
+    print(*(group.pid for group in program_end._groups), flush=True)
     sys.exit(0)
 
 engine = Engine.open(command, timeout=30)
-print(engine._engine._process._process.pid, flush=True)
+print(engine._engine._process.pid, flush=True)
 searching = lambda: engine._engine._running is not None
 infinite = Limit(infinite=True)
 
@@ -131,7 +131,7 @@ way, *command = sys.argv[1:]
 
 async def main():
     engine = await AsyncEngine.open(command, timeout=30)
-    print(engine._process._process.pid, flush=True)
+    print(engine._process.pid, flush=True)
     if way == "a pending play":
         asyncio.create_task(engine.play(Board(), Limit(infinite=True)))
         while engine._running is None:
@@ -155,9 +155,11 @@ def test_an_asyncio_program_that_never_quit_leaves_no_engine(way, engine):
 
 
 # A multiprocessing child leaves its engine searching as it ends, which it does by os._exit; a
-# pool's worker opened its engine as it started, and ends as the pool is closed and joined.
+# pool's worker opened its engine as it started, and ends as the pool is closed and joined; a
+# daemonic child, which multiprocessing ends with SIGTERM as the program ends, ends as Python does
+# on that signal, as the README has it do.
 MULTIPROCESSING_PROGRAM = """
-import multiprocessing, sys
+import multiprocessing, signal, sys, time
 from tavlon import Board
 from tavlon.usi import Engine
 
@@ -168,11 +170,17 @@ def opened(command):
 
 def searching(_=None):
     engines[0].analysis(Board())
-    return engines[0]._engine._process._process.pid
+    return engines[0]._engine._process.pid
 
 def child(command):
     opened(command)
     print(searching(), flush=True)
+
+def daemon(command, started):
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
+    opened(command)
+    started.put(searching())
+    time.sleep(300)
 
 if __name__ == "__main__":
     way, *command = sys.argv[1:]
@@ -181,6 +189,10 @@ if __name__ == "__main__":
         print(pool.apply(searching), flush=True)
         pool.close()
         pool.join()
+    elif way == "daemon":
+        started = multiprocessing.SimpleQueue()
+        multiprocessing.Process(target=daemon, args=(command, started), daemon=True).start()
+        print(started.get(), flush=True)
     else:
         process = multiprocessing.get_context(way).Process(target=child, args=(command,))
         process.start()
@@ -189,7 +201,7 @@ if __name__ == "__main__":
 
 
 @pytest.mark.parametrize("engine", LEFT_RUNNING.values(), ids=LEFT_RUNNING.keys())
-@pytest.mark.parametrize("way", ["fork", "forkserver", "spawn", "pool"])
+@pytest.mark.parametrize("way", ["fork", "forkserver", "spawn", "pool", "daemon"])
 def test_a_multiprocessing_child_leaves_no_engine(tmp_path, way, engine):
     # A file: a child that is not forked imports the program's functions from it.
     program = tmp_path / "program.py"

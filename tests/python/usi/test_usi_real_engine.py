@@ -189,7 +189,7 @@ def test_the_engine_killed_mid_search():
     engine = Engine.open(ENGINE, options=SETTINGS, timeout=BOUND)
     analysis = engine.analysis(Board())
     next(iter(analysis))
-    os.kill(engine._engine._process._process.pid, signal.SIGKILL)
+    os.kill(engine._engine._process.pid, signal.SIGKILL)
     with pytest.raises(EngineTerminated) as raised:
         analysis.wait()
     assert raised.value.returncode == -signal.SIGKILL
@@ -228,7 +228,7 @@ def _searching(engine):
 
 def _killed_searching(engine, call):
     """`call()`, the engine's process group killed once it has sent a search."""
-    group = engine._engine._process._process.pid
+    group = engine._engine._process.pid
     killer = threading.Thread(target=lambda: until(_searching(engine)) and os.killpg(group, signal.SIGKILL))
     killer.start()
     try:
@@ -244,7 +244,7 @@ def _interrupted_searching(engine, call):
 
 def _search_left_running_killed(engine):
     engine.analysis(Board())
-    os.killpg(engine._engine._process._process.pid, signal.SIGKILL)
+    os.killpg(engine._engine._process.pid, signal.SIGKILL)
 
 
 # Failures of a blocking call: what is done first on the engine, the call on a board of its
