@@ -2610,14 +2610,16 @@ class Record:
         """
     @classmethod
     def from_ki2_file(cls, path: _StrPath, encoding: str | None = None) -> Record:
-        """Read a record from a KI2 file (Shift_JIS unless ``encoding`` says otherwise).
+        """Read a record from a KI2 file: UTF-8 for a ".ki2u" path, Shift_JIS otherwise, unless ``encoding``
+        says otherwise.
 
         Raises:
             ValueError: As :meth:`Record.from_ki2_str` raises it: a file with no record in it reads as an
                 empty record. The file system's and the codec's errors pass unchanged.
         """
     def write_ki2(self, path: _StrPath, encoding: str | None = None) -> None:
-        """Write the record to a KI2 file (Shift_JIS unless ``encoding`` says otherwise).
+        """Write the record to a KI2 file: UTF-8 for a ".ki2u" path, Shift_JIS otherwise, unless ``encoding``
+        says otherwise.
 
         Raises:
             ValueError: The record cannot be written.
