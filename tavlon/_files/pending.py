@@ -72,12 +72,16 @@ class Pending:
     """A file on its way to `path`: written under a temporary name beside it, then `commit` renames
     it into place, or `discard` removes it. Its writer holds a lock on it until then, by which a
     later run tells the leftovers of a killed one (`remove_leftovers`). A path that is a folder,
-    a device, a FIFO or a socket is refused before anything is made."""
+    a device, a FIFO or a socket is refused before anything is made. A path that is a link is
+    written through: the file it leads to is replaced, and the link kept."""
 
-    __slots__ = ("path", "_temporary", "_descriptor")
+    __slots__ = ("path", "place", "_temporary", "_descriptor")
 
     def __init__(self, path: str) -> None:
         self.path = path
+        # A rename onto the link itself would put the file in the link's place (/dev/stdout's,
+        # say), where the user named it as a way to the file.
+        self.place = os.path.realpath(path)
         self._temporary: str | None = None
         try:
             self._descriptor = self._open()
@@ -88,14 +92,14 @@ class Pending:
         """The descriptor of a new temporary file beside the path, locked. Only a new file is ever
         opened (O_EXCL), so the open cannot wait as that of a FIFO would."""
         try:
-            found: os.stat_result | None = os.stat(self.path)
+            found: os.stat_result | None = os.stat(self.place)
         except FileNotFoundError:
             found = None
         if found is not None and stat.S_ISDIR(found.st_mode):
             raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR))
         if found is not None and not stat.S_ISREG(found.st_mode):
             raise OutputError(f"cannot write {self.path}: not a regular file")
-        folder, name = os.path.split(self.path)
+        folder, name = os.path.split(self.place)
         prefix = os.path.join(folder, _temporary_prefix(folder, name))
         while True:
             temporary = f"{prefix}{os.urandom(_RANDOM_BYTES).hex()}{_MARK}"
@@ -157,7 +161,7 @@ class Pending:
         if self._temporary is None:
             return
         try:
-            os.rename(self._temporary, self.path)
+            os.rename(self._temporary, self.place)
         except OSError as failure:
             raise cannot_write(self.path, failure) from None
         self._temporary = None
@@ -227,7 +231,7 @@ def pending(path: str) -> Iterator[Pending]:
     try:
         with held():
             file = Pending(path)
-        remove_leftovers(*os.path.split(path))
+        remove_leftovers(*os.path.split(file.place))
         yield file
     finally:
         if file is not None:

@@ -104,3 +104,38 @@ def test_convert_removes_what_killed_writers_left_in_the_folders_it_writes(tmp_p
         assert temporaries(out) == [kept]
     finally:
         live.discard()
+
+
+# An output that is a link: to the run's earlier output elsewhere, to a file not made yet.
+LINKED = {"earlier output": b"earlier", "not made yet": None}
+
+
+@pytest.mark.parametrize("command", ["hcpe", "psv", "book"])
+@pytest.mark.parametrize("earlier", LINKED.values(), ids=LINKED.keys())
+def test_an_output_that_is_a_link_is_written_through(tmp_path, capsys, command, earlier):
+    """The file the link leads to gets the output, as the path itself would; the link stays."""
+    folder = games(tmp_path / "games", 3)
+    assert run([command, folder, "-o", tmp_path / "direct"], capsys)[0] == 0
+    (tmp_path / "real").mkdir()
+    if earlier is not None:
+        (tmp_path / "real" / "out").write_bytes(earlier)
+    (tmp_path / "link").symlink_to(tmp_path / "real" / "out")
+    assert run([command, folder, "-o", tmp_path / "link"], capsys)[0] == 0
+    assert (tmp_path / "link").is_symlink()
+    assert (tmp_path / "real" / "out").read_bytes() == (tmp_path / "direct").read_bytes()
+    assert temporaries(tmp_path) == []
+
+
+def test_standard_output_named_as_the_output_gets_the_rows(tmp_path, capsys):
+    """`-o /dev/stdout > rows.hcpe`: the rows reach the file standard output is, and the link
+    that led there (as /dev/stdout is, for the whole machine) is not replaced."""
+    folder = games(tmp_path / "games", 3)
+    assert run(["hcpe", folder, "-o", tmp_path / "direct"], capsys)[0] == 0
+    (tmp_path / "dev").mkdir()
+    (tmp_path / "dev" / "stdout").symlink_to("/proc/self/fd/1")
+    with open(tmp_path / "rows.hcpe", "wb") as stdout:
+        done = subprocess.run([sys.executable, "-m", "tavlon", "hcpe", str(folder), "-o", str(tmp_path / "dev" / "stdout")],
+                              env=environment(), stdout=stdout, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+    assert done.returncode == 0, done.stderr
+    assert os.readlink(tmp_path / "dev" / "stdout") == "/proc/self/fd/1"
+    assert (tmp_path / "rows.hcpe").read_bytes() == (tmp_path / "direct").read_bytes()
