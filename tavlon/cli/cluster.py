@@ -106,8 +106,9 @@ class _Connecting:
                 raise self._unreachable(_NO_ANSWER.format(CONNECT_TIMEOUT)) from None
             if isinstance(failure, socket.gaierror):
                 raise self._unreachable(f"the host name does not resolve ({failure.strerror})") from None
-            # An address the client cannot read is a line too, where it would be its traceback.
-            if isinstance(failure, (OSError, ValueError)):
+            # An address the client cannot read, or whose transport is not installed (ucx), is a
+            # line too, where it would be its traceback.
+            if isinstance(failure, (OSError, ValueError, ImportError)):
                 raise self._unreachable(_line(failure)) from None
             raise failure
         return self._client

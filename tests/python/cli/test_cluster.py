@@ -92,6 +92,7 @@ UNREACHABLE = {
     "no port": (lambda: contextlib.nullcontext("tcp://127.0.0.1"), "missing port number in address '127.0.0.1'"),
     "port out of range": (lambda: contextlib.nullcontext("tcp://127.0.0.1:99999"), "the port 99999 is out of range"),
     "unknown scheme": (lambda: contextlib.nullcontext("udp://127.0.0.1:8786"), "unknown address scheme 'udp'"),
+    "transport not installed": (lambda: contextlib.nullcontext("ucx://127.0.0.1:8786"), "No module named "),
 }
 
 
