@@ -162,8 +162,8 @@ def test_two_signals_handled_together_decided_by_their_arrival(tmp_path, inputs,
     check_outputs(tmp_path, command, complete, status, 1)
 
 
-# Two signals further apart than this cannot both come as one worker is forked, however loaded the
-# machine.
+# Two signals further apart than this reach the command apart in these runs: a worker's fork, however
+# loaded the machine, and a flush of a chunk of these small files to the disk hold them for less.
 LOADED_S = 0.05
 
 # Runs of the stress: a handful over a short run in every test run; on request, as many as
@@ -237,9 +237,11 @@ def test_signals_from_outside_at_random_moments(tmp_path, records):
             assert err[-1].endswith("written"), (where, err)
         else:
             # The first to arrive, however soon the second follows; only two that both come as a
-            # worker process is forked, the signals blocked for it, are taken by the system's order.
+            # worker process is forked, the signals blocked for it, or as convert's flush of a
+            # chunk holds the command in the system, are taken by the system's order.
             assert status - 128 in signals, (where, status, err)
-            assert status - 128 == signals[0] or jobs > 1 and gap < LOADED_S, (where, status, err)
+            held_together = (jobs > 1 or command == "convert") and gap < LOADED_S
+            assert status - 128 == signals[0] or held_together, (where, status, err)
             assert err[-1] == f"tavlon: {_TOLD[signal.Signals(status - 128).name]}", (where, err)
         tally[f"status {status}"] += 1
         if command == "convert":
