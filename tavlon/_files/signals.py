@@ -61,20 +61,22 @@ class _Stop:
 _stop: _Stop | None = None
 
 # The code in which no stop is raised: the steps a stop waits for (`unbroken`), and the
-# finalizers, which would only report it.
+# finalizers, which would only report it. Every `__del__` is one, whoever's it is (a Dask
+# future's, say), and is told by its name.
 _NEVER_STOPPED_IN: set[CodeType] = set()
 
 
 def never_stopped_in(functions: Iterable[Callable[..., Any]]) -> None:
-    """No stop raised while one of `functions` runs (finalizers, whose exceptions are only
-    reported): it is raised as the next step ends, or where the run next looks."""
+    """No stop raised while one of `functions` runs (finalizers other than a `__del__`, whose
+    exceptions are only reported): it is raised as the next step ends, or where the run next looks."""
     _NEVER_STOPPED_IN.update(function.__code__ for function in functions)
 
 
 def _in_a_step(frame: FrameType | None) -> bool:
     """Whether the frame, or one that called it, runs code no stop is raised in."""
     while frame is not None:
-        if frame.f_code in _NEVER_STOPPED_IN:
+        code = frame.f_code
+        if code in _NEVER_STOPPED_IN or code.co_name == "__del__":
             return True
         frame = frame.f_back
     return False

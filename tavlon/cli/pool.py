@@ -28,8 +28,7 @@ from tavlon._startup import STOPPING
 from tavlon.cli import spool
 
 # A stop raised in a finalizer would only be reported, and the finalizer lost.
-never_stopped_in((weakref.finalize.__call__, multiprocessing.util.Finalize.__call__,
-                  multiprocessing.connection._ConnectionBase.__del__))
+never_stopped_in((weakref.finalize.__call__, multiprocessing.util.Finalize.__call__))
 
 
 class WorkerDied(Exception):

@@ -22,6 +22,8 @@ cluster.CONNECT_TIMEOUT = CONNECT_TIMEOUT
 MOMENTS = {
     # A temporary file made: each converted file, the row file or the book.
     "making": on_call(Pending, "__init__"),
+    # A future of the client's released as it is dropped: in its finalizer.
+    "releasing": on_call(distributed.Future, "release"),
     # The client closing.
     "closing": on_call(distributed.Client, "close", lambda *arguments, **options: True),
     **ENDING,

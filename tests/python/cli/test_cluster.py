@@ -198,6 +198,16 @@ def test_a_stop_as_convert_makes_a_file_on_a_cluster(tmp_path, cluster, nth, kep
     assert sorted(path.name for path in out.iterdir()) == [*(f"{n:04d}.kif" for n in range(kept)), "0029.kif"]
 
 
+def test_a_stop_as_a_dropped_future_is_released(tmp_path, cluster):
+    """The signal in a future's finalizer, which could only report an exception: the stop comes
+    after it, told in its one line."""
+    folder = games(tmp_path / "games", 20)
+    process = start(["releasing=SIGINT", "--", "hcpe", folder, "-o", tmp_path / "rows", "--scheduler", cluster],
+                    launcher=[_COMMAND])
+    assert finish(process, timeout=RUN_TIMEOUT) == (128 + signal.SIGINT, ["sent SIGINT at releasing", "tavlon: interrupted"])
+    assert not (tmp_path / "rows").exists() and temporaries(tmp_path) == []
+
+
 def test_a_stop_as_the_client_closes(tmp_path, cluster):
     """The work done, the client closing: the close ends, then the stop, the output not written."""
     folder = games(tmp_path / "games", 20)
