@@ -3,13 +3,13 @@
 Every class, constant and function of the extension module `_tavlon` is here under the same name,
 the very same object; `__all__` lists them first, in the module's order, then the package's own
 names: the road from a file to its rows that the tavlon command takes (`walk`, the command's input
-walk, `read_record`, `decode_record` and the `rows` submodule). Importing tavlon also registers
-what the module cannot do itself: pickling and copying of its values (`tavlon._pickling`) and,
-inside a running IPython, a board shown as its diagram (`tavlon._display`); in a process started
-as the command (`python -m tavlon`, the `tavlon` script) it first makes Ctrl-C, SIGTERM and
-SIGHUP end the process with the command's exit status. `tavlon.__version__`
-is the installed distribution's version, or "0+unknown" for a checkout imported without being
-installed.
+walk, with `Input`, the items it yields, `read_record`, `decode_record` and the `rows` submodule).
+Importing tavlon also registers what the module cannot do itself: pickling and copying of its
+values (`tavlon._pickling`) and, inside a running IPython, a board shown as its diagram
+(`tavlon._display`); in a process started as the command (`python -m tavlon`, the `tavlon`
+script) it first makes Ctrl-C, SIGTERM and SIGHUP end the process with the command's exit status.
+`tavlon.__version__` is the installed distribution's version, or "0+unknown" for a checkout
+imported without being installed.
 """
 
 # The command's first instruction, before any import: a stop from here, during the imports below
@@ -113,7 +113,7 @@ from _tavlon import (
 from . import _display, _pickling, _version, rows
 from ._encoding import decode_record
 from ._reading import read_record
-from ._files.inputs import walk
+from ._files.inputs import Input, walk
 
 _pickling.register()
 _display.register()
@@ -200,6 +200,7 @@ __all__ = [
     "is_structurally_valid_move_label",
     "dtype",
     "walk",
+    "Input",
     "read_record",
     "decode_record",
     "rows",

@@ -11,14 +11,22 @@ from tavlon._formats import record_format
 
 @dataclasses.dataclass(frozen=True, slots=True)
 class Input:
-    """One file to read: its path, its path relative to its folder argument (its name when it was
-    given directly), the failure that stops it before it is opened (a missing path), and whether
-    its folder's listing showed a regular file (which its read need not look at again)."""
+    """One record file the walk found, to be read by its `path` (``tavlon.read_record(item.path)``:
+    the item itself is no path), or a path that gives no file, with the `error` that stops it."""
 
     path: str
+    """The file's path, a path given or a folder's path joined with the file's path within it; for
+    an item with an `error`, the path that failed."""
     relative: str
+    """The file's path relative to the folder given that holds it, or its name when the file was
+    given itself: where `tavlon convert` writes its converted file in the output folder."""
     error: str | None = None
+    """Why the path gives no file to read, in the system's words, else None. A path that does not
+    exist ("No such file or directory") or a folder that cannot be listed is yielded in its place
+    with it, not raised, so that one mistyped path does not stop the others."""
     listed_regular: bool = dataclasses.field(default=False, compare=False)
+    """Whether its folder's listing showed a regular file, which its read need not look at again;
+    False for a path given itself."""
 
 
 def _folder(top: str, within: str, left_out: Callable[[os.DirEntry[str]], bool] | None) -> Iterator[Input]:
@@ -61,13 +69,14 @@ PathName: TypeAlias = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 
 def walk(paths: PathName | Iterable[PathName], left_out: Callable[[str], bool] | None = None) -> Iterator[Input]:
     """Every record file of `paths`, one path (a str, bytes or a path object) or an iterable of
-    them, found as they are asked for: a folder's files searched recursively by extension in the
-    byte order of their relative paths, a file taken whatever its name, a missing path kept as a
-    failure in its place. A bytes path is decoded as the file system encodes names
-    (os.fsdecode), so each Input's paths are str. `left_out` names the files and folders found
-    within the folders that are passed over (with everything in them). TypeError for `paths` that
-    are neither a path nor an iterable, at once, and for an item that is not a path, as it is
-    reached."""
+    them, as an `Input` (read it by its path: ``tavlon.read_record(item.path)``), found as they are
+    asked for: a folder's files searched recursively by extension in the byte order of their
+    relative paths, a file taken whatever its name. A path that gives no file (a missing path, a
+    folder that cannot be listed) is yielded in its place with its `error` set, never raised. A
+    bytes path is decoded as the file system encodes names (os.fsdecode), so each Input's paths
+    are str. `left_out` names the files and folders found within the folders that are passed over
+    (with everything in them). TypeError for `paths` that are neither a path nor an iterable, at
+    once, and for an item that is not a path, as it is reached."""
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
     elif not isinstance(paths, Iterable):

@@ -14,7 +14,7 @@ BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", ROOT / "build"))
 
 
 # The package's own names, listed after the module's.
-PACKAGE_NAMES = {"walk", "read_record", "decode_record", "rows"}
+PACKAGE_NAMES = {"walk", "Input", "read_record", "decode_record", "rows"}
 
 
 def test_the_package_gives_every_name_of_the_module_as_the_same_object():
