@@ -3321,13 +3321,18 @@ class _DtypeModule(ModuleType):
     """A packed SFEN position: ``sfen``, 32 bytes (as :meth:`Board.to_packed_sfen` writes it)."""
     PackedSfenValue: numpy.dtype[numpy.void]
     """A 40-byte training row (as :meth:`Board.to_psv` writes it): ``sfen`` (32 bytes), ``score``
-    (int16), ``move`` (uint16), ``game_ply`` (uint16), ``game_result`` (int8), ``padding`` (uint8)."""
+    (int16), ``move`` (uint16, a :class:`Move`: ``Move(int(row["move"]))``), ``game_ply`` (uint16),
+    ``game_result`` (int8), ``padding`` (uint8)."""
     HuffmanCodedPos: numpy.dtype[numpy.void]
     """A HuffmanCodedPos position: ``hcp``, 32 bytes (as :meth:`Board.to_hcp` writes it)."""
     HuffmanCodedPosAndEval: numpy.dtype[numpy.void]
     """A 38-byte training row (as :meth:`Board.to_hcpe` writes it): ``hcp`` (32 bytes), ``eval``
     (int16), ``bestMove16`` (uint16, an Apery move), ``gameResult`` (int8: 0 draw, 1 Black won, 2
-    White won), ``dummy`` (uint8)."""
+    White won), ``dummy`` (uint8).
+
+    ``AperyMove(int(row["bestMove16"])).to_move()`` reads the best move back as a :class:`Move`;
+    ``Move(int(row["bestMove16"]))`` would give another move, or none, for every drop and promotion,
+    which the Apery form encodes otherwise."""
 
 # The numpy structured dtypes of the binary rows a board writes.
 dtype: _DtypeModule
