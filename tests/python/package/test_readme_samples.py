@@ -1,5 +1,6 @@
-"""The README's Python samples run as written, each as a script of its own, as a reader pastes it:
-a process pool's workers import the script that made them."""
+"""The README's code blocks: each names its language, and each Python block runs as written, as a
+script of its own, as a reader pastes it (a process pool's workers import the script that made
+them), in a folder holding what the samples name: the floodgate records and the engines."""
 
 import os
 import pathlib
@@ -22,56 +23,49 @@ FLOODGATE = ROOT / "tests" / "data" / "records" / "csa"
 # A hang guard only.
 RUN_TIMEOUT = 120
 
+# What a block may hold: a Python sample, shell commands, or what a command printed.
+LANGUAGES = {"python", "sh", "text"}
+
+
+def code_blocks():
+    """The README's code blocks, as markdown-it parses them."""
+    tokens = MarkdownIt().parse((ROOT / "README.md").read_text(encoding="utf-8"))
+    return [token for token in tokens if token.type in ("code_block", "fence")]
+
 
 def python_samples():
-    """The README's Python code blocks by their first line."""
-    tokens = MarkdownIt().parse((ROOT / "README.md").read_text(encoding="utf-8"))
-    return {token.content.splitlines()[0]: token.content for token in tokens
-            if token.type in ("code_block", "fence") and token.content.startswith(("import ", "from ", "def "))}
+    """The README's Python blocks by their first line."""
+    return {token.content.splitlines()[0]: token.content for token in code_blocks() if token.info == "python"}
 
 
-# Each sample that runs here by its first line, with the folders it reads. The match sample runs
-# below; the others drive an engine of the reader's (tavlon.usi), which the tests of tavlon.usi
-# cover with their own engines.
-RUNS = {
-    "import concurrent.futures": {},
-    "import tavlon": {},
-    "import pathlib": {"floodgate": FLOODGATE},
-}
+# The samples with tests of their own, which look at what they print or write.
 MATCH = "from tavlon.usi import EngineSpec, Match, MatchConfig, MatchTimeControl, elo_from_wdl"
+OWN_ROAD = "import sys"
 
 
-def test_every_python_sample_runs_here_or_drives_engines():
-    samples = python_samples()
-    assert {*RUNS, MATCH} <= set(samples)
-    assert all("tavlon.usi" in block for first_line, block in samples.items() if first_line not in RUNS)
-
-
-def run_sample(folder, first_line):
-    script = folder / "sample.py"
-    script.write_text(python_samples()[first_line], encoding="utf-8")
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join([str(BUILD / "python"), str(ROOT)]))
-    return subprocess.run([sys.executable, str(script)], cwd=folder, env=env, capture_output=True, text=True,
-                          timeout=RUN_TIMEOUT)
-
-
-@pytest.mark.parametrize("first_line", RUNS)
-def test_a_sample_runs_as_written(tmp_path, first_line):
-    for name, folder in RUNS[first_line].items():
-        shutil.copytree(folder, tmp_path / name)
-    done = run_sample(tmp_path, first_line)
-    assert (done.returncode, done.stderr) == (0, "")
+def test_every_block_names_its_language():
+    # A block that names none (an indented one among them) would pass unrun, Python or not.
+    assert [(token.map[0] + 1, token.info) for token in code_blocks()
+            if token.type != "fence" or token.info not in LANGUAGES] == []
+    # Every Python block is run below, by its first line: none may hide behind another's.
+    assert len(python_samples()) == sum(token.info == "python" for token in code_blocks())
+    assert {MATCH, OWN_ROAD} <= set(python_samples())
 
 
 # The sample sets Threads, which the test engine declares only when told.
 TEST_ENGINE = engine_command("--declare", "name Threads type spin default 1 min 1 max 512")
-# The engines the match sample names: the test engine, the old one resigning at once so that
-# every game is a move or two; or both the engine TAVLON_TEST_ENGINE names (YaneuraOu's material
-# edition, which the sample's options are for).
+# The engine sample searches until its analysis reaches depth 10, which the test engine's own
+# searches never do: this one answers every search so (from the start position, where the sample
+# searches), its last line held back by a search without an end until it is stopped.
+SCRIPTED_ENGINE = [*TEST_ENGINE, "--script", "info depth 10 score cp 31 pv 7g7f 3c3d\nbestmove 7g7f ponder 3c3d"]
+# The engines the samples name: the test engine (the match's old one resigning at once, so that
+# every game is a move or two); or the engine TAVLON_TEST_ENGINE names (YaneuraOu's material
+# edition, which the samples' options are for) for them all.
 REAL_ENGINE = os.environ.get("TAVLON_TEST_ENGINE")
 ENGINES = {
-    "test engine": {"engine-new": TEST_ENGINE, "engine-old": [*TEST_ENGINE, "--script", "bestmove resign"]},
-    "TAVLON_TEST_ENGINE": {"engine-new": [REAL_ENGINE], "engine-old": [REAL_ENGINE]} if REAL_ENGINE else None,
+    "test engine": {"engine": SCRIPTED_ENGINE, "engine-new": TEST_ENGINE,
+                    "engine-old": [*TEST_ENGINE, "--script", "bestmove resign"]},
+    "TAVLON_TEST_ENGINE": dict.fromkeys(["engine", "engine-new", "engine-old"], [REAL_ENGINE]),
 }
 
 
@@ -86,14 +80,71 @@ def launcher(path, command):
     path.chmod(0o755)
 
 
+def sample_folder(folder, engines):
+    """`folder` made into what the samples read: the floodgate records, and the engines."""
+    if engines == "TAVLON_TEST_ENGINE" and REAL_ENGINE is None:
+        pytest.skip("TAVLON_TEST_ENGINE names no engine")
+    shutil.copytree(FLOODGATE, folder / "floodgate")
+    for name, command in ENGINES[engines].items():
+        launcher(folder / name, command)
+
+
+def run_sample(folder, first_line):
+    script = folder / "sample.py"
+    script.write_text(python_samples()[first_line], encoding="utf-8")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([str(BUILD / "python"), str(ROOT)]))
+    return subprocess.run([sys.executable, str(script)], cwd=folder, env=env, capture_output=True, text=True,
+                          timeout=RUN_TIMEOUT)
+
+
+def runs():
+    """Each Python block without a test of its own, on the test engine, and the blocks that start
+    an engine on the one TAVLON_TEST_ENGINE names too."""
+    for first_line, block in python_samples().items():
+        if first_line in (MATCH, OWN_ROAD):
+            continue
+        yield pytest.param(first_line, "test engine", id=first_line)
+        if '"./engine"' in block:
+            yield pytest.param(first_line, "TAVLON_TEST_ENGINE", id=f"{first_line} on TAVLON_TEST_ENGINE")
+
+
+@pytest.mark.parametrize(("first_line", "engines"), list(runs()))
+def test_a_sample_runs_as_written(tmp_path, first_line, engines):
+    sample_folder(tmp_path, engines)
+    done = run_sample(tmp_path, first_line)
+    assert (done.returncode, done.stderr) == (0, "")
+
+
 @pytest.mark.parametrize("engines", ENGINES)
 def test_the_match_sample_plays_its_games(tmp_path, engines):
-    if ENGINES[engines] is None:
-        pytest.skip("TAVLON_TEST_ENGINE names no engine")
-    for name, command in ENGINES[engines].items():
-        launcher(tmp_path / name, command)
+    sample_folder(tmp_path, engines)
     done = run_sample(tmp_path, MATCH)
     assert (done.returncode, done.stderr) == (0, "")
     lines = done.stdout.splitlines()
     assert sorted(int(line.split()[0]) for line in lines[:-1]) == list(range(1, 21)), done.stdout
     assert lines[-1].startswith("EloEstimate(elo=70.43")
+
+
+# A file that fails, each way the command tells one, to put among the good files.
+FAILING = {
+    "no record": lambda path: path.write_bytes(b""),
+    "refused by the reader": lambda path: path.write_text("PI\n+\n+7776FU\n+7675FU\n", encoding="utf-8"),
+    "not a regular file": os.mkfifo,
+    "not found (a dangling link)": lambda path: path.symlink_to("gone.csa"),
+}
+
+
+@pytest.mark.parametrize("failing", FAILING)
+def test_the_own_road_sample_tells_a_failing_file_and_goes_on_as_the_command_does(tmp_path, failing):
+    sample_folder(tmp_path, "test engine")
+    FAILING[failing](tmp_path / "floodgate" / "failing.csa")
+    done = run_sample(tmp_path, OWN_ROAD)
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([str(BUILD / "python"), str(ROOT)]))
+    command = subprocess.run([sys.executable, "-m", "tavlon", "hcpe", "floodgate", "-o", "command.hcpe", "--quiet"],
+                             cwd=tmp_path, env=env, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    assert command.returncode == 1 and "floodgate/failing.csa: " in command.stderr, command.stderr
+    # The file told, naming it, and the good files' rows written as the command writes them.
+    assert done.returncode == 0 and done.stderr.startswith("floodgate/failing.csa: "), done.stderr
+    assert done.stderr.count("\n") == 1, done.stderr
+    rows = (tmp_path / "games.hcpe").read_bytes()
+    assert rows and rows == (tmp_path / "command.hcpe").read_bytes()
