@@ -9,21 +9,22 @@ from typing import Literal, final
 
 from _tavlon import Board, Move32, Record
 
-__all__ = ["hcpe_rows", "hcpe_skip", "psv_rows", "psv_skip", "csa_hcpe_rows", "csa_hcpe_files", "MateSearcher", "mate_in"]
+__all__ = ["hcpe_rows", "psv_rows", "csa_hcpe_rows", "csa_hcpe_files", "MateSearcher", "mate_in"]
 
-# A record's rows as the tavlon command writes them, or None; the skip functions say why.
-def hcpe_rows(record: Record) -> bytes | None: ...
-def hcpe_skip(record: Record) -> str | None: ...
-def psv_rows(record: Record) -> bytes | None: ...
-def psv_skip(record: Record) -> str | None: ...
+# A record's rows as the tavlon command writes them, or the key of why it has none: "moves" for a
+# game without moves, the member name of a result no row holds ("PAUSED"), "position" for a
+# position a row cannot hold, "evaluation" for a move without an evaluation (psv), "illegal" for a
+# move its position does not allow (tavlon.rows.SKIP_REASONS words each).
+def hcpe_rows(record: Record) -> bytes | str: ...
+def psv_rows(record: Record) -> bytes | str: ...
 
 # Record.from_csa_str(text) (its ValueError too) with hcpe_rows of that record, made in one read.
-def csa_hcpe_rows(text: str) -> tuple[Record, bytes | None]: ...
+def csa_hcpe_rows(text: str) -> tuple[Record, bytes | str]: ...
 
 # The hcpe rows of a chunk's CSA files (None, or a path with its bytes or whether its listing showed
 # a regular file, to be read here), by index, for those it settles: rows, or why a file was skipped,
-# the option of the filter it failed first ("--min-rating", "--min-moves", "--decisive"), the name
-# of its result when a row holds none ("PAUSED"), or "position" for a position a row cannot hold.
+# the option of the filter it failed first ("--min-rating", "--min-moves", "--decisive"), else the
+# key hcpe_rows gives ("PAUSED", "position").
 # Files that do not read, decode as UTF-8 or parse plainly, and games without moves, are left out,
 # for the package's own road.
 def csa_hcpe_files(

@@ -1,13 +1,13 @@
 """The training rows of one record as the tavlon command writes them, and its record filters.
 
 ``hcpe(record)`` gives the 38-byte HuffmanCodedPosAndEval rows of the main line, ``psv(record)`` the
-40-byte PackedSfenValue rows of ``Record.to_psv()``, each as one bytes object made in C++, or None
-for a record the command skips (``hcpe_skip`` and ``psv_skip`` say why); ``hcpe_array`` and
-``psv_array`` give the same rows as numpy arrays of the library's dtypes. A record's evaluations
-are Black's, as CSA and KIF comments hold them; a row's is the side to move's, as trainers read
-it: both give a White-to-move row the record's value negated, clamped to ±32767. ``keeps`` applies the
-command's ``--min-moves``, ``--decisive`` and ``--min-rating``; ``rated`` the last alone, which
-needs only the text.
+40-byte PackedSfenValue rows of its evaluated moves, each as one bytes object made in C++, or None
+for a record the command skips; ``hcpe_skip`` and ``psv_skip`` give why, in the words the command's
+summary counts it under. ``hcpe_array`` and ``psv_array`` give the same rows as numpy arrays of the
+library's dtypes. A record's evaluations are Black's, as CSA and KIF comments hold them; a row's is
+the side to move's, as trainers read it: both give a White-to-move row the record's value negated,
+clamped to ±32767. ``keeps`` applies the command's ``--min-moves``, ``--decisive`` and
+``--min-rating``; ``rated`` the last alone, which needs only the text.
 """
 
 import math
@@ -21,31 +21,63 @@ from _tavlon import Record, dtype
 
 __all__ = ["hcpe", "psv", "hcpe_array", "psv_array", "hcpe_skip", "psv_skip", "keeps", "rated", "ratings"]
 
+# Why the command gives a record no rows, in the words its summary counts the files under: by the
+# option of the filter the record fails, the result of a game whose rows cannot say who won (hcpe),
+# or what the rows refuse (the keys the native rows give).
+SKIP_REASONS = {
+    "--min-rating": "a player rated below --min-rating, or not rated",
+    "--min-moves": "fewer moves than --min-moves",
+    "--decisive": "not won (--decisive)",
+    "moves": "a game without moves",
+    "INVALID": "no ending, so no result for the rows",
+    "PAUSED": "interrupted or an unknown ending, so no result for the rows",
+    "ERROR": "ended in error, so no result for the rows",
+    "evaluation": "a move without an evaluation",
+    "position": "a position a row cannot hold",
+    "illegal": "a move its position does not allow",
+}
+
+
+def _skip_reason(made: bytes | str) -> str | None:
+    """None for the rows the native rows gave a record, else the words of the key of why not."""
+    return None if isinstance(made, bytes) else SKIP_REASONS[made]
+
+
+def _rows(made: bytes | str) -> bytes | None:
+    return made if isinstance(made, bytes) else None
+
 
 def hcpe(record: Record) -> bytes | None:
     """The record's hcpe rows: before each main-line move, the position, the move's evaluation for
     the side to move (the record's value, negated where White is to move) clamped to ±32767 (0
     where it has none), the move as the best move, and the game's outcome, 1 for any win of Black,
-    2 for any win of White, 0 for any draw. None for a record skipped: a game with another result
-    (interrupted, unfinished) or holding a position the row cannot hold."""
-    return _tavlon_ext.hcpe_rows(record)
+    2 for any win of White, 0 for any draw. None for a record skipped (``hcpe_skip`` says why): a
+    game without moves, one with another result (interrupted, unfinished), or one holding a
+    position the row cannot hold."""
+    return _rows(_tavlon_ext.hcpe_rows(record))
 
 
 def psv(record: Record) -> bytes | None:
-    """The rows of ``Record.to_psv()`` joined, each score turned to the side to move and clamped
-    to ±32767 as ``hcpe`` does it (``to_psv`` keeps the record's value, Black's); None for a record
-    it refuses (a move without an evaluation, a position the row cannot hold)."""
-    return _tavlon_ext.psv_rows(record)
+    """The record's psv rows: the rows of ``Record.to_psv()`` for the main-line moves from its first
+    evaluated move on, each score turned to the side to move and clamped to ±32767 as ``hcpe`` does
+    it (``to_psv`` keeps the record's value, Black's). The moves before the first evaluated one (an
+    opening no engine searched, as ``tavlon match`` plays it) give no rows and cost the game
+    nothing. None for a record skipped (``psv_skip`` says why): a game without moves, a move without
+    an evaluation after the first evaluated one or no evaluated move at all, a position the row
+    cannot hold."""
+    return _rows(_tavlon_ext.psv_rows(record))
 
 
 def hcpe_skip(record: Record) -> str | None:
-    """Why ``hcpe`` skips the record; None when it gives rows."""
-    return _tavlon_ext.hcpe_skip(record)
+    """Why ``hcpe`` gives the record no rows, in the words the command's summary counts it under
+    ("no ending, so no result for the rows"); None when it gives rows."""
+    return _skip_reason(_tavlon_ext.hcpe_rows(record))
 
 
 def psv_skip(record: Record) -> str | None:
-    """Why ``psv`` skips the record; None when it gives rows."""
-    return _tavlon_ext.psv_skip(record)
+    """Why ``psv`` gives the record no rows, in the words the command's summary counts it under
+    ("a move without an evaluation"); None when it gives rows."""
+    return _skip_reason(_tavlon_ext.psv_rows(record))
 
 
 def _array(rows: bytes | None, row_dtype: numpy.dtype[numpy.void]) -> numpy.typing.NDArray[numpy.void] | None:

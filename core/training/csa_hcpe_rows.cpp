@@ -19,7 +19,7 @@ class HcpeRowHook final : public CsaMoveHook {
     auto hcp = hcpe_position(before);
     if (!hcp) {
       // A failure only once the move is appended: a refused move leaves its position out.
-      tried_failure_ = std::move(hcp.error());
+      tried_failure_ = true;
       return;
     }
     tried_ = *hcp;
@@ -29,16 +29,17 @@ class HcpeRowHook final : public CsaMoveHook {
   void appended(const RecordNode& node) override {
     if (failure_) return;
     if (tried_failure_) {
-      failure_ = std::move(tried_failure_);
+      failure_ = true;
       return;
     }
     rows_.push_back({tried_, hcpe_eval(node, tried_side_), to_apery(*node.move()), 0});
   }
 
-  std::expected<std::vector<HcpeRow>, std::string> rows(const Record& record) && {
-    auto outcome = hcpe_outcome(record);
-    if (!outcome) return std::unexpected(std::move(outcome.error()));
-    if (failure_) return std::unexpected(std::move(*failure_));
+  std::expected<std::vector<HcpeRow>, RowSkip> rows(const Record& record) && {
+    const std::optional<uint8_t> outcome = hcpe_outcome_code(record.result());
+    if (!outcome) return std::unexpected(RowSkip::NoOutcome);
+    if (failure_) return std::unexpected(RowSkip::Unencodable);
+    if (rows_.empty()) return std::unexpected(RowSkip::NoMoves);
     for (HcpeRow& row : rows_) row.game_result = *outcome;
     return std::move(rows_);
   }
@@ -47,8 +48,8 @@ class HcpeRowHook final : public CsaMoveHook {
   std::vector<HcpeRow> rows_;
   PositionBytes tried_{};
   Color tried_side_ = BLACK;
-  std::optional<std::string> tried_failure_;
-  std::optional<std::string> failure_;
+  bool tried_failure_ = false;
+  bool failure_ = false;
 };
 
 }  // namespace

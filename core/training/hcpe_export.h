@@ -8,6 +8,7 @@
 
 #include "board/position/position.h"
 #include "records/record.h"
+#include "training/row_skip.h"
 #include "training/rows.h"
 
 namespace tavlon {
@@ -34,5 +35,9 @@ int16_t hcpe_eval(const RecordNode& node, Color side_to_move);
 // the game's outcome code. A failure gives why the record has no rows: no outcome, a position the
 // 32 bytes cannot hold, or an illegal move.
 std::expected<std::vector<HcpeRow>, std::string> collect_hcpe_rows(const Record& record);
+
+// The rows the hcpe command writes: collect_hcpe_rows', or why it skips the record, a game
+// without moves included.
+std::expected<std::vector<HcpeRow>, RowSkip> hcpe_command_rows(const Record& record);
 
 }  // namespace tavlon

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "records/record.h"
+#include "training/row_skip.h"
 #include "training/rows.h"
 
 namespace tavlon {
@@ -17,8 +18,11 @@ namespace tavlon {
 std::expected<std::vector<PsvRow>, std::string> collect_psv_records(const Record& record, bool include_main,
                                                                     bool include_variations);
 
-// The rows the psv command writes: collect_psv_records' main-line rows with each score turned to
-// the side to move by row_eval, where collect_psv_records keeps the record's own value.
-std::expected<std::vector<PsvRow>, std::string> collect_psv_rows(const Record& record);
+// The rows the psv command writes, or why it skips the record: collect_psv_records' main-line rows
+// with each score turned to the side to move by row_eval, where collect_psv_records keeps the
+// record's own value, beginning at the first evaluated move. The moves before it (an opening no
+// engine searched) give no rows and cost the game nothing; a move without an evaluation after it,
+// or a game with no evaluated move, is Unevaluated.
+std::expected<std::vector<PsvRow>, RowSkip> psv_command_rows(const Record& record);
 
 }  // namespace tavlon

@@ -2,6 +2,7 @@
 
 #include "binding/class_def.h"
 #include "ext/released_lock.h"
+#include "ext/row_skip_key.h"
 #include "io/file_io.h"
 #include "training/csa_hcpe_file.h"
 #include "types/internal_error.h"
@@ -73,15 +74,15 @@ class KeptBuffer {
   std::string& buffer_;
 };
 
-// Why a file was skipped, as the command names it: the option of the filter it failed, the name
-// of a result no row holds, or "position" for a position no row holds.
+// Why a file was skipped, as the command names it: the option of the filter it failed, else the
+// key row_skip_key gives a record's rows.
 Result<Ref> skip_reason(const CsaFileRows& file) {
   switch (file.rows) {
     case FileRows::MinRating: return to_python(std::string_view("--min-rating"));
     case FileRows::MinMoves: return to_python(std::string_view("--min-moves"));
     case FileRows::Decisive: return to_python(std::string_view("--decisive"));
-    case FileRows::NoOutcome: return to_python(member_name(file.result));
-    case FileRows::Unencodable: return to_python(std::string_view("position"));
+    case FileRows::NoOutcome: return row_skip_key(RowSkip::NoOutcome, file.result);
+    case FileRows::Unencodable: return row_skip_key(RowSkip::Unencodable, file.result);
     case FileRows::Kept:
     case FileRows::Unsettled: break;
   }

@@ -2,6 +2,7 @@
 
 #include "binding/class_def.h"
 #include "classes/records/record.h"
+#include "ext/row_skip_key.h"
 #include "training/csa_hcpe_rows.h"
 #include "training/hcpe_export.h"
 #include "training/psv_export.h"
@@ -27,29 +28,21 @@ Result<Ref> joined_rows(const std::vector<Row>& rows) {
   return bytes;
 }
 
-// Rows made, or None for a record skipped.
+// The rows made, or the key of why the record is skipped.
 template <class Row>
-Result<Ref> rows_or_none(const std::expected<std::vector<Row>, std::string>& rows) {
-  if (!rows) return Ref::borrow(Py_None);
+Result<Ref> rows_or_skip(const Record& record, const std::expected<std::vector<Row>, RowSkip>& rows) {
+  if (!rows) return row_skip_key(rows.error(), record.result());
   return joined_rows(*rows);
 }
 
-template <class Row>
-std::optional<std::string> skip_of(std::expected<std::vector<Row>, std::string> rows) {
-  if (rows) return std::nullopt;
-  return std::move(rows.error());
-}
-
-Result<Ref> hcpe_rows(const Record& record) { return rows_or_none(collect_hcpe_rows(record)); }
-std::optional<std::string> hcpe_skip(const Record& record) { return skip_of(collect_hcpe_rows(record)); }
-Result<Ref> psv_rows(const Record& record) { return rows_or_none(collect_psv_rows(record)); }
-std::optional<std::string> psv_skip(const Record& record) { return skip_of(collect_psv_rows(record)); }
+Result<Ref> hcpe_rows(const Record& record) { return rows_or_skip(record, hcpe_command_rows(record)); }
+Result<Ref> psv_rows(const Record& record) { return rows_or_skip(record, psv_command_rows(record)); }
 
 // The record Record.from_csa_str reads, or its ValueError, with hcpe_rows of that record.
 Result<Ref> csa_hcpe_rows(std::string_view text) {
   auto read = read_csa_hcpe_rows(text);
   if (!read) return fail(PyExc_ValueError, to_string(read.error()));
-  Result<Ref> rows = rows_or_none(read->rows);
+  Result<Ref> rows = rows_or_skip(read->record, read->rows);
   if (!rows) return rows;
   return to_python(std::tuple{std::move(read->record), std::move(*rows)});
 }
@@ -58,9 +51,7 @@ Result<Ref> csa_hcpe_rows(std::string_view text) {
 
 Result<void> register_record_rows(PyObject* module) {
   return add_function<"hcpe_rows(record)", &hcpe_rows>(module)
-      .and_then([&] { return add_function<"hcpe_skip(record)", &hcpe_skip>(module); })
       .and_then([&] { return add_function<"psv_rows(record)", &psv_rows>(module); })
-      .and_then([&] { return add_function<"psv_skip(record)", &psv_skip>(module); })
       .and_then([&] { return add_function<"csa_hcpe_rows(text)", &csa_hcpe_rows>(module); });
 }
 

@@ -10,6 +10,12 @@ from _tavlon import Board, BookBuilder, Move, StaticBook
 from tavlon._files.inputs import Input
 from tavlon.cli.records import read_record
 from tavlon.cli.run import Entry, Failures, Skipped
+from tavlon.rows import SKIP_REASONS
+
+# Why a file read gives the book no moves, in the words of the summary: a game without moves, as
+# the row commands word it, or one whose moves --max-ply 0 leaves out.
+NO_MOVES = SKIP_REASONS["moves"]
+NONE_TAKEN = "no moves taken (--max-ply 0)"
 
 # A book move stores a score and a depth and nothing else: the number of games goes in the depth,
 # which the static book orders a position's moves by once their scores (all 0) tie.
@@ -33,11 +39,13 @@ class Book:
     max_ply: int
     encoding: str | None
 
-    def __call__(self, path: str, data: bytes) -> Played:
+    def __call__(self, path: str, data: bytes) -> Played | Skipped:
         record, _ = read_record(path, data, self.encoding)
+        moves = record.moves[:self.max_ply]
+        if not moves:
+            return Skipped(NONE_TAKEN if record.move_count else NO_MOVES)
         board = Board(record.init_position_sfen)
         played = set()
-        moves = record.moves[:self.max_ply]
         for entry in moves:
             played.add((board.to_sfen().rpartition(" ")[0], entry.move.value))
             board.push_move(entry.move)

@@ -70,7 +70,8 @@ ROW_COMMANDS = (
     ("psv", "40-byte PackedSfenValue rows",
      "Each row's game_result is the library's GameResult code (BLACK_WIN 0, WHITE_WIN 1, "
      "DRAW_BY_REPETITION 2, ..., INVALID 7 for no ending, PAUSED 11), not a win, loss or draw of "
-     "the side to move; a game with a move without an evaluation gives no rows."),
+     "the side to move. Rows begin at the first evaluated move: the moves before it (an opening no "
+     "engine searched) give none, and a game with a move without an evaluation after it gives no rows."),
 )
 
 # The match command's modules bring the engine layer and asyncio, a tenth of a second of every

@@ -25,8 +25,9 @@ def read_record(path: str, data: bytes, encoding: str | None) -> tuple[Record, s
     return parse_record(text, found), text
 
 
-def read_csa_hcpe(text: str) -> tuple[Record, bytes | None]:
-    """The record of a CSA text, as parse_record reads it, with tavlon.rows.hcpe of it: the rows
-    made while the reader replays the game, not by a replay of their own."""
+def read_csa_hcpe(text: str) -> tuple[Record, bytes | str]:
+    """The record of a CSA text, as parse_record reads it, with its hcpe rows or the key of why it
+    has none, as _tavlon_ext.hcpe_rows gives them: the rows made while the reader replays the game,
+    not by a replay of their own."""
     record, rows = _tavlon_ext.csa_hcpe_rows(text)
     return held(record), rows

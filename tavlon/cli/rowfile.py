@@ -17,25 +17,17 @@ from tavlon.cli.records import decode, read_csa_hcpe
 from tavlon.cli.run import Entry, Failures, Skipped
 from tavlon.cli.spool import Spooled, release, spooled
 
-# Each command's rows of a record, and the bytes of one row: HuffmanCodedPosAndEval, PackedSfenValue.
-ROWS_OF: dict[str, Callable[[Record], bytes | None]] = {"hcpe": rows.hcpe, "psv": rows.psv}
+# Each command's rows of a record, or the key of why it gives none, and the bytes of one row:
+# HuffmanCodedPosAndEval, PackedSfenValue.
+ROWS_OF: dict[str, Callable[[Record], bytes | str]] = {"hcpe": _tavlon_ext.hcpe_rows, "psv": _tavlon_ext.psv_rows}
 ROW_SIZE = {"hcpe": 38, "psv": 40}
 # The native call's counts and sizes are 64-bit; a larger bound admits every file and game all the same.
 _MOST = (1 << 64) - 1
 
-# Why a record gave no rows, by the option of the filter it failed, the result of a game whose rows
-# could not say who won (hcpe), or what the library's rows refuse; the summary counts the files
-# under these words.
-SKIP_REASONS = {
-    "--min-rating": "a player rated below --min-rating, or not rated",
-    "--min-moves": "fewer moves than --min-moves",
-    "--decisive": "not won (--decisive)",
-    "INVALID": "no ending, so no result for the rows",
-    "PAUSED": "interrupted or an unknown ending, so no result for the rows",
-    "ERROR": "ended in error, so no result for the rows",
-    "evaluation": "a move without an evaluation",
-    "position": "a position a row cannot hold",
-}
+
+def _given(made: bytes | str) -> bytes | Skipped:
+    """The rows, or the skip under the reason tavlon.rows' hcpe_skip and psv_skip give."""
+    return made if isinstance(made, bytes) else Skipped(rows.SKIP_REASONS[made])
 
 
 @dataclasses.dataclass(frozen=True, slots=True)
@@ -60,8 +52,7 @@ class Rows:
         min_moves = None if self.filters.min_moves is None else min(self.filters.min_moves, _MOST)
         settled = _tavlon_ext.csa_hcpe_files(csa, min(limit, _MOST), min_moves, self.filters.decisive,
                                              self.filters.min_rating)
-        return {index: Skipped(SKIP_REASONS[made]) if isinstance(made, str) else made
-                for index, made in settled.items()}
+        return {index: _given(made) for index, made in settled.items()}
 
     def __call__(self, path: str, data: bytes) -> bytes | Skipped:
         found, text = decode(path, data, self.encoding)
@@ -72,24 +63,12 @@ class Rows:
         record, made = read_csa_hcpe(text) if read_with_rows else (parse_record(text, found), None)
         refusal = self.filters.refusal(record, rated)
         if refusal is not None:
-            return Skipped(SKIP_REASONS[refusal])
-        if not read_with_rows:
-            made = ROWS_OF[self.command](record)
-        return Skipped(SKIP_REASONS[self._refused(record)]) if made is None else made
-
-    def _refused(self, record: Record) -> str:
-        """Why the library's rows refuse a record the filters keep, as SKIP_REASONS names it."""
-        if self.command == "psv":
-            evaluated = all(entry.engine_info is not None and entry.engine_info.eval is not None
-                            for entry in record.moves)
-            return "position" if evaluated else "evaluation"
-        # hcpe holds a win of either side or a draw; the position is all else it may refuse.
-        result = record.result
-        return "position" if result.is_win() or result.is_draw() else result.name
+            return Skipped(rows.SKIP_REASONS[refusal])
+        return _given(ROWS_OF[self.command](record) if made is None else made)
 
     @staticmethod
     def gather(kept: list[tuple[int, bytes]]) -> bytes | Spooled:
-        return spooled(b"".join(rows for _, rows in kept))
+        return spooled(b"".join(made for _, made in kept))
 
 
 # Bytes between two calls that give disk back or start the writing to it: each call costs about

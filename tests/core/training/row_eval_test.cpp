@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(append_csa_file_hcpe_rows(GAME, {}, out).rows, FileRows::Kept);
                            return values_of(out);
                          }},
-                    Road{"PsvRows", [] { return values_of(collect_psv_rows(game()).value()); }}),
+                    Road{"PsvRows", [] { return values_of(psv_command_rows(game()).value()); }}),
     [](const testing::TestParamInfo<Road>& param) { return std::string(param.param.name); });
 
 // Record.to_psv's rows keep the record's own values, clamped to 16 bits only as the record is.

@@ -4,14 +4,13 @@ run the command line."""
 import collections
 import os
 import pathlib
-import struct
 import subprocess
 import sys
 
 from _tavlon import Board, BookBuilder, Color, Move, Record, book_key_from_position
 
 from tavlon.cli import main
-from tavlon.cli.rowfile import SKIP_REASONS
+from tavlon.rows import SKIP_REASONS
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 FIXTURES = ROOT / "tests" / "data" / "records"
@@ -90,28 +89,50 @@ def library_hcpe(record):
     return rows
 
 
+def evaluated(entry):
+    return entry.engine_info is not None and entry.engine_info.eval is not None
+
+
+def library_psv_or_skip(record):
+    """The psv command's rows written one by one with Board.to_psv, each score the side to move's,
+    from the first evaluated main-line move on (the moves before it, an opening, give none), or
+    the key of why it gives none: a later move without an evaluation, none evaluated, no moves, a
+    position a row cannot hold, whichever the replay meets first."""
+    board = Board(record.init_position_sfen)
+    rows = b""
+    for entry in record.moves:
+        if evaluated(entry):
+            try:
+                rows += board.to_psv(entry.move, score=row_eval(entry.engine_info.eval, board.turn),
+                                     game_result=record.result)
+            except ValueError:
+                return "position"
+        elif rows:
+            return "evaluation"
+        board.push_move(entry.move)
+    return rows or ("evaluation" if record.moves else "moves")
+
+
 def library_psv(record):
-    """The rows of Record.to_psv, which keep the record's values, with each score the side to move's."""
-    try:
-        rows = record.to_psv()
-    except ValueError:
-        return None
-    return b"".join(row[:32] + struct.pack("<h", row_eval(entry.engine_info.eval, turn)) + row[34:]
-                    for row, entry, turn in zip(rows, record.moves, main_line_turns(record), strict=True))
+    """library_psv_or_skip's rows, or None for a record skipped."""
+    made = library_psv_or_skip(record)
+    return made if isinstance(made, bytes) else None
 
 
 def library_skip(command, record):
-    """Why the library's rows of the command refuse the record, in the summary's words; None when
-    it gives rows."""
-    if command == "hcpe":
-        if hcpe_code(record.result) is None:
-            return SKIP_REASONS[record.result.name]
-        return None if library_hcpe(record) is not None else SKIP_REASONS["position"]
-    try:
-        record.to_psv()
-    except ValueError as refusal:
-        return SKIP_REASONS["evaluation" if "missing eval" in str(refusal) else "position"]
-    return None
+    """Why the command gives the record no rows, in the summary's words, found by the oracles above
+    (the result first for hcpe, which holds who won); None when it gives rows. A book takes a
+    game's moves whatever its evaluations and result."""
+    if command == "book":
+        return None if record.moves else SKIP_REASONS["moves"]
+    if command == "psv":
+        made = library_psv_or_skip(record)
+        return None if isinstance(made, bytes) else SKIP_REASONS[made]
+    if hcpe_code(record.result) is None:
+        return SKIP_REASONS[record.result.name]
+    if not record.moves:
+        return SKIP_REASONS["moves"]
+    return None if library_hcpe(record) is not None else SKIP_REASONS["position"]
 
 
 def skip_lines(reasons):

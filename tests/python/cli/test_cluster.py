@@ -55,8 +55,9 @@ def check_against_local(tmp_path, inputs, address, shared):
         remote = told([*argv, "-o", tmp_path / f"{command}-cluster", "--scheduler", address, *shared],
                       tmp_path / f"{command}-cluster")
         assert local[0] == 1 and len(local[1]) >= 5, local  # four failures at least, the summary
-        # The rows' skips are told by reason, which crosses from the cluster's workers as from local ones.
-        assert any(line.startswith("  ") for line in local[1]) == (command in ("hcpe", "psv")), local
+        # The skips are told by reason (games without moves give a book none), which crosses from the
+        # cluster's workers as from local ones.
+        assert any(line.startswith("  ") for line in local[1]) == (command != "convert"), local
         assert remote == local, command
         assert same_output(tmp_path / f"{command}-local", tmp_path / f"{command}-cluster"), command
 

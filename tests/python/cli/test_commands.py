@@ -103,14 +103,14 @@ def test_rows_and_book_of_hard_cases(hard_cases, tmp_path, capsys, command, orac
 def fixture_oracle(command, records):
     """The output for the fixtures, the files skipped by reason, and the summary's words after
     "skipped, "."""
+    reasons = collections.Counter(library_skip(command, record) for record in records)
+    del reasons[None]
     if command == "book":
         data = library_book(records)
         moves = sum(min(record.move_count, 32) for record in records)
-        return data, collections.Counter(), f"{moves} moves of {len(StaticBook.from_bytes(data))} positions"
+        return data, reasons, f"{moves} moves of {len(StaticBook.from_bytes(data))} positions"
     rows = [(library_hcpe if command == "hcpe" else library_psv)(record) for record in records]
     data = b"".join(row for row in rows if row is not None)
-    reasons = collections.Counter(library_skip(command, record) for record in records)
-    del reasons[None]
     return data, reasons, f"{len(data) // (38 if command == 'hcpe' else 40)} rows"
 
 

@@ -164,15 +164,15 @@ def test_read_record_reads_a_regular_file_within_its_limit_only(tmp_path):
 
 
 @pytest.mark.parametrize(("record", "reason"), [
-    (Record.from_csa_str(csa_game(3, "%CHUDAN")), ("the game has no outcome a row holds: Paused", None)),
-    (Record.from_csa_str(csa_game(3, "%TORYO", evaluations=False)),
-     (None, "to_psv: missing eval at node_id=1 (move=7g7f)")),
+    (Record.from_csa_str(csa_game(3, "%CHUDAN")),
+     ("interrupted or an unknown ending, so no result for the rows", None)),
+    (Record.from_csa_str(csa_game(3, "%TORYO", evaluations=False)), (None, "a move without an evaluation")),
     (Record.from_csa_str("V2.2\nP1 *  *  *  *  *  *  *  *  * \nP2 *  *  *  *  * -OU *  *  * \nP+00HI\nP-00AL\n"
                          "+\n+0044HI\n'**評価値=5\n%TSUMI\n"),
-     ("a position the row cannot hold: position cannot be encoded in 32 bytes: no Black king",
-      "to_psv: position cannot be encoded in 32 bytes: no Black king")),
+     ("a position a row cannot hold", "a position a row cannot hold")),
+    (Record.from_csa_str("PI\n+\n%KACHI\n"), ("a game without moves", "a game without moves")),
 ])
-def test_a_skipped_record_tells_why(record, reason):
+def test_a_skipped_record_tells_why_in_the_summary_s_words(record, reason):
     assert (tavlon.rows.hcpe_skip(record), tavlon.rows.psv_skip(record)) == reason
     assert (tavlon.rows.hcpe(record) is None, tavlon.rows.psv(record) is None) == tuple(r is not None for r in reason)
 

@@ -12,7 +12,7 @@ from cli_helpers import FIXTURES, environment, run_module
 # Why hcpe and psv skip some of the fixtures, as the summary tells it.
 HCPE_SKIPS = ["  13 skipped: no ending, so no result for the rows", "  5 skipped: a position a row cannot hold",
               "  3 skipped: interrupted or an unknown ending, so no result for the rows"]
-PSV_SKIPS = ["  19 skipped: a move without an evaluation"]
+PSV_SKIPS = ["  19 skipped: a move without an evaluation", "  9 skipped: a game without moves"]
 
 
 def test_not_a_terminal(tmp_path, capsys):
@@ -53,4 +53,4 @@ def test_progress_bar_on_a_terminal(tmp_path, columns):
 
 def test_quiet_on_a_terminal(tmp_path):
     status, screen = on_terminal(["psv", FIXTURES, "-o", tmp_path / "rows", "--quiet", "--jobs", 1], 120)
-    assert (status, screen) == (0, "\r\n".join([*PSV_SKIPS, "30 files read, 0 failed, 19 skipped, 301 rows written\r\n"]))
+    assert (status, screen) == (0, "\r\n".join([*PSV_SKIPS, "30 files read, 0 failed, 28 skipped, 301 rows written\r\n"]))

@@ -96,10 +96,11 @@ def test_it_settles_a_file_only_as_the_command_would(data, filters, settles):
 
 def test_the_cases_reach_rows_skips_and_failures():
     # The table is worth its rows only if the road gives each of its three answers, and skips for
-    # every reason the call gives: each filter, a result no row holds and a position.
+    # every reason the call gives: each filter, a result no row holds and a position; and a game
+    # without moves, which the call leaves to the road.
     answers = [road(data, filters) for data, filters, _ in CASES.values()]
     assert any(isinstance(answer, bytes) for answer in answers)
-    assert len({answer.reason for answer in answers if isinstance(answer, Skipped)}) == 5
+    assert len({answer.reason for answer in answers if isinstance(answer, Skipped)}) == 6
     assert any(isinstance(answer, str) for answer in answers)
 
 

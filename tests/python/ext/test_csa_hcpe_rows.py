@@ -1,5 +1,6 @@
 """_tavlon_ext.csa_hcpe_rows, the hcpe rows made while a CSA text is read, gives what the general
-road gives: Record.from_csa_str's record or its error, and hcpe_rows of that record. The texts are
+road gives: Record.from_csa_str's record or its error, and hcpe_rows of that record (its rows, or
+the key of why it has none). The texts are
 the fixtures, their every cut, seeded corruptions of a floodgate game, and games built to end in
 each way the reader and the rows treat apart."""
 
@@ -58,13 +59,13 @@ def test_it_reads_and_rows_as_the_general_road_does(text):
 
 
 def test_the_games_built_reach_rows_skips_and_refusals():
-    # The table above is worth its rows only if it reaches each of the three answers.
+    # The table above is worth its rows only if it reaches each of the three answers, and each key
+    # of a skip the reading may give.
     answers = [outcome(lambda: general(text)) for text in GAMES.values()]
     assert any(record == "refused" for record, _ in answers)
-    assert any(rows is None for record, rows in answers if record != "refused")
-    assert any(rows for record, rows in answers if record != "refused")
-    assert _tavlon_ext.hcpe_skip(Record.from_csa_str(GAMES["a nineteenth pawn in hand"])).startswith(
-        "a position the row cannot hold")
+    assert {rows for record, rows in answers if record != "refused" and isinstance(rows, str)} == {
+        "INVALID", "PAUSED", "moves", "position"}
+    assert any(isinstance(rows, bytes) and rows for record, rows in answers if record != "refused")
 
 
 @pytest.mark.parametrize("step", [1, 7, 61])

@@ -1,6 +1,7 @@
 """Matches between the project's test engines, and what they played."""
 
 import pathlib
+import shlex
 import sys
 
 from engine_helpers import engine_env
@@ -16,6 +17,12 @@ def match_engine(*flags, tc="nodes=1000", name=None, **options):
     """An engine of a match: the match test engine with `flags`, under the time control `tc`."""
     return EngineSpec([sys.executable, str(ENGINE), *flags], MatchTimeControl.parse(tc), name=name,
                       options=options, env=engine_env())
+
+
+def engine_words(*flags, name=None, tc="nodes=100"):
+    """The words of `tavlon match` that name the match test engine with `flags`."""
+    words = ["cmd=" + shlex.join([sys.executable, str(ENGINE), *flags]), f"tc={tc}"]
+    return ["--engine", *words, *([f"name={name}"] if name else [])]
 
 
 def play(*engines, **settings):

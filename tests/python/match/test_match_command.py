@@ -5,7 +5,6 @@ import json
 import os
 import pathlib
 import re
-import shlex
 import signal
 import subprocess
 import sys
@@ -14,16 +13,11 @@ import time
 import pytest
 
 from engine_helpers import engine_env, groups_killed_after, groups_left, launched_groups, launcher
-from match_helpers import ENGINE
+from match_helpers import engine_words
 
 from _tavlon import GameResult, Record
 
 from tavlon.cli import main
-
-
-def engine_words(*flags, name=None, tc="nodes=100"):
-    words = ["cmd=" + shlex.join([sys.executable, str(ENGINE), *flags]), f"tc={tc}"]
-    return ["--engine", *words, *([f"name={name}"] if name else [])]
 
 
 @pytest.mark.parametrize("argv, message", [
