@@ -105,10 +105,14 @@ def _copied(error: E, copies: dict[int, BaseException]) -> E:
                     if (value := getattr(error, name)) is not None or not builtin:
                         setattr(copy, name, value)
     copy.__dict__.update(vars(error))
-    notes = list(getattr(error, "__notes__", ()))
-    _note_where_raised(error, notes)
-    if notes:
-        copy.__notes__ = notes
+    # Notes of another type than a list (a str, a tuple), to which add_note adds none, came as they
+    # are with the instance's dict; a list is copied, where the original was raised added to it.
+    notes = getattr(error, "__notes__", None)
+    if notes is None or isinstance(notes, list):
+        notes = [] if notes is None else list.copy(notes)
+        _note_where_raised(error, notes)
+        if notes:
+            copy.__notes__ = notes
     return copy
 
 
