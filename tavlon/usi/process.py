@@ -71,11 +71,20 @@ class StderrTail:
         return tuple(tail[-_STDERR_LINES:])
 
 
+def _own(value: str | os.PathLike[str]) -> str:
+    """A caller's word or path as a plain str of the layer's own, read on the caller's thread: a
+    str subclass is copied by str's own code, so that the engine's thread, which formats and passes
+    on the copy, never runs the subclass's methods (a `__repr__` that raises SystemExit would end
+    it). Bytes, which the system takes too, are copied as plain bytes."""
+    text = os.fspath(value)
+    return str.__str__(text) if isinstance(text, str) else bytes.__bytes__(text)
+
+
 @dataclass(frozen=True, slots=True)
 class Launch:
-    """How an engine is started, read from a caller's arguments into values of the layer's own
-    (the blocking front end reads them on the caller's thread): its argv, folder and environment,
-    and the name it goes by in errors and in the trace."""
+    """How an engine is started, read from a caller's arguments into plain values of the layer's
+    own (the blocking front end reads them on the caller's thread): its argv, folder and
+    environment, and the name it goes by in errors and in the trace."""
 
     argv: tuple[str, ...]
     cwd: str | None
@@ -87,13 +96,14 @@ class Launch:
            label: str | None) -> Launch:
         """`command` a path or an argv list; `label` the name (default: the program)."""
         if isinstance(command, (str, os.PathLike)):
-            argv: tuple[str, ...] = (os.fspath(command),)
+            argv: tuple[str, ...] = (_own(command),)
         else:
-            argv = tuple(os.fspath(argument) for argument in command)
+            argv = tuple(_own(argument) for argument in command)
         if not argv:
             raise ValueError("the engine's command is empty")
-        return cls(argv, None if cwd is None else os.fspath(cwd), None if env is None else dict(env),
-                   label or argv[0])
+        own_env = None if env is None else {_own(name): _own(value) for name, value in env.items()}
+        name = None if label is None else _own(label)
+        return cls(argv, None if cwd is None else _own(cwd), own_env, name or argv[0])
 
 
 class EngineProcess:
