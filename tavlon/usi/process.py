@@ -258,9 +258,6 @@ class EngineProcess:
     def _exited(self) -> None:
         self._stop_watching()
         self._group.exited()
-        if self._group.lost:
-            logger.warning("%s: its process was reaped outside the layer: what is left of its group is not killed",
-                           self.name)
         self._exit.set_result(None)
 
     def _stop_watching(self) -> None:
@@ -298,7 +295,9 @@ class EngineProcess:
         helper it started), reaps the engine and closes its pipes: a process outside the group
         that still holds them cannot keep a read waiting. Cancelled, it has killed the group, and
         the engine's task completes the rest."""
-        self._group.kill()
+        if self._group.kill():
+            logger.warning("%s: its process was reaped outside the layer: what is left of its group is not killed",
+                           self.name)
         if not self._exit.done():
             try:
                 await asyncio.wait_for(asyncio.shield(self._exit), _KILL_WAIT_S)
