@@ -33,6 +33,13 @@ class EngineTimeout(EngineError):
     """A deadline passed while waiting for the engine; the engine has been killed."""
 
 
+def owned_elsewhere(owner: int) -> EngineError:
+    """The error of a call on an engine from a process other than the one that opened it (a forked
+    child): the engine, its pipes and its thread are that process's."""
+    return EngineError(f"the engine belongs to another process: it was opened by process {owner}, "
+                       "and a process forked from it cannot use it")
+
+
 def detached(error: E) -> E:
     """A copy of `error` that holds no frame: of its class, with its arguments, attributes and
     notes, and its cause and context copied the same way. Where it was raised goes with it as

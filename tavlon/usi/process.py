@@ -18,7 +18,7 @@ from dataclasses import dataclass
 from functools import partial
 
 from tavlon.usi import program_end
-from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
+from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout, owned_elsewhere
 from tavlon.usi.process_group import ProcessGroup
 
 logger = logging.getLogger("tavlon.usi")
@@ -173,12 +173,24 @@ class EngineProcess:
         reaped it)."""
         return self._group.returncode
 
+    def owned(self) -> bool:
+        """Whether this is the process that started the engine. A forked child shares the engine's
+        pipes and its loop's registrations with its parent: it must neither write, read nor close
+        them."""
+        return os.getpid() == self._group.owner
+
+    def check_owned(self) -> None:
+        """Raises EngineError in a process other than the one that started the engine."""
+        if not self.owned():
+            raise owned_elsewhere(self._group.owner)
+
     def stderr_lines(self) -> tuple[str, ...]:
         """The last lines the engine wrote to its standard error."""
         return self._stderr.lines()
 
     def send(self, line: str) -> None:
         """Writes a line to the engine; a closed pipe shows as the end of its output."""
+        self.check_owned()
         self._trace("<<", line)
         if self._stdin is not None and not self._stdin.is_closing():
             self._stdin.write(line.encode() + b"\n")
@@ -194,6 +206,7 @@ class EngineProcess:
         """The next line of output, waiting until `deadline` (loop time; None: no limit).
         EngineTimeout (the engine killed) when it passes; EngineTerminated when the output
         ends."""
+        self.check_owned()
         try:
             async with asyncio.timeout_at(deadline):
                 raw = await self._read_raw_line()
@@ -294,7 +307,9 @@ class EngineProcess:
         """Kills the engine's process group (the engine, any launcher it runs under and any
         helper it started), reaps the engine and closes its pipes: a process outside the group
         that still holds them cannot keep a read waiting. Cancelled, it has killed the group, and
-        the engine's task completes the rest."""
+        the engine's task completes the rest. In a forked child it does nothing."""
+        if not self.owned():
+            return
         if self._group.kill():
             logger.warning("%s: its process was reaped outside the layer: what is left of its group is not killed",
                            self.name)
