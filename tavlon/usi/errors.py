@@ -33,6 +33,13 @@ class EngineTimeout(EngineError):
     """A deadline passed while waiting for the engine; the engine has been killed."""
 
 
+def owned_elsewhere(owner: int) -> EngineError:
+    """The error of a call on an engine from a process other than the one that opened it (a forked
+    child): the engine, its pipes and its thread are that process's."""
+    return EngineError(f"the engine belongs to another process: it was opened by process {owner}, "
+                       "and a process forked from it cannot use it")
+
+
 def detached(error: E) -> E:
     """A copy of `error` that holds no frame: of its class, with its arguments, attributes and
     notes, and its cause and context copied the same way. Where it was raised goes with it as
@@ -105,10 +112,14 @@ def _copied(error: E, copies: dict[int, BaseException]) -> E:
                     if (value := getattr(error, name)) is not None or not builtin:
                         setattr(copy, name, value)
     copy.__dict__.update(vars(error))
-    notes = list(getattr(error, "__notes__", ()))
-    _note_where_raised(error, notes)
-    if notes:
-        copy.__notes__ = notes
+    # Notes of another type than a list (a str, a tuple), to which add_note adds none, came as they
+    # are with the instance's dict; a list is copied, where the original was raised added to it.
+    notes = getattr(error, "__notes__", None)
+    if notes is None or isinstance(notes, list):
+        notes = [] if notes is None else list.copy(notes)
+        _note_where_raised(error, notes)
+        if notes:
+            copy.__notes__ = notes
     return copy
 
 

@@ -4,11 +4,13 @@ keeps the call from starting or cancels it as asyncio cancels a task. The loop e
 many threads end it and however often they are interrupted meanwhile: each waits for that one
 ending, and every call after it is refused. As the program ends, calls are refused, and a caller
 still waiting (a daemon thread) is left waiting: woken, it would raise the end of its engine and
-have it printed as the program ends."""
+have it printed as the program ends. A process forked from the loop's has no thread to run it:
+there every call is refused at once, and ending it does nothing, the parent's loop left alone."""
 
 from __future__ import annotations
 
 import asyncio
+import os
 import threading
 import time
 from collections.abc import Callable, Coroutine
@@ -16,7 +18,7 @@ from typing import Any, Generic, ParamSpec, TypeVar
 
 from tavlon._files.signals import Wakeup, ctrl_c_held
 from tavlon.usi import program_end
-from tavlon.usi.errors import EngineTerminated, detached
+from tavlon.usi.errors import EngineTerminated, detached, owned_elsewhere
 
 T = TypeVar("T")
 P = ParamSpec("P")
@@ -142,6 +144,9 @@ class LoopThread:
 
     def __init__(self) -> None:
         self.loop = asyncio.new_event_loop()
+        # The process whose thread runs the loop; the loop, its locks and its pipes, as a forked
+        # child has them, are its parent's.
+        self._owner = os.getpid()
         self.refused: Callable[[], EngineTerminated] = _refused
         """The error of a call refused once the ending has begun."""
         self.quitting: Quitting | None = None
@@ -198,6 +203,7 @@ class LoopThread:
         return self._run_call(_Call(self, lambda: function(*args, **kwargs), lost), late=False)
 
     def _run_call(self, call: _Call[T], *, late: bool) -> T:
+        self._check_owner()
         with ctrl_c_held() as ctrl_c:
             with self._lock:
                 if not (self._running if late else self._taking_calls) or program_end.ending():
@@ -215,12 +221,18 @@ class LoopThread:
                 raise
             return result
 
+    def _check_owner(self) -> None:
+        """Refuses a call from a process other than the loop's: no thread there would answer it."""
+        if os.getpid() != self._owner:
+            raise owned_elsewhere(self._owner)
+
     def forget(self, call: _Call[Any]) -> None:
         with self._lock:
             self._calls.discard(call)
 
     def call(self, function: Callable[[], object]) -> None:
         """`function` called on the loop's thread soon, unless the loop has stopped."""
+        self._check_owner()
         with ctrl_c_held(), self._lock:
             if self._running:
                 self.loop.call_soon_threadsafe(function)
@@ -244,6 +256,8 @@ class LoopThread:
         interrupted, the ending is hurried (the quitting cancelled, which ends its engine at once)
         and waited for, deaf to Ctrl-C; the interrupt is raised then. On the loop's own thread it
         is `abandon`."""
+        if os.getpid() != self._owner:
+            return
         if threading.current_thread() is self._thread:
             self.abandon(quitting)
             return
@@ -268,6 +282,8 @@ class LoopThread:
     def abandon(self, quitting: Quitting | None = None) -> None:
         """Ends the loop, cut short (its engine killed), without waiting: for an engine nobody
         holds any more, whose finalizer may run on any thread, the loop's own among them."""
+        if os.getpid() != self._owner:
+            return
         with self._lock:
             self._begin_ending(quitting)
             self._cut_short()

@@ -18,7 +18,7 @@ from dataclasses import dataclass
 from functools import partial
 
 from tavlon.usi import program_end
-from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout
+from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout, owned_elsewhere
 from tavlon.usi.process_group import ProcessGroup
 
 logger = logging.getLogger("tavlon.usi")
@@ -71,11 +71,20 @@ class StderrTail:
         return tuple(tail[-_STDERR_LINES:])
 
 
+def _own(value: str | os.PathLike[str]) -> str:
+    """A caller's word or path as a plain str of the layer's own, read on the caller's thread: a
+    str subclass is copied by str's own code, so that the engine's thread, which formats and passes
+    on the copy, never runs the subclass's methods (a `__repr__` that raises SystemExit would end
+    it). Bytes, which the system takes too, are copied as plain bytes."""
+    text = os.fspath(value)
+    return str.__str__(text) if isinstance(text, str) else bytes.__bytes__(text)
+
+
 @dataclass(frozen=True, slots=True)
 class Launch:
-    """How an engine is started, read from a caller's arguments into values of the layer's own
-    (the blocking front end reads them on the caller's thread): its argv, folder and environment,
-    and the name it goes by in errors and in the trace."""
+    """How an engine is started, read from a caller's arguments into plain values of the layer's
+    own (the blocking front end reads them on the caller's thread): its argv, folder and
+    environment, and the name it goes by in errors and in the trace."""
 
     argv: tuple[str, ...]
     cwd: str | None
@@ -87,13 +96,14 @@ class Launch:
            label: str | None) -> Launch:
         """`command` a path or an argv list; `label` the name (default: the program)."""
         if isinstance(command, (str, os.PathLike)):
-            argv: tuple[str, ...] = (os.fspath(command),)
+            argv: tuple[str, ...] = (_own(command),)
         else:
-            argv = tuple(os.fspath(argument) for argument in command)
+            argv = tuple(_own(argument) for argument in command)
         if not argv:
             raise ValueError("the engine's command is empty")
-        return cls(argv, None if cwd is None else os.fspath(cwd), None if env is None else dict(env),
-                   label or argv[0])
+        own_env = None if env is None else {_own(name): _own(value) for name, value in env.items()}
+        name = None if label is None else _own(label)
+        return cls(argv, None if cwd is None else _own(cwd), own_env, name or argv[0])
 
 
 class EngineProcess:
@@ -163,12 +173,24 @@ class EngineProcess:
         reaped it)."""
         return self._group.returncode
 
+    def owned(self) -> bool:
+        """Whether this is the process that started the engine. A forked child shares the engine's
+        pipes and its loop's registrations with its parent: it must neither write, read nor close
+        them."""
+        return os.getpid() == self._group.owner
+
+    def check_owned(self) -> None:
+        """Raises EngineError in a process other than the one that started the engine."""
+        if not self.owned():
+            raise owned_elsewhere(self._group.owner)
+
     def stderr_lines(self) -> tuple[str, ...]:
         """The last lines the engine wrote to its standard error."""
         return self._stderr.lines()
 
     def send(self, line: str) -> None:
         """Writes a line to the engine; a closed pipe shows as the end of its output."""
+        self.check_owned()
         self._trace("<<", line)
         if self._stdin is not None and not self._stdin.is_closing():
             self._stdin.write(line.encode() + b"\n")
@@ -184,6 +206,7 @@ class EngineProcess:
         """The next line of output, waiting until `deadline` (loop time; None: no limit).
         EngineTimeout (the engine killed) when it passes; EngineTerminated when the output
         ends."""
+        self.check_owned()
         try:
             async with asyncio.timeout_at(deadline):
                 raw = await self._read_raw_line()
@@ -248,9 +271,6 @@ class EngineProcess:
     def _exited(self) -> None:
         self._stop_watching()
         self._group.exited()
-        if self._group.lost:
-            logger.warning("%s: its process was reaped outside the layer: what is left of its group is not killed",
-                           self.name)
         self._exit.set_result(None)
 
     def _stop_watching(self) -> None:
@@ -287,8 +307,12 @@ class EngineProcess:
         """Kills the engine's process group (the engine, any launcher it runs under and any
         helper it started), reaps the engine and closes its pipes: a process outside the group
         that still holds them cannot keep a read waiting. Cancelled, it has killed the group, and
-        the engine's task completes the rest."""
-        self._group.kill()
+        the engine's task completes the rest. In a forked child it does nothing."""
+        if not self.owned():
+            return
+        if self._group.kill():
+            logger.warning("%s: its process was reaped outside the layer: what is left of its group is not killed",
+                           self.name)
         if not self._exit.done():
             try:
                 await asyncio.wait_for(asyncio.shield(self._exit), _KILL_WAIT_S)

@@ -5,7 +5,8 @@ the engine's while the engine's process is unreaped (a zombie holds it, whatever
 group has gone); once it is reaped, the system may give the number to any process. So the
 engine's process is reaped here alone, and only once the group has had its last signal. One
 reaped by someone else all the same (a caller that ignores SIGCHLD, or waits for any child) is
-told by its pidfd, and its group is never signalled again."""
+told by its pidfd, and its group is never signalled again: it is only looked at, for whether
+something of it may be left."""
 
 from __future__ import annotations
 
@@ -27,7 +28,8 @@ class ProcessGroup:
         # Popen reaps when it is polled or dropped: it is kept until the leader is reaped here,
         # then given the status, so that it never waits for the number again.
         self._popen = popen
-        self._owner = os.getpid()
+        self.owner = os.getpid()
+        """The process that started the engine: a forked child leaves its parent's engines alone."""
         # Signalling and reaping exclude each other: a number checked is still the engine's when
         # the signal goes.
         self._lock = threading.Lock()
@@ -54,14 +56,15 @@ class ProcessGroup:
         with self._lock:
             return self._gone or self._status(os.WNOHANG | os.WNOWAIT)
 
-    def kill(self) -> None:
-        """Kills the whole group, the first time only, and only while its number is the engine's.
-        A forked child leaves its parent's engines alone."""
-        if os.getpid() != self._owner:
-            return
+    def kill(self) -> bool:
+        """Kills the whole group, the first time only, and only while its number is the engine's;
+        whether that first time found the engine reaped by someone else and something of its
+        group still there, left unkilled. A forked child leaves its parent's engines alone."""
+        if os.getpid() != self.owner:
+            return False
         with self._lock:
             if self._killed:
-                return
+                return False
             self._killed = True
             if not self._gone:
                 # Learns whether someone else has reaped it.
@@ -69,11 +72,13 @@ class ProcessGroup:
             if not self._gone:
                 with contextlib.suppress(ProcessLookupError, PermissionError):
                     os.killpg(self.pid, signal.SIGKILL)
+                return False
+        return self.lost and _members_left(self.pid)
 
     def reap(self) -> bool:
         """Reaps the engine's process once the group is killed and the process has exited; whether
         it is gone now."""
-        if os.getpid() != self._owner:
+        if os.getpid() != self.owner:
             return True
         with self._lock:
             if not self._killed:
@@ -103,3 +108,39 @@ class ProcessGroup:
             return False
         self.returncode = result.si_status if result.si_code == os.CLD_EXITED else -result.si_status
         return True
+
+
+def _members_left(group: int) -> bool:
+    """Whether a live process (no zombie) is found in the process group `group`, whose leader
+    someone else has reaped. The system keeps a number taken while any process has it as its
+    group, so a member found is the engine's, left over, unless the group emptied meanwhile and
+    its number went to another process that leads a group of its own: hence the group is only
+    looked at here (signal 0 delivers nothing), never signalled, and a mistake costs one warning."""
+    try:
+        os.killpg(group, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass  # a member the caller may not signal is a member all the same
+    # The system counts zombies in the group, and a process that has just exited: /proc tells them,
+    # when it is this process's PID namespace's.
+    try:
+        if os.readlink("/proc/self") != str(os.getpid()):
+            return True
+        entries = os.listdir("/proc")
+    except OSError:
+        return True
+    for entry in entries:
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as file:
+                stat = file.read()
+        except OSError:
+            continue
+        # After the program's name, which may hold anything but ends at the last ")": the state,
+        # the parent and the group.
+        state, _, member_of = stat[stat.rindex(b")") + 2:].split(maxsplit=3)[:3]
+        if state not in (b"Z", b"X") and int(member_of) == group:
+            return True
+    return False

@@ -47,6 +47,19 @@ def _multipv_count(value: OptionValue) -> int | None:
     return value if value >= 1 else None
 
 
+class _Turns(asyncio.Lock):
+    """The engine's turns, taken only in the process that started it: a forked child would wait
+    for ever for a turn its parent holds."""
+
+    def __init__(self, process: EngineProcess) -> None:
+        super().__init__()
+        self._process = process
+
+    async def acquire(self) -> Literal[True]:
+        self._process.check_owned()
+        return await super().acquire()
+
+
 class AsyncEngine:
     """A USI engine driven from asyncio. Start one with `await AsyncEngine.open(...)`; use it as
     an async context manager, or call `quit` when done."""
@@ -79,7 +92,7 @@ class AsyncEngine:
         self._fault: EngineError | None = None
         # Tasks or threads sharing an engine must not interleave their commands' lines; `quit`
         # takes no turn, so that it can end a search another caller waits for.
-        self._lock = asyncio.Lock()
+        self._lock = _Turns(process)
 
     @classmethod
     async def open(
@@ -333,8 +346,9 @@ class AsyncEngine:
 
     async def quit(self, timeout: float | None = None) -> None:
         """Ends any search, sends `quit` and waits for the engine to exit, then kills what is left
-        of its group; `timeout` (default: the engine's) bounds the whole wait."""
-        if self._ended and self._settling is None:
+        of its group; `timeout` (default: the engine's) bounds the whole wait. In a process other
+        than the one that started the engine (a forked child) it returns at once."""
+        if (self._ended and self._settling is None) or not self._process.owned():
             return
         self._ended = True
         deadline = self._deadline(self._timeout if timeout is None else max(timeout, 0))
@@ -399,6 +413,7 @@ class AsyncEngine:
         """The search's answer by `deadline`; past it the engine is killed (EngineTimeout).
         With `stop_at`, a search still running then is stopped, and its answer awaited for the
         engine's timeout at most. A wait cancelled leaves the search running, still the engine's."""
+        self._process.check_owned()
         if stop_at is not None and (deadline is None or stop_at < deadline):
             await asyncio.wait((search.answer,), timeout=max(stop_at - asyncio.get_running_loop().time(), 0))
             if not search.answer.done():
@@ -539,6 +554,7 @@ class AsyncAnalysis:
 
     async def next(self) -> Info | None:
         """The next info, or None when the search has answered."""
+        self._engine._process.check_owned()
         try:
             async with asyncio.timeout_at(self._wait_deadline()):
                 return await self._search.next_info()

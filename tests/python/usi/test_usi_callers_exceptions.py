@@ -1,17 +1,21 @@
 """What the caller's own objects raise reaches the caller as itself, whatever its class, SystemExit
 and KeyboardInterrupt among them (a lazy configuration that calls sys.exit, a parser's error()):
 an options mapping, read on the caller's thread, and an object the engine's thread reads (a
-limit), both. Nothing is printed, the engine answers after, and its quit leaves nothing."""
+limit), both. Nothing is printed, the engine answers after, and its quit leaves nothing. A label
+or a command word of the caller's own str class is read once, as a plain str: the engine's thread,
+which names the engine when it ends, never runs the class's code."""
 
 import asyncio
 import collections.abc
+import os
+import signal
 
 import pytest
 
 from tavlon import Board
-from tavlon.usi import Limit
+from tavlon.usi import AsyncEngine, Engine, EngineTerminated, Limit
 
-from engine_helpers import open_async_test_engine, open_test_engine
+from engine_helpers import engine_command, engine_env, open_async_test_engine, open_test_engine
 
 DEPTH = Limit(depth=1)
 RAISED = {
@@ -104,4 +108,61 @@ def test_what_the_callers_objects_raise_reaches_it_as_itself(kind, call, capfd):
     error = RAISED[kind]()
     made, answers = CALLS[call]
     assert made(error) == (type(error), True if answers else None)
+    assert capfd.readouterr().err == ""
+
+
+def unprintable(text, error):
+    """`text` as a str of the caller's own class, whose repr and str raise `error`."""
+
+    class Unprintable(str):
+        def __repr__(self):
+            raise error
+
+        def __str__(self):
+            raise error
+
+    return Unprintable(text)
+
+
+async def _ends_named_asyncio(command, label):
+    """The errors of the call that reads the end of an engine killed from outside and of the call
+    after it; its quit returns."""
+    engine = await AsyncEngine.open(command, env=engine_env(), timeout=30, label=label)
+    os.kill(engine._process.pid, signal.SIGKILL)
+    errors = []
+    for _ in range(2):
+        with pytest.raises(EngineTerminated) as raised:
+            await engine.play(Board(), DEPTH)
+        errors.append(str(raised.value))
+    await engine.quit()
+    return errors
+
+
+def _ends_named_blocking(command, label):
+    engine = Engine.open(command, env=engine_env(), timeout=30, label=label)
+    os.kill(engine._engine._process.pid, signal.SIGKILL)
+    errors = []
+    for _ in range(2):
+        with pytest.raises(EngineTerminated) as raised:
+            engine.play(Board(), DEPTH)
+        errors.append(str(raised.value))
+    engine.quit()
+    return errors
+
+
+FRONTS = {"blocking": _ends_named_blocking, "asyncio": lambda *given: asyncio.run(_ends_named_asyncio(*given))}
+
+
+@pytest.mark.parametrize("front", FRONTS.keys())
+@pytest.mark.parametrize("where", ["label", "program"])
+@pytest.mark.parametrize("kind", ["SystemExit", "KeyboardInterrupt"])
+def test_a_name_of_the_callers_own_str_class_is_read_once(kind, where, front, capfd):
+    command = engine_command()
+    name = "engine" if where == "label" else command[0]
+    if where == "label":
+        label = unprintable(name, RAISED[kind]())
+    else:
+        label, command[0] = None, unprintable(name, RAISED[kind]())
+    errors = FRONTS[front](command, label)
+    assert [error.startswith(f"the engine {name!r} ") for error in errors] == [True, True], errors
     assert capfd.readouterr().err == ""

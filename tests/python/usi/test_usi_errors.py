@@ -152,6 +152,21 @@ def _chain(links, link):
     return error
 
 
+@pytest.mark.parametrize("notes", ["a note", ("a note", "another"), ["a note", "another"]],
+                         ids=["a str", "a tuple", "a list"])
+def test_a_copy_has_its_originals_notes_whatever_their_type(notes):
+    # Set as a caller may: add_note adds to a list alone, and a traceback prints any other value.
+    error = _raised(ValueError("no such option"))
+    error.__notes__ = notes
+    kept = type(notes)(notes)
+    copy = detached(error)
+    printed = traceback.format_exception_only(error)
+    assert traceback.format_exception_only(copy)[:len(printed)] == printed
+    assert type(copy.__notes__) is type(notes)
+    # A list is the copy's own: where the original was raised is added to it, not to the original's.
+    assert error.__notes__ == kept
+
+
 @pytest.mark.parametrize("link", ["__cause__", "__context__"])
 def test_a_chain_of_any_length_is_copied_whole(link):
     error = _chain(5000, link)
