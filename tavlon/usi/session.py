@@ -249,7 +249,7 @@ class AsyncEngine:
         return await self._play_position(Position.of(board), limit, ponder=ponder, timeout=timeout)
 
     async def _play_position(self, position: Position, limit: Limit, *, ponder: bool = False,
-                            timeout: float | None = None) -> PlayResult:
+                             timeout: float | None = None) -> PlayResult:
         """`play` on a position given as text."""
         async with self._lock:
             self._check_open()
@@ -285,7 +285,7 @@ class AsyncEngine:
         return await self._analyse_position(Position.of(board), limit, multipv=multipv, timeout=timeout)
 
     async def _analyse_position(self, position: Position, limit: Limit, *, multipv: int = 1,
-                               timeout: float | None = None) -> Info | list[Info]:
+                                timeout: float | None = None) -> Info | list[Info]:
         """`analyse` on a position given as text."""
         async with self._lock:
             search = await self._begin(position, limit, multipv)
@@ -305,7 +305,7 @@ class AsyncEngine:
         return await self._analysis_position(Position.of(board), limit, multipv=multipv)
 
     async def _analysis_position(self, position: Position, limit: Limit | None = None, *,
-                                multipv: int = 1) -> AsyncAnalysis:
+                                 multipv: int = 1) -> AsyncAnalysis:
         """`analysis` on a position given as text."""
         async with self._lock:
             limit = limit or Limit(infinite=True)
@@ -318,7 +318,7 @@ class AsyncEngine:
         return await self._mate_position(Position.of(board), time_ms=time_ms, timeout=timeout)
 
     async def _mate_position(self, position: Position, *, time_ms: int,
-                            timeout: float | None = None) -> MateAnswer:
+                             timeout: float | None = None) -> MateAnswer:
         """`mate` on a position given as text."""
         async with self._lock:
             await self._idle()
