@@ -73,8 +73,8 @@ class Summary(AutoapiSummary):
 
 
 def documented_names(env: BuildEnvironment) -> dict[str, str]:
-    """Where each documented object is defined, by the name it is documented under: the shortest
-    of its documented names (a class imported into tavlon and into tavlon.usi is tavlon's)."""
+    """Where each documented object is defined, by the name it is documented under (the shorter,
+    were it documented under two)."""
     documented = env.domains["py"].objects
     names: dict[str, str] = {}
     for name, obj in env.autoapi_all_objects.items():
