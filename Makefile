@@ -104,7 +104,8 @@ check-types:
 	MYPYPATH=$(BUILD)/python python3 -m mypy --strict --cache-dir $(BUILD)/mypy-cache examples/ tavlon/
 
 # The documentation, warnings as errors: the HTML pages, then every example of the tutorial and of
-# the docstrings run against the built module. Both builders share one read of the sources.
+# the docstrings run against the built module. Both builders share one read of the sources. The
+# pages are then read as a reader sees them (names, links, code lines that fit their column).
 SPHINX = python3 -m sphinx -W --keep-going -q -d $(DOCS_BUILD)/doctrees
 
 html-docs:
@@ -112,6 +113,7 @@ html-docs:
 
 check-docs: build html-docs
 	PYTHONPATH=$(BUILD)/python:$(CURDIR) $(SPHINX) -b doctest docs $(DOCS_BUILD)/doctest
+	TAVLON_DOCS_HTML=$(DOCS_BUILD)/html python3 -m pytest tests/docs -q
 
 run-example: build-modules
 	PYTHONPATH=$(BUILD)/python:. python3 examples/main_road.py

@@ -1,9 +1,20 @@
 """The API reference's own choices over sphinx-autoapi: a class shows the signature it is called
-with, which the module's stub declares as __new__, and the summary tables give each member the
-names of its parameters and the first sentence of its docstring whole."""
+with, which the module's stub declares as __new__; the summary tables give each member the
+names of its parameters and the first sentence of its docstring whole; and a type named where it
+is defined (tavlon.usi.limit.Limit, _tavlon.Board) is shown and linked by the name it is
+documented under (tavlon.usi.Limit, tavlon.Board)."""
+
+import ast
+import pathlib
+
+from docutils import nodes
+from sphinx.addnodes import pending_xref
+from sphinx.application import Sphinx
+from sphinx.environment import BuildEnvironment
 
 import autoapi._objects
 from autoapi.directives import AutoapiSummary
+from sphinx.ext.autosummary import autosummary_table
 
 
 def _constructor(cls: autoapi._objects.PythonClass) -> autoapi._objects.PythonMethod | None:
@@ -55,9 +66,63 @@ class Summary(AutoapiSummary):
         return [(obj.short_name, parameter_names(obj), first_sentence(obj.docstring), obj.id)
                 for obj in (objects[name] for name in names)]
 
+    def get_table(self, items: list[tuple[str, str | None, str, str]]) -> list[nodes.Node]:
+        """The table as a plain one: Sphinx writes a summary's first column as one unbreakable
+        line, which a shortened signature fits and a list of every parameter's name does not."""
+        return [node[0] if isinstance(node, autosummary_table) else node for node in super().get_table(items)]
+
+
+def documented_names(env: BuildEnvironment) -> dict[str, str]:
+    """Where each documented object is defined, by the name it is documented under (the shorter,
+    were it documented under two)."""
+    documented = env.domains["py"].objects
+    names: dict[str, str] = {}
+    for name, obj in env.autoapi_all_objects.items():
+        defined = obj.obj.get("original_path")
+        if defined and name in documented and (defined not in names or len(name) < len(names[defined])):
+            names[defined] = name
+    return names
+
+
+def _keep_documented_names(app: Sphinx, env: BuildEnvironment) -> None:
+    """`documented_names` once every page is read, for the references the writing resolves."""
+    env.tavlon_documented_names = documented_names(env)
+
+
+def _resolve_defined_name(app: Sphinx, env: BuildEnvironment, node: pending_xref,
+                          contnode: nodes.Node) -> nodes.Node | None:
+    """A reference to a type by the module that defines it: a link to its page, shown by its
+    documented name; an undocumented alias of the package (a Literal, a union) as its value."""
+    if node.get("refdomain") != "py":
+        return None
+    target = node["reftarget"]
+    documented = env.tavlon_documented_names.get(target)
+    if documented is not None:
+        shown = nodes.Text(documented) if contnode.astext() == target else contnode
+        return env.domains["py"].resolve_xref(env, node["refdoc"], app.builder, node["reftype"], documented,
+                                              node, shown)
+    value = alias_value(env, target)
+    return None if value is None else nodes.Text(value)
+
+
+def alias_value(env: BuildEnvironment, name: str) -> str | None:
+    """The value a module-level alias is given where it is written (autoapi keeps only values it
+    can evaluate, and a union or a Literal is none); None for what is not an alias."""
+    objects = env.autoapi_all_objects
+    module, _, short = name.rpartition(".")
+    if module not in objects or name not in objects or objects[name].type != "data":
+        return None
+    source = pathlib.Path(objects[module].obj["file_path"]).read_text(encoding="utf-8")
+    for statement in ast.parse(source).body:
+        if isinstance(statement, ast.Assign) and [ast.unparse(target) for target in statement.targets] == [short]:
+            return ast.unparse(statement.value)
+    return None
+
 
 def setup(app):
     autoapi._objects.PythonClass.constructor = property(_constructor)
     autoapi._objects.PythonClass.args = property(_class_parameters)
     app.add_directive("autoapisummary", Summary, override=True)
+    app.connect("env-updated", _keep_documented_names)
+    app.connect("missing-reference", _resolve_defined_name)
     return {"parallel_read_safe": True, "parallel_write_safe": True}

@@ -10,6 +10,9 @@ import autoapi._astroid_utils
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 project = "tavlon"
+# The package names no author or licence of its own: the footer names those who write it.
+author = "the tavlon developers"
+copyright = f"2026, {author}"
 extensions = [
     "autoapi.extension",
     "myst_parser",
@@ -59,3 +62,6 @@ def setup(app):
 
 
 html_theme = "alabaster"
+# The text column holds a code line of 88 characters whole (tests/docs' CODE_COLUMNS), beside the
+# sidebar: the theme's 940 pixels held 65.
+html_theme_options = {"page_width": "1160px", "body_max_width": "none"}

@@ -780,13 +780,20 @@ class PositionState:
 class Board:
     """A shogi position with the history of the moves played on it.
 
+    Set one up from SFEN text, a USI ``position`` command or the start position; list its legal
+    moves (:meth:`legal_moves`), play them (:meth:`push_usi`, :meth:`push_move`) and take them back
+    (:meth:`pop`); ask whether the side to move is in check or mated and whether the position
+    repeats; and write it out as SFEN, CSA, a BOD diagram, an SVG picture or training rows.
+
     A board holds the pieces, both hands, the side to move, the game ply and one record per move
-    made since it was last filled, so moves can be taken back and repetitions detected. It
-    belongs to the thread that created it: a call from another thread is refused before it reads
-    the board, raising an exception of a class that reprs as ``_tavlon.InternalError`` ("tavlon::PyBoard
-    is unsendable, but sent to another thread"), which the module does not export by name. The
-    class derives from ``BaseException``, not ``Exception``: ``except Exception`` does not catch
-    it, ``except BaseException`` does. Boards compare and hash by identity.
+    made since it was last filled, so moves can be taken back and repetitions detected. Boards
+    compare and hash by identity.
+
+    A board belongs to the thread that created it: a call from another thread is refused before it
+    reads the board, raising an exception of a class that reprs as ``_tavlon.InternalError``
+    ("tavlon::PyBoard is unsendable, but sent to another thread"), which the module does not export
+    by name. The class derives from ``BaseException``, not ``Exception``: ``except Exception`` does
+    not catch it, ``except BaseException`` does.
 
     Calling a member that changes the board from inside a call that is reading it (from a
     callback) raises ``RuntimeError`` "Already mutably borrowed" or "Already borrowed".

@@ -16,6 +16,7 @@ from tavlon._files.signals import ctrl_c_held
 from tavlon.usi.info import Info
 from tavlon.usi.limit import Limit
 from tavlon.usi.loop_thread import LoopThread
+from tavlon.usi.made import made_by
 from tavlon.usi.options import Option, OptionValue, given_values
 from tavlon.usi.process import Command, Launch
 from tavlon.usi.position import Position
@@ -40,11 +41,18 @@ def _stop_lost(analysis: AsyncAnalysis) -> None:
     analysis.stop()
 
 
+@made_by("start one with Engine.open(...)")
 class Engine:
     """A USI engine driven by blocking calls. Start one with `Engine.open(...)`; use it as a
     context manager, or call `quit` when done. The methods are those of `AsyncEngine`."""
 
-    def __init__(self, engine: AsyncEngine, thread: LoopThread) -> None:
+    _engine: AsyncEngine
+    _thread: LoopThread
+
+    @classmethod
+    def _of(cls, engine: AsyncEngine, thread: LoopThread) -> Engine:
+        """The front end of `engine`, whose loop runs on `thread`."""
+        self = object.__new__(cls)
         self._engine = engine
         self._thread = thread
         thread.refused = engine._terminated
@@ -52,6 +60,7 @@ class Engine:
         # all the same, by its thread: a finalizer may run on any thread, and must not wait. Not at
         # exit: there the program's end kills the engine, and a caller still waiting stays so.
         weakref.finalize(self, thread.abandon).atexit = False
+        return self
 
     @classmethod
     def open(
@@ -75,7 +84,7 @@ class Engine:
                 raise
             # A Ctrl-C from here on is raised as the block ends, and the engine lost with this
             # frame is ended by its finalizer.
-            return cls(engine, thread)
+            return cls._of(engine, thread)
 
     @property
     def name(self) -> str | None:
@@ -114,7 +123,7 @@ class Engine:
         """The engine's move on `board` (left unchanged); see `AsyncEngine.play`."""
         position = Position.of(board)
         del board
-        return self._thread.run(self._engine.play_position, position, limit, ponder=ponder, timeout=timeout)
+        return self._thread.run(self._engine._play_position, position, limit, ponder=ponder, timeout=timeout)
 
     @overload
     def analyse(  # type: ignore[overload-overlap]
@@ -127,20 +136,20 @@ class Engine:
         """The engine's analysis of `board`; see `AsyncEngine.analyse`."""
         position = Position.of(board)
         del board
-        return self._thread.run(self._engine.analyse_position, position, limit, multipv=multipv, timeout=timeout)
+        return self._thread.run(self._engine._analyse_position, position, limit, multipv=multipv, timeout=timeout)
 
     def analysis(self, board: Board, limit: Limit | None = None, *, multipv: int = 1) -> Analysis:
         """Starts a search on `board` and returns its handle at once; see `Analysis`."""
         position = Position.of(board)
         del board
-        handle = self._thread.run_losing(_stop_lost, self._engine.analysis_position, position, limit, multipv=multipv)
-        return Analysis(handle, self._thread)
+        handle = self._thread.run_losing(_stop_lost, self._engine._analysis_position, position, limit, multipv=multipv)
+        return Analysis._of(handle, self._thread)
 
     def mate(self, board: Board, *, time_ms: int, timeout: float | None = None) -> MateAnswer:
         """A mate search on `board`; see `AsyncEngine.mate`."""
         position = Position.of(board)
         del board
-        return self._thread.run(self._engine.mate_position, position, time_ms=time_ms, timeout=timeout)
+        return self._thread.run(self._engine._mate_position, position, time_ms=time_ms, timeout=timeout)
 
     def quit(self, timeout: float | None = None) -> None:
         """Ends any search, sends `quit`, waits up to `timeout` (default: the engine's) in all,
@@ -160,15 +169,23 @@ class Engine:
         self.quit()
 
 
+@made_by("Engine.analysis(...) starts one")
 class Analysis:
     """A running search, for blocking code: iterate over it for its infos as they come,
     `stop()` it, `wait()` for its `PlayResult`; `info` is the latest line with a score and
     `multipv` the line of each PV so far. As a context manager it stops the search and waits
-    for it on leaving."""
+    for it on leaving. `Engine.analysis` starts one."""
 
-    def __init__(self, analysis: AsyncAnalysis, thread: LoopThread) -> None:
+    _analysis: AsyncAnalysis
+    _thread: LoopThread
+
+    @classmethod
+    def _of(cls, analysis: AsyncAnalysis, thread: LoopThread) -> Analysis:
+        """The blocking handle of `analysis`, whose loop runs on `thread`."""
+        self = object.__new__(cls)
         self._analysis = analysis
         self._thread = thread
+        return self
 
     @property
     def info(self) -> Info:

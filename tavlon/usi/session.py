@@ -20,6 +20,7 @@ from _tavlon import Board, Move
 from tavlon.usi.errors import EngineError, EngineTerminated, EngineTimeout, detached
 from tavlon.usi.info import Info
 from tavlon.usi.limit import SEARCH_MARGIN_S, Limit
+from tavlon.usi.made import made_by
 from tavlon.usi.options import Option, OptionValue, given_values, setoption_commands
 from tavlon.usi.position import Position, Replay
 from tavlon.usi.process import Command, EngineProcess, Launch, logger
@@ -60,19 +61,25 @@ class _Turns(asyncio.Lock):
         return await super().acquire()
 
 
+@made_by("start one with await AsyncEngine.open(...)")
 class AsyncEngine:
     """A USI engine driven from asyncio. Start one with `await AsyncEngine.open(...)`; use it as
     an async context manager, or call `quit` when done."""
 
-    def __init__(self, process: EngineProcess, timeout: float) -> None:
+    name: str | None
+    """The engine's `id name`."""
+    author: str | None
+    """The engine's `id author`."""
+    options: dict[str, Option]
+    """The engine's options by name, as it declared them."""
+
+    def _setup(self, process: EngineProcess, timeout: float) -> None:
+        """The session's state before the handshake, on `process`."""
         self._process = process
         self._timeout = timeout
-        self.name: str | None = None
-        """The engine's `id name`."""
-        self.author: str | None = None
-        """The engine's `id author`."""
-        self.options: dict[str, Option] = {}
-        """The engine's options by name, as it declared them."""
+        self.name = None
+        self.author = None
+        self.options = {}
         self._ready = False
         # The isready lines sent whose readyok has not been read.
         self._readyok_owed = 0
@@ -111,7 +118,8 @@ class AsyncEngine:
                         timeout: float) -> AsyncEngine:
         """`open` on arguments already read: the engine started, past its handshake, `options` and
         `isready`; killed when a step fails."""
-        engine = cls(await EngineProcess.start(launch), timeout)
+        engine = object.__new__(cls)
+        engine._setup(await EngineProcess.start(launch), timeout)
         try:
             await engine._handshake()
             if options:
@@ -251,10 +259,10 @@ class AsyncEngine:
         """The engine's move on `board` (left unchanged). With `ponder` the engine goes on
         thinking on its expected reply until the next command. `timeout` bounds the wait for a
         search without a clock limit (None: no bound)."""
-        return await self.play_position(Position.of(board), limit, ponder=ponder, timeout=timeout)
+        return await self._play_position(Position.of(board), limit, ponder=ponder, timeout=timeout)
 
-    async def play_position(self, position: Position, limit: Limit, *, ponder: bool = False,
-                            timeout: float | None = None) -> PlayResult:
+    async def _play_position(self, position: Position, limit: Limit, *, ponder: bool = False,
+                             timeout: float | None = None) -> PlayResult:
         """`play` on a position given as text."""
         async with self._lock:
             self._check_open()
@@ -287,10 +295,10 @@ class AsyncEngine:
         above 1 a list of one `Info` per PV the engine printed, in PV order (see
         `AsyncAnalysis.multipv` for which line of each PV). The engine's MultiPV is set for the
         search and set back afterwards, so that a later `play` searches one line."""
-        return await self.analyse_position(Position.of(board), limit, multipv=multipv, timeout=timeout)
+        return await self._analyse_position(Position.of(board), limit, multipv=multipv, timeout=timeout)
 
-    async def analyse_position(self, position: Position, limit: Limit, *, multipv: int = 1,
-                               timeout: float | None = None) -> Info | list[Info]:
+    async def _analyse_position(self, position: Position, limit: Limit, *, multipv: int = 1,
+                                timeout: float | None = None) -> Info | list[Info]:
         """`analyse` on a position given as text."""
         async with self._lock:
             search = await self._begin(position, limit, multipv)
@@ -307,23 +315,23 @@ class AsyncEngine:
         """Starts a search on `board` and returns its handle at once: iterate over its infos with
         `async for`, `stop()` it, `await wait()` for the move. No limit means `go infinite`. The
         engine's MultiPV stays `multipv` until the next search, which sets it back."""
-        return await self.analysis_position(Position.of(board), limit, multipv=multipv)
+        return await self._analysis_position(Position.of(board), limit, multipv=multipv)
 
-    async def analysis_position(self, position: Position, limit: Limit | None = None, *,
-                                multipv: int = 1) -> AsyncAnalysis:
+    async def _analysis_position(self, position: Position, limit: Limit | None = None, *,
+                                 multipv: int = 1) -> AsyncAnalysis:
         """`analysis` on a position given as text."""
         async with self._lock:
             limit = limit or Limit(infinite=True)
             search = await self._begin(position, limit, multipv)
-            return AsyncAnalysis(self, search, self._search_deadline(search, limit, None))
+            return AsyncAnalysis._of(self, search, self._search_deadline(search, limit, None))
 
     async def mate(self, board: Board, *, time_ms: int, timeout: float | None = None) -> MateAnswer:
         """A mate search (`go mate`) on `board` for `time_ms` milliseconds; the engine may answer
         with `checkmate` or with a `bestmove` and a mate score."""
-        return await self.mate_position(Position.of(board), time_ms=time_ms, timeout=timeout)
+        return await self._mate_position(Position.of(board), time_ms=time_ms, timeout=timeout)
 
-    async def mate_position(self, position: Position, *, time_ms: int,
-                            timeout: float | None = None) -> MateAnswer:
+    async def _mate_position(self, position: Position, *, time_ms: int,
+                             timeout: float | None = None) -> MateAnswer:
         """`mate` on a position given as text."""
         async with self._lock:
             await self._idle()
@@ -513,16 +521,26 @@ class AsyncEngine:
             self._settling = None
 
 
+@made_by("await AsyncEngine.analysis(...) starts one")
 class AsyncAnalysis:
     """A running search: `async for info in analysis` gives its infos as they come, `stop()`
     ends it, `await wait()` gives its `PlayResult`; `info` is the latest line with a score and
-    `multipv` the line of each PV so far."""
+    `multipv` the line of each PV so far. `AsyncEngine.analysis` starts one."""
 
-    def __init__(self, engine: AsyncEngine, search: Search, deadline: float | None) -> None:
+    _engine: AsyncEngine
+    _search: Search
+    _deadline: float | None
+    _result: PlayResult | None
+
+    @classmethod
+    def _of(cls, engine: AsyncEngine, search: Search, deadline: float | None) -> AsyncAnalysis:
+        """The handle of `search`, started by `engine`, to be answered by `deadline`."""
+        self = object.__new__(cls)
         self._engine = engine
         self._search = search
         self._deadline = deadline
-        self._result: PlayResult | None = None
+        self._result = None
+        return self
 
     @property
     def info(self) -> Info:

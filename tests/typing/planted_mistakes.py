@@ -7,6 +7,7 @@ line (tests/python/package/test_package_typing.py runs it).
 import numpy
 
 import tavlon
+import tavlon.usi
 from tavlon import Board, BookKey, Color, GameResult, Move, Piece, PieceType, Square
 
 board = Board()
@@ -37,3 +38,6 @@ tavlon.to_move("7g7f")  # mistake [arg-type]
 # A board's members take the class they name, never another encoding or a bare int.
 board.push_move(move32)  # mistake [arg-type]
 board.piece_on(0)  # mistake [arg-type]
+# An engine is started by Engine.open, never by calling its class (which raises TypeError).
+tavlon.usi.Engine("engine")  # mistake [call-arg]
+tavlon.usi.AsyncEngine(["engine", "--threads", "1"])  # mistake [call-arg]

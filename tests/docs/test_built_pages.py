@@ -1,0 +1,124 @@
+"""The built documentation as a reader sees it: the API pages in the names users import, with
+their types linked, and no code line of the tutorial wider than the text column. Run by
+`make check-docs` over the pages it builds ($TAVLON_DOCS_HTML); skipped without them."""
+
+import html.parser
+import os
+import pathlib
+import re
+
+import pytest
+
+HTML = pathlib.Path(os.environ.get("TAVLON_DOCS_HTML", "build/docs/html"))
+pytestmark = pytest.mark.skipif(not (HTML / "api").is_dir(), reason="the HTML documentation is not built")
+
+# The widest code line, in characters, that the theme's text column shows whole: docs/conf.py
+# sets the page's width for this many characters of its code font.
+CODE_COLUMNS = 88
+
+
+class Page(html.parser.HTMLParser):
+    """A page's signatures (each as the object's anchor, its text and the targets it links to), code
+    blocks and footer, as text."""
+
+    def __init__(self, path: pathlib.Path) -> None:
+        super().__init__()
+        self.signatures: list[tuple[str, str, list[str]]] = []
+        self.code_blocks: list[str] = []
+        self.footer = ""
+        # The element being read (its tag) and how deep inside it the parser is.
+        self._reading: str | None = None
+        self._depth = 0
+        self._text: list[str] = []
+        self._links: list[str] = []
+        self._anchor = ""
+        self.feed(path.read_text(encoding="utf-8"))
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        if self._reading is None:
+            classes = (attributes.get("class") or "").split()
+            if tag == "dt" and "sig-object" in classes:
+                self._reading = "signature"
+            elif tag == "pre":
+                self._reading = "code"
+            elif tag == "div" and "footer" in classes:
+                self._reading = "footer"
+            else:
+                return
+            self._depth, self._text, self._links, self._anchor = 0, [], [], attributes.get("id") or ""
+        self._depth += 1
+        if tag == "a" and "href" in attributes:
+            self._links.append(attributes["href"].rpartition("#")[2])
+
+    def handle_endtag(self, tag):
+        if self._reading is None:
+            return
+        self._depth -= 1
+        if self._depth:
+            return
+        text = "".join(self._text)
+        if self._reading == "signature":
+            self.signatures.append((self._anchor, " ".join(text.replace("¶", "").split()), self._links))
+        elif self._reading == "code":
+            self.code_blocks.append(text)
+        else:
+            self.footer = " ".join(text.split())
+        self._reading = None
+
+    def handle_data(self, data):
+        if self._reading is not None:
+            self._text.append(data)
+
+
+def _pages(folder: str) -> list[pathlib.Path]:
+    return sorted((HTML / folder).rglob("*.html")) if HTML.is_dir() else []
+
+
+def _api_pages() -> list[pathlib.Path]:
+    return _pages("api")
+
+
+@pytest.fixture(scope="module")
+def documented():
+    """Every object the reference documents, by its signature's anchor."""
+    return {anchor for page in _api_pages() for anchor, _, _ in Page(page).signatures}
+
+
+@pytest.mark.parametrize("page", _api_pages(), ids=lambda page: str(page.relative_to(HTML / "api")))
+def test_signatures_name_only_documented_objects(page, documented):
+    # A type named by the module that defines it (tavlon.usi.session.AsyncEngine, _tavlon.Board)
+    # is no name a user imports; every tavlon name a signature shows is one the reference documents.
+    shown = {name for _, signature, _ in Page(page).signatures
+             for name in re.findall(r"\b_?tavlon(?:\.\w+)+", signature)}
+    assert {name for name in shown if name not in documented} == set()
+
+
+@pytest.mark.parametrize("page, target", [
+    ("usi/Engine.html", "tavlon.usi.Limit"),
+    ("usi/Engine.html", "tavlon.usi.PlayResult"),
+    ("usi/Engine.html", "tavlon.Board"),
+    ("usi/AsyncEngine.html", "tavlon.usi.Limit"),
+    ("usi/AsyncEngine.html", "tavlon.usi.AsyncAnalysis"),
+    ("usi/Analysis.html", "tavlon.usi.PlayResult"),
+    ("rows/index.html", "tavlon.Record"),
+])
+def test_types_are_linked_to_their_pages(page, target):
+    assert any(target in links for _, _, links in Page(HTML / "api" / "tavlon" / page).signatures)
+
+
+@pytest.mark.parametrize("page", ["Engine", "AsyncEngine", "Analysis", "AsyncAnalysis"])
+def test_engine_classes_show_no_constructor(page):
+    # They are made by Engine.open, AsyncEngine.open and their analysis calls, never by the class.
+    _, signature, _ = Page(HTML / "api" / "tavlon" / "usi" / f"{page}.html").signatures[0]
+    assert signature == f"class tavlon.usi.{page}"
+
+
+def test_footer_names_the_holder():
+    assert re.match(r"© ?\d{4}, \w", Page(HTML / "index.html").footer)
+
+
+@pytest.mark.parametrize("page", _pages("tutorial"), ids=lambda page: page.stem)
+def test_tutorial_code_fits_the_column(page):
+    wide = [line for block in Page(page).code_blocks for line in block.splitlines() if len(line) > CODE_COLUMNS]
+    assert wide == []
