@@ -440,9 +440,11 @@ if __name__ == "__main__":
 
 # Holds the command as it starts to import a module until a signal comes, the file the test waits
 # for made first: numpy, a quarter of a second into its start, or the first module the package
-# imports that is not its own, as its first instruction has run.
+# imports that is not its own, as its first instruction has run. Held in short sleeps: a signal
+# that comes just after the file is made is handled as the next one ends, where pause() would
+# wait for another.
 HOLD_AT = """
-import os, signal, sys
+import os, sys, time
 
 class HoldAt:
     package_started = False
@@ -454,7 +456,8 @@ class HoldAt:
         elif (name == wanted if wanted != "first" else self.package_started and not name.startswith("tavlon.")):
             sys.meta_path.remove(self)
             open(os.environ["TAVLON_TEST_HELD"], "w").close()
-            signal.pause()
+            while True:
+                time.sleep(0.01)
 
 sys.meta_path.insert(0, HoldAt())
 """

@@ -55,7 +55,9 @@ SITE = textwrap.dedent("""
             real(status)
         os._exit = exiting
         held()
-        signal.pause()
+        # Short sleeps, not pause(): a signal just after the file is made is handled as one ends.
+        while True:
+            time.sleep(0.01)
 
     class HoldAt:
         def find_spec(self, name, path=None, target=None):
