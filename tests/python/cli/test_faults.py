@@ -330,7 +330,7 @@ def test_workers_end_with_the_parent_killed_by_sigkill(tmp_path, long_folder):
     workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
     process.kill()
     finish(process)
-    wait_for(lambda: not any(alive(pid) for pid in workers), timeout=5)
+    wait_for(lambda: not any(alive(pid) for pid in workers))
 
 
 # Files beside a killed run's leftover that no run removes: a user's, named almost as a temporary
@@ -348,7 +348,7 @@ def test_the_next_run_removes_what_a_run_killed_by_sigkill_left(tmp_path, long_f
     process.kill()
     finish(process)
     # Its workers hold the file open too, until the kernel ends them.
-    wait_for(lambda: not in_session(process.pid), timeout=5)
+    wait_for(lambda: not in_session(process.pid))
     [left] = temporaries(tmp_path)
     live = Pending(str(output))
     [kept] = set(temporaries(tmp_path)) - {left}
