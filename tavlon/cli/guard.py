@@ -143,36 +143,46 @@ def _folder_or_none(outdir: str, found: os.stat_result | None) -> None:
             raise Clash(f"the output folder {outdir} is {told}, not a folder")
 
 
-def _folders_around(outdir: str) -> Iterator[Identity]:
-    """The folders that hold `outdir`, nearest first, up to the root, links resolved: each by what it
-    is on the disk, so that a folder reached through a second mount is the one it is."""
-    real = os.path.realpath(outdir)
-    while (parent := os.path.dirname(real)) != real:
+def _in_one(outdir: str, real: str, folders: dict[Identity, str]) -> None:
+    """Clash when the output folder `outdir`, resolved as `real`, is a folder given or inside one:
+    it and the folders that hold it compared by what they are on the disk, so that a folder reached
+    through a second mount is the one it is."""
+    told = "the output folder {} is the input {}"
+    while True:
+        if (found := _found(real)) is not None and (folder := folders.get(_identity(found))) is not None:
+            raise Clash(told.format(outdir, folder))
+        if (parent := os.path.dirname(real)) == real:
+            return
         real = parent
-        if (found := _found(real)) is not None:
-            yield _identity(found)
+        told = "the output folder {} is inside the input folder {}"
 
 
 def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:
     """The inputs of a command that writes `output_of(input)` for each input into the folder
-    `outdir`, every path compared by what it leads to on the disk. Clash when `outdir` is a folder
-    given or inside one (its files, the outputs of this run or an earlier one, would be inputs, or
-    left out unsaid), when it is an input or can be no folder, when an output would replace an
-    input, and when an output is not a regular file."""
-    found = _found(outdir)
+    `outdir`, every path compared by what it leads to on the disk. Clash when `outdir`, or a folder
+    in it that a link leads out of it, is a folder given or inside one (its files, the outputs of
+    this run or an earlier one, would be inputs, or left out unsaid), when it is an input or can
+    be no folder, when an output would replace an input, and when an output is not a regular file."""
     folders = _by_identity(path for path in paths if os.path.isdir(path))
-    if found is not None and (folder := folders.get(_identity(found))) is not None:
-        raise Clash(f"the output folder {outdir} is the input {folder}")
-    for identity in _folders_around(outdir):
-        if identity in folders:
-            raise Clash(f"the output folder {outdir} is inside the input folder {folders[identity]}")
+    real = os.path.realpath(outdir)
+    _in_one(outdir, real, folders)
+    found = _found(outdir)
     _folder_or_none(outdir, found)
     inputs = list(walk_listed(paths))
     owners = _Owners(inputs)
     if found is not None and not stat.S_ISDIR(found.st_mode) and (path := owners.of(found)) is not None:
         raise Clash(f"the output folder {outdir} is the input {path}")
+    # A folder within the output folder may be a link out of it, into an input folder.
+    written_into: set[str] = set()
     for item in inputs:
-        if item.error is not None or (standing := _found(output := output_of(item))) is None:
+        if item.error is not None:
+            continue
+        output = output_of(item)
+        if (folder := os.path.dirname(output)) not in written_into:
+            written_into.add(folder)
+            if os.path.commonpath((real, resolved := os.path.realpath(folder))) != real:
+                _in_one(folder, resolved, folders)
+        if (standing := _found(output)) is None:
             continue
         if (path := owners.of(standing)) is not None:
             raise Clash(f"the output {output} would replace the input {path}")

@@ -152,6 +152,24 @@ def test_convert_into_a_folder_inside_an_input_folder_is_a_usage_error(tmp_path,
     assert sorted(tmp_path.rglob("*")) == before
 
 
+# A folder within the output folder that a link leads out of it: into the input folder's own
+# folder of the same name, or to the input folder itself.
+LINKED_WITHIN = [("games/2024", "is inside the input folder"), ("games", "is the input")]
+
+
+@pytest.mark.parametrize(("target", "told"), LINKED_WITHIN, ids=[target for target, _ in LINKED_WITHIN])
+def test_convert_into_a_folder_whose_link_leads_into_an_input_folder_is_a_usage_error(tmp_path, capsys, target,
+                                                                                       told):
+    """out/2024 a link: the files convert writes there would land among the inputs."""
+    games(tmp_path / "games" / "2024", 2)
+    (tmp_path / "out").mkdir()
+    (tmp_path / "out" / "2024").symlink_to(tmp_path / target)
+    before = tree_of(tmp_path)
+    assert run(["convert", tmp_path / "games", "--to", "kif", "-o", tmp_path / "out"], capsys) == (
+        2, [f"tavlon: the output folder {tmp_path / 'out' / '2024'} {told} {tmp_path / 'games'}"])
+    assert tree_of(tmp_path) == before
+
+
 def test_convert_into_a_folder_reached_by_a_link_the_walk_does_not_follow(tmp_path):
     """Every input is converted: the walk does not follow the link to the output folder."""
     games(tmp_path / "games" / "2024", 2)
