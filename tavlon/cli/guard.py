@@ -1,12 +1,12 @@
 """No input is ever written, none left out unsaid, no output waited on: the outputs compared with
-the inputs by what their paths lead to on the disk before any work, and an output that would replace an
-input, that is not a regular file, or a folder that takes no file, refused."""
+the inputs by what their paths lead to on the disk before any work, and an output that would
+replace an input, that is not a regular file, or a folder that takes no file, refused."""
 
 import errno
 import os
 import stat
 import tempfile
-from collections.abc import Callable, Iterable, Iterator, Sequence
+from collections.abc import Callable, Iterable, Sequence
 from typing import TypeAlias
 
 from tavlon._files.inputs import Input, walk_listed

@@ -18,8 +18,9 @@ _BOUND = 'mount --bind "$0" "$1" && shift && exec "$@"'
 def _namespace():
     """unshare's words for a mount namespace whose mounts reach no other namespace: private, or as
     they are where no mount is shared (in a chroot, whose root is no mount to make private)."""
-    if subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True).returncode == 0:
-        return ["unshare", "--mount", "--propagation", "private"]
+    private = ["unshare", "--mount", "--propagation", "private"]
+    if subprocess.run([*private, "true"], capture_output=True).returncode == 0:
+        return private
     with open("/proc/self/mountinfo", encoding="utf-8") as mounts:
         if " shared:" in mounts.read():
             return None
@@ -42,13 +43,13 @@ def bound(tmp_path_factory):
     (probe / "b").mkdir()
     try:
         words = _namespace()
-        done = None if words is None else subprocess.run(
-            [*words, "sh", "-c", _BOUND, probe / "a", probe / "b", "stat", "-L", "-c", "%d %i", probe / "a", probe / "b"],
-            capture_output=True, text=True, timeout=RUN_TIMEOUT)
     except FileNotFoundError as missing:
         pytest.skip(f"no mount namespace here: {missing}")
-    if done is None:
+    if words is None:
         pytest.skip("no mount namespace here: the mounts are shared and cannot be made private")
+    # Bound, "b" is the folder "a" is: the same device and inode.
+    done = subprocess.run([*words, "sh", "-c", _BOUND, probe / "a", probe / "b", "stat", "-L", "-c", "%d %i",
+                           probe / "a", probe / "b"], capture_output=True, text=True, timeout=RUN_TIMEOUT)
     if done.returncode != 0 or len(set(done.stdout.splitlines())) != 1:
         pytest.skip(f"no bind mount here: {done.stderr.strip() or done.stdout.strip()}")
     return [*words, "sh", "-c", _BOUND]
