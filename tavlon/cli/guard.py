@@ -1,12 +1,13 @@
 """No input is ever written, none left out unsaid, no output waited on: the outputs compared with
-the inputs by the places their paths lead to before any work, and an output that would replace an
-input, that is not a regular file, or a folder that takes no file, refused."""
+the inputs by what their paths lead to on the disk before any work, and an output that would
+replace an input, that is not a regular file, or a folder that takes no file, refused."""
 
 import errno
 import os
 import stat
 import tempfile
 from collections.abc import Callable, Iterable, Sequence
+from typing import TypeAlias
 
 from tavlon._files.inputs import Input, walk_listed
 from tavlon._files.pending import cannot_write
@@ -17,15 +18,57 @@ class Clash(Exception):
     usage error."""
 
 
+# Where a file is on the disk, whatever path leads there: a link, a hard link, a second mount of
+# its folder (a bind mount, one export mounted twice) all give the same device and inode.
+Identity: TypeAlias = tuple[int, int]
+
+
+def _found(path: str) -> os.stat_result | None:
+    """What `path` leads to, links followed; None where nothing is."""
+    try:
+        return os.stat(path)
+    except (OSError, ValueError):
+        return None
+
+
+def _identity(found: os.stat_result) -> Identity:
+    return found.st_dev, found.st_ino
+
+
+def _not_regular(output: str, found: os.stat_result) -> None:
+    if not (stat.S_ISREG(found.st_mode) or stat.S_ISDIR(found.st_mode)):
+        raise Clash(f"the output {output} is not a regular file")
+
+
 def regular_or_absent(output: str) -> None:
     """Clash for an output that is a FIFO, a device or a socket (or a link to one), which a run
     would wait on, or replace at its end; a folder is left to fail as the output is made."""
-    try:
-        mode = os.stat(output).st_mode
-    except OSError:
-        return
-    if not (stat.S_ISREG(mode) or stat.S_ISDIR(mode)):
-        raise Clash(f"the output {output} is not a regular file")
+    if (found := _found(output)) is not None:
+        _not_regular(output, found)
+
+
+def _by_identity(paths: Iterable[str]) -> dict[Identity, str]:
+    """The files the paths lead to by what they are on the disk, each with the first path to it."""
+    found: dict[Identity, str] = {}
+    for path in paths:
+        if (file := _found(path)) is not None:
+            found.setdefault(_identity(file), path)
+    return found
+
+
+class _Owners:
+    """The readable inputs by what they are on the disk, looked at there only once asked: where
+    nothing stands at an output's path, none need be."""
+
+    def __init__(self, inputs: Sequence[Input]) -> None:
+        self._inputs = inputs
+        self._paths: dict[Identity, str] | None = None
+
+    def of(self, found: os.stat_result) -> str | None:
+        """The input that is the file found, if one is."""
+        if self._paths is None:
+            self._paths = _by_identity(item.path for item in self._inputs if item.error is None)
+        return self._paths.get(_identity(found))
 
 
 def folder_takes_files(folder: str) -> None:
@@ -68,47 +111,80 @@ class Places:
 
 def inputs_beside_file(paths: Iterable[str], output: str) -> Iterable[Input]:
     """The inputs of a command that writes the file `output`: Clash when the output is not a regular
-    file, or when a file stands at its place and a walk of the paths reaches it, given or found in
-    a folder, by its name or a link: a file the walk reads is an input, whatever wrote it. They
-    are then all found first; else the folders are walked as the inputs are taken (nothing found
-    there can be refused), so the walk goes on while the workers run."""
-    regular_or_absent(output)
-    if not os.path.isfile(output):
+    file, or when a file stands at its place that a walk of the paths reaches, given or found in a
+    folder, by any path (a link, a hard link, a second mount): a file the walk reads is an input,
+    whatever wrote it. They are then all found first; else the folders are walked as the inputs
+    are taken (nothing found there can be refused), so the walk goes on while the workers run."""
+    found = _found(output)
+    if found is not None:
+        _not_regular(output, found)
+    if found is None or stat.S_ISDIR(found.st_mode):
         return walk_listed(paths)
-    places = Places()
-    written = places.of(output)
-    names = {os.path.basename(place) for place in written}
     inputs = list(walk_listed(paths))
-    for item in inputs:
-        # A file the listing showed regular is no link: its place is its own name's.
-        if item.error is not None or item.listed_regular and os.path.basename(item.path) not in names:
-            continue
-        if not places.of(item.path, False if item.listed_regular else None).isdisjoint(written):
-            raise Clash(f"the output {output} is the input {item.path}")
+    if (path := _Owners(inputs).of(found)) is not None:
+        raise Clash(f"the output {output} is the input {path}")
     return inputs
+
+
+# What can be no folder, as the user is told it.
+_NO_FOLDER = ((stat.S_ISCHR, "a device"), (stat.S_ISBLK, "a device"), (stat.S_ISFIFO, "a FIFO"),
+              (stat.S_ISSOCK, "a socket"))
+
+
+def _folder_or_none(outdir: str, found: os.stat_result | None) -> None:
+    """Clash for an output folder that can be none: a device, a FIFO, a socket, or a link that leads
+    nowhere (a file is left to fail as the folder is made, as a folder given for a file does)."""
+    if found is None:
+        if os.path.islink(outdir):
+            raise Clash(f"the output folder {outdir} is a link to nothing, not a folder")
+        return
+    for kind, told in _NO_FOLDER:
+        if kind(found.st_mode):
+            raise Clash(f"the output folder {outdir} is {told}, not a folder")
+
+
+def _in_one(outdir: str, real: str, folders: dict[Identity, str]) -> None:
+    """Clash when the output folder `outdir`, resolved as `real`, is a folder given or inside one:
+    it and the folders that hold it compared by what they are on the disk, so that a folder reached
+    through a second mount is the one it is."""
+    told = "the output folder {} is the input {}"
+    while True:
+        if (found := _found(real)) is not None and (folder := folders.get(_identity(found))) is not None:
+            raise Clash(told.format(outdir, folder))
+        if (parent := os.path.dirname(real)) == real:
+            return
+        real = parent
+        told = "the output folder {} is inside the input folder {}"
 
 
 def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:
     """The inputs of a command that writes `output_of(input)` for each input into the folder
-    `outdir`. Clash when `outdir` is inside a folder given, links resolved (its files, the outputs
-    of this run or an earlier one, would be inputs, or left out unsaid), when an output would
-    replace an input, and when an output is not a regular file."""
+    `outdir`, every path compared by what it leads to on the disk. Clash when `outdir`, or a folder
+    in it that a link leads out of it, is a folder given or inside one (its files, the outputs of
+    this run or an earlier one, would be inputs, or left out unsaid), when it is an input or can
+    be no folder, when an output would replace an input, and when an output is not a regular file."""
+    folders = _by_identity(path for path in paths if os.path.isdir(path))
     real = os.path.realpath(outdir)
-    for path in paths:
-        folder = os.path.realpath(path)
-        if real != folder and os.path.commonpath((real, folder)) == folder and os.path.isdir(path):
-            raise Clash(f"the output folder {outdir} is inside the input folder {path}")
-    places = Places()
+    _in_one(outdir, real, folders)
+    found = _found(outdir)
+    _folder_or_none(outdir, found)
     inputs = list(walk_listed(paths))
-    readable = [item for item in inputs if item.error is None]
-    owners = {place: item.path for item in readable for place in places.of(item.path)}
-    for place in places.of(outdir):
-        if place in owners:
-            raise Clash(f"the output folder {outdir} is the input {owners[place]}")
-    for item in readable:
+    owners = _Owners(inputs)
+    if found is not None and not stat.S_ISDIR(found.st_mode) and (path := owners.of(found)) is not None:
+        raise Clash(f"the output folder {outdir} is the input {path}")
+    # A folder within the output folder may be a link out of it, into an input folder.
+    written_into: set[str] = set()
+    for item in inputs:
+        if item.error is not None:
+            continue
         output = output_of(item)
-        for place in places.of(output):
-            if place in owners:
-                raise Clash(f"the output {output} would replace the input {owners[place]}")
-        regular_or_absent(output)
+        if (folder := os.path.dirname(output)) not in written_into:
+            written_into.add(folder)
+            if os.path.commonpath((real, resolved := os.path.realpath(folder))) != real:
+                _in_one(folder, resolved, folders)
+        if (standing := _found(output)) is None:
+            continue
+        if (path := owners.of(standing)) is not None:
+            raise Clash(f"the output {output} would replace the input {path}")
+        _not_regular(output, standing)
     return inputs

@@ -83,6 +83,13 @@ def _trigger(text: str | None) -> tuple[str, int] | None:
     return command, int(count or 1)
 
 
+def _wait_for_a_signal() -> None:
+    """Waits until a signal ends the engine (SIGKILL, or Ctrl-C's KeyboardInterrupt): in short
+    sleeps, since a signal handled just before pause() would leave it waiting for another."""
+    while True:
+        time.sleep(0.01)
+
+
 class TestEngine:
     def __init__(self, args: argparse.Namespace) -> None:
         self.args = args
@@ -117,15 +124,14 @@ class TestEngine:
             if command == "quit" and not self.args.ignore_quit:
                 return
             if self.deaf_at == (command, count):
-                while True:
-                    signal.pause()
+                _wait_for_a_signal()
             if self.hang_at == (command, count):
                 self.hanging = True
             if self.hanging:
                 continue
             self.handle(command, rest.strip())
         if self.args.ignore_eof:
-            signal.pause()
+            _wait_for_a_signal()
 
     def handle(self, command: str, rest: str) -> None:
         if command == "usi":

@@ -96,3 +96,9 @@ def wait_for(condition, timeout=RUN_TIMEOUT):
 def temporaries(folder):
     """The command's temporary files left anywhere under folder."""
     return [path for path in folder.rglob(".*.tmp")]
+
+
+def tree_of(folder):
+    """Every file and link under the folder, with its bytes or its target."""
+    return {path: os.readlink(path) if path.is_symlink() else path.read_bytes() if path.is_file() else None
+            for path in folder.rglob("*")}

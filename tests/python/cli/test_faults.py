@@ -17,7 +17,7 @@ from tavlon._files.pending import Pending
 
 from cli_helpers import csa_game, environment, run, run_module
 from fault_helpers import (RUN_TIMEOUT, alive, children, fill, finish, games, handled, in_session, start,
-                           temporaries, wait_for)
+                           temporaries, tree_of, wait_for)
 
 ROW_COMMANDS = ["hcpe", "psv", "book"]
 # A run long enough to be stopped in its middle: some seconds on two workers.
@@ -55,12 +55,6 @@ def test_an_output_that_is_an_input_is_a_usage_error(tmp_path, command):
     assert sorted(os.listdir(tmp_path)) == ["keep.csa", "link.bin"]
 
 
-def tree_of(folder):
-    """Every file and link under the folder, with its bytes or its target."""
-    return {path: os.readlink(path) if path.is_symlink() else path.read_bytes() if path.is_file() else None
-            for path in folder.rglob("*")}
-
-
 # An output naming a record file that the walk of an input folder finds, and that record as the
 # walk names it: by the folder's own name, by a link to the folder ("alias"), through a link in the
 # folder to the output ("games/zz.csa" to "rows.csa"). convert writes a folder: there it is the
@@ -90,7 +84,7 @@ def test_an_output_that_names_a_record_the_walk_finds_is_a_usage_error(tmp_path,
 
 def test_convert_into_its_own_input_folder(tmp_path):
     """a.csa's output would replace the input a.kif: refused before anything is written, also when
-    the output folder is the input folder by another name."""
+    the output folder is named by a link to it."""
     folder = tmp_path / "games"
     folder.mkdir()
     (folder / "a.csa").write_text(csa_game(5, "%TORYO"))
@@ -98,15 +92,23 @@ def test_convert_into_its_own_input_folder(tmp_path):
     (tmp_path / "alias").symlink_to(folder)
     before = {name: (folder / name).read_bytes() for name in os.listdir(folder)}
     for output in (folder, tmp_path / "alias"):
-        status, err = finished(["convert", folder, "--to", "kif", "-o", output])
+        status, err = finished(["convert", folder / "a.csa", folder / "a.kif", "--to", "kif", "-o", output])
         assert (status, err) == (2, [f"tavlon: the output {output / 'a.kif'} would replace the input {folder / 'a.kif'}"])
         assert {name: (folder / name).read_bytes() for name in os.listdir(folder)} == before
     assert finished(["convert", folder / "a.csa", "--to", "kif", "-o", folder / "a.csa"]) == (
         2, [f"tavlon: the output folder {folder / 'a.csa'} is the input {folder / 'a.csa'}"])
-    # Where no output replaces an input, the folder may hold both.
-    (folder / "a.kif").unlink()
-    assert finished(["convert", folder, "--to", "kif", "-o", folder]) == (
-        0, ["1 file read, 0 failed, 0 skipped, 1 file written"])
+
+
+# The output folder named as an input folder: by its own name, another spelling, a link to it.
+@pytest.mark.parametrize("output", ["games", "games/../games/.", "alias"])
+def test_convert_into_an_input_folder_is_a_usage_error_from_the_first_run(tmp_path, capsys, output):
+    """Its new files would be read back by the next run, where it wrote them once with status 0."""
+    folder = games(tmp_path / "games", 2)
+    (tmp_path / "alias").symlink_to(folder)
+    before = tree_of(tmp_path)
+    assert run(["convert", folder, "--to", "kif", "-o", tmp_path / output], capsys) == (
+        2, [f"tavlon: the output folder {tmp_path / output} is the input {folder}"])
+    assert tree_of(tmp_path) == before
 
 
 @pytest.mark.parametrize("jobs", [1, 3])
@@ -150,6 +152,24 @@ def test_convert_into_a_folder_inside_an_input_folder_is_a_usage_error(tmp_path,
     assert sorted(tmp_path.rglob("*")) == before
 
 
+# A folder within the output folder that a link leads out of it: into the input folder's own
+# folder of the same name, or to the input folder itself.
+LINKED_WITHIN = [("games/2024", "is inside the input folder"), ("games", "is the input")]
+
+
+@pytest.mark.parametrize(("target", "told"), LINKED_WITHIN, ids=[target for target, _ in LINKED_WITHIN])
+def test_convert_into_a_folder_whose_link_leads_into_an_input_folder_is_a_usage_error(tmp_path, capsys, target,
+                                                                                       told):
+    """out/2024 a link: the files convert writes there would land among the inputs."""
+    games(tmp_path / "games" / "2024", 2)
+    (tmp_path / "out").mkdir()
+    (tmp_path / "out" / "2024").symlink_to(tmp_path / target)
+    before = tree_of(tmp_path)
+    assert run(["convert", tmp_path / "games", "--to", "kif", "-o", tmp_path / "out"], capsys) == (
+        2, [f"tavlon: the output folder {tmp_path / 'out' / '2024'} {told} {tmp_path / 'games'}"])
+    assert tree_of(tmp_path) == before
+
+
 def test_convert_into_a_folder_reached_by_a_link_the_walk_does_not_follow(tmp_path):
     """Every input is converted: the walk does not follow the link to the output folder."""
     games(tmp_path / "games" / "2024", 2)
@@ -190,6 +210,26 @@ def test_an_output_that_is_not_a_regular_file_is_a_usage_error(tmp_path, command
         assert finished([command, tmp_path / "games", *argv]) == (
             2, [f"tavlon: the output {output} is not a regular file"])
         assert sorted(os.listdir(tmp_path / "out")) == before
+
+
+# What an output folder can be that takes no file, and how it is told: the null device, a FIFO, a
+# socket, a link to the null device or to a name that is not there.
+NO_FOLDER = [(os.devnull, "a device"), ("fifo", "a FIFO"), ("socket", "a socket"), ("null", "a device"),
+             ("nowhere", "a link to nothing")]
+
+
+@pytest.mark.parametrize(("name", "told"), NO_FOLDER, ids=[name for name, _ in NO_FOLDER])
+def test_an_output_folder_that_can_be_no_folder_is_a_usage_error(tmp_path, capsys, name, told):
+    """Refused before any work, where it failed as "File exists" after a walk of the inputs."""
+    folder = games(tmp_path / "games", 2)
+    (tmp_path / "out").mkdir()
+    with special_files(tmp_path / "out"):
+        (tmp_path / "out" / "nowhere").symlink_to(tmp_path / "out" / "missing")
+        output = tmp_path / "out" / name
+        before = tree_of(tmp_path)
+        assert run(["convert", folder, "--to", "kif", "-o", output], capsys) == (
+            2, [f"tavlon: the output folder {output} is {told}, not a folder"])
+        assert tree_of(tmp_path) == before
 
 
 def held_at_its_first_told_line(argv):
@@ -308,7 +348,7 @@ def test_workers_end_with_the_parent_killed_by_sigkill(tmp_path, long_folder):
     workers = wait_for(lambda: len(children(process.pid)) == 2 and children(process.pid))
     process.kill()
     finish(process)
-    wait_for(lambda: not any(alive(pid) for pid in workers), timeout=5)
+    wait_for(lambda: not any(alive(pid) for pid in workers))
 
 
 # Files beside a killed run's leftover that no run removes: a user's, named almost as a temporary
@@ -326,7 +366,7 @@ def test_the_next_run_removes_what_a_run_killed_by_sigkill_left(tmp_path, long_f
     process.kill()
     finish(process)
     # Its workers hold the file open too, until the kernel ends them.
-    wait_for(lambda: not in_session(process.pid), timeout=5)
+    wait_for(lambda: not in_session(process.pid))
     [left] = temporaries(tmp_path)
     live = Pending(str(output))
     [kept] = set(temporaries(tmp_path)) - {left}
@@ -418,9 +458,11 @@ if __name__ == "__main__":
 
 # Holds the command as it starts to import a module until a signal comes, the file the test waits
 # for made first: numpy, a quarter of a second into its start, or the first module the package
-# imports that is not its own, as its first instruction has run.
+# imports that is not its own, as its first instruction has run. Held in short sleeps: a signal
+# that comes just after the file is made is handled as the next one ends, where pause() would
+# wait for another.
 HOLD_AT = """
-import os, signal, sys
+import os, sys, time
 
 class HoldAt:
     package_started = False
@@ -432,7 +474,8 @@ class HoldAt:
         elif (name == wanted if wanted != "first" else self.package_started and not name.startswith("tavlon.")):
             sys.meta_path.remove(self)
             open(os.environ["TAVLON_TEST_HELD"], "w").close()
-            signal.pause()
+            while True:
+                time.sleep(0.01)
 
 sys.meta_path.insert(0, HoldAt())
 """

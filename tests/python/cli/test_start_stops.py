@@ -55,7 +55,9 @@ SITE = textwrap.dedent("""
             real(status)
         os._exit = exiting
         held()
-        signal.pause()
+        # Short sleeps, not pause(): a signal just after the file is made is handled as one ends.
+        while True:
+            time.sleep(0.01)
 
     class HoldAt:
         def find_spec(self, name, path=None, target=None):
@@ -148,7 +150,10 @@ def test_ctrl_c_over_the_first_milliseconds(tmp_path):
     told = 0
     for point in range(SWEEP):
         delay = 0.080 * point / max(1, SWEEP - 1)
-        process = start(["hcpe", folder, "-o", tmp_path / "rows"])
+        # An output of its own: on a busy machine the test's sleep may outlast a whole run, which
+        # writes it.
+        output = tmp_path / f"rows{point}"
+        process = start(["hcpe", folder, "-o", output])
         time.sleep(delay)
         process.send_signal(signal.SIGINT)
         status, err = finish(process, timeout=RUN_TIMEOUT)
@@ -163,5 +168,5 @@ def test_ctrl_c_over_the_first_milliseconds(tmp_path):
             # Before the interpreter set its own handler, the signal's action; after, its traceback
             # (its start-up's own failure as it imports the site module).
             assert status in (-signal.SIGINT, 1) and (not err or "KeyboardInterrupt" in err), where
-        assert not (tmp_path / "rows").exists() or status == 0, where
+        assert not output.exists() or status == 0, where
     print(f"start-up sweep: {told} of {SWEEP} told by the command")

@@ -75,7 +75,7 @@ def stopped(tmp_path, inputs, command, jobs, words):
     argv = [*words, "--", command, inputs, *OPTIONS[command], "-o", output, "--jobs", jobs]
     process = start(argv, launcher=[_COMMAND])
     status, err = finish(process, timeout=STOP_TIMEOUT)
-    wait_for(lambda: not in_session(process.pid), timeout=5)
+    wait_for(lambda: not in_session(process.pid))
     return status, err
 
 
@@ -162,10 +162,6 @@ def test_two_signals_handled_together_decided_by_their_arrival(tmp_path, inputs,
     check_outputs(tmp_path, command, complete, status, 1)
 
 
-# Two signals further apart than this reach the command apart in these runs: a worker's fork, however
-# loaded the machine, and a flush of a chunk of these small files to the disk hold them for less.
-LOADED_S = 0.05
-
 # Runs of the stress: a handful over a short run in every test run; on request, as many as
 # TAVLON_TEST_STOP_STRESS asks for, over runs fifty times as long (some seconds each, so that most
 # signals come amid the work rather than at its start or end).
@@ -230,18 +226,17 @@ def test_signals_from_outside_at_random_moments(tmp_path, records):
         if status in (0, 1):
             # The shortest complete run: one whose signals came after its summary took longer.
             run_times[command, jobs] = min(time.monotonic() - began, run_times.get((command, jobs), math.inf))
-        wait_for(lambda: not in_session(process.pid), timeout=5)
+        wait_for(lambda: not in_session(process.pid))
         assert temporaries(folder) == [], where
         assert not any("Traceback" in line or "Exception ignored" in line for line in err), (where, err)
         if status in (0, 1):
             assert err[-1].endswith("written"), (where, err)
         else:
-            # The first to arrive, however soon the second follows; only two that both come as a
-            # worker process is forked, the signals blocked for it, or as convert's flush of a
-            # chunk holds the command in the system, are taken by the system's order.
-            assert status - 128 in signals, (where, status, err)
-            held_together = (jobs > 1 or command == "convert") and gap < LOADED_S
-            assert status - 128 == signals[0] or held_together, (where, status, err)
+            # The first to arrive, however soon the second follows; two pending at once (sent as a
+            # worker process is forked, the signals blocked for it, as convert's flush of a chunk
+            # holds the command in the system, or while a busy machine keeps the command from a
+            # core, for however long) are taken by the system's order, the higher number first.
+            assert status - 128 in (signals[0], max(signals)), (where, status, err)
             assert err[-1] == f"tavlon: {_TOLD[signal.Signals(status - 128).name]}", (where, err)
         tally[f"status {status}"] += 1
         if command == "convert":

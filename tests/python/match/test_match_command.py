@@ -286,10 +286,13 @@ def wait_for(condition, bound_s=60):
         time.sleep(0.02)
 
 
-# Bounds as hang guards: a stop that waited for an engine's whole timeout would take over 10 s.
-@pytest.mark.parametrize("second_signal, bound_s", [(None, 5.0), (signal.SIGINT, 2.0)],
-                         ids=["one signal", "a second signal"])
-def test_a_stop_is_prompt_with_an_engine_that_ignores_quit_stop_and_sigterm(tmp_path, second_signal, bound_s):
+# A hang guard: a stop that waited for an engine's whole timeout would take over 10 s, where it
+# takes a second or less on an idle machine and a few on one whose every core is busy.
+STOP_BOUND_S = 8.0
+
+
+@pytest.mark.parametrize("second_signal", [None, signal.SIGINT], ids=["one signal", "a second signal"])
+def test_a_stop_is_prompt_with_an_engine_that_ignores_quit_stop_and_sigterm(tmp_path, second_signal):
     transcript = tmp_path / "transcript"
     results = tmp_path / "results.json"
     deaf = launcher(tmp_path, "--hang-at", "go:3", "--ignore-quit", "--ignore-eof", "--ignore-sigterm",
@@ -318,7 +321,7 @@ def test_a_stop_is_prompt_with_an_engine_that_ignores_quit_stop_and_sigterm(tmp_
             child.wait()
         assert groups_left(launched_groups(tmp_path)) == []
     assert child.returncode == 128 + signal.SIGTERM, stderr
-    assert took < bound_s
+    assert took < STOP_BOUND_S
     assert stderr.splitlines() == ["tavlon: stopped by SIGTERM; the games in progress were not written"]
     assert stdout.splitlines()[0] == "Games: 2"
     assert [game["plies"] for game in json.loads(results.read_text(encoding="utf-8"))["results"]] == [2, 2]

@@ -75,9 +75,10 @@ def group_members(group):
     return processes_with("group", group)
 
 
-def groups_left(groups, bound_s=5.0):
+def groups_left(groups, bound_s=30.0):
     """The groups of `groups` that still have a live process once `bound_s` seconds (a hang
-    guard: killed processes take a moment to go) have passed without them all gone."""
+    guard: killed processes take a moment to go, longer on a busy machine) have passed without
+    them all gone."""
     deadline = time.monotonic() + bound_s
     while (left := [group for group in groups if group_members(group)]) and time.monotonic() < deadline:
         time.sleep(0.02)
