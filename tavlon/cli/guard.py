@@ -143,36 +143,70 @@ def _folder_or_none(outdir: str, found: os.stat_result | None) -> None:
             raise Clash(f"the output folder {outdir} is {told}, not a folder")
 
 
-def _in_one(outdir: str, real: str, folders: dict[Identity, str]) -> None:
-    """Clash when the output folder `outdir`, resolved as `real`, is a folder given or inside one:
-    it and the folders that hold it compared by what they are on the disk, so that a folder reached
-    through a second mount is the one it is."""
-    told = "the output folder {} is the input {}"
-    while True:
-        if (found := _found(real)) is not None and (folder := folders.get(_identity(found))) is not None:
-            raise Clash(told.format(outdir, folder))
+# The folders a walk of the inputs enters, by what they are on the disk: for each, the folder given
+# that holds it, and whether it is that folder itself.
+Walked: TypeAlias = dict[Identity, tuple[str, bool]]
+
+
+def _noting_folders(walked: Walked, given: str) -> Callable[[os.DirEntry[str]], bool]:
+    """A walk's `left_out` that leaves nothing out and notes in `walked` each folder the walk of the
+    folder `given` enters."""
+    def noting(entry: os.DirEntry[str]) -> bool:
+        if entry.is_dir(follow_symlinks=False) and (found := _found(entry.path)) is not None:
+            walked.setdefault(_identity(found), (given, False))
+        return False
+
+    return noting
+
+
+def _walked(paths: Sequence[str]) -> tuple[list[Input], Walked]:
+    """The inputs, and the folders the walk enters: the folders given and every folder found in
+    them, so that an output folder that is one of them by another path (a second mount) is seen."""
+    inputs: list[Input] = []
+    walked: Walked = {}
+    for path in paths:
+        inputs.extend(walk_listed([path], _noting_folders(walked, path)))
+    # A folder given is told as itself, wherever else the walk met it.
+    given = _by_identity(path for path in paths if os.path.isdir(path))
+    walked.update((identity, (path, True)) for identity, path in given.items())
+    return inputs, walked
+
+
+def _in_one(outdir: str, real: str, walked: Walked, checked: set[str]) -> None:
+    """Clash when the output folder `outdir`, resolved as `real`, is a folder the walk enters or is
+    inside one: it and the folders that hold it compared by what they are on the disk, so that a
+    folder reached through a second mount is the one it is. The folders in `checked` (with those
+    that hold them) are known to be none; those looked at here are added."""
+    inside = False
+    while real not in checked:
+        checked.add(real)
+        if (found := _found(real)) is not None and (held := walked.get(_identity(found))) is not None:
+            given, itself = held
+            if itself and not inside:
+                raise Clash(f"the output folder {outdir} is the input {given}")
+            raise Clash(f"the output folder {outdir} is inside the input folder {given}")
         if (parent := os.path.dirname(real)) == real:
             return
-        real = parent
-        told = "the output folder {} is inside the input folder {}"
+        real, inside = parent, True
 
 
 def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[[Input], str]) -> list[Input]:
     """The inputs of a command that writes `output_of(input)` for each input into the folder
     `outdir`, every path compared by what it leads to on the disk. Clash when `outdir`, or a folder
-    in it that a link leads out of it, is a folder given or inside one (its files, the outputs of
-    this run or an earlier one, would be inputs, or left out unsaid), when it is an input or can
-    be no folder, when an output would replace an input, and when an output is not a regular file."""
-    folders = _by_identity(path for path in paths if os.path.isdir(path))
-    real = os.path.realpath(outdir)
-    _in_one(outdir, real, folders)
+    in it that it writes into, is a folder the walk enters or inside one, by any path (a link, a
+    second mount): its files, the outputs of this run or an earlier one, would be inputs, or left
+    out unsaid; when it is an input or can be no folder, when an output would replace an input,
+    and when an output is not a regular file."""
+    inputs, walked = _walked(paths)
+    checked: set[str] = set()
+    _in_one(outdir, os.path.realpath(outdir), walked, checked)
     found = _found(outdir)
     _folder_or_none(outdir, found)
-    inputs = list(walk_listed(paths))
     owners = _Owners(inputs)
     if found is not None and not stat.S_ISDIR(found.st_mode) and (path := owners.of(found)) is not None:
         raise Clash(f"the output folder {outdir} is the input {path}")
-    # A folder within the output folder may be a link out of it, into an input folder.
+    # A folder within the output folder may lead out of it (a link), or be a folder of the inputs
+    # by another path (a second mount): its files would land among the inputs.
     written_into: set[str] = set()
     for item in inputs:
         if item.error is not None:
@@ -180,8 +214,7 @@ def inputs_beside_folder(paths: Sequence[str], outdir: str, output_of: Callable[
         output = output_of(item)
         if (folder := os.path.dirname(output)) not in written_into:
             written_into.add(folder)
-            if os.path.commonpath((real, resolved := os.path.realpath(folder))) != real:
-                _in_one(folder, resolved, folders)
+            _in_one(folder, os.path.realpath(folder), walked, checked)
         if (standing := _found(output)) is None:
             continue
         if (path := owners.of(standing)) is not None:

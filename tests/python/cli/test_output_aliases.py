@@ -90,3 +90,31 @@ def test_an_output_that_is_an_input_by_a_second_mount_or_a_hard_link_is_a_usage_
     done = _command(words.format(t=tmp_path).split(), namespace)
     assert (done.returncode, done.stderr.splitlines()) == (2, ["tavlon: " + told.format(t=tmp_path)])
     assert tree_of(tmp_path) == before
+
+
+# A folder the walk enters bound at the output folder or at a folder in it that convert writes
+# into, in the test's folder {t}: what is written there would land among the inputs.
+BOUND_WITHIN = [
+    ("games/2024", "out/2024", "convert {t}/games --to kif -o {t}/out",
+     "the output folder {t}/out/2024 is inside the input folder {t}/games"),
+    ("games", "out/2024", "convert {t}/games --to kif -o {t}/out", "the output folder {t}/out/2024 is the input {t}/games"),
+    ("games/2024", "bm", "convert {t}/games --to kif -o {t}/bm", "the output folder {t}/bm is inside the input folder {t}/games"),
+    ("games/2024", "bm", "convert {t}/games --to kif -o {t}/bm/new",
+     "the output folder {t}/bm/new is inside the input folder {t}/games"),
+]
+
+
+@pytest.mark.parametrize(("source", "target", "words", "told"), BOUND_WITHIN,
+                         ids=[f"{source} at {target}, -o {words.split()[-1].removeprefix('{t}/')}"
+                              for source, target, words, _ in BOUND_WITHIN])
+def test_convert_into_a_second_mount_of_a_folder_the_walk_enters_is_a_usage_error(tmp_path, bound, source, target,
+                                                                                   words, told):
+    """Status 2 and one line naming both, where the converted files landed in the input's own
+    folders with status 0, for the next run to read back."""
+    folder = games(tmp_path / "games", 2)
+    games(folder / "2024", 1)
+    (tmp_path / target).mkdir(parents=True)
+    before = tree_of(tmp_path)
+    done = _command(words.format(t=tmp_path).split(), [*bound, tmp_path / source, tmp_path / target])
+    assert (done.returncode, done.stderr.splitlines()) == (2, ["tavlon: " + told.format(t=tmp_path)])
+    assert tree_of(tmp_path) == before
