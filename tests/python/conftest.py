@@ -4,6 +4,7 @@
 import gc
 import os
 import pathlib
+import signal
 import sys
 import tracemalloc
 
@@ -13,6 +14,14 @@ _ROOT = pathlib.Path(__file__).resolve().parents[2]
 _BUILD = pathlib.Path(os.environ.get("TAVLON_BUILD_DIR", _ROOT / "build"))
 sys.path.insert(0, str(_BUILD / "python"))
 sys.path.insert(1, str(_ROOT))
+
+# The commands the tests start take the stop signals as from a terminal: one ignored here (the
+# tests run under nohup, or as a script's background job) would stay ignored in every process
+# they start, as the command keeps an ignored signal so. A handler is not inherited across exec,
+# and here takes the signal as harmlessly as ignoring it did.
+for _number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    if signal.getsignal(_number) == signal.SIG_IGN:
+        signal.signal(_number, lambda number, frame: None)
 
 
 @pytest.fixture(scope="session")
