@@ -97,8 +97,10 @@ def test_an_output_that_is_an_input_by_a_second_mount_or_a_hard_link_is_a_usage_
 BOUND_WITHIN = [
     ("games/2024", "out/2024", "convert {t}/games --to kif -o {t}/out",
      "the output folder {t}/out/2024 is inside the input folder {t}/games"),
-    ("games", "out/2024", "convert {t}/games --to kif -o {t}/out", "the output folder {t}/out/2024 is the input {t}/games"),
-    ("games/2024", "bm", "convert {t}/games --to kif -o {t}/bm", "the output folder {t}/bm is inside the input folder {t}/games"),
+    ("games", "out/2024", "convert {t}/games --to kif -o {t}/out",
+     "the output folder {t}/out/2024 is the input {t}/games"),
+    ("games/2024", "bm", "convert {t}/games --to kif -o {t}/bm",
+     "the output folder {t}/bm is inside the input folder {t}/games"),
     ("games/2024", "bm", "convert {t}/games --to kif -o {t}/bm/new",
      "the output folder {t}/bm/new is inside the input folder {t}/games"),
 ]
