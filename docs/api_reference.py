@@ -6,6 +6,7 @@ documented under (tavlon.usi.Limit, tavlon.Board)."""
 
 import ast
 import pathlib
+import re
 
 from docutils import nodes
 from sphinx.addnodes import pending_xref
@@ -101,8 +102,16 @@ def _resolve_defined_name(app: Sphinx, env: BuildEnvironment, node: pending_xref
         shown = nodes.Text(documented) if contnode.astext() == target else contnode
         return env.domains["py"].resolve_xref(env, node["refdoc"], app.builder, node["reftype"], documented,
                                               node, shown)
-    value = alias_value(env, target)
+    value = alias_value(env, target) or alias_value(env, _in_defining_module(env, node, target))
     return None if value is None else nodes.Text(value)
+
+
+def _in_defining_module(env: BuildEnvironment, node: pending_xref, target: str) -> str:
+    """A name a signature gives unqualified (an alias of the class's own module, such as
+    GameOver) in the module that defines the class it is documented in."""
+    owner = env.autoapi_all_objects.get(node.get("py:class") or "")
+    defined = owner.obj.get("original_path") if owner is not None else None
+    return f"{defined.rpartition('.')[0]}.{target}" if defined else target
 
 
 def alias_value(env: BuildEnvironment, name: str) -> str | None:
@@ -119,10 +128,19 @@ def alias_value(env: BuildEnvironment, name: str) -> str | None:
     return None
 
 
+def _options_together(app: Sphinx, docname: str, source: list[str]) -> None:
+    """autoapi's method template puts a blank line between a method's options (:classmethod:,
+    :async:), which ends the options at the first: the next one became a field of its text."""
+    if docname.startswith("api/"):
+        source[0] = re.sub(r"^( +:\w+:)\n\s*\n(?= +:(?:async|classmethod|staticmethod|abstractmethod|final):$)",
+                           r"\1\n", source[0], flags=re.MULTILINE)
+
+
 def setup(app):
     autoapi._objects.PythonClass.constructor = property(_constructor)
     autoapi._objects.PythonClass.args = property(_class_parameters)
     app.add_directive("autoapisummary", Summary, override=True)
     app.connect("env-updated", _keep_documented_names)
     app.connect("missing-reference", _resolve_defined_name)
+    app.connect("source-read", _options_together)
     return {"parallel_read_safe": True, "parallel_write_safe": True}

@@ -114,6 +114,22 @@ def test_engine_classes_show_no_constructor(page):
     assert signature == f"class tavlon.usi.{page}"
 
 
+@pytest.mark.parametrize("page", ["Engine", "AsyncEngine"])
+def test_game_over_shows_the_words_it_takes(page):
+    # An alias named unqualified in its own module (GameOver) is shown as its value, as it is where
+    # another module imports it, not as a name no page documents.
+    signatures = {anchor: text for anchor, text, _ in Page(HTML / "api" / "tavlon" / "usi" / f"{page}.html").signatures}
+    assert "(result: Literal['win'] | Literal['lose'] | Literal['draw'])" in signatures[f"tavlon.usi.{page}.game_over"]
+
+
+# What a method is (async, a class method, ...) belongs in its signature, never as a field of its text.
+METHOD_KINDS = re.compile(r'<dt class="field-\w+">(?:Async|Classmethod|Staticmethod|Abstractmethod|Final)<')
+
+
+def test_a_method_kind_is_no_field_of_its_text():
+    assert [page.name for page in _api_pages() if METHOD_KINDS.search(page.read_text(encoding="utf-8"))] == []
+
+
 def test_footer_names_the_holder():
     assert re.match(r"© ?\d{4}, \w", Page(HTML / "index.html").footer)
 
