@@ -2,7 +2,9 @@
 with, which the module's stub declares as __new__; the summary tables give each member the
 names of its parameters and the first sentence of its docstring whole; and a type named where it
 is defined (tavlon.usi.limit.Limit, _tavlon.Board) is shown and linked by the name it is
-documented under (tavlon.usi.Limit, tavlon.Board)."""
+documented under (tavlon.usi.Limit, tavlon.Board). Two of autoapi's and napoleon's readings are
+put right: a method's kinds (async classmethod) stay in its signature, and an attribute's
+docstring is prose, not a type before its first colon."""
 
 import ast
 import pathlib
@@ -136,6 +138,30 @@ def _options_together(app: Sphinx, docname: str, source: list[str]) -> None:
                            r"\1\n", source[0], flags=re.MULTILINE)
 
 
+# What autoapi names the kinds of attribute it documents.
+ATTRIBUTES = {"attribute", "data", "property"}
+
+
+class AttributeFirstLine:
+    """napoleon takes an attribute docstring's first line up to a colon ("The game ply: 1 at the
+    start, ...") for the attribute's type, where these docstrings are prose and the types are
+    annotated. The first line is held out while napoleon reads the rest (its Raises: sections)."""
+
+    HELD = "tavlon-attribute-first-line"
+
+    def __init__(self) -> None:
+        self._held: dict[str, str] = {}
+
+    def hold(self, app: Sphinx, what: str, name: str, obj: object, options: object, lines: list[str]) -> None:
+        if what in ATTRIBUTES and lines:
+            self._held[name], lines[0] = lines[0], self.HELD
+
+    def put_back(self, app: Sphinx, what: str, name: str, obj: object, options: object, lines: list[str]) -> None:
+        if name in self._held:
+            first = self._held.pop(name)
+            lines[:] = [first if line == self.HELD else line for line in lines]
+
+
 def setup(app):
     autoapi._objects.PythonClass.constructor = property(_constructor)
     autoapi._objects.PythonClass.args = property(_class_parameters)
@@ -143,4 +169,8 @@ def setup(app):
     app.connect("env-updated", _keep_documented_names)
     app.connect("missing-reference", _resolve_defined_name)
     app.connect("source-read", _options_together)
+    # Around napoleon, which reads docstrings at the default priority, 500.
+    first_line = AttributeFirstLine()
+    app.connect("autodoc-process-docstring", first_line.hold, priority=400)
+    app.connect("autodoc-process-docstring", first_line.put_back, priority=600)
     return {"parallel_read_safe": True, "parallel_write_safe": True}

@@ -118,8 +118,9 @@ def test_engine_classes_show_no_constructor(page):
 def test_game_over_shows_the_words_it_takes(page):
     # An alias named unqualified in its own module (GameOver) is shown as its value, as it is where
     # another module imports it, not as a name no page documents.
-    signatures = {anchor: text for anchor, text, _ in Page(HTML / "api" / "tavlon" / "usi" / f"{page}.html").signatures}
-    assert "(result: Literal['win'] | Literal['lose'] | Literal['draw'])" in signatures[f"tavlon.usi.{page}.game_over"]
+    signatures = dict(signature[:2] for signature in Page(HTML / "api" / "tavlon" / "usi" / f"{page}.html").signatures)
+    words = "(result: Literal['win'] | Literal['lose'] | Literal['draw'])"
+    assert words in signatures[f"tavlon.usi.{page}.game_over"]
 
 
 # What a method is (async, a class method, ...) belongs in its signature, never as a field of its text.
@@ -128,6 +129,18 @@ METHOD_KINDS = re.compile(r'<dt class="field-\w+">(?:Async|Classmethod|Staticmet
 
 def test_a_method_kind_is_no_field_of_its_text():
     assert [page.name for page in _api_pages() if METHOD_KINDS.search(page.read_text(encoding="utf-8"))] == []
+
+
+def test_an_attribute_shows_its_docstring_as_written():
+    # A docstring whose first line holds a colon ("The game ply: 1 at the start, ...") is prose, not
+    # a type and a text: an attribute's type is in its signature, never a field of its text.
+    typed = re.compile(r'<dt class="field-\w+">Type<')
+    assert [page.name for page in _api_pages() if typed.search(page.read_text(encoding="utf-8"))] == []
+    assert "The game ply: 1 at the start" in (HTML / "api" / "tavlon" / "Board.html").read_text(encoding="utf-8")
+    # Its sections are still read: a property's Raises is a field.
+    page = (HTML / "api" / "tavlon" / "PositionState.html").read_text(encoding="utf-8")
+    ply = page.split('id="tavlon.PositionState.ply"')[1]
+    assert re.search(r'<dt class="field-\w+">Raises<', ply.split("</dd></dl>")[0])
 
 
 def test_footer_names_the_holder():
