@@ -143,6 +143,16 @@ def test_an_attribute_shows_its_docstring_as_written():
     assert re.search(r'<dt class="field-\w+">Raises<', ply.split("</dd></dl>")[0])
 
 
+@pytest.mark.parametrize("page, words", [
+    ("tutorial/command-line.html", "fewer moves than --min-moves"),
+    ("tutorial/command-line.html", "--min-rating, or not rated"),
+    ("api/tavlon/usi/match/index.html", "The openings of --openings PATH"),
+])
+def test_an_option_is_shown_as_typed(page, words):
+    # Two hyphens in prose are an option's, as the command's lines print it, never a dash.
+    assert words in re.sub(r"<[^>]*>", "", (HTML / page).read_text(encoding="utf-8"))
+
+
 def test_footer_names_the_holder():
     assert re.match(r"© ?\d{4}, \w", Page(HTML / "index.html").footer)
 
