@@ -118,7 +118,8 @@ def test_engine_classes_show_no_constructor(page):
 def test_game_over_shows_the_words_it_takes(page):
     # An alias named unqualified in its own module (GameOver) is shown as its value, as it is where
     # another module imports it, not as a name no page documents.
-    signatures = dict(signature[:2] for signature in Page(HTML / "api" / "tavlon" / "usi" / f"{page}.html").signatures)
+    page_signatures = Page(HTML / "api" / "tavlon" / "usi" / f"{page}.html").signatures
+    signatures = {anchor: text for anchor, text, _ in page_signatures}
     words = "(result: Literal['win'] | Literal['lose'] | Literal['draw'])"
     assert words in signatures[f"tavlon.usi.{page}.game_over"]
 
@@ -151,6 +152,21 @@ def test_an_attribute_shows_its_docstring_as_written():
 def test_an_option_is_shown_as_typed(page, words):
     # Two hyphens in prose are an option's, as the command's lines print it, never a dash.
     assert words in re.sub(r"<[^>]*>", "", (HTML / page).read_text(encoding="utf-8"))
+
+
+@pytest.mark.parametrize("page, shown, target", [
+    ("usi/Limit.html", "class tavlon.usi.Limit(*, nodes: int | None = None, depth: int | None = None,", None),
+    ("usi/match/EngineSpec.html", "control: MatchTimeControl, name: str | None = None,",
+     "tavlon.usi.match.MatchTimeControl"),
+    ("usi/match/EngineSpec.html", "options: Mapping[str, str | int | bool | None] = dict(),", None),
+    ("usi/match/Pairing.html", "as_black: list[int] = [0, 0, 0],", None),
+    ("usi/PlayResult.html", "(move: Move | None, ponder: Move | None = None,", "tavlon.Move"),
+])
+def test_a_dataclass_shows_how_it_is_made(page, shown, target):
+    # A dataclass's __init__ is written by the decorator, not in the source: its fields give it.
+    _, signature, links = Page(HTML / "api" / "tavlon" / page).signatures[0]
+    assert shown in signature
+    assert target is None or target in links
 
 
 def test_footer_names_the_holder():
