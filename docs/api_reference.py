@@ -2,10 +2,14 @@
 with, which the module's stub declares as __new__; the summary tables give each member the
 names of its parameters and the first sentence of its docstring whole; and a type named where it
 is defined (tavlon.usi.limit.Limit, _tavlon.Board) is shown and linked by the name it is
-documented under (tavlon.usi.Limit, tavlon.Board)."""
+documented under (tavlon.usi.Limit, tavlon.Board), as is a class named without its module; a
+dataclass shows the __init__ its fields give. Two of autoapi's and napoleon's readings are
+put right: a method's kinds (async classmethod) stay in its signature, and an attribute's
+docstring is prose, not a type before its first colon."""
 
 import ast
 import pathlib
+import re
 
 from docutils import nodes
 from sphinx.addnodes import pending_xref
@@ -27,9 +31,74 @@ def _constructor(cls: autoapi._objects.PythonClass) -> autoapi._objects.PythonMe
 
 
 def _class_parameters(cls: autoapi._objects.PythonClass) -> str:
-    """The constructor's parameters (the parser leaves out the instance or the class it is given)."""
+    """The constructor's parameters (the parser leaves out the instance or the class it is given);
+    a dataclass's, which it writes itself, from its fields."""
     constructor = _constructor(cls)
-    return "" if constructor is None else autoapi._objects._format_args(constructor.obj["args"])
+    if constructor is not None:
+        return autoapi._objects._format_args(constructor.obj["args"])
+    return dataclass_parameters(_class_node(cls)) or ""
+
+
+def _class_node(cls: autoapi._objects.PythonClass) -> ast.ClassDef | None:
+    """The class's definition in its module's source."""
+    objects = cls.app.env.autoapi_all_objects
+    module = (cls.obj.get("original_path") or cls.id).rpartition(".")[0]
+    if module not in objects or "file_path" not in objects[module].obj:
+        return None
+    source = pathlib.Path(objects[module].obj["file_path"]).read_text(encoding="utf-8")
+    return next((node for node in ast.parse(source).body
+                 if isinstance(node, ast.ClassDef) and node.name == cls.short_name), None)
+
+
+# How a source names the decorator and its field().
+DATACLASS = ("dataclass", "dataclasses.dataclass")
+FIELD = ("field", "dataclasses.field")
+
+
+def _keywords(call: ast.expr) -> dict[str | None, ast.expr]:
+    return {keyword.arg: keyword.value for keyword in call.keywords} if isinstance(call, ast.Call) else {}
+
+
+def _dataclass_decorator(node: ast.ClassDef) -> ast.expr | None:
+    return next((decorator for decorator in node.decorator_list
+                 if ast.unparse(decorator.func if isinstance(decorator, ast.Call) else decorator) in DATACLASS),
+                None)
+
+
+def _field_parameter(statement: ast.AnnAssign) -> str | None:
+    """A field's parameter of __init__ ("nodes: int | None = None"), None for a field it does not
+    take (a ClassVar, a field(init=False))."""
+    annotation = ast.unparse(statement.annotation)
+    if not isinstance(statement.target, ast.Name) or annotation.startswith(("ClassVar", "typing.ClassVar")):
+        return None
+    value = statement.value
+    if isinstance(value, ast.Call) and ast.unparse(value.func) in FIELD:
+        given = _keywords(value)
+        if "init" in given and ast.unparse(given["init"]) == "False":
+            return None
+        value = given.get("default")
+        default = ast.unparse(value) if value is not None else (
+            _made(given["default_factory"]) if "default_factory" in given else None)
+    else:
+        default = None if value is None else ast.unparse(value)
+    parameter = f"{statement.target.id}: {annotation}"
+    return parameter if default is None else f"{parameter} = {default}"
+
+
+def _made(factory: ast.expr) -> str:
+    """The value a default_factory makes, as an expression: dict(), or a lambda's body."""
+    return ast.unparse(factory.body) if isinstance(factory, ast.Lambda) else f"{ast.unparse(factory)}()"
+
+
+def dataclass_parameters(node: ast.ClassDef | None) -> str | None:
+    """The parameters of a dataclass's __init__ as its fields give them, in order, keyword-only
+    after kw_only=True; None for a class that is no dataclass."""
+    decorator = None if node is None else _dataclass_decorator(node)
+    if node is None or decorator is None:
+        return None
+    kw_only = "kw_only" in _keywords(decorator) and ast.unparse(_keywords(decorator)["kw_only"]) == "True"
+    parameters = [_field_parameter(statement) for statement in node.body if isinstance(statement, ast.AnnAssign)]
+    return ", ".join((["*"] if kw_only else []) + [parameter for parameter in parameters if parameter is not None])
 
 
 def first_sentence(docstring: str) -> str:
@@ -96,13 +165,31 @@ def _resolve_defined_name(app: Sphinx, env: BuildEnvironment, node: pending_xref
     if node.get("refdomain") != "py":
         return None
     target = node["reftarget"]
-    documented = env.tavlon_documented_names.get(target)
+    documented = env.tavlon_documented_names.get(target) or _unqualified(env, target)
     if documented is not None:
         shown = nodes.Text(documented) if contnode.astext() == target else contnode
         return env.domains["py"].resolve_xref(env, node["refdoc"], app.builder, node["reftype"], documented,
                                               node, shown)
-    value = alias_value(env, target)
+    value = alias_value(env, target) or alias_value(env, _in_defining_module(env, node, target))
     return None if value is None else nodes.Text(value)
+
+
+def _unqualified(env: BuildEnvironment, target: str) -> str | None:
+    """A class named without its module, as a dataclass's fields name their types (Move,
+    MatchTimeControl): the one documented class of that name, if only one is."""
+    if "." in target:
+        return None
+    found = [name for name, entry in env.domains["py"].objects.items()
+             if entry.objtype in ("class", "exception") and name.rpartition(".")[2] == target]
+    return found[0] if len(found) == 1 else None
+
+
+def _in_defining_module(env: BuildEnvironment, node: pending_xref, target: str) -> str:
+    """A name a signature gives unqualified (an alias of the class's own module, such as
+    GameOver) in the module that defines the class it is documented in."""
+    owner = env.autoapi_all_objects.get(node.get("py:class") or "")
+    defined = owner.obj.get("original_path") if owner is not None else None
+    return f"{defined.rpartition('.')[0]}.{target}" if defined else target
 
 
 def alias_value(env: BuildEnvironment, name: str) -> str | None:
@@ -119,10 +206,47 @@ def alias_value(env: BuildEnvironment, name: str) -> str | None:
     return None
 
 
+def _options_together(app: Sphinx, docname: str, source: list[str]) -> None:
+    """autoapi's method template puts a blank line between a method's options (:classmethod:,
+    :async:), which ends the options at the first: the next one became a field of its text."""
+    if docname.startswith("api/"):
+        source[0] = re.sub(r"^( +:\w+:)\n\s*\n(?= +:(?:async|classmethod|staticmethod|abstractmethod|final):$)",
+                           r"\1\n", source[0], flags=re.MULTILINE)
+
+
+# What autoapi names the kinds of attribute it documents.
+ATTRIBUTES = {"attribute", "data", "property"}
+
+
+class AttributeFirstLine:
+    """napoleon takes an attribute docstring's first line up to a colon ("The game ply: 1 at the
+    start, ...") for the attribute's type, where these docstrings are prose and the types are
+    annotated. The first line is held out while napoleon reads the rest (its Raises: sections)."""
+
+    HELD = "tavlon-attribute-first-line"
+
+    def __init__(self) -> None:
+        self._held: dict[str, str] = {}
+
+    def hold(self, app: Sphinx, what: str, name: str, obj: object, options: object, lines: list[str]) -> None:
+        if what in ATTRIBUTES and lines:
+            self._held[name], lines[0] = lines[0], self.HELD
+
+    def put_back(self, app: Sphinx, what: str, name: str, obj: object, options: object, lines: list[str]) -> None:
+        if name in self._held:
+            first = self._held.pop(name)
+            lines[:] = [first if line == self.HELD else line for line in lines]
+
+
 def setup(app):
     autoapi._objects.PythonClass.constructor = property(_constructor)
     autoapi._objects.PythonClass.args = property(_class_parameters)
     app.add_directive("autoapisummary", Summary, override=True)
     app.connect("env-updated", _keep_documented_names)
     app.connect("missing-reference", _resolve_defined_name)
+    app.connect("source-read", _options_together)
+    # Around napoleon, which reads docstrings at the default priority, 500.
+    first_line = AttributeFirstLine()
+    app.connect("autodoc-process-docstring", first_line.hold, priority=400)
+    app.connect("autodoc-process-docstring", first_line.put_back, priority=600)
     return {"parallel_read_safe": True, "parallel_write_safe": True}

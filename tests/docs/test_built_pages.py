@@ -114,6 +114,61 @@ def test_engine_classes_show_no_constructor(page):
     assert signature == f"class tavlon.usi.{page}"
 
 
+@pytest.mark.parametrize("page", ["Engine", "AsyncEngine"])
+def test_game_over_shows_the_words_it_takes(page):
+    # An alias named unqualified in its own module (GameOver) is shown as its value, as it is where
+    # another module imports it, not as a name no page documents.
+    page_signatures = Page(HTML / "api" / "tavlon" / "usi" / f"{page}.html").signatures
+    signatures = {anchor: text for anchor, text, _ in page_signatures}
+    words = "(result: Literal['win'] | Literal['lose'] | Literal['draw'])"
+    assert words in signatures[f"tavlon.usi.{page}.game_over"]
+
+
+# What a method is (async, a class method, ...) belongs in its signature, never as a field of its text.
+METHOD_KINDS = re.compile(r'<dt class="field-\w+">(?:Async|Classmethod|Staticmethod|Abstractmethod|Final)<')
+
+
+def test_a_method_kind_is_no_field_of_its_text():
+    assert [page.name for page in _api_pages() if METHOD_KINDS.search(page.read_text(encoding="utf-8"))] == []
+
+
+def test_an_attribute_shows_its_docstring_as_written():
+    # A docstring whose first line holds a colon ("The game ply: 1 at the start, ...") is prose, not
+    # a type and a text: an attribute's type is in its signature, never a field of its text.
+    typed = re.compile(r'<dt class="field-\w+">Type<')
+    assert [page.name for page in _api_pages() if typed.search(page.read_text(encoding="utf-8"))] == []
+    assert "The game ply: 1 at the start" in (HTML / "api" / "tavlon" / "Board.html").read_text(encoding="utf-8")
+    # Its sections are still read: a property's Raises is a field.
+    page = (HTML / "api" / "tavlon" / "PositionState.html").read_text(encoding="utf-8")
+    ply = page.split('id="tavlon.PositionState.ply"')[1]
+    assert re.search(r'<dt class="field-\w+">Raises<', ply.split("</dd></dl>")[0])
+
+
+@pytest.mark.parametrize("page, words", [
+    ("tutorial/command-line.html", "fewer moves than --min-moves"),
+    ("tutorial/command-line.html", "--min-rating, or not rated"),
+    ("api/tavlon/usi/match/index.html", "The openings of --openings PATH"),
+])
+def test_an_option_is_shown_as_typed(page, words):
+    # Two hyphens in prose are an option's, as the command's lines print it, never a dash.
+    assert words in re.sub(r"<[^>]*>", "", (HTML / page).read_text(encoding="utf-8"))
+
+
+@pytest.mark.parametrize("page, shown, target", [
+    ("usi/Limit.html", "class tavlon.usi.Limit(*, nodes: int | None = None, depth: int | None = None,", None),
+    ("usi/match/EngineSpec.html", "control: MatchTimeControl, name: str | None = None,",
+     "tavlon.usi.match.MatchTimeControl"),
+    ("usi/match/EngineSpec.html", "options: Mapping[str, str | int | bool | None] = dict(),", None),
+    ("usi/match/Pairing.html", "as_black: list[int] = [0, 0, 0],", None),
+    ("usi/PlayResult.html", "(move: Move | None, ponder: Move | None = None,", "tavlon.Move"),
+])
+def test_a_dataclass_shows_how_it_is_made(page, shown, target):
+    # A dataclass's __init__ is written by the decorator, not in the source: its fields give it.
+    _, signature, links = Page(HTML / "api" / "tavlon" / page).signatures[0]
+    assert shown in signature
+    assert target is None or target in links
+
+
 def test_footer_names_the_holder():
     assert re.match(r"© ?\d{4}, \w", Page(HTML / "index.html").footer)
 

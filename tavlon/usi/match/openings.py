@@ -76,7 +76,7 @@ def openings_from_records(paths: Sequence[str], plies: int = RECORD_OPENING_PLIE
 
 
 def read_openings(path: str, plies: int | None = None, encoding: str | None = None) -> list[Opening]:
-    """The openings of `--openings PATH`: a folder of record files or one record file (`plies`
+    """The openings of ``--openings PATH``: a folder of record files or one record file (`plies`
     defaulting to 24), or a file of lines (all of each line's moves unless `plies` says
     otherwise)."""
     if os.path.isdir(path) or record_format(path) is not None:
