@@ -8,6 +8,7 @@ put right: a method's kinds (async classmethod) stay in its signature, and an at
 docstring is prose, not a type before its first colon."""
 
 import ast
+import functools
 import pathlib
 import re
 
@@ -45,9 +46,14 @@ def _class_node(cls: autoapi._objects.PythonClass) -> ast.ClassDef | None:
     module = (cls.obj.get("original_path") or cls.id).rpartition(".")[0]
     if module not in objects or "file_path" not in objects[module].obj:
         return None
-    source = pathlib.Path(objects[module].obj["file_path"]).read_text(encoding="utf-8")
-    return next((node for node in ast.parse(source).body
+    return next((node for node in _module_body(objects[module].obj["file_path"])
                  if isinstance(node, ast.ClassDef) and node.name == cls.short_name), None)
+
+
+@functools.cache
+def _module_body(path: str) -> list[ast.stmt]:
+    """The statements of a module's source, parsed once for every class and alias asked of it."""
+    return ast.parse(pathlib.Path(path).read_text(encoding="utf-8")).body
 
 
 # How a source names the decorator and its field().
@@ -199,8 +205,7 @@ def alias_value(env: BuildEnvironment, name: str) -> str | None:
     module, _, short = name.rpartition(".")
     if module not in objects or name not in objects or objects[name].type != "data":
         return None
-    source = pathlib.Path(objects[module].obj["file_path"]).read_text(encoding="utf-8")
-    for statement in ast.parse(source).body:
+    for statement in _module_body(objects[module].obj["file_path"]):
         if isinstance(statement, ast.Assign) and [ast.unparse(target) for target in statement.targets] == [short]:
             return ast.unparse(statement.value)
     return None

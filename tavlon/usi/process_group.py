@@ -136,11 +136,11 @@ def _members_left(group: int) -> bool:
         try:
             with open(f"/proc/{entry}/stat", "rb") as file:
                 stat = file.read()
-        except OSError:
-            continue
-        # After the program's name, which may hold anything but ends at the last ")": the state,
-        # the parent and the group.
-        state, _, member_of = stat[stat.rindex(b")") + 2:].split(maxsplit=3)[:3]
-        if state not in (b"Z", b"X") and int(member_of) == group:
-            return True
+            # After the program's name, which may hold anything but ends at the last ")": the
+            # state, the parent and the group.
+            state, _, member_of = stat[stat.rindex(b")") + 2:].split(maxsplit=3)[:3]
+            if state not in (b"Z", b"X") and int(member_of) == group:
+                return True
+        except (OSError, ValueError):
+            continue  # gone as it was read, or a line cut short: no member told
     return False
