@@ -116,6 +116,11 @@ def _members_left(group: int) -> bool:
     group, so a member found is the engine's, left over, unless the group emptied meanwhile and
     its number went to another process that leads a group of its own: hence the group is only
     looked at here (signal 0 delivers nothing), never signalled, and a mistake costs one warning."""
+    # A process that has the number as its own was given it anew after the leader was reaped, which
+    # the system does only once no process has it as its group: the engine's group is empty.
+    with contextlib.suppress(ProcessLookupError, PermissionError):
+        os.kill(group, 0)
+        return False
     try:
         os.killpg(group, 0)
     except ProcessLookupError:

@@ -107,3 +107,5 @@ def test_a_number_given_out_again_is_never_signalled(namespace, way, system):
     assert ran.returncode == 0, ran.stderr
     outcome = json.loads(ran.stdout)
     assert (outcome["status"], outcome["taken"], outcome["running"]) == (0, True, True), outcome["stderr"]
+    # Nothing of the engine's group was left: the number leads the other process's own group.
+    assert "reaped outside the layer" not in outcome["stderr"]
